@@ -1,0 +1,25 @@
+# One static library per source folder; every .cpp of the folder (not of
+# sub-folders that are data, such as database/schema) belongs to it.
+set(WARD_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/ward_pch.h)
+set(WARD_BUSINESS_LIBS "" CACHE INTERNAL "")
+
+function(ward_layer name)
+  cmake_parse_arguments(W "" "" "DEPS;SUBDIRS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub IN LISTS W_SUBDIRS)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    list(APPEND srcs ${more})
+  endforeach()
+  add_library(ward_${name} STATIC ${srcs})
+  target_include_directories(ward_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(ward_${name} PUBLIC ${W_DEPS})
+  target_compile_options(ward_${name} PRIVATE -Wall -Wextra)
+  if(NOT "${name}" STREQUAL "platform")
+    target_precompile_headers(ward_${name} REUSE_FROM ward_platform)
+  endif()
+endfunction()
+
+function(ward_business name)
+  ward_layer(${name} ${ARGN})
+  set(WARD_BUSINESS_LIBS ${WARD_BUSINESS_LIBS} ward_${name} CACHE INTERNAL "")
+endfunction()

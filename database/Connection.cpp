@@ -1,0 +1,235 @@
+#include "database/Connection.h"
+
+#include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+Connection::Connection(const QString &name) : m_name(name) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void Connection::open(const ConnectionSettings &s)
+{
+    close();
+    m_settings = s;
+    m_dialect = Dialect(s.backend);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
+        if (!db.isValid())
+            throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(m_dialect.driverName()));
+        if (s.backend == Backend::SQLite) {
+            db.setDatabaseName(s.database);
+            QStringList opts;
+            opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+            if (s.readOnly)
+                opts << QStringLiteral("QSQLITE_OPEN_READONLY");
+            db.setConnectOptions(opts.join(QLatin1Char(';')));
+        } else {
+            db.setDatabaseName(s.database);
+            if (!s.host.isEmpty())
+                db.setHostName(s.host);
+            if (s.port > 0)
+                db.setPort(s.port);
+            if (!s.user.isEmpty())
+                db.setUserName(s.user);
+            if (!s.options.isEmpty())
+                db.setConnectOptions(s.options);
+        }
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(e.text().trimmed());
+        }
+    }
+    if (s.backend == Backend::SQLite) {
+        if (!s.readOnly) {
+            execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+            execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
+        execRaw(QStringLiteral("PRAGMA foreign_keys=ON"));
+    } else {
+        execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
+        if (s.readOnly)
+            execRaw(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    }
+    m_inTransaction = false;
+    m_atomicDepth = 0;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen() && m_inTransaction) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_inTransaction = false;
+    ++m_generation;
+}
+
+void Connection::execRaw(const QString &sql)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        throw DbError::fromSql(q.lastError(), backend(), sql);
+}
+
+void Connection::begin()
+{
+    if (m_inTransaction)
+        return;
+    execRaw(m_dialect.beginSql());
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!m_inTransaction)
+        return;
+    // Whatever happens, the transaction is over: SQLite and PostgreSQL both
+    // end it on a failed COMMIT.
+    m_inTransaction = false;
+    ++m_generation;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError e = q.lastError();
+        QSqlQuery r(database());
+        r.exec(QStringLiteral("ROLLBACK"));
+        throw DbError::fromSql(e, backend());
+    }
+}
+
+void Connection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    ++m_generation;
+    execRaw(QStringLiteral("ROLLBACK"));
+}
+
+qint64 Connection::nextval(const QString &sequence)
+{
+    const QString name = sequence.trimmed().toUpper();
+    Atomic atomic(*this, true);
+    QSqlQuery q(database());
+    if (m_dialect.isPostgres()) {
+        q.prepare(QStringLiteral("SELECT nextval(:n)"));
+        q.bindValue(QStringLiteral(":n"), name.toLower());
+    } else {
+        q.prepare(QStringLiteral("UPDATE WARD_SEQUENCE SET LASTVAL = LASTVAL + INCRBY WHERE SEQNAME = :n RETURNING LASTVAL"));
+        q.bindValue(QStringLiteral(":n"), name);
+    }
+    if (!q.exec())
+        throw DbError::fromSql(q.lastError(), backend());
+    if (!q.next())
+        throw DbError(QStringLiteral("ORA-02289: 序列不存在 (%1)").arg(name));
+    const qint64 v = q.value(0).toLongLong();
+    q.finish();
+    atomic.done();
+    return v;
+}
+
+QDateTime Connection::serverNow()
+{
+    QSqlQuery q(database());
+    if (!q.exec(m_dialect.serverNowSql()) || !q.next())
+        throw DbError::fromSql(q.lastError(), backend());
+    return QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+Connection::Atomic::Atomic(Connection &c, bool write) : m_c(c)
+{
+    if (write)
+        c.begin();
+    m_outer = c.m_atomicDepth == 0;
+    ++c.m_atomicDepth;
+    // A failed statement on PostgreSQL poisons the whole transaction (and a
+    // later COMMIT silently rolls back): a savepoint keeps the failure to
+    // this statement, as the hospital's server does. SQLite undoes a failed
+    // statement by itself, but a procedure is several statements.
+    if (m_outer && c.m_inTransaction && (write || c.m_dialect.isPostgres())) {
+        m_savepoint = QStringLiteral("ward_sp%1").arg(++c.m_savepointCounter);
+        m_generation = c.m_generation;
+        c.execRaw(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+}
+
+void Connection::Atomic::done()
+{
+    m_done = true;
+}
+
+Connection::Atomic::~Atomic()
+{
+    --m_c.m_atomicDepth;
+    if (m_savepoint.isEmpty() || !m_c.m_inTransaction || m_generation != m_c.m_generation)
+        return; // the block committed or rolled back the whole transaction itself
+    try {
+        if (!m_done)
+            m_c.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+        m_c.execRaw(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    } catch (const DbError &) {
+        // The connection is gone; the next statement reports it.
+    }
+}
+
+static QString firstWord(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(?:--[^\\n]*\\n\\s*|/\\*.*?\\*/\\s*)*\\(?\\s*([A-Za-z]+)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+bool isReadOnlyStatement(const QString &sql)
+{
+    const QString w = firstWord(sql);
+    if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("VALUES")) {
+        static const QRegularExpression forUpdate(QStringLiteral("\\bFOR\\s+UPDATE\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dml(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (sql.contains(forUpdate))
+            return false;
+        return w != QLatin1String("WITH") || !sql.contains(dml);
+    }
+    return w == QLatin1String("EXPLAIN") || w == QLatin1String("SHOW");
+}
+
+bool isCommitText(const QString &sql)
+{
+    const QString t = sql.trimmed().toUpper();
+    return t == QLatin1String("COMMIT") || t == QLatin1String("COMMIT;") || t == QLatin1String("COMMIT WORK");
+}
+
+bool isRollbackText(const QString &sql)
+{
+    const QString t = sql.trimmed().toUpper();
+    return t == QLatin1String("ROLLBACK") || t == QLatin1String("ROLLBACK;") || t == QLatin1String("ROLLBACK WORK");
+}
+
+} // namespace db

@@ -1,0 +1,125 @@
+#include "database/Query.h"
+
+#include <QSqlError>
+#include <QSqlField>
+
+namespace db {
+
+QVariant bindable(const QVariant &v)
+{
+    if (!v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    return v;
+}
+
+Query::Query(Connection &c) : m_c(c), m_q(c.database())
+{
+    m_q.setForwardOnly(true);
+}
+
+Query::Query(Connection &c, const QString &sql) : Query(c)
+{
+    prepare(sql);
+}
+
+void Query::prepare(const QString &sql)
+{
+    m_q.finish();
+    m_sql = sql;
+    m_binds.clear();
+}
+
+Query &Query::bind(const QString &name, const QVariant &value)
+{
+    QString n = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    for (auto &b : m_binds) {
+        if (b.first == n) {
+            b.second = bindable(value);
+            return *this;
+        }
+    }
+    m_binds.append({n, bindable(value)});
+    return *this;
+}
+
+Query &Query::bindAll(std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    for (const auto &v : values)
+        bind(v.first, v.second);
+    return *this;
+}
+
+Query &Query::exec()
+{
+    if (isCommitText(m_sql)) {
+        m_c.commit();
+        return *this;
+    }
+    if (isRollbackText(m_sql)) {
+        m_c.rollback();
+        return *this;
+    }
+    const bool write = !isReadOnlyStatement(m_sql);
+    Connection::Atomic atomic(m_c, write);
+    m_q.finish();
+    bool ok;
+    if (m_binds.isEmpty()) {
+        ok = m_q.exec(m_sql);
+    } else {
+        ok = m_q.prepare(m_sql);
+        if (ok) {
+            for (const auto &b : m_binds) {
+                if (m_sql.contains(b.first, Qt::CaseInsensitive))
+                    m_q.bindValue(b.first, b.second);
+            }
+            ok = m_q.exec();
+        }
+    }
+    if (!ok)
+        throw DbError::fromSql(m_q.lastError(), m_c.backend(), m_sql);
+    atomic.done();
+    return *this;
+}
+
+bool Query::next() { return m_q.next(); }
+bool Query::first() { return m_q.first(); }
+bool Query::isActive() const { return m_q.isActive(); }
+bool Query::isSelect() const { return m_q.isSelect(); }
+int Query::rowsAffected() const { return m_q.numRowsAffected(); }
+QSqlRecord Query::record() const { return m_q.record(); }
+QVariant Query::value(int column) const { return m_q.value(column); }
+
+QVariant Query::value(const QString &column) const
+{
+    const int i = m_q.record().indexOf(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("ORA-00904: 标识符无效 (%1)").arg(column));
+    return m_q.value(i);
+}
+
+QString Query::text(const QString &column) const { return value(column).toString(); }
+double Query::number(const QString &column) const { return value(column).toDouble(); }
+qint64 Query::integer(const QString &column) const { return value(column).toLongLong(); }
+void Query::finish() { m_q.finish(); }
+
+QVariant selectValue(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds)
+{
+    Query q(c, sql);
+    q.bindAll(binds);
+    q.exec();
+    if (!q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+int execSql(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds)
+{
+    Query q(c, sql);
+    q.bindAll(binds);
+    q.exec();
+    return q.rowsAffected();
+}
+
+} // namespace db

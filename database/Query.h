@@ -1,0 +1,63 @@
+#pragma once
+#include "database/Connection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+namespace db {
+
+// Normalises a value before binding: an empty text binds as NULL, as on the
+// hospital's server, so that an empty required field meets ORA-01400.
+QVariant bindable(const QVariant &v);
+
+// A query with named bound parameters (":NAME") on a Connection. Every error
+// leaves it as a DbError in the server's words. Values are never pasted into
+// the SQL text.
+class Query {
+public:
+    explicit Query(Connection &c);
+    Query(Connection &c, const QString &sql);
+
+    void prepare(const QString &sql);
+    const QString &sql() const { return m_sql; }
+    // Name with or without the leading ':'; case as written in the SQL.
+    Query &bind(const QString &name, const QVariant &value);
+    Query &bindAll(std::initializer_list<std::pair<QString, QVariant>> values);
+
+    // Runs the statement ("Commit" and "RollBack" end the transaction).
+    Query &exec();
+    bool next();
+    bool first();
+    bool isActive() const;
+    bool isSelect() const;
+    int rowsAffected() const;
+    QSqlRecord record() const;
+
+    QVariant value(int column) const;
+    // Column names compare case-insensitively (PostgreSQL folds them to lower case).
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const;
+    double number(const QString &column) const;
+    qint64 integer(const QString &column) const;
+
+    void finish();
+    QSqlQuery &raw() { return m_q; }
+    Connection &connection() { return m_c; }
+
+private:
+    Connection &m_c;
+    QSqlQuery m_q;
+    QString m_sql;
+    QList<std::pair<QString, QVariant>> m_binds;
+};
+
+// One value of the first row, or an invalid QVariant when there is no row.
+QVariant selectValue(Connection &c, const QString &sql,
+                     std::initializer_list<std::pair<QString, QVariant>> binds = {});
+// Runs one statement, returns the rows it touched.
+int execSql(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {});
+
+} // namespace db

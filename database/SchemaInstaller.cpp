@@ -1,0 +1,150 @@
+#include "database/SchemaInstaller.h"
+#include "database/Query.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+
+QStringList resourceFiles(const QString &dir)
+{
+    QStringList files = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (QString &f : files)
+        f = dir + QLatin1Char('/') + f;
+    return files;
+}
+
+QString readResource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法读取数据库结构文件 %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+QStringList SchemaInstaller::splitStatements(const QString &script)
+{
+    QStringList out;
+    QString current;
+    bool inQuote = false;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString &rawLine : lines) {
+        QString line = rawLine;
+        if (!inQuote && line.trimmed().startsWith(QLatin1String("--")))
+            continue;
+        for (QChar ch : line) {
+            if (ch == QLatin1Char('\''))
+                inQuote = !inQuote;
+        }
+        current += line + QLatin1Char('\n');
+        if (!inQuote && line.trimmed().endsWith(QLatin1Char(';'))) {
+            QString s = current.trimmed();
+            s.chop(1);
+            if (!s.trimmed().isEmpty())
+                out << s.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+int SchemaInstaller::installedVersion()
+{
+    try {
+        const QVariant v = selectValue(m_c, QStringLiteral("SELECT MAX(VERSION) FROM WARD_SCHEMA"));
+        return v.isNull() ? 0 : v.toInt();
+    } catch (const DbError &) {
+        return 0;
+    }
+}
+
+void SchemaInstaller::runScript(const QString &resource)
+{
+    static const QRegularExpression createSeq(
+        QStringLiteral("^\\s*CREATE\\s+SEQUENCE\\s+(\\w+)(?:.*?\\bSTART\\s+WITH\\s+(\\d+))?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (const QString &stmt : splitStatements(readResource(resource))) {
+        const auto seq = createSeq.match(stmt);
+        if (seq.hasMatch() && m_c.dialect().isSQLite()) {
+            // SQLite has no sequences: one row per sequence in WARD_SEQUENCE.
+            const qint64 start = seq.captured(2).isEmpty() ? 1 : seq.captured(2).toLongLong();
+            execSql(m_c,
+                    QStringLiteral("INSERT INTO WARD_SEQUENCE (SEQNAME, LASTVAL, INCRBY) VALUES (:n, :v, 1) "
+                                   "ON CONFLICT (SEQNAME) DO NOTHING"),
+                    {{QStringLiteral("n"), seq.captured(1).toUpper()}, {QStringLiteral("v"), start - 1}});
+            continue;
+        }
+        try {
+            m_c.execRaw(m_c.dialect().adaptDdl(stmt));
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("%1\n%2: %3").arg(e.text(), resource, stmt.left(200)));
+        }
+    }
+}
+
+void SchemaInstaller::createViews()
+{
+    const QStringList files = resourceFiles(QStringLiteral(":/schema/views"));
+    // Views may read each other: drop all first (reverse order), then create in order.
+    static const QRegularExpression viewName(QStringLiteral("CREATE\\s+(?:OR\\s+REPLACE\\s+)?VIEW\\s+([\\w$]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QList<QPair<QString, QString>> views;
+    for (const QString &f : files) {
+        for (const QString &stmt : splitStatements(readResource(f))) {
+            const auto m = viewName.match(stmt);
+            views.append({m.hasMatch() ? m.captured(1) : QString(), stmt});
+        }
+    }
+    for (auto it = views.crbegin(); it != views.crend(); ++it) {
+        if (!it->first.isEmpty())
+            m_c.execRaw(QStringLiteral("DROP VIEW IF EXISTS ") + it->first);
+    }
+    for (const auto &v : views) {
+        try {
+            m_c.execRaw(v.second);
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("%1\nview %2").arg(e.text(), v.first));
+        }
+    }
+}
+
+bool SchemaInstaller::ensure()
+{
+    const int have = installedVersion();
+    if (have >= kVersion)
+        return false;
+    m_c.begin();
+    try {
+        m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SCHEMA (VERSION INTEGER NOT NULL)"));
+        if (m_c.dialect().isSQLite())
+            m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SEQUENCE (SEQNAME VARCHAR(64) PRIMARY KEY, "
+                                       "LASTVAL INTEGER NOT NULL, INCRBY INTEGER NOT NULL DEFAULT 1)"));
+        for (const QString &f : resourceFiles(QStringLiteral(":/schema")))
+            runScript(f);
+        if (have > 0) {
+            for (const QString &f : resourceFiles(QStringLiteral(":/schema/upgrades"))) {
+                const int n = QFileInfo(f).baseName().toInt();
+                if (n > have && n <= kVersion)
+                    runScript(f);
+            }
+        }
+        createViews();
+        execSql(m_c, QStringLiteral("DELETE FROM WARD_SCHEMA"));
+        execSql(m_c, QStringLiteral("INSERT INTO WARD_SCHEMA (VERSION) VALUES (:v)"), {{QStringLiteral("v"), kVersion}});
+        m_c.commit();
+    } catch (...) {
+        m_c.rollback();
+        throw;
+    }
+    return true;
+}
+
+} // namespace db

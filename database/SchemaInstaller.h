@@ -1,0 +1,36 @@
+#pragma once
+#include "database/Connection.h"
+
+#include <QStringList>
+
+namespace db {
+
+// Creates the substitute hospital database on an empty database and brings
+// an older one up to date. The schema lives in database/schema/*.sql (tables,
+// indexes, sequences; run in file-name order), database/schema/views/*.sql
+// (dropped and created again on every upgrade) and
+// database/schema/upgrades/NNN.sql (run once when the stored version is
+// below NNN, for changes such as an added column).
+//
+// The files are plain SQL, statements ending with ';' at the end of a line.
+// CREATE TABLE/INDEX/SEQUENCE are made idempotent by the installer.
+class SchemaInstaller {
+public:
+    // Bump whenever a schema file gains objects or an upgrade file is added.
+    static constexpr int kVersion = 1;
+
+    explicit SchemaInstaller(Connection &c) : m_c(c) {}
+    // The stored version, 0 for an empty database.
+    int installedVersion();
+    // Installs or upgrades and commits; returns true when anything was done.
+    bool ensure();
+
+    static QStringList splitStatements(const QString &script);
+
+private:
+    void runScript(const QString &resource);
+    void createViews();
+    Connection &m_c;
+};
+
+} // namespace db

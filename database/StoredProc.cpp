@@ -1,0 +1,145 @@
+#include "database/StoredProc.h"
+#include "database/Query.h"
+#include "database/procedures/Procedures.h"
+
+#include <QMap>
+#include <mutex>
+
+namespace db {
+
+namespace {
+QMap<QString, ProcDefinition> &registry()
+{
+    static QMap<QString, ProcDefinition> r;
+    return r;
+}
+
+void ensureBuiltins()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { registerAllProcedures(); });
+}
+} // namespace
+
+void ProcedureRegistry::add(const QString &name, const QList<ProcParam> &params, ProcBody body)
+{
+    ProcDefinition d;
+    d.name = name.toUpper();
+    for (ProcParam p : params) {
+        p.name = p.name.toUpper();
+        d.params.append(p);
+    }
+    d.body = std::move(body);
+    registry().insert(d.name, d);
+}
+
+const ProcDefinition *ProcedureRegistry::find(const QString &name)
+{
+    ensureBuiltins();
+    auto it = registry().constFind(name.trimmed().toUpper());
+    return it == registry().constEnd() ? nullptr : &it.value();
+}
+
+QStringList ProcedureRegistry::names()
+{
+    ensureBuiltins();
+    return registry().keys();
+}
+
+ProcCall::ProcCall(Connection &c, const ProcDefinition &def, QHash<QString, QVariant> &values)
+    : conn(c), m_def(def), m_values(values)
+{
+}
+
+QVariant ProcCall::in(const QString &name) const
+{
+    return m_values.value(name.toUpper());
+}
+
+QString ProcCall::text(const QString &name) const
+{
+    const QVariant v = in(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double ProcCall::number(const QString &name) const
+{
+    return in(name).toDouble();
+}
+
+qint64 ProcCall::integer(const QString &name) const
+{
+    const QVariant v = in(name);
+    if (v.typeId() == QMetaType::Double)
+        return qRound64(v.toDouble());
+    return v.toLongLong();
+}
+
+bool ProcCall::isNull(const QString &name) const
+{
+    const QVariant v = in(name);
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+void ProcCall::out(const QString &name, const QVariant &value)
+{
+    m_values.insert(name.toUpper(), value);
+}
+
+void ProcCall::refuse(const QString &message, int code) const
+{
+    throw DbError::application(message, code);
+}
+
+StoredProc::StoredProc(Connection &c, const QString &name) : m_c(c), m_name(name.trimmed().toUpper()) {}
+
+StoredProc &StoredProc::setParam(const QString &name, const QVariant &value)
+{
+    m_values.insert(name.toUpper(), bindable(value));
+    return *this;
+}
+
+QVariant StoredProc::param(const QString &name) const
+{
+    return m_values.value(name.toUpper());
+}
+
+QString StoredProc::paramText(const QString &name) const
+{
+    return param(name).toString();
+}
+
+double StoredProc::paramNumber(const QString &name) const
+{
+    return param(name).toDouble();
+}
+
+void StoredProc::clearParams()
+{
+    m_values.clear();
+}
+
+void StoredProc::execProc()
+{
+    const ProcDefinition *def = ProcedureRegistry::find(m_name);
+    if (!def)
+        throw DbError(QStringLiteral("ORA-06550: PLS-00201: 必须声明标识符 '%1'").arg(m_name));
+    // Out parameters start empty on every call, as on the server.
+    QHash<QString, QVariant> values;
+    for (const ProcParam &p : def->params) {
+        if (p.dir == ParamDir::Out)
+            values.insert(p.name, QVariant());
+        else
+            values.insert(p.name, m_values.value(p.name));
+    }
+    Connection::Atomic atomic(m_c, true);
+    ProcCall call(m_c, *def, values);
+    def->body(call);
+    atomic.done();
+    for (const ProcParam &p : def->params) {
+        if (p.dir != ParamDir::In)
+            m_values.insert(p.name, values.value(p.name));
+    }
+}
+
+} // namespace db

@@ -1,0 +1,11 @@
+#include "database/procedures/Procedures.h"
+#include "database/Query.h"
+#include "database/StoredProc.h"
+
+namespace db {
+
+void registerBqProcedures()
+{
+}
+
+} // namespace db

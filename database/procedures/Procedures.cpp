@@ -1,0 +1,11 @@
+#include "database/procedures/Procedures.h"
+
+namespace db {
+
+void registerAllProcedures()
+{
+    registerXtProcedures();
+    registerBqProcedures();
+}
+
+} // namespace db

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace db {
+// Registers every stored procedure of the substitute database; called once,
+// before the first procedure is looked up.
+void registerAllProcedures();
+
+// One per area.
+void registerBqProcedures();
+void registerXtProcedures();
+} // namespace db

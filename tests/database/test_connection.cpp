@@ -1,0 +1,158 @@
+#include "support/TestDatabase.h"
+
+#include "database/Query.h"
+#include "database/StoredProc.h"
+
+using namespace db;
+using testsupport::DbTest;
+
+namespace {
+
+class DataLayer : public DbTest {};
+
+int countAccounts(Connection &c, const QString &user)
+{
+    return selectValue(c, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = :u"), {{"u", user}}).toInt();
+}
+
+void insertAccount(Connection &c, const QVariant &user, const QVariant &pwd = QStringLiteral("x"))
+{
+    execSql(c, QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SJKMM0, SYZT00) VALUES (:u, :p, '1')"),
+            {{"u", user}, {"p", pwd}});
+}
+
+TEST_P(DataLayer, UncommittedWriteIsInvisibleElsewhereAndGoneAfterRollback)
+{
+    auto other = database().connect(QStringLiteral("other"));
+    insertAccount(conn(), QStringLiteral("NURSE"));
+    EXPECT_TRUE(conn().inTransaction());
+    EXPECT_EQ(countAccounts(conn(), "NURSE"), 1);
+    EXPECT_EQ(countAccounts(*other, "NURSE"), 0);
+
+    Query(conn(), QStringLiteral("RollBack")).exec();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(countAccounts(conn(), "NURSE"), 0);
+
+    insertAccount(conn(), QStringLiteral("NURSE"));
+    Query(conn(), QStringLiteral("Commit")).exec();
+    EXPECT_EQ(countAccounts(*other, "NURSE"), 1);
+}
+
+TEST_P(DataLayer, ReadsAloneOpenNoTransactionAndSeeOtherCommits)
+{
+    auto other = database().connect(QStringLiteral("other"));
+    EXPECT_EQ(countAccounts(conn(), "A"), 0);
+    EXPECT_FALSE(conn().inTransaction());
+    insertAccount(*other, QStringLiteral("A"));
+    other->commit();
+    EXPECT_EQ(countAccounts(conn(), "A"), 1);
+}
+
+TEST_P(DataLayer, ConstraintErrorsReadAsTheServerWordsThem)
+{
+    insertAccount(conn(), QStringLiteral("DUP"));
+    try {
+        insertAccount(conn(), QStringLiteral("DUP"));
+        FAIL() << "duplicate accepted";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith("ORA-00001: ")) << e.text().toStdString();
+        EXPECT_EQ(e.oraCode(), "00001");
+    }
+    try {
+        insertAccount(conn(), QVariant());
+        FAIL() << "null key accepted";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith("ORA-01400: ")) << e.text().toStdString();
+    }
+    // A failed statement undoes only itself: the first row is still pending
+    // and can be committed.
+    conn().commit();
+    EXPECT_EQ(countAccounts(conn(), "DUP"), 1);
+}
+
+TEST_P(DataLayer, EmptyTextBindsAsNull)
+{
+    try {
+        insertAccount(conn(), QString(""));
+        FAIL() << "empty key accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.oraCode(), "01400");
+    }
+    insertAccount(conn(), QStringLiteral("U1"), QString(""));
+    EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT SJKMM0 FROM XT_DBMS00 WHERE SJKYH0='U1'")).isNull());
+    // `LIKE '%' || :x` over an empty value matches nothing, as on the server.
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 LIKE '%' || :x"),
+                          {{"x", QString("")}})
+                  .toInt(),
+              0);
+}
+
+TEST_P(DataLayer, QuoteInBoundValueStaysData)
+{
+    const QString evil = QStringLiteral("O'B'); DELETE FROM XT_DBMS00;");
+    insertAccount(conn(), QStringLiteral("KEEP"));
+    insertAccount(conn(), evil);
+    conn().commit();
+    EXPECT_EQ(countAccounts(conn(), evil), 1);
+    EXPECT_EQ(countAccounts(conn(), "KEEP"), 1);
+}
+
+TEST_P(DataLayer, SequencesCountUpOnBothBackends)
+{
+    const qint64 a = conn().nextval(QStringLiteral("SQ_XT_ERROR0_E_ID00"));
+    const qint64 b = conn().nextval(QStringLiteral("sq_xt_error0_e_id00"));
+    EXPECT_EQ(b, a + 1);
+    EXPECT_THROW(conn().nextval(QStringLiteral("SQ_NO_SUCH")), DbError);
+}
+
+TEST_P(DataLayer, ProcedureRefusalUndoesItsWorkAndReadsOra20001)
+{
+    ProcedureRegistry::add(QStringLiteral("SP_TEST_REFUSE"),
+                           {{QStringLiteral("PUSER"), db::ParamType::Text, ParamDir::In},
+                            {QStringLiteral("PCOUNT"), db::ParamType::Number, ParamDir::Out}},
+                           [](ProcCall &call) {
+                               insertAccount(call.conn, call.text("PUSER"));
+                               call.out("PCOUNT", countAccounts(call.conn, call.text("PUSER")));
+                               if (call.text("PUSER") == "BAD")
+                                   call.refuse(QStringLiteral("病人已出院，不能操作！"));
+                           });
+    StoredProc ok(conn(), QStringLiteral("sp_test_refuse"));
+    ok.setParam("PUSER", "GOOD");
+    ok.execProc();
+    EXPECT_EQ(ok.param("PCOUNT").toInt(), 1);
+
+    StoredProc bad(conn(), QStringLiteral("SP_TEST_REFUSE"));
+    bad.setParam("PUSER", "BAD");
+    try {
+        bad.execProc();
+        FAIL() << "refusal not raised";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("ORA-20001: 病人已出院，不能操作！"));
+    }
+    EXPECT_EQ(countAccounts(conn(), "BAD"), 0);
+    conn().commit();
+    EXPECT_EQ(countAccounts(conn(), "GOOD"), 1);
+}
+
+TEST_P(DataLayer, UnknownProcedureIsAnError)
+{
+    StoredProc p(conn(), QStringLiteral("SP_NOT_THERE"));
+    EXPECT_THROW(p.execProc(), DbError);
+}
+
+TEST_P(DataLayer, ServerClockIsNearLocalClock)
+{
+    const QDateTime now = conn().serverNow();
+    ASSERT_TRUE(now.isValid());
+    EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_P(DataLayer, ServerInstanceViewIsReadable)
+{
+    Query q(conn(), QStringLiteral(" Select INSTANCE_NAME,HOST_NAME from V$INSTANCE"));
+    EXPECT_NO_THROW(q.exec());
+}
+
+WARD_DB_TEST_SUITE(DataLayer);
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "TestDatabase.h"
+
+#include "database/Query.h"
+#include "database/SchemaInstaller.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QCoreApplication>
+
+namespace testsupport {
+
+namespace {
+
+QString schemaHash()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/schema"), QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &f : files) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly)) {
+            h.addData(f.toUtf8());
+            h.addData(file.readAll());
+        }
+    }
+    h.addData(QByteArray::number(db::SchemaInstaller::kVersion));
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+db::ConnectionSettings pgSettings(const QString &database)
+{
+    db::ConnectionSettings s;
+    s.backend = db::Backend::PostgreSQL;
+    s.database = database;
+    const QString spec = qEnvironmentVariable("HIS_TEST_PG");
+    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+    }
+    return s;
+}
+
+int g_connCounter = 0;
+
+QString uniqueConnName(const char *prefix)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++g_connCounter);
+}
+
+QString sqliteTemplate()
+{
+    static QString path;
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!path.isEmpty())
+        return path;
+    dir = std::make_unique<QTemporaryDir>();
+    path = dir->filePath(QStringLiteral("template.db"));
+    {
+        db::Connection c(uniqueConnName("tpl"));
+        db::ConnectionSettings s;
+        s.database = path;
+        c.open(s);
+        db::SchemaInstaller(c).ensure();
+        c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        c.close();
+    }
+    return path;
+}
+
+QString pgTemplate()
+{
+    static QString name;
+    if (!name.isEmpty())
+        return name;
+    const QString wanted = QStringLiteral("ward_tpl_") + schemaHash();
+    db::Connection admin(uniqueConnName("pgadmin"));
+    admin.open(pgSettings(QStringLiteral("postgres")));
+    admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+    try {
+        const QVariant have = db::selectValue(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                                              {{QStringLiteral("n"), wanted}});
+        if (!have.isValid()) {
+            admin.execRaw(QStringLiteral("CREATE DATABASE %1_build").arg(wanted));
+            {
+                db::Connection c(uniqueConnName("pgtpl"));
+                c.open(pgSettings(wanted + QStringLiteral("_build")));
+                db::SchemaInstaller(c).ensure();
+                c.close();
+            }
+            admin.execRaw(QStringLiteral("ALTER DATABASE %1_build RENAME TO %1").arg(wanted));
+        }
+    } catch (...) {
+        admin.execRaw(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+        throw;
+    }
+    admin.execRaw(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+    name = wanted;
+    return name;
+}
+
+} // namespace
+
+bool postgresConfigured()
+{
+    return !qEnvironmentVariable("HIS_TEST_PG").isEmpty();
+}
+
+std::vector<db::Backend> testBackends()
+{
+    // Both are always listed so that the test names are the same on every
+    // machine; PostgreSQL cases skip themselves when no server is named.
+    return {db::Backend::SQLite, db::Backend::PostgreSQL};
+}
+
+std::string backendLabel(const testing::TestParamInfo<db::Backend> &info)
+{
+    return info.param == db::Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+TestDatabase::TestDatabase(db::Backend backend) : m_backend(backend)
+{
+    if (backend == db::Backend::SQLite) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString file = m_dir->filePath(QStringLiteral("his.db"));
+        QFile::copy(sqliteTemplate(), file);
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_settings.backend = backend;
+        m_settings.database = file;
+    } else {
+        const QString tpl = pgTemplate();
+        static int counter = 0;
+        m_pgName = QStringLiteral("ward_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        db::Connection admin(uniqueConnName("pgadmin"));
+        admin.open(pgSettings(QStringLiteral("postgres")));
+        admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
+        admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+        try {
+            admin.execRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgName, tpl));
+        } catch (...) {
+            admin.execRaw(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+            throw;
+        }
+        admin.execRaw(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+        m_settings = pgSettings(m_pgName);
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (!m_pgName.isEmpty()) {
+        try {
+            db::Connection admin(uniqueConnName("pgadmin"));
+            admin.open(pgSettings(QStringLiteral("postgres")));
+            admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+        } catch (const db::DbError &) {
+        }
+    }
+}
+
+std::unique_ptr<db::Connection> TestDatabase::connect(const QString &name) const
+{
+    auto c = std::make_unique<db::Connection>(name + QStringLiteral("_") + QString::number(++g_connCounter));
+    c->open(m_settings);
+    return c;
+}
+
+void DbTest::SetUp()
+{
+    if (GetParam() == db::Backend::PostgreSQL && !postgresConfigured())
+        GTEST_SKIP() << "HIS_TEST_PG names no PostgreSQL server";
+    m_db = std::make_unique<TestDatabase>(GetParam());
+    m_conn = m_db->connect(QStringLiteral("test"));
+}
+
+void DbTest::TearDown()
+{
+    m_conn.reset();
+    m_db.reset();
+}
+
+} // namespace testsupport
