@@ -1,0 +1,127 @@
+#include "app/TfrmDB.h"
+#include "app/Globals.h"
+#include "app/MessageBoxes.h"
+
+#include <QDir>
+#include <QHostInfo>
+
+namespace ward {
+
+namespace {
+TfrmDB *g_frmDB = nullptr;
+}
+
+TfrmDB *frmDB() { return g_frmDB; }
+void setFrmDB(TfrmDB *module) { g_frmDB = module; }
+
+TfrmDB::TfrmDB()
+    : m_his(std::make_unique<db::Connection>(QStringLiteral("His_DB"))),
+      m_login(std::make_unique<db::Connection>(QStringLiteral("Login")))
+{
+}
+
+TfrmDB::~TfrmDB()
+{
+    m_getBrxx.reset();
+    m_qryCmd.reset();
+    m_qryGeneral.reset();
+    m_login->close();
+    m_his->close();
+    if (g_frmDB == this)
+        g_frmDB = nullptr;
+}
+
+db::ConnectionSettings TfrmDB::settingsFor(const DbLocation &loc, const QString &user, const QString &baseDir)
+{
+    db::ConnectionSettings s;
+    db::Backend b = db::Backend::SQLite;
+    db::Dialect::parseBackend(loc.driver, &b);
+    s.backend = b;
+    s.user = user;
+    if (b == db::Backend::SQLite) {
+        const QString file = loc.server.trimmed().isEmpty() ? QStringLiteral("his.db") : loc.server.trimmed();
+        s.database = QDir::isAbsolutePath(file) ? file : QDir(baseDir).filePath(file);
+        return s;
+    }
+    QString server = loc.server.trimmed();
+    if (server.contains(QLatin1Char('='))) { // libpq options such as "service=his"
+        s.options = server;
+        return s;
+    }
+    const int slash = server.indexOf(QLatin1Char('/'));
+    QString hostPort = slash < 0 ? server : server.left(slash);
+    s.database = slash < 0 ? QStringLiteral("his") : server.mid(slash + 1);
+    const int colon = hostPort.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        s.port = hostPort.mid(colon + 1).toInt();
+        hostPort = hostPort.left(colon);
+    }
+    s.host = hostPort;
+    return s;
+}
+
+void TfrmDB::openWorking(const db::ConnectionSettings &settings)
+{
+    m_getBrxx.reset();
+    m_qryCmd.reset();
+    m_qryGeneral.reset();
+    m_his->open(settings);
+    m_qryGeneral = std::make_unique<db::Query>(*m_his);
+    m_qryCmd = std::make_unique<db::Query>(*m_his);
+    m_getBrxx = std::make_unique<db::StoredProc>(*m_his, QStringLiteral("SP_BQ_GETBRXX"));
+}
+
+bool TfrmDB::connect(const DbLocation &loc, const QString &baseDir)
+{
+    CurrentMachineName = QHostInfo::localHostName();
+    DbServerName = loc.server;
+    DbUserName = loc.user;
+    // Bootstrap connection: only reads the account row.
+    try {
+        m_login->open(settingsFor(loc, loc.bootUser.isEmpty() ? loc.user : loc.bootUser, baseDir));
+    } catch (const db::DbError &) {
+        ShowError(QStringLiteral("第一次连接数据库失败！"));
+        return false;
+    }
+    bool accountActive = false;
+    try {
+        db::Query q(*m_login, QStringLiteral("SELECT SJKYH0 FROM XT_DBMS00 WHERE SYZT00 = '1' AND UPPER(SJKYH0) = UPPER(:u)"));
+        q.bind(QStringLiteral("u"), DbUserName);
+        q.exec();
+        accountActive = q.next();
+    } catch (const db::DbError &e) {
+        m_login->close();
+        ShowError(QStringLiteral("    无法打开表XT_DBMS00!    ") + e.text());
+        return false;
+    }
+    // The stored password is not used: the back ends take the account's
+    // credentials from their own password or service files.
+    DbPassword.clear();
+    try {
+        if (!accountActive)
+            throw db::DbError(QStringLiteral("ORA-01017: 用户 %1 没有可用的数据库帐户").arg(DbUserName));
+        openWorking(settingsFor(loc, loc.user, baseDir));
+        m_login->close();
+    } catch (const db::DbError &e) {
+        m_login->close();
+        ShowError(QStringLiteral("数据库连接失败！") + e.text());
+        return false;
+    }
+    return true;
+}
+
+void TfrmDB::ReadDbInstance()
+{
+    db::Query &q = qryCmd();
+    q.prepare(QStringLiteral(" Select INSTANCE_NAME,HOST_NAME from V$INSTANCE"));
+    q.exec();
+    if (q.next()) {
+        DbInstanceName = q.value(0).toString();
+        DbHostName = q.value(1).toString();
+    } else {
+        DbHostName = QStringLiteral("HIS");
+    }
+    q.finish();
+}
+
+} // namespace ward

@@ -1,0 +1,57 @@
+#pragma once
+#include "database/Connection.h"
+#include "database/Query.h"
+#include "database/StoredProc.h"
+
+#include <memory>
+
+namespace ward {
+
+// Where the workstation's database is: read from Login.INI.
+struct DbLocation {
+    QString driver;   // MAIN/DRIVER: SQLITE (default) or POSTGRESQL
+    QString server;   // MAIN/SERVERNAME: the SQLite file, or PostgreSQL "host[:port]/dbname" or "service=NAME"
+    QString user;     // MAIN/USERNAME
+    QString bootUser; // MAIN/BOOTUSER: the account that reads XT_DBMS00 (default: USERNAME)
+};
+
+// The data module: owns the working connection "His_DB" with the shared
+// SQL-runner query `qryGeneral`, the scratch query `qryCmd` and the
+// patient-header procedure `SProcGetBrxx`, and the bootstrap connection
+// "Login" used only while connecting.
+class TfrmDB {
+public:
+    TfrmDB();
+    ~TfrmDB();
+
+    db::Connection &DBHis() { return *m_his; }
+    db::Query &qryGeneral() { return *m_qryGeneral; }
+    db::Query &qryCmd() { return *m_qryCmd; }
+    db::StoredProc &SProcGetBrxx() { return *m_getBrxx; }
+
+    // Settings of a location, relative file names taken from `baseDir`.
+    static db::ConnectionSettings settingsFor(const DbLocation &loc, const QString &user, const QString &baseDir);
+
+    // The connection sequence of the login: bootstrap connection, the
+    // account row of XT_DBMS00, the working connection. Each failing step
+    // shows its message and returns false (the caller ends the program).
+    bool connect(const DbLocation &loc, const QString &baseDir);
+    // Reads INSTANCE_NAME and HOST_NAME of V$INSTANCE; throws on failure.
+    void ReadDbInstance();
+
+    // Opens the working connection directly (tests, the demo database set-up).
+    void openWorking(const db::ConnectionSettings &settings);
+
+private:
+    std::unique_ptr<db::Connection> m_his;
+    std::unique_ptr<db::Connection> m_login;
+    std::unique_ptr<db::Query> m_qryGeneral;
+    std::unique_ptr<db::Query> m_qryCmd;
+    std::unique_ptr<db::StoredProc> m_getBrxx;
+};
+
+// The one data module of the program (created by the start-up).
+TfrmDB *frmDB();
+void setFrmDB(TfrmDB *module);
+
+} // namespace ward
