@@ -123,7 +123,7 @@ void StoredProc::execProc()
 {
     const ProcDefinition *def = ProcedureRegistry::find(m_name);
     if (!def)
-        throw DbError(QStringLiteral("ORA-06550: PLS-00201: 必须声明标识符 '%1'").arg(m_name));
+        throw DbError(QStringLiteral("ORA-06550: 必须声明标识符 '%1'").arg(m_name));
     // Out parameters start empty on every call, as on the server.
     QHash<QString, QVariant> values;
     for (const ProcParam &p : def->params) {
