@@ -158,7 +158,7 @@ QDateTime Connection::serverNow()
     QSqlQuery q(database());
     if (!q.exec(m_dialect.serverNowSql()) || !q.next())
         throw DbError::fromSql(q.lastError(), backend());
-    return QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")).addMSecs(m_clockShiftMs);
 }
 
 Connection::Atomic::Atomic(Connection &c, bool write) : m_c(c)

@@ -57,6 +57,9 @@ public:
     qint64 nextval(const QString &sequence);
     // The server's local date and time.
     QDateTime serverNow();
+    // Moves this connection's view of the server clock (tests that need the
+    // server at a given instant).
+    void setServerClockShift(qint64 msecs) { m_clockShiftMs = msecs; }
 
     // Statement-level atomicity. Used by Query and StoredProc; a block opened
     // while another is open relies on the outer one.
@@ -85,6 +88,7 @@ private:
     quint64 m_generation = 0; // bumps at every commit/rollback
     int m_atomicDepth = 0;
     int m_savepointCounter = 0;
+    qint64 m_clockShiftMs = 0;
 };
 
 // True for statements that only read (so need no transaction).
