@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+// Staff and card passwords (DLMM00, ICKMM0) are stored as salted slow hashes:
+// libsodium's crypto_pwhash_str text (interactive limits) of the password's
+// UTF-8 bytes.
+
+// Throws std::runtime_error when libsodium cannot hash (out of memory).
+QString hashPassword(const QString &plain);
+// True when `plain` matches the stored hash; false for a wrong password and
+// for anything that is not such a hash (empty, cut off, another format).
+bool verifyPassword(const QString &stored, const QString &plain);
+
+} // namespace db
