@@ -6,16 +6,17 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 cd "$root"
 
-# A cache under the home folder outlives clean clones, so a second clone on
-# the same machine compiles almost nothing.
+# The cache lives under the home folder so that it outlives `rm -rf build`
+# and serves every later build of the same checkout on this machine.
 export CCACHE_DIR=${CCACHE_DIR:-${HOME:-$build}/.cache/ccache}
-# Hit the cache from any clone: paths under the clone are hashed relative to
-# it. Most sources use the precompiled header, which ccache only caches with
-# this sloppiness.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# Nearly every source uses the precompiled header; ccache caches such
+# compiles only with this sloppiness.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-mkdir -p "$CCACHE_DIR"
+if ! mkdir -p "$CCACHE_DIR" 2>/dev/null; then
+  export CCACHE_DIR="$build/.ccache"
+  mkdir -p "$CCACHE_DIR"
+fi
 
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
