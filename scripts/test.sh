@@ -15,8 +15,13 @@ bash "$here/build.sh"
 pgdir=$(mktemp -d /tmp/ward-pg.XXXXXX)
 chmod 755 "$pgdir"
 pg_started=
+ctest_pid=
 cleanup() {
   local rc=$?
+  if [ -n "$ctest_pid" ]; then
+    kill -TERM "$ctest_pid" 2>/dev/null || true
+    wait "$ctest_pid" 2>/dev/null || true
+  fi
   if [ -n "$pg_started" ]; then
     bash "$here/pg-test-server.sh" stop "$pgdir" || true
   fi
@@ -54,6 +59,11 @@ echo "test.sh: PostgreSQL test server: $pg_env"
 export HIS_TEST_PG="$pg_env"
 export QT_QPA_PLATFORM=offscreen
 
+# ctest runs in the background so that a signal reaches the trap at once
+# rather than after the last test; the trap then stops ctest and the server.
+ctest --test-dir "$root/build" -j"$(nproc)" --output-on-failure --timeout 300 &
+ctest_pid=$!
 rc=0
-ctest --test-dir "$root/build" -j"$(nproc)" --output-on-failure --timeout 300 || rc=$?
+wait "$ctest_pid" || rc=$?
+ctest_pid=
 exit "$rc"
