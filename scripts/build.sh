@@ -20,4 +20,17 @@ fi
 
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# CMake 3.25 with Ninja does not rerun AUTOMOC when a header is added to an
+# existing target (its depfile lists only the files it saw before), which
+# ends in "undefined reference to vtable" for the new Q_OBJECT class. The
+# configure step above rewrites AutogenInfo.json whenever the file list
+# changes, so a stale autogen stamp is one older than its info file.
+find "$build" -name AutogenInfo.json -path '*_autogen.dir/*' -print0 |
+  while IFS= read -r -d '' info; do
+    target=$(basename "$(dirname "$info")" .dir)
+    stamp="$(dirname "$(dirname "$(dirname "$info")")")/$target/timestamp"
+    if [ -f "$stamp" ] && [ "$info" -nt "$stamp" ]; then
+      rm -f "$stamp"
+    fi
+  done
 cmake --build "$build" -j"$jobs"
