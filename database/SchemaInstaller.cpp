@@ -92,7 +92,9 @@ void SchemaInstaller::runScript(const QString &resource)
 
 void SchemaInstaller::createViews()
 {
-    const QStringList files = resourceFiles(QStringLiteral(":/schema/views"));
+    // Shared views first, then those over each back end's own catalogue.
+    QStringList files = resourceFiles(QStringLiteral(":/schema/views"));
+    files += resourceFiles(QStringLiteral(":/schema/views/") + Dialect::backendName(m_c.backend()).toLower());
     // Views may read each other: drop all first (reverse order), then create in order.
     static const QRegularExpression viewName(QStringLiteral("CREATE\\s+(?:OR\\s+REPLACE\\s+)?VIEW\\s+([\\w$]+)"),
                                              QRegularExpression::CaseInsensitiveOption);

@@ -8,7 +8,8 @@ namespace db {
 // Creates the substitute hospital database on an empty database and brings
 // an older one up to date. The schema lives in database/schema/*.sql (tables,
 // indexes, sequences; run in file-name order), database/schema/views/*.sql
-// (dropped and created again on every upgrade) and
+// (dropped and created again on every upgrade), the catalogue views of one
+// back end in database/schema/views/sqlite|postgresql/*.sql, and
 // database/schema/upgrades/NNN.sql (run once when the stored version is
 // below NNN, for changes such as an added column).
 //
