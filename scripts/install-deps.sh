@@ -8,8 +8,8 @@ list="$here/packages.txt"
 missing=()
 while read -r pkg _; do
   case "$pkg" in ''|'#'*) continue ;; esac
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
+  dpkg -s "$pkg" 2>/dev/null | grep -x 'Status: install ok installed' >/dev/null ||
+    missing+=("$pkg")
 done <"$list"
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -28,9 +28,10 @@ else
 fi
 
 echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
+# An install cut short earlier leaves dpkg asking for this first.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a
 # An unreachable extra source only warns here; the install below fails loudly
 # if a package really cannot be had.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q || true
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}"
