@@ -51,7 +51,7 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
 done
 if [ -z "$pg_env" ]; then
   echo "test.sh: could not start the PostgreSQL test server" >&2
-  tail -n 30 "$pgdir.initdb.log" "$pgdir.log" 2>/dev/null >&2 || true
+  tail -n 30 "$pgdir.initdb.log" "$pgdir.log" >&2 2>/dev/null || true
   exit 1
 fi
 echo "test.sh: PostgreSQL test server: $pg_env"
