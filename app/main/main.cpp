@@ -1,7 +1,15 @@
-#include <QApplication>
+#include "app/ErrorReporting.h"
+#include "app/Startup.h"
+#include "app/Workstation.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    ward::WardApplication app(argc, argv);
+    QString error;
+    if (!ward::ParseCommandLine(QCoreApplication::arguments(), &error)) {
+        ward::ShowErrorDetail(QStringLiteral("错误"), QStringLiteral("初始化失败！") + error, QString());
+        return 1;
+    }
+    ward::InitSystem();
+    return ward::RunApplication();
 }

@@ -1,0 +1,241 @@
+#include "app/Startup.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/LoginIni.h"
+#include "app/MessageBoxes.h"
+#include "app/TfrmDB.h"
+#include "app/TfrmLogin.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmSplash.h"
+#include "app/TfrmWait.h"
+#include "app/Workstation.h"
+#include "app/DialogHook.h"
+#include "database/Connection.h"
+#include "database/DbError.h"
+#include "database/SchemaInstaller.h"
+#include "database/demo/DemoHospital.h"
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace ward {
+
+// ---- Formats -------------------------------------------------------------
+
+QString formatDate(const QDate &date) { return date.isValid() ? date.toString(kDateFormat) : QString(); }
+QString formatTime(const QTime &time) { return time.isValid() ? time.toString(kTimeFormat) : QString(); }
+QString formatDateTime(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? dateTime.toString(kDateTimeFormat) : QString();
+}
+
+QDate parseDate(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4}\\.\\d{1,2}\\.\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate d = parseDate(m.captured(1));
+    if (!d.isValid())
+        return QDateTime();
+    if (m.captured(2).isEmpty())
+        return QDateTime(d, QTime(0, 0));
+    const QTime t(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).isEmpty() ? 0 : m.captured(4).toInt());
+    if (!t.isValid())
+        return QDateTime();
+    return QDateTime(d, t);
+}
+
+// The date and time patterns are fixed program-wide (kDateFormat ...); the
+// two routines remain as the points where the settings are taken, so that
+// the money decimals follow the ward routines as before.
+void ApplyStartupFormats() {}
+
+void SetDateFormats()
+{
+    CurrencyDecimals = 2;
+}
+
+// ---- Start-up ------------------------------------------------------------
+
+void InitSystem()
+{
+    SystemCode = QStringLiteral("9");
+    DefaultPatientKind = 1;
+}
+
+QString exceptionMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError &e) {
+        return e.text();
+    } catch (const SettingsError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+void HandleLoopException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort &) {
+        return;
+    } catch (...) {
+        ShowError(exceptionMessage(std::current_exception()));
+    }
+}
+
+WardApplication::WardApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool WardApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleLoopException(std::current_exception());
+        return false;
+    }
+}
+
+namespace {
+
+// First start on the embedded database: the workstation has no database
+// file yet, so make one with the demo hospital. A half-made file is removed
+// so that the next start tries again.
+void createDemoDatabaseIfMissing(const DbLocation &loc, const QString &baseDir)
+{
+    db::Backend backend = db::Backend::SQLite;
+    db::Dialect::parseBackend(loc.driver, &backend);
+    if (backend != db::Backend::SQLite)
+        return;
+    const db::ConnectionSettings settings = TfrmDB::settingsFor(loc, loc.user, baseDir);
+    if (QFileInfo::exists(settings.database))
+        return;
+    QDir().mkpath(QFileInfo(settings.database).absolutePath());
+    WaitWindowScope wait(QStringLiteral("正在创建演示数据库..."));
+    try {
+        db::Connection c(QStringLiteral("DemoSetup"));
+        c.open(settings);
+        db::SchemaInstaller(c).ensure();
+        db::demo::DemoOptions options;
+        db::demo::createDemoHospital(c, options);
+        c.commit();
+        c.close();
+    } catch (...) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(settings.database + suffix);
+        throw;
+    }
+}
+
+} // namespace
+
+int RunApplication(const RunOptions &options)
+{
+    // 1. Update check: the updater has been started, the program ends.
+    if (CheckForUpdate(SystemCode, 1))
+        return 0;
+
+    std::unique_ptr<platform::SingleInstance> instance;
+    std::unique_ptr<TfrmSplash> splash;
+    std::unique_ptr<TfrmDB> dataModule;
+    std::unique_ptr<TfrmMain> mainWindow;
+    int exitCode = 0;
+    const auto freeSplash = [&splash] {
+        if (splash) {
+            splash->hide();
+            SplashWindow = nullptr;
+            splash.reset();
+        }
+    };
+
+    try {
+        // 3. Conversion settings.
+        ApplyStartupFormats();
+        // 4. The splash, not yet shown.
+        splash = std::make_unique<TfrmSplash>();
+        SplashWindow = splash.get();
+        // 5. Workstation settings.
+        LoadLoginIni(workstationDir());
+        // 6. The data module; its connections stay closed until the login.
+        dataModule = std::make_unique<TfrmDB>();
+        setFrmDB(dataModule.get());
+        // 7. Show the splash.
+        splash->show();
+        splash->Label1->setText(QStringLiteral("病区护理系统"));
+        splash->Label2->setText(QStringLiteral("病区护理系统"));
+        splash->repaint();
+        // 8. Single instance.
+        instance = std::make_unique<platform::SingleInstance>(QStringLiteral("病区护理系统"), options.lockFolder);
+        const bool alone = instance->tryAcquire();
+        if (!alone && LoginIni.sfdxtyx != QLatin1String("Y")) {
+            messageBox(DialogRequest::Information, QStringLiteral("注意"), QStringLiteral("应用程序正在运行!"),
+                       QMessageBox::Ok, QMessageBox::Ok);
+        } else {
+            createDemoDatabaseIfMissing(LoginIni.database, workstationDir());
+            // 9. The login.
+            LoginSucceeded = false;
+            {
+                TfrmLogin login;
+                execDialog(login);
+                login.rethrowStartupFailure();
+            }
+            // 10. After a successful login.
+            if (LoginSucceeded) {
+                CheckSystemNotices(SystemCode);
+                FillSessionRecord();
+                splash->hide();
+                mainWindow = std::make_unique<TfrmMain>();
+                CreateWindowTabBar();
+            }
+        }
+        // 11. The splash goes on both paths.
+        freeSplash();
+        // 12. The message loop; without a main window it returns at once.
+        if (mainWindow) {
+            mainWindow->showMaximized();
+            exitCode = options.messageLoop ? options.messageLoop() : QApplication::exec();
+        }
+    } catch (...) {
+        const QString message = exceptionMessage(std::current_exception());
+        freeSplash();
+        ShowErrorDetail(QStringLiteral("错误"), QStringLiteral("初始化失败！") + message, QString());
+        exitCode = 1;
+    }
+    // 13. Give the lock back.
+    if (instance)
+        instance->release();
+    mainWindow.reset();
+    dataModule.reset();
+    return exitCode;
+}
+
+// ---- Steps that later pieces fill in ---------------------------------------
+
+bool CheckForUpdate(const QString &, int) { return false; }
+void CheckSystemNotices(const QString &) {}
+void FillSessionRecord() {}
+void CreateWindowTabBar() {}
+
+} // namespace ward

@@ -1,0 +1,129 @@
+#pragma once
+#include <QAction>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace ward {
+
+// The main window's action list: one action per menu command, in list order
+// (the order numbers the modules of the registration script). Each action's
+// objectName is its name; look-ups by name ignore letter case.
+class TActionList : public QObject {
+    Q_OBJECT
+public:
+    explicit TActionList(QObject *parent = nullptr);
+    QAction *add(const QString &name, const QString &caption);
+    QAction *action(const QString &name) const;
+    // The action whose caption, without "&", equals `caption`.
+    QAction *actionByCaption(const QString &caption) const;
+    const QList<QAction *> &actions() const { return m_actions; }
+
+private:
+    QList<QAction *> m_actions;
+};
+
+// The caption of a command as the module tables keep it: cut before the
+// first "(", or, when there is none, before the first "&".
+QString ModuleCaption(const QString &caption);
+
+// The application's main window: menu bar, tool bar, status bar with the
+// server clock, and every screen as a child window.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Top-level menus, in menu-bar order.
+    static const QStringList &TopMenuCaptions();
+    // Reads the server clock (ServerTimeOffset): needs the open working connection.
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    QMenuBar *MMenu = nullptr;
+    TActionList *ActionListMenu = nullptr;
+    QStatusBar *SBar = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QAction *N6 = nullptr; // "显示工具栏"
+    QMdiArea *MDIClient = nullptr;
+
+    // The top-level menu of that caption (as in TopMenuCaptions), or null.
+    QMenu *TopMenu(const QString &caption) const;
+    // Panel `index` (0-4) of the status bar.
+    QLabel *SBarPanel(int index) const;
+
+    // Opens a screen by form name: brings an open window of that name
+    // (letter case ignored) to the front, else creates the registered screen.
+    QWidget *OpenChildForm(const QString &formName);
+    // Makes `screen` a child window of the frame, named by its objectName.
+    QMdiSubWindow *AddChildWindow(QWidget *screen);
+    // Asks every child window to close, from the last to the first.
+    void CloseAllChildWindows();
+
+    // The status bar clock: local time plus ServerTimeOffset.
+    void AppIdle();
+    // The module registration script of the action list (also shown).
+    QString ModuleScript() const;
+    void BuildModuleScript();
+    // Ends every running process of that executable name or path.
+    bool KillProcessByName(const QString &exeName);
+
+    // The background of the frame, stretched over the client area.
+    void setBackgroundPicture(const QPixmap &picture);
+
+    // Commands of the system menu and the window menu.
+    void ExitClick();
+    void ToggleToolBar();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    virtual void FormShow();
+    // Every child window may close and the user confirms.
+    virtual bool FormCloseQuery();
+    virtual void FormClose();
+
+    // Steps that later pieces of the shell fill in.
+    void RegisterScreenClasses();
+    // The screen registered as "T" + formName; null when none is.
+    QWidget *CreateRegisteredScreen(const QString &formName);
+    void ApplyMenuRights();
+    void WriteLogoutLog();
+    void CloseHelpWindows();
+    void ActionExecute(QAction *action);
+
+private:
+    void createMenus();
+    void createActions();
+    void createToolBar();
+    void createStatusBar();
+    void rebuildWindowList();
+    void startDisplayProgram();
+    QString displayProgramPath() const;
+    void applyBackground();
+
+    QList<QMenu *> m_menus;
+    QList<QLabel *> m_panels;
+    QList<QAction *> m_windowListActions;
+    QAction *m_systemFixedStart = nullptr; // first fixed item of the system menu
+    QAction *m_windowFixedEnd = nullptr;   // separator before the window list
+    QTimer *m_clock = nullptr;
+    QPixmap m_background;
+    bool m_shown = false;
+    bool m_closeWithoutAsking = false;
+};
+
+// The main window while it exists.
+TfrmMain *frmMain();
+
+} // namespace ward

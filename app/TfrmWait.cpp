@@ -1,0 +1,90 @@
+#include "app/TfrmWait.h"
+#include "app/TfrmSplash.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+
+namespace ward {
+
+TfrmWait::TfrmWait(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmWait"));
+    setWindowTitle(QStringLiteral("欢迎"));
+    setFixedSize(kWidth, kHeight);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, kWidth, kHeight);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(shellBackground(QSize(kWidth, kHeight)));
+
+    Label3 = new QLabel(QStringLiteral("病区内执行的医嘱处理完毕，"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    QFont f(QStringLiteral("SimSun"));
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPixelSize(16);
+    f.setBold(true);
+    Label3->setFont(f);
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setWordWrap(true);
+    Label3->setGeometry(8, 0, kWidth - 16, kHeight);
+    Timer1 = new ColourCycle(Label3, this);
+}
+
+void TfrmWait::setText(const QString &text)
+{
+    Label3->setText(text);
+    repaint();
+}
+
+void TfrmWait::showEvent(QShowEvent *event)
+{
+    // Centred on the main window (the screen while there is none).
+    QRect area;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+            area = w->frameGeometry();
+            break;
+        }
+    }
+    if (area.isNull()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    }
+    if (!area.isNull())
+        move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+    Timer1->restart();
+    QWidget::showEvent(event);
+}
+
+void TfrmWait::hideEvent(QHideEvent *event)
+{
+    Timer1->stop();
+    QWidget::hideEvent(event);
+}
+
+WaitWindowScope::WaitWindowScope(const QString &text) : m_window(new TfrmWait)
+{
+    WaitWindow = m_window;
+    m_window->show();
+    m_window->setText(text);
+}
+
+WaitWindowScope::~WaitWindowScope()
+{
+    m_window->hide();
+    if (WaitWindow == m_window)
+        WaitWindow = nullptr;
+    delete m_window;
+}
+
+void WaitWindowScope::setText(const QString &text)
+{
+    m_window->setText(text);
+}
+
+} // namespace ward

@@ -1,0 +1,50 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+
+namespace ward {
+
+class ColourCycle;
+
+// The wait window that screens show around a long blocking server call:
+// create it into WaitWindow, show it, put the screen's own text into Label3,
+// repaint, run the call, hide and free it (WaitWindowScope does all that).
+class TfrmWait : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 368;
+    static constexpr int kHeight = 173;
+
+    explicit TfrmWait(QWidget *parent = nullptr);
+
+    // Sets Label3 and paints the window at once (the caller is about to block).
+    void setText(const QString &text);
+
+    QLabel *Image1 = nullptr;
+    QLabel *Label3 = nullptr;
+    ColourCycle *Timer1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+};
+
+// The shared wait window while a screen shows it, else null.
+inline TfrmWait *WaitWindow = nullptr;
+
+// Shows the shared wait window with `text` for the lifetime of the scope.
+class WaitWindowScope {
+public:
+    explicit WaitWindowScope(const QString &text);
+    ~WaitWindowScope();
+    WaitWindowScope(const WaitWindowScope &) = delete;
+    WaitWindowScope &operator=(const WaitWindowScope &) = delete;
+    // A final text ("...完毕！") shown before the window goes.
+    void setText(const QString &text);
+
+private:
+    TfrmWait *m_window;
+};
+
+} // namespace ward

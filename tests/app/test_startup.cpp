@@ -1,0 +1,302 @@
+#include "app/DialogHook.h"
+#include "app/Globals.h"
+#include "app/LoginIni.h"
+#include "app/Startup.h"
+#include "app/TfrmDB.h"
+#include "app/TfrmLogin.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmMessage.h"
+#include "app/TfrmSplash.h"
+#include "app/TfrmWait.h"
+#include "app/Workstation.h"
+#include "database/Connection.h"
+#include "database/Query.h"
+#include "database/demo/DemoHospital.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ward;
+
+namespace {
+
+// One modal window as the test saw it.
+struct Seen {
+    DialogRequest::Kind kind;
+    QString caption;
+    QString text;       // message text, or the error dialog's short text
+    QString objectName; // dialogs
+};
+
+class Startup : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ws.isValid() && lockDir.isValid() && cwd.isValid());
+        oldCwd = QDir::currentPath();
+        QDir::setCurrent(cwd.path());
+        setWorkstationDir(ws.path());
+        LoginIni = LoginIniSettings();
+        LoginSucceeded = false;
+        setDialogHook([this](const DialogRequest &r) { return answer(r); });
+    }
+    void TearDown() override
+    {
+        clearDialogHook();
+        setWorkstationDir(QString());
+        QDir::setCurrent(oldCwd);
+    }
+
+    int answer(const DialogRequest &r)
+    {
+        Seen s{r.kind, r.caption, r.text, QString()};
+        if (r.dialog) {
+            s.objectName = r.dialog->objectName();
+            if (auto *m = qobject_cast<TfrmMessage *>(r.dialog))
+                s.text = m->MemoMsg->toPlainText();
+        }
+        seen.append(s);
+        if (r.dialog && r.dialog->objectName() == QLatin1String("frmLogin"))
+            return onLogin(static_cast<TfrmLogin *>(r.dialog));
+        if (r.dialog) {
+            r.dialog->reject();
+            return QDialog::Rejected;
+        }
+        return QMessageBox::NoButton; // Enter: the default button
+    }
+
+    // What the login dialog looked like when it came up; the user leaves it.
+    virtual int onLogin(TfrmLogin *login)
+    {
+        loginHadOpenConnection = frmDB() && frmDB()->DBHis().isOpen();
+        splashAtLogin = SplashWindow && SplashWindow->isVisible()
+                        && SplashWindow->Label1->text() == QStringLiteral("病区护理系统")
+                        && SplashWindow->Label2->text() == QStringLiteral("病区护理系统");
+        if (simulateLogin) {
+            LoginSucceeded = true;
+            login->accept();
+            return QDialog::Accepted;
+        }
+        login->btnExit->click();
+        return QDialog::Rejected;
+    }
+
+    void writeIni(const QString &text)
+    {
+        QFile f(QDir(ws.path()).filePath(QStringLiteral("Login.INI")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    QString dbFile() const { return QDir(ws.path()).filePath(QStringLiteral("his.db")); }
+
+    // The demo hospital in the workstation's database file.
+    void makeDemoDatabase()
+    {
+        db::Connection c(QStringLiteral("TestSetup"));
+        db::ConnectionSettings s;
+        s.database = dbFile();
+        c.open(s);
+        db::demo::createDemoHospital(c);
+        c.close();
+    }
+
+    int run(std::function<int()> loop = {})
+    {
+        RunOptions o;
+        o.lockFolder = lockDir.path();
+        o.messageLoop = loop ? std::move(loop) : [] {
+            ADD_FAILURE() << "message loop reached";
+            return 0;
+        };
+        return RunApplication(o);
+    }
+
+    int count(const QString &objectName) const
+    {
+        int n = 0;
+        for (const Seen &s : seen)
+            n += s.objectName == objectName ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir ws, lockDir, cwd;
+    QString oldCwd;
+    QList<Seen> seen;
+    bool loginHadOpenConnection = false;
+    bool splashAtLogin = false;
+    bool simulateLogin = false;
+};
+
+TEST_F(Startup, FreshWorkstationCreatesTheDemoDatabaseAndReachesTheLogin)
+{
+    ASSERT_FALSE(QFile::exists(dbFile()));
+    const int rc = run();
+
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmLogin"));
+    EXPECT_TRUE(loginHadOpenConnection);
+    EXPECT_TRUE(splashAtLogin);
+    // Left by its exit button: no main window, the splash gone, the data module gone.
+    EXPECT_FALSE(LoginSucceeded);
+    EXPECT_EQ(frmMain(), nullptr);
+    EXPECT_EQ(SplashWindow, nullptr);
+    EXPECT_EQ(WaitWindow, nullptr);
+    EXPECT_EQ(frmDB(), nullptr);
+    EXPECT_FALSE(DbHostName.isEmpty());
+
+    // The database is the demo hospital, kept for the next start.
+    ASSERT_TRUE(QFile::exists(dbFile()));
+    db::Connection c(QStringLiteral("Check"));
+    db::ConnectionSettings s;
+    s.database = dbFile();
+    c.open(s);
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM XT_YYXX00"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_GE(q.value(0).toInt(), 1);
+}
+
+TEST_F(Startup, SecondInstanceIsRefusedWithoutLogin)
+{
+    platform::SingleInstance running(QStringLiteral("病区护理系统"), lockDir.path());
+    ASSERT_TRUE(running.tryAcquire());
+
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).kind, DialogRequest::Information);
+    EXPECT_EQ(seen.at(0).caption, QStringLiteral("注意"));
+    EXPECT_EQ(seen.at(0).text, QStringLiteral("应用程序正在运行!"));
+    EXPECT_EQ(count(QStringLiteral("frmLogin")), 0);
+    EXPECT_FALSE(QFile::exists(dbFile())); // nothing was set up for a login
+    EXPECT_TRUE(running.isHeld());         // the running instance keeps its lock
+}
+
+TEST_F(Startup, SecondInstanceStartsWhenSeveralAreAllowed)
+{
+    writeIni(QStringLiteral("[OTHER]\nSFDXTYX=Y\n"));
+    platform::SingleInstance running(QStringLiteral("病区护理系统"), lockDir.path());
+    ASSERT_TRUE(running.tryAcquire());
+    makeDemoDatabase();
+
+    run();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmLogin"));
+    EXPECT_TRUE(loginHadOpenConnection);
+}
+
+TEST_F(Startup, FailingStepShowsInitialisationFailedOnceAndEnds)
+{
+    writeIni(QStringLiteral("[ICK]\nYB96=abc\n"));
+    const int rc = run();
+    EXPECT_NE(rc, 0);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmMessage"));
+    EXPECT_EQ(seen.at(0).caption, QStringLiteral("错误"));
+    EXPECT_TRUE(seen.at(0).text.startsWith(QStringLiteral("初始化失败！"))) << seen.at(0).text.toStdString();
+    EXPECT_TRUE(seen.at(0).text.contains(QLatin1String("abc")));
+    EXPECT_EQ(SplashWindow, nullptr);
+    EXPECT_EQ(frmDB(), nullptr);
+}
+
+TEST_F(Startup, InstanceReadFailureReachesTheStartupGuard)
+{
+    makeDemoDatabase();
+    {
+        db::Connection c(QStringLiteral("Break"));
+        db::ConnectionSettings s;
+        s.database = dbFile();
+        c.open(s);
+        c.execRaw(QStringLiteral("DROP VIEW V$INSTANCE"));
+    }
+    EXPECT_NE(run(), 0);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmLogin"));
+    EXPECT_EQ(seen.at(1).caption, QStringLiteral("错误"));
+    EXPECT_TRUE(seen.at(1).text.startsWith(QStringLiteral("初始化失败！"))) << seen.at(1).text.toStdString();
+    EXPECT_FALSE(LoginSucceeded);
+}
+
+TEST_F(Startup, ConnectionFailureEndsAfterItsOwnMessageOnly)
+{
+    // A database file without the hospital's tables: XT_DBMS00 cannot be read.
+    {
+        db::Connection c(QStringLiteral("Empty"));
+        db::ConnectionSettings s;
+        s.database = dbFile();
+        c.open(s);
+        c.execRaw(QStringLiteral("CREATE TABLE SOMETHING (A INTEGER)"));
+    }
+    EXPECT_EQ(run(), 0);
+    QStringList errors;
+    for (const Seen &s : seen) {
+        if (s.kind == DialogRequest::Error || s.objectName == QLatin1String("frmMessage"))
+            errors << s.text;
+    }
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("    无法打开表XT_DBMS00!    "))) << errors.at(0).toStdString();
+    EXPECT_FALSE(LoginSucceeded);
+    EXPECT_EQ(frmMain(), nullptr);
+}
+
+TEST_F(Startup, SuccessfulLoginOpensTheMainWindowAndRunsTheLoop)
+{
+    makeDemoDatabase();
+    simulateLogin = true;
+    bool loopSawMainWindow = false;
+    const int rc = run([&] {
+        TfrmMain *m = frmMain();
+        loopSawMainWindow = m && m->isVisible() && m->windowTitle() == QStringLiteral("病区护理系统")
+                            && SplashWindow == nullptr;
+        return 7;
+    });
+    EXPECT_EQ(rc, 7);
+    EXPECT_TRUE(loopSawMainWindow);
+    EXPECT_EQ(count(QStringLiteral("frmLogin")), 1);
+    EXPECT_EQ(frmMain(), nullptr);
+}
+
+TEST(ShellWindows, SplashAndWaitWindowCycleTheirStatusColour)
+{
+    TfrmSplash splash;
+    EXPECT_EQ(splash.objectName(), QStringLiteral("frmSplash"));
+    EXPECT_EQ(splash.windowTitle(), QStringLiteral("欢迎"));
+    EXPECT_EQ(splash.size(), QSize(452, 301));
+    EXPECT_EQ(splash.Label3->text(), QStringLiteral("正在登录数据库,请稍侯..."));
+    splash.show();
+    EXPECT_TRUE(splash.Timer1->timer()->isActive());
+    EXPECT_EQ(splash.Timer1->timer()->interval(), 500);
+    const QColor expected[] = {Qt::blue, QColor(0, 128, 128), Qt::red, Qt::blue};
+    for (const QColor &c : expected) {
+        splash.Timer1->tick();
+        EXPECT_EQ(splash.Label3->palette().color(QPalette::WindowText), c);
+    }
+    // Showing again starts the cycle at blue.
+    splash.hide();
+    EXPECT_FALSE(splash.Timer1->timer()->isActive());
+    splash.show();
+    splash.Timer1->tick();
+    EXPECT_EQ(splash.Label3->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+    {
+        WaitWindowScope wait(QStringLiteral("正在执行药品医嘱..."));
+        ASSERT_NE(WaitWindow, nullptr);
+        EXPECT_EQ(WaitWindow->objectName(), QStringLiteral("frmWait"));
+        EXPECT_EQ(WaitWindow->size(), QSize(368, 173));
+        EXPECT_TRUE(WaitWindow->isVisible());
+        EXPECT_EQ(WaitWindow->Label3->text(), QStringLiteral("正在执行药品医嘱..."));
+        EXPECT_TRUE(WaitWindow->Timer1->timer()->isActive());
+    }
+    EXPECT_EQ(WaitWindow, nullptr);
+}
+
+} // namespace
