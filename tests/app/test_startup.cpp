@@ -261,6 +261,8 @@ TEST_F(Startup, SuccessfulLoginOpensTheMainWindowAndRunsTheLoop)
     });
     EXPECT_EQ(rc, 7);
     EXPECT_TRUE(loopSawMainWindow);
+    // Showing the main window on the demo hospital raised nothing.
+    ASSERT_EQ(seen.size(), 1) << seen.last().text.toStdString();
     EXPECT_EQ(count(QStringLiteral("frmLogin")), 1);
     EXPECT_EQ(frmMain(), nullptr);
 }
