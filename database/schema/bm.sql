@@ -1,0 +1,125 @@
+-- Dictionaries of the hospital: departments, staff, counter windows, beds,
+-- patients. Dates are YYYYMMDD texts, flags one-character texts.
+
+-- Departments, wards, pharmacies and stores. BMXZ00 is the kind: '0' clinical
+-- department, '2' outpatient pharmacy, '3' inpatient pharmacy, '5' medical
+-- technology, '6' drug store, '9' ward. FLAG00 1 = in use (a number, so that
+-- it compares alike with 1 and with '1').
+CREATE TABLE BM_BMBM00 (
+    BMBH00 NUMERIC(10) NOT NULL PRIMARY KEY,
+    BMMC00 VARCHAR(50) NOT NULL,
+    BH0000 VARCHAR(20),
+    BMXZ00 VARCHAR(1),
+    FLAG00 NUMERIC(1) DEFAULT 1,
+    CZBZ00 VARCHAR(1) DEFAULT '1',
+    PYSM00 VARCHAR(20),
+    WBSM00 VARCHAR(20)
+);
+CREATE INDEX IX_BM_BMBM00_BMXZ00 ON BM_BMBM00 (BMXZ00, BH0000);
+
+-- Clinical departments that a ward serves.
+CREATE TABLE BM_BQKS00 (
+    BQH000 NUMERIC(10) NOT NULL,
+    KSH000 NUMERIC(10) NOT NULL,
+    PRIMARY KEY (BQH000, KSH000)
+);
+
+-- Doctor categories.
+CREATE TABLE BM_YSLB00 (
+    YSLB00 VARCHAR(4) NOT NULL PRIMARY KEY,
+    YSLBMC VARCHAR(30) NOT NULL
+);
+
+-- Staff. XKH000 is the badge number the login compares upper-cased; DLMM00
+-- the login password as a salted slow hash; CZBZ00 '1' active. A doctor has
+-- a category YSLB00 and prescribing levels (whole numbers, 0 = none).
+CREATE TABLE BM_YGBM00 (
+    YGBH00 NUMERIC(10) NOT NULL PRIMARY KEY,
+    XKH000 VARCHAR(20) NOT NULL,
+    ZWXM00 VARCHAR(30) NOT NULL,
+    DLMM00 VARCHAR(200),
+    CZBZ00 VARCHAR(1) DEFAULT '1',
+    BMBH00 NUMERIC(10),
+    PYSM00 VARCHAR(20),
+    WBSM00 VARCHAR(20),
+    YSLB00 VARCHAR(4),
+    CFJB00 NUMERIC(2) DEFAULT 0,
+    MZDJ00 NUMERIC(2) DEFAULT 0,
+    DPDJ00 NUMERIC(2) DEFAULT 0,
+    SJDJ00 NUMERIC(2) DEFAULT 0
+);
+CREATE INDEX IX_BM_YGBM00_XKH000 ON BM_YGBM00 (UPPER(XKH000));
+CREATE INDEX IX_BM_YGBM00_BMBH00 ON BM_YGBM00 (BMBH00);
+
+-- Counter windows of a department; ZT0000 '0' working, '2' left.
+CREATE TABLE BM_CKBM00 (
+    CKBH00 NUMERIC(10) NOT NULL PRIMARY KEY,
+    CKMC00 VARCHAR(40) NOT NULL,
+    BMBH00 NUMERIC(10) NOT NULL,
+    JQBH00 NUMERIC(10),
+    FLAG00 VARCHAR(1) DEFAULT '1',
+    ZT0000 VARCHAR(1) DEFAULT '2'
+);
+CREATE INDEX IX_BM_CKBM00_BMBH00 ON BM_CKBM00 (BMBH00);
+
+-- Bed classes.
+CREATE TABLE BM_CWDJ00 (
+    CWDJ00 NUMERIC(10) NOT NULL PRIMARY KEY,
+    CWDJMC VARCHAR(30) NOT NULL,
+    BZ0000 VARCHAR(20)
+);
+CREATE UNIQUE INDEX UX_BM_CWDJ00_CWDJMC ON BM_CWDJ00 (CWDJMC);
+
+-- Charge items of a bed class.
+CREATE TABLE BM_CWJM00 (
+    ID0000 NUMERIC(12) NOT NULL PRIMARY KEY,
+    CWDJ00 NUMERIC(10) NOT NULL,
+    SFXMID NUMERIC(12) NOT NULL,
+    SFCS00 NUMERIC(10,2) NOT NULL,
+    JJSFBZ VARCHAR(1) NOT NULL,
+    BZ0000 VARCHAR(20)
+);
+CREATE UNIQUE INDEX UX_BM_CWJM00_ITEM ON BM_CWJM00 (CWDJ00, SFXMID);
+CREATE SEQUENCE SQ_BM_CWJM00_ID0000 START WITH 1;
+
+-- Beds, unique across the hospital. CWZT00 '0' empty, '1' occupied, '2'
+-- extra bed held, '3' free, '4' disabled; ZYID00 the stay in the bed.
+-- ZRHS00, ZYYS00, ZZYS00, ZRYS00: nurse in charge, resident, attending and
+-- director doctor (employee numbers, 0 = none).
+CREATE TABLE BM_CWK000 (
+    CH0000 VARCHAR(10) NOT NULL PRIMARY KEY,
+    BQH000 NUMERIC(10) NOT NULL,
+    KSH000 NUMERIC(10) NOT NULL,
+    CWDJ00 NUMERIC(10) NOT NULL,
+    FJH000 VARCHAR(10),
+    CWXZ00 VARCHAR(1) DEFAULT '0' NOT NULL,
+    ZRHS00 NUMERIC(10) DEFAULT 0,
+    ZYYS00 NUMERIC(10) DEFAULT 0,
+    ZZYS00 NUMERIC(10) DEFAULT 0,
+    ZRYS00 NUMERIC(10) DEFAULT 0,
+    CWZT00 VARCHAR(1) DEFAULT '0' NOT NULL,
+    CWYJ00 NUMERIC(12,2) DEFAULT 0 NOT NULL,
+    ZYID00 NUMERIC(12)
+);
+CREATE INDEX IX_BM_CWK000_BQH000 ON BM_CWK000 (BQH000, CH0000);
+CREATE INDEX IX_BM_CWK000_ZYID00 ON BM_CWK000 (ZYID00);
+
+-- Fee classes ('3' insured).
+CREATE TABLE BM_BRFBB0 (
+    FBBH00 VARCHAR(4) NOT NULL PRIMARY KEY,
+    FBMC00 VARCHAR(30) NOT NULL
+);
+
+-- Patient master, one row per person. YBLB00 is the insurance kind
+-- (IC_YBBRLB, '0' not insured); MRN000 the medical record number.
+CREATE TABLE BM_BRXXB0 (
+    BRID00 NUMERIC(12) NOT NULL PRIMARY KEY,
+    BRXM00 VARCHAR(30) NOT NULL,
+    BRXB00 VARCHAR(4),
+    CSRQ00 VARCHAR(8),
+    YBLB00 VARCHAR(10) DEFAULT '0',
+    MRN000 VARCHAR(20),
+    YBKH00 VARCHAR(40),
+    BRJTDZ VARCHAR(100)
+);
+CREATE INDEX IX_BM_BRXXB0_MRN000 ON BM_BRXXB0 (MRN000);

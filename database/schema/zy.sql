@@ -1,0 +1,110 @@
+-- Inpatient accounting: stays, accounts, deposits, fee bills.
+
+-- Stays. BRZT00: '1' admitted, not yet on a ward; '2' assigned to the ward;
+-- '20' in the ward; '22' in surgery; '23' on leave with the bed kept;
+-- '3' discharged, not settled; '4' settled. Every state beginning with '2'
+-- is "in hospital". ZYH000 may repeat across stays of one person: the
+-- greatest ZYID00 is the latest stay. YBZXLB is the insurance kind
+-- (IC_YBBRLB, '0' self-paying), YBBRLB the insured-patient class, FBBH00 the
+-- fee class (BM_BRFBB0). HLJBID is the nursing level (a treatment item).
+CREATE TABLE ZY_BRXXB0 (
+    ZYID00 NUMERIC(12) NOT NULL PRIMARY KEY,
+    BRID00 NUMERIC(12) NOT NULL,
+    ZYH000 VARCHAR(20) NOT NULL,
+    MRN000 VARCHAR(20),
+    XM0000 VARCHAR(30) NOT NULL,
+    XB0000 VARCHAR(4),
+    CSRQ00 VARCHAR(8),
+    BRZT00 VARCHAR(2) NOT NULL,
+    DQBQ00 NUMERIC(10),
+    DQKS00 NUMERIC(10),
+    RYCWH0 VARCHAR(10),
+    RYRQ00 VARCHAR(8),
+    RYSJ00 VARCHAR(8),
+    CYRQ00 VARCHAR(8),
+    CYDJRQ VARCHAR(8),
+    CYDJSJ VARCHAR(8),
+    FBBH00 VARCHAR(4),
+    YBZXLB VARCHAR(10) DEFAULT '0',
+    YBBRLB VARCHAR(10),
+    YBZYH0 VARCHAR(30) DEFAULT '0',
+    RYZD00 VARCHAR(10),
+    RYSQK0 VARCHAR(20),
+    HLJBID NUMERIC(12),
+    ZYYS00 NUMERIC(10),
+    ZYYSXM VARCHAR(30),
+    ZZYS00 NUMERIC(10),
+    ZZYSXM VARCHAR(30),
+    ZRYS00 NUMERIC(10),
+    ZRYSXM VARCHAR(30),
+    SXYS00 NUMERIC(10),
+    SXYSXM VARCHAR(30),
+    CYXJ00 CLOB
+);
+CREATE INDEX IX_ZY_BRXXB0_DQBQ00 ON ZY_BRXXB0 (DQBQ00, BRZT00, RYCWH0);
+CREATE INDEX IX_ZY_BRXXB0_ZYH000 ON ZY_BRXXB0 (ZYH000);
+CREATE INDEX IX_ZY_BRXXB0_BRID00 ON ZY_BRXXB0 (BRID00);
+
+-- Patient accounts, one per person and account category (JFLBID 2 is the
+-- inpatient deposit account). ZYE000 balance; YKZYE0 balance after
+-- reservations, the available amount the ward shows; YXQFJE allowed
+-- arrears; TYJE00 stopped amount; BJJE00 alarm amount; YBYZF0 insurance
+-- prepaid amount; SFDJ00 '0' normal, '1' frozen.
+CREATE TABLE ZY_BRZHXX (
+    BRID00 NUMERIC(12) NOT NULL,
+    JFLBID NUMERIC(4) NOT NULL,
+    ZYID00 NUMERIC(12),
+    ZYE000 NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    YKZYE0 NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    YXQFJE NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    TYJE00 NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    BJJE00 NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    YBYZF0 NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    SFDJ00 VARCHAR(1) DEFAULT '0',
+    PRIMARY KEY (BRID00, JFLBID)
+);
+CREATE INDEX IX_ZY_BRZHXX_ZYID00 ON ZY_BRZHXX (ZYID00);
+
+-- Payments into and refunds out of an account. JFJE00 is signed (a refund
+-- is negative); JFBZ00 '0' payment, '1' refund; JZDH00 the settlement that
+-- used the payment, 0 until the stay is settled.
+CREATE TABLE ZY_BRJFB0 (
+    JFID00 NUMERIC(12) NOT NULL PRIMARY KEY,
+    BRID00 NUMERIC(12) NOT NULL,
+    ZYID00 NUMERIC(12),
+    JFLBID NUMERIC(4) NOT NULL,
+    JFJE00 NUMERIC(14,2) NOT NULL,
+    ZFFS00 VARCHAR(2),
+    ZFFSMC VARCHAR(20),
+    JFRQ00 VARCHAR(8) NOT NULL,
+    JFSJ00 VARCHAR(8),
+    CZYXM0 VARCHAR(30),
+    JFBZ00 VARCHAR(1) DEFAULT '0',
+    ZPLX00 VARCHAR(10),
+    JZDH00 NUMERIC(12) DEFAULT 0 NOT NULL
+);
+CREATE INDEX IX_ZY_BRJFB0_BRID00 ON ZY_BRJFB0 (BRID00, JFLBID);
+CREATE INDEX IX_ZY_BRJFB0_ZYID00 ON ZY_BRJFB0 (ZYID00, JFRQ00);
+CREATE SEQUENCE SQ_ZY_BRJFB0_JFID00 START WITH 1;
+
+-- Fee bills. BRYE00 is the account balance after the bill; HJJE00 is
+-- negative on a bill that reverses CXDJH0; JZDH00 0 until settled.
+CREATE TABLE ZY_BRFY00 (
+    DJH000 NUMERIC(14) NOT NULL PRIMARY KEY,
+    ZYID00 NUMERIC(12) NOT NULL,
+    BRID00 NUMERIC(12),
+    ZYH000 VARCHAR(20),
+    XM0000 VARCHAR(30),
+    HJJE00 NUMERIC(14,2) DEFAULT 0 NOT NULL,
+    ZFJE00 NUMERIC(14,2) DEFAULT 0,
+    GFJE00 NUMERIC(14,2) DEFAULT 0,
+    JZJE00 NUMERIC(14,2) DEFAULT 0,
+    BRYE00 NUMERIC(14,2),
+    CZRQ00 VARCHAR(8),
+    CZSJ00 VARCHAR(8),
+    CZY000 NUMERIC(10),
+    CXDJH0 NUMERIC(14),
+    JZDH00 NUMERIC(12) DEFAULT 0 NOT NULL
+);
+CREATE INDEX IX_ZY_BRFY00_ZYID00 ON ZY_BRFY00 (ZYID00, CZRQ00);
+CREATE SEQUENCE SQ_ZY_BRFY00_DJH000 START WITH 1;
