@@ -17,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaMethod>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -465,15 +464,12 @@ bool TfrmMain::FormCloseQuery()
     // Each child window is asked first (a screen with unsaved work asks its
     // own question); the windows stay open until the answer below.
     for (QMdiSubWindow *sw : MDIClient->subWindowList()) {
-        QWidget *w = sw->widget();
-        if (!w)
-            continue;
-        const int index = w->metaObject()->indexOfMethod("FormCloseQuery()");
-        if (index < 0)
+        auto *screen = dynamic_cast<CloseQuery *>(sw->widget());
+        if (!screen)
             continue;
         bool mayClose = true;
         try {
-            w->metaObject()->method(index).invoke(w, Qt::DirectConnection, Q_RETURN_ARG(bool, mayClose));
+            mayClose = screen->FormCloseQuery();
         } catch (const SilentAbort &) {
             mayClose = false; // Cancel of the screen's own question keeps everything open
         }

@@ -33,6 +33,16 @@ private:
     QList<QAction *> m_actions;
 };
 
+// A child window that may refuse to close: the frame asks it before its own
+// exit question (a screen with unsaved work asks the user here). The base
+// forms implement it.
+class CloseQuery {
+public:
+    virtual ~CloseQuery() = default;
+    // False keeps the window, and the program, open.
+    virtual bool FormCloseQuery() = 0;
+};
+
 // The caption of a command as the module tables keep it: cut before the
 // first "(", or, when there is none, before the first "&".
 QString ModuleCaption(const QString &caption);

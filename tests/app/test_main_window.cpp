@@ -32,8 +32,7 @@ using namespace ward;
 namespace {
 
 // A child screen that records its close and may refuse the frame's question.
-class FakeScreen : public QWidget {
-    Q_OBJECT
+class FakeScreen : public QWidget, public CloseQuery {
 public:
     FakeScreen(const QString &name, QStringList *closed, bool refuse = false)
         : m_closed(closed), m_refuse(refuse)
@@ -41,7 +40,7 @@ public:
         setObjectName(name);
         setWindowTitle(name);
     }
-    Q_INVOKABLE bool FormCloseQuery() { return !m_refuse; }
+    bool FormCloseQuery() override { return !m_refuse; }
 
 protected:
     void closeEvent(QCloseEvent *e) override
@@ -340,5 +339,3 @@ TEST_P(MainWindow, DisplayProgramIsStartedAtShowAndEndedAtClose)
 WARD_DB_TEST_SUITE(MainWindow);
 
 } // namespace
-
-#include "test_main_window.moc"
