@@ -65,11 +65,12 @@ CREATE TABLE XT_XTCS00 (
     SM0000 VARCHAR(200)
 );
 
--- Input settings per user (HZSRF0, FZSRF0, IPTDRT, RTNRUM).
+-- Input settings per user (HZSRF0, FZSRF0, IPTDRT, RTNRUM). The readers keep
+-- the first 30 characters of a value; older rows may hold longer ones.
 CREATE TABLE XT_YHCS00 (
     YGBH00 NUMERIC(10) NOT NULL,
     NAME00 VARCHAR(20) NOT NULL,
-    VALUE0 VARCHAR(30),
+    VALUE0 VARCHAR(200),
     PRIMARY KEY (YGBH00, NAME00)
 );
 
