@@ -1,0 +1,68 @@
+#include "components/TFormKey.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <stdexcept>
+
+namespace ward {
+
+namespace {
+const char *const kFormKeyProperty = "_ward_formkey";
+}
+
+TFormKey::TFormKey(QWidget *form) : QObject(form), m_form(form)
+{
+    if (!form)
+        throw std::invalid_argument("TFormKey needs a form");
+    if (form->property(kFormKeyProperty).toBool())
+        throw std::logic_error("TFormKey can have only one instance per form");
+    form->setProperty(kFormKeyProperty, true);
+    form->installEventFilter(this);
+}
+
+TFormKey::~TFormKey()
+{
+    if (m_form) {
+        m_form->removeEventFilter(this);
+        m_form->setProperty(kFormKeyProperty, false);
+    }
+}
+
+bool TFormKey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_form || event->type() != QEvent::KeyPress || !m_active)
+        return QObject::eventFilter(watched, event);
+    auto *e = static_cast<QKeyEvent *>(event);
+    const int key = e->key();
+    if (m_options.testFlag(moEnter) && (key == Qt::Key_Return || key == Qt::Key_Enter))
+        moveFocus(true);
+    else if (m_options.testFlag(moUpDn) && key == Qt::Key_Down)
+        moveFocus(true);
+    else if (m_options.testFlag(moUpDn) && key == Qt::Key_Up)
+        moveFocus(false);
+    // The key goes on to the form's own handling.
+    return QObject::eventFilter(watched, event);
+}
+
+void TFormKey::moveFocus(bool forward)
+{
+    QWidget *start = m_form->focusWidget();
+    if (!start)
+        start = QApplication::focusWidget();
+    if (!start || !m_form->isAncestorOf(start))
+        return;
+    QWidget *w = start;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return;
+        if (w != m_form && m_form->isAncestorOf(w) && w->isVisibleTo(m_form) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace ward

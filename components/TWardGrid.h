@@ -1,0 +1,77 @@
+#pragma once
+#include "components/TWardSortProxy.h"
+
+#include <QTableView>
+#include <functional>
+
+namespace ward {
+
+// The grid every screen of the program uses: a read-only QTableView on a
+// model, with its own proxy for client-side sorting and the grid's filter
+// conditions. A click on a column title sorts by that column (a second click
+// reverses the order) and shows the sort marker on the header. Screens whose
+// rows are sorted by the server plug in a sort callback that re-queries.
+class TWardGrid : public QTableView {
+    Q_OBJECT
+public:
+    // Called on a click on a column title with the column, its field name and
+    // the order asked for; returns true when it re-sorted the rows itself
+    // (the grid then only shows the marker), false to sort in the grid.
+    using SortCallback = std::function<bool(int column, const QString &field, Qt::SortOrder order)>;
+    // Prints the grid as a listing under a title.
+    using PrintHandler = std::function<void(TWardGrid &grid, const QString &title)>;
+
+    explicit TWardGrid(QWidget *parent = nullptr);
+
+    // The model shown; the grid's proxy sits in between. Not owned.
+    void setSourceModel(QAbstractItemModel *model);
+    QAbstractItemModel *sourceModel() const;
+    // Setting a model puts it behind the grid's proxy as well.
+    void setModel(QAbstractItemModel *model) override;
+    TWardSortProxy *proxy() const { return m_proxy; }
+
+    // Rows of the model behind the rows shown.
+    int sourceRow(int viewRow) const;
+    int currentSourceRow() const;
+    int viewRowOfSource(int sourceRow) const;
+    void setCurrentSourceRow(int sourceRow);
+    int visibleRowCount() const;
+
+    // Columns
+    int columnByField(const QString &field) const; // -1 when none
+    QString fieldName(int column) const;
+    QString columnTitle(int column) const;
+    void setColumnTitle(int column, const QString &title);
+    void setColumnTitles(const QStringList &titles);
+    void setColumnWidths(const QList<int> &widths);
+
+    // Sorting
+    void setSortCallback(SortCallback callback) { m_sortCallback = std::move(callback); }
+    void sortByColumnTitle(int column); // as a click on the title
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void clearSort();
+
+    // Printing as a listing: the grid's own handler, else the program-wide
+    // one registered by the listing printer. Returns false when there is none.
+    void setPrintHandler(PrintHandler handler) { m_printHandler = std::move(handler); }
+    static void setDefaultPrintHandler(PrintHandler handler);
+    bool printListing(const QString &title = QString());
+
+signals:
+    void printRequested(const QString &title);
+    // The current row changed (a source row, -1 when none).
+    void currentSourceRowChanged(int sourceRow);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    TWardSortProxy *m_proxy;
+    SortCallback m_sortCallback;
+    PrintHandler m_printHandler;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+} // namespace ward

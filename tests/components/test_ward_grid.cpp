@@ -1,0 +1,149 @@
+#include "ComponentTestSupport.h"
+
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+
+using namespace ward;
+
+namespace {
+
+// Rows with numbers that sort wrongly as texts ("10" < "9"), an empty value
+// and Chinese names.
+void fillPatients(TQueryTableModel &m)
+{
+    m.setRows({QStringLiteral("ZYH000"), QStringLiteral("XM0000"), QStringLiteral("YE0000")},
+              {{qlonglong(10), QStringLiteral("王五"), 12.5},
+               {qlonglong(9), QStringLiteral("张三"), QVariant()},
+               {qlonglong(100), QStringLiteral("李四"), -3.0},
+               {qlonglong(25), QStringLiteral("赵六"), 0.25}});
+}
+
+QList<QString> column(const TWardGrid &g, int col)
+{
+    QList<QString> out;
+    for (int r = 0; r < g.model()->rowCount(); ++r)
+        out << g.model()->index(r, col).data().toString();
+    return out;
+}
+
+void clickTitle(TWardGrid &g, int section)
+{
+    QHeaderView *h = g.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 4, 4));
+}
+
+class WardGrid : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fillPatients(model);
+        grid.setSourceModel(&model);
+        grid.resize(400, 200);
+        ASSERT_TRUE(componenttest::showActive(grid));
+    }
+    TQueryTableModel model;
+    TWardGrid grid;
+};
+
+TEST_F(WardGrid, ClickingATitleSortsByItsValuesAndAgainReverses)
+{
+    grid.setCurrentSourceRow(1); // 张三
+    clickTitle(grid, 0);
+    EXPECT_EQ(column(grid, 0), (QList<QString>{"9", "10", "25", "100"}));
+    EXPECT_TRUE(grid.horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.currentSourceRow(), 1) << "the current record stays current";
+    clickTitle(grid, 0);
+    EXPECT_EQ(column(grid, 0), (QList<QString>{"100", "25", "10", "9"}));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Empty values come first in ascending order.
+    clickTitle(grid, 2);
+    EXPECT_EQ(column(grid, 2), (QList<QString>{"", "-3", "0.25", "12.5"}));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+TEST_F(WardGrid, AServerSortCallbackTakesTheClickInstead)
+{
+    QList<std::tuple<int, QString, Qt::SortOrder>> calls;
+    grid.setSortCallback([&](int col, const QString &field, Qt::SortOrder order) {
+        calls.append({col, field, order});
+        return true;
+    });
+    clickTitle(grid, 1);
+    clickTitle(grid, 1);
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0], std::make_tuple(1, QStringLiteral("XM0000"), Qt::AscendingOrder));
+    EXPECT_EQ(calls[1], std::make_tuple(1, QStringLiteral("XM0000"), Qt::DescendingOrder));
+    // The rows stay in the order the server gave them; the marker shows.
+    EXPECT_EQ(column(grid, 0), (QList<QString>{"10", "9", "100", "25"}));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A callback that declines lets the grid sort.
+    grid.setSortCallback([](int, const QString &, Qt::SortOrder) { return false; });
+    clickTitle(grid, 0);
+    EXPECT_EQ(column(grid, 0), (QList<QString>{"9", "10", "25", "100"}));
+}
+
+TEST_F(WardGrid, ReadOnlyKeyboardGridWithTitlesAndAListingHook)
+{
+    grid.setColumnTitles({QStringLiteral("住院号"), QStringLiteral("姓名")});
+    EXPECT_EQ(grid.columnTitle(1), QStringLiteral("姓名"));
+    EXPECT_EQ(grid.fieldName(1), QStringLiteral("XM0000"));
+    EXPECT_EQ(grid.columnByField(QStringLiteral("xm0000")), 1);
+
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QSignalSpy activated(&grid, &QAbstractItemView::activated);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, 'x');
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.currentSourceRow(), 1);
+    EXPECT_EQ(model.value(1, 1).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(activated.count(), 1);
+
+    EXPECT_FALSE(grid.printListing(QStringLiteral("病人一览"))) << "no listing printer yet";
+    QString printed;
+    TWardGrid::setDefaultPrintHandler([&](TWardGrid &g, const QString &title) {
+        printed = title + QString::number(g.visibleRowCount());
+    });
+    EXPECT_TRUE(grid.printListing(QStringLiteral("病人一览")));
+    EXPECT_EQ(printed, QStringLiteral("病人一览4"));
+    TWardGrid::setDefaultPrintHandler({});
+}
+
+class QueryModelDb : public componenttest::DictTest {};
+
+TEST_P(QueryModelDb, ReadsRowsWithCaseInsensitiveNamesAndKeepsTitles)
+{
+    TQueryTableModel m;
+    m.setColumnTitle(QStringLiteral("ypmc00"), QStringLiteral("药品名称"));
+    const QString sql = QStringLiteral("SELECT YPNM00, YPMC00, LSJ000 FROM BM_YD0000 WHERE LBBH00 = :lb ORDER BY YPNM00");
+    m.loadSql(conn(), sql, {{QStringLiteral("lb"), QStringLiteral("2")}});
+    ASSERT_EQ(m.rowCount(), 6);
+    EXPECT_EQ(m.fieldIndex(QStringLiteral("YPMC00")), 1);
+    EXPECT_EQ(m.fieldIndex(QStringLiteral("lsj000")), 2);
+    EXPECT_EQ(m.fieldIndex(QStringLiteral("nothing")), -1);
+    EXPECT_EQ(m.value(0, QStringLiteral("YPMC00")).toString(), QStringLiteral("黄芪"));
+    EXPECT_TRUE(isNumericKind(m.fieldKind(0)));
+    EXPECT_TRUE(isNumericKind(m.fieldKind(2)));
+    EXPECT_EQ(m.text(0, 2), QStringLiteral("80"));
+    EXPECT_EQ(m.text(0, 0), QStringLiteral("1029"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("药品名称"));
+
+    // Numbers sort as numbers in a grid, on either back end.
+    TWardGrid g;
+    g.setSourceModel(&m);
+    g.sortByColumnTitle(2);
+    EXPECT_EQ(g.model()->index(0, 2).data().toString(), QStringLiteral("60"));
+    EXPECT_EQ(g.model()->index(5, 2).data().toString(), QStringLiteral("150"));
+
+    m.loadSql(conn(), sql, {{QStringLiteral("lb"), QStringLiteral("1")}});
+    EXPECT_EQ(m.rowCount(), 4);
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("药品名称")) << "titles survive a reload";
+}
+
+WARD_DB_TEST_SUITE(QueryModelDb);
+
+} // namespace
