@@ -1,5 +1,7 @@
 #include "components/TWardGrid.h"
 
+#include "app/ErrorReporting.h"
+#include "components/GridSort.h"
 #include "components/TQueryTableModel.h"
 
 #include <QHeaderView>
@@ -141,6 +143,28 @@ void TWardGrid::sortByColumnTitle(int column)
     h->setSortIndicator(column, order);
     if (!sortedByServer && keep >= 0)
         setCurrentSourceRow(keep);
+}
+
+void TWardGrid::sortOnServer(GridQuery *query)
+{
+    if (!query) {
+        m_sortCallback = nullptr;
+        return;
+    }
+    m_sortCallback = [this, query](int column, const QString &, Qt::SortOrder order) {
+        if (!query->isOpen() || query->recordCount() == 0)
+            return false;
+        QList<GridSortColumn> columns;
+        const int n = sourceModel() ? sourceModel()->columnCount() : 0;
+        for (int i = 0; i < n; ++i)
+            columns.append({fieldName(i), i == column ? markerForOrder(order) : SortMarker::None});
+        try {
+            SortQueryByGrid(columns, *query);
+        } catch (const db::DbError &e) {
+            HandleDBError(QString(), e.text());
+        }
+        return true;
+    };
 }
 
 void TWardGrid::clearSort()

@@ -6,6 +6,8 @@
 
 namespace ward {
 
+class GridQuery;
+
 // The grid every screen of the program uses: a read-only QTableView on a
 // model, with its own proxy for client-side sorting and the grid's filter
 // conditions. A click on a column title sorts by that column (a second click
@@ -47,6 +49,9 @@ public:
 
     // Sorting
     void setSortCallback(SortCallback callback) { m_sortCallback = std::move(callback); }
+    // Sorts by re-running `query` with the clicked column's ORDER BY
+    // (SortQueryByGrid); a failing query is shown as a database error.
+    void sortOnServer(GridQuery *query);
     void sortByColumnTitle(int column); // as a click on the title
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }

@@ -28,6 +28,9 @@ TEST_P(DemoDictionaries, FillsEveryDictionaryWithSearchCodes)
     EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM BM_ZLXMLB"), 7);
     EXPECT_GT(count(conn(), "SELECT COUNT(*) FROM BM_ZLZD00 WHERE LBBZ00 = '1' AND ZLXMID >= 100"), 10);
     EXPECT_GT(count(conn(), "SELECT COUNT(*) FROM VW_BM_JSGJBM"), 10);
+    // Treatment items in force, categories left out.
+    EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM VW_BQ_FBFYYZ"),
+              count(conn(), "SELECT COUNT(*) FROM BM_ZLZD00 WHERE LBBZ00 = '1'"));
 
     // Search codes: upper-case letters (and digits), on every dictionary row.
     const QRegularExpression codes(QStringLiteral("^[A-Z0-9]+$"));
@@ -62,6 +65,15 @@ TEST_P(DemoDictionaries, DrugRowsTheOrderScreensRelyOn)
                             "WHERE f.YFID00 IS NULL"),
               0);
     EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM BM_YPYF00 WHERE YPYFBZ = 1 AND YFLBID IN ('1', '2')"), 4);
+}
+
+TEST_P(DemoDictionaries, TreatmentItemsArePricedByTheChargeItemsTheyCarry)
+{
+    // 一级护理 carries the nursing fee once and the bed fee once.
+    execSql(conn(), "INSERT INTO XT_ZLSFGX (GXID00, ZLXMID, SFXMID, SFCS00) VALUES (1, 101, 2001, 1)");
+    execSql(conn(), "INSERT INTO XT_ZLSFGX (GXID00, ZLXMID, SFXMID, SFCS00) VALUES (2, 101, 2017, 2)");
+    EXPECT_DOUBLE_EQ(selectValue(conn(), "SELECT SFJE00 FROM VW_BQ_FBFYYZ WHERE ZLXMID = 101").toDouble(), 88.0);
+    EXPECT_DOUBLE_EQ(selectValue(conn(), "SELECT SFJE00 FROM VW_BQ_FBFYYZ WHERE ZLXMID = 102").toDouble(), 0.0);
 }
 
 WARD_DB_TEST_SUITE(DemoDictionaries);

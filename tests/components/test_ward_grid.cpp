@@ -1,6 +1,7 @@
 #include "ComponentTestSupport.h"
 
 #include "components/TQueryTableModel.h"
+#include "components/GridSort.h"
 #include "components/TWardGrid.h"
 
 #include <QHeaderView>
@@ -142,6 +143,32 @@ TEST_P(QueryModelDb, ReadsRowsWithCaseInsensitiveNamesAndKeepsTitles)
     m.loadSql(conn(), sql, {{QStringLiteral("lb"), QStringLiteral("1")}});
     EXPECT_EQ(m.rowCount(), 4);
     EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("药品名称")) << "titles survive a reload";
+}
+
+TEST_P(QueryModelDb, ServerSortedGridsRunTheirQueryAgainWithTheClickedOrder)
+{
+    TQueryTableModel m;
+    BoundSelect select(conn(), [&m](db::Query &q) {
+        m.load(q);
+        return m.rowCount();
+    });
+    select.setQuery(QStringLiteral("SELECT YPNM00, YPMC00, LSJ000 FROM BM_YD0000 WHERE LBBH00 = :lb ORDER BY YPNM00"),
+                    {{QStringLiteral("lb"), QStringLiteral("2")}});
+    select.open();
+    TWardGrid g;
+    g.setSourceModel(&m);
+    g.sortOnServer(&select);
+    g.resize(400, 200);
+    ASSERT_TRUE(componenttest::showActive(g));
+    QHeaderView *h = g.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 4, 4));
+    EXPECT_TRUE(select.sqlText().contains(QStringLiteral("LSJ000")));
+    // The model itself holds the rows in the server's new order.
+    EXPECT_EQ(m.text(0, 2), QStringLiteral("60"));
+    EXPECT_EQ(m.text(5, 2), QStringLiteral("150"));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 4, 4));
+    EXPECT_EQ(m.text(0, 2), QStringLiteral("150"));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 WARD_DB_TEST_SUITE(QueryModelDb);
