@@ -6,7 +6,9 @@
 #include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -281,6 +283,58 @@ TEST_P(LookupEdit, FilterValuesAreBoundParameters)
     // Only the herb 党参, not 地塞米松 (western).
     ASSERT_EQ(popup()->rows()->rowCount(), 1);
     EXPECT_EQ(popup()->rows()->text(0, 0), QStringLiteral("党参"));
+    QTest::keyClick(popupInput(), Qt::Key_Escape);
+}
+
+TEST_P(LookupEdit, PopupColumnsFollowTheOptions)
+{
+    db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0) VALUES ('XT_SRFSLXSCT', 'Y')"));
+    conn().commit();
+    TQueryOption &o = edit->QueryOption();
+    o.setFields({{"YPMC00", "药品名称", 160, true},
+                 {"YPBM00", "编码", 60, true},
+                 {"PYSM00", "拼音", 60, true},
+                 {"WBSM00", "五笔", 60, true},
+                 {"YPNM00", "内码", 40, false}});
+    o.ShowAllFields = true;
+    o.DisplayMemo = true;
+    o.MemoFieldName = QStringLiteral("YPSYSM");
+    openWith('p');
+    QTest::keyClicks(popupInput(), "tt");
+    auto *grid = componenttest::findIn<QTableView>(popup(), "DbGridEhInputHint");
+    QList<bool> hidden;
+    for (int c = 0; c < popup()->rows()->columnCount(); ++c)
+        hidden << grid->isColumnHidden(c);
+    // Of the code columns only the one matched shows; the memo column is not a grid column.
+    EXPECT_EQ(hidden, (QList<bool>{false, true, false, true, true, true}));
+    EXPECT_EQ(popup()->rows()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("药品名称"));
+    EXPECT_TRUE(popup()->rows()->index(0, 0).data(Qt::FontRole).value<QFont>().bold())
+        << "XT_SRFSLXSCT = Y shows the first column bold";
+    auto *memo = componenttest::findIn<QPlainTextEdit>(popup(), "DBMemo1");
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_TRUE(memo->toPlainText().startsWith(QStringLiteral("葡萄糖注射液")));
+    EXPECT_EQ(componenttest::findIn<QLabel>(popup(), "StTxtResult")->text(), QStringLiteral("葡萄糖注射液"));
+    QTest::keyClick(popupInput(), Qt::Key_Return);
+    EXPECT_EQ(edit->ResultValues.size(), 6) << "the memo value comes last";
+    EXPECT_TRUE(edit->ResultValues.last().startsWith(QStringLiteral("葡萄糖注射液")));
+}
+
+TEST_P(LookupEdit, ThePopupOpensAboveAnEditAtTheBottomOfTheScreen)
+{
+    const QRect screen = edit->screen()->geometry();
+    openWith('a');
+    const QRect below = popup()->geometry();
+    EXPECT_GE(below.top(), edit->mapToGlobal(QPoint(0, edit->height())).y() - 2);
+    QTest::keyClick(popupInput(), Qt::Key_Escape);
+    QApplication::processEvents();
+
+    form->move(screen.right() - form->width() + 1, screen.bottom() - form->height() + 1);
+    QApplication::processEvents();
+    edit->setFocus(Qt::TabFocusReason);
+    openWith('a');
+    const QRect g = popup()->geometry();
+    EXPECT_LE(g.bottom(), edit->mapToGlobal(QPoint(0, 0)).y()) << "above the edit";
+    EXPECT_LE(g.right(), screen.right()) << "inside the screen";
     QTest::keyClick(popupInput(), Qt::Key_Escape);
 }
 
