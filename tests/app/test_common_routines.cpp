@@ -177,6 +177,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         m_module = std::make_unique<ward::TfrmDB>();
         m_module->openWorking(database().settings());
         ward::setFrmDB(m_module.get());
