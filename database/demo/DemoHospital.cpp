@@ -1,6 +1,7 @@
 #include "database/demo/DemoHospital.h"
 
 #include "database/PasswordHash.h"
+#include "database/demo/DemoDictionaries.h"
 #include "database/Query.h"
 #include "database/SchemaInstaller.h"
 
@@ -411,6 +412,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
     c.begin();
     try {
         insertSystemRows(c, o);
+        fillDemoDictionaries(c);
         insertStaffAndRights(c, o, staff);
         int stayNo = 0;
         for (int w = 0; w < o.wards; ++w)

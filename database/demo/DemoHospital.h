@@ -15,7 +15,8 @@ struct DemoOptions {
 
 // Fills the database with a small demo hospital: the system rows the login
 // checks, departments (clinical departments, wards, pharmacies, a drug
-// store), beds, staff with logins and groups, a few system parameters and,
+// store), beds, staff with logins and groups, a few system parameters, the
+// drug and item dictionaries (fillDemoDictionaries) and,
 // in every ward, patients in the ward, in surgery, on leave and discharged
 // but not settled, with accounts and deposits, and one newborn.
 //
