@@ -130,8 +130,17 @@ void createDemoDatabaseIfMissing(const DbLocation &loc, const QString &baseDir)
     if (backend != db::Backend::SQLite)
         return;
     const db::ConnectionSettings settings = TfrmDB::settingsFor(loc, loc.user, baseDir);
-    if (QFileInfo::exists(settings.database))
+    if (QFileInfo::exists(settings.database)) {
+        // A database made by an earlier build gains what was added since;
+        // a file this program did not make is left as it is.
+        db::Connection c(QStringLiteral("SchemaUpgrade"));
+        c.open(settings);
+        db::SchemaInstaller installer(c);
+        if (installer.installedVersion() > 0)
+            installer.ensure();
+        c.close();
         return;
+    }
     QDir().mkpath(QFileInfo(settings.database).absolutePath());
     WaitWindowScope wait(QStringLiteral("正在创建演示数据库..."));
     try {

@@ -1,6 +1,8 @@
 #include "app/WardParameters.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginIni.h"
+#include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "database/Query.h"
 
@@ -102,6 +104,7 @@ void LoadWardParameters()
                                  "Trigger_NAME LIKE 'TR_BQ_%'"),
                   QStringLiteral("系统如下触发器被禁用:"));
     setApplicationTitle(QStringLiteral("病区护理系统"));
+    SetDateFormats();
     LoadOrderTimeSplits();
 
     auto text = [](const char *key, const QString &missing) {
@@ -187,7 +190,8 @@ void LoadWardParameters()
             ParamBQ_RQDCDZ = ok ? d : 0;
         }
     }
-    // PrintPortName is the workstation's own setting (read with Login.INI).
+    // The printer port is the workstation's own setting, never the database's.
+    PrintPortName = LoginIni.printPort;
 }
 
 } // namespace ward

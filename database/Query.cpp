@@ -16,7 +16,10 @@ QVariant bindable(const QVariant &v)
 
 Query::Query(Connection &c) : m_c(c), m_q(c.database())
 {
-    m_q.setForwardOnly(true);
+    // Forward-only saves SQLite a row cache. On PostgreSQL it would switch the
+    // driver to single-row mode, where the next statement on the connection
+    // (a nested query, a savepoint) silently drops the rows not yet read.
+    m_q.setForwardOnly(c.dialect().isSQLite());
 }
 
 Query::Query(Connection &c, const QString &sql) : Query(c)

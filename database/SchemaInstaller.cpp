@@ -1,6 +1,7 @@
 #include "database/SchemaInstaller.h"
 #include "database/Query.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +28,24 @@ QString readResource(const QString &path)
 }
 
 } // namespace
+
+QString SchemaInstaller::schemaFingerprint()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/schema"), QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &f : files) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly)) {
+            h.addData(f.toUtf8());
+            h.addData(file.readAll());
+        }
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
 
 QStringList SchemaInstaller::splitStatements(const QString &script)
 {
@@ -63,6 +82,17 @@ int SchemaInstaller::installedVersion()
         return v.isNull() ? 0 : v.toInt();
     } catch (const DbError &) {
         return 0;
+    }
+}
+
+bool SchemaInstaller::isCurrent()
+{
+    try {
+        const QVariant v = selectValue(m_c, QStringLiteral("SELECT FINGERPRINT FROM WARD_SCHEMA WHERE VERSION = :v"),
+                                       {{QStringLiteral("v"), kVersion}});
+        return v.toString() == schemaFingerprint();
+    } catch (const DbError &) {
+        return false;
     }
 }
 
@@ -120,12 +150,14 @@ void SchemaInstaller::createViews()
 
 bool SchemaInstaller::ensure()
 {
-    const int have = installedVersion();
-    if (have >= kVersion)
+    // Any change of the schema files runs the (idempotent) creation again, so
+    // an existing database gains the tables, indexes and views added since.
+    if (isCurrent())
         return false;
+    const int have = installedVersion();
     m_c.begin();
     try {
-        m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SCHEMA (VERSION INTEGER NOT NULL)"));
+        m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SCHEMA (VERSION INTEGER NOT NULL, FINGERPRINT VARCHAR(64))"));
         if (m_c.dialect().isSQLite())
             m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SEQUENCE (SEQNAME VARCHAR(64) PRIMARY KEY, "
                                        "LASTVAL INTEGER NOT NULL, INCRBY INTEGER NOT NULL DEFAULT 1)"));
@@ -140,7 +172,8 @@ bool SchemaInstaller::ensure()
         }
         createViews();
         execSql(m_c, QStringLiteral("DELETE FROM WARD_SCHEMA"));
-        execSql(m_c, QStringLiteral("INSERT INTO WARD_SCHEMA (VERSION) VALUES (:v)"), {{QStringLiteral("v"), kVersion}});
+        execSql(m_c, QStringLiteral("INSERT INTO WARD_SCHEMA (VERSION, FINGERPRINT) VALUES (:v, :f)"),
+                {{QStringLiteral("v"), kVersion}, {QStringLiteral("f"), schemaFingerprint()}});
         m_c.commit();
     } catch (...) {
         m_c.rollback();

@@ -17,12 +17,16 @@ namespace db {
 // CREATE TABLE/INDEX/SEQUENCE are made idempotent by the installer.
 class SchemaInstaller {
 public:
-    // Bump whenever a schema file gains objects or an upgrade file is added.
+    // Bump when an upgrade file is added; plain additions of tables, indexes
+    // and views are picked up by the fingerprint of the schema files.
     static constexpr int kVersion = 1;
+    static QString schemaFingerprint();
 
     explicit SchemaInstaller(Connection &c) : m_c(c) {}
     // The stored version, 0 for an empty database.
     int installedVersion();
+    // True when the database was made from exactly these schema files.
+    bool isCurrent();
     // Installs or upgrades and commits; returns true when anything was done.
     bool ensure();
 

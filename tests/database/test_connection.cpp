@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
+#include "database/SchemaInstaller.h"
 #include "database/StoredProc.h"
 
 using namespace db;
@@ -134,6 +135,26 @@ TEST_P(DataLayer, ProcedureRefusalUndoesItsWorkAndReadsOra20001)
     EXPECT_EQ(countAccounts(conn(), "GOOD"), 1);
 }
 
+TEST_P(DataLayer, StatementsInsideALoopOverRowsKeepTheRowsStillToRead)
+{
+    for (int i = 0; i < 5; ++i)
+        insertAccount(conn(), QStringLiteral("U%1").arg(i));
+    conn().commit();
+    Query outer(conn(), QStringLiteral("SELECT SJKYH0 FROM XT_DBMS00 ORDER BY SJKYH0"));
+    outer.exec();
+    int seen = 0;
+    while (outer.next()) {
+        ++seen;
+        // A write in the open transaction and a read, per row.
+        execSql(conn(), QStringLiteral("UPDATE XT_DBMS00 SET SJKMM0 = 'seen' WHERE SJKYH0 = :u"),
+                {{"u", outer.text("SJKYH0")}});
+        EXPECT_EQ(countAccounts(conn(), outer.text("SJKYH0")), 1);
+    }
+    EXPECT_EQ(seen, 5);
+    conn().commit();
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKMM0 = 'seen'")).toInt(), 5);
+}
+
 TEST_P(DataLayer, UnknownProcedureIsAnError)
 {
     StoredProc p(conn(), QStringLiteral("SP_NOT_THERE"));
@@ -154,5 +175,30 @@ TEST_P(DataLayer, ServerInstanceViewIsReadable)
 }
 
 WARD_DB_TEST_SUITE(DataLayer);
+
+} // namespace
+
+namespace {
+
+class Schema : public testsupport::DbTest {};
+
+TEST_P(Schema, AnOlderDatabaseGainsWhatWasAddedAndKeepsItsRows)
+{
+    db::SchemaInstaller installer(conn());
+    EXPECT_TRUE(installer.isCurrent());
+    EXPECT_FALSE(installer.ensure());
+    db::execSql(conn(), QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00) VALUES ('KEEP', '1')"));
+    // As if made by an earlier build that had no XT_ERROR0 yet.
+    db::execSql(conn(), QStringLiteral("DROP TABLE XT_ERROR0"));
+    db::execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET FINGERPRINT = 'older'"));
+    conn().commit();
+    EXPECT_FALSE(installer.isCurrent());
+    EXPECT_TRUE(installer.ensure());
+    EXPECT_TRUE(installer.isCurrent());
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_ERROR0")).toInt(), 0);
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = 'KEEP'")).toInt(), 1);
+}
+
+WARD_DB_TEST_SUITE(Schema);
 
 } // namespace

@@ -13,25 +13,6 @@ namespace testsupport {
 
 namespace {
 
-QString schemaHash()
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QStringList files;
-    QDirIterator it(QStringLiteral(":/schema"), QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString &f : files) {
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly)) {
-            h.addData(f.toUtf8());
-            h.addData(file.readAll());
-        }
-    }
-    h.addData(QByteArray::number(db::SchemaInstaller::kVersion));
-    return QString::fromLatin1(h.result().toHex().left(12));
-}
-
 db::ConnectionSettings pgSettings(const QString &database)
 {
     db::ConnectionSettings s;
@@ -83,7 +64,7 @@ QString pgTemplate()
     static QString name;
     if (!name.isEmpty())
         return name;
-    const QString wanted = QStringLiteral("ward_tpl_") + schemaHash();
+    const QString wanted = QStringLiteral("ward_tpl_") + db::SchemaInstaller::schemaFingerprint().left(12);
     db::Connection admin(uniqueConnName("pgadmin"));
     admin.open(pgSettings(QStringLiteral("postgres")));
     admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
