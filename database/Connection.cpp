@@ -1,8 +1,10 @@
 #include "database/Connection.h"
+#include "database/SqlFunctions.h"
 
 #include <QFileInfo>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -64,6 +66,11 @@ void Connection::open(const ConnectionSettings &s)
             execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
         }
         execRaw(QStringLiteral("PRAGMA foreign_keys=ON"));
+        const QVariant handle = database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data()))
+                registerSqliteFunctions(h);
+        }
     } else {
         execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
         if (s.readOnly)

@@ -163,6 +163,9 @@ bool SchemaInstaller::ensure()
                                        "LASTVAL INTEGER NOT NULL, INCRBY INTEGER NOT NULL DEFAULT 1)"));
         for (const QString &f : resourceFiles(QStringLiteral(":/schema")))
             runScript(f);
+        // Objects that only one back end needs in its own dialect (functions).
+        for (const QString &f : resourceFiles(QStringLiteral(":/schema/") + Dialect::backendName(m_c.backend()).toLower()))
+            runScript(f);
         if (have > 0) {
             for (const QString &f : resourceFiles(QStringLiteral(":/schema/upgrades"))) {
                 const int n = QFileInfo(f).baseName().toInt();

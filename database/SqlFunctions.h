@@ -1,0 +1,19 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+// Functions the hospital's SQL calls inside statements (SF_...). PostgreSQL
+// gets them as SQL functions from database/schema/postgresql/; SQLite gets
+// the same logic registered from C++ on every connection it opens.
+void registerSqliteFunctions(sqlite3 *handle);
+
+// The age text of a birth date 'YYYYMMDD' on a given day: whole years
+// ("45岁"), under a year whole months ("7月"), under a month days ("12天");
+// empty for a missing or unreadable date. The logic of SF_BQ_CSRQTONL.
+QString ageText(const QString &birthYmd, const QDate &today);
+
+} // namespace db

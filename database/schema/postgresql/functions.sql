@@ -1,0 +1,14 @@
+-- Functions called inside the hospital's SQL. The same logic is registered
+-- for SQLite from C++ (SqlFunctions.cpp); a test runs both.
+
+-- Age text of a birth date 'YYYYMMDD': whole years, under a year whole
+-- months, under a month days; NULL for a missing or unreadable date.
+CREATE OR REPLACE FUNCTION SF_BQ_CSRQTONL(p_csrq VARCHAR) RETURNS VARCHAR AS '
+SELECT CASE
+    WHEN b IS NULL OR b > current_date THEN NULL
+    WHEN date_part(''year'', age(current_date, b)) >= 1 THEN CAST(date_part(''year'', age(current_date, b)) AS INTEGER) || ''岁''
+    WHEN date_part(''month'', age(current_date, b)) >= 1 THEN CAST(date_part(''month'', age(current_date, b)) AS INTEGER) || ''月''
+    ELSE CAST(current_date - b AS INTEGER) || ''天''
+END
+FROM (SELECT CASE WHEN p_csrq ~ ''^[0-9]{8}'' THEN to_date(substr(p_csrq, 1, 8), ''YYYYMMDD'') END AS b) d
+' LANGUAGE sql STABLE;

@@ -1,0 +1,101 @@
+#include "support/TestDatabase.h"
+
+#include "app/PatientMoney.h"
+#include "app/TfrmDB.h"
+#include "database/Query.h"
+#include "database/SqlFunctions.h"
+
+using namespace ward;
+
+namespace {
+
+class PatientMoney : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        module.openWorking(database().settings());
+        setFrmDB(&module);
+        auto &c = module.DBHis();
+        // Stay 501 of patient 51 (fee class 3), stay 502 of patient 52 (class 1, no account).
+        db::execSql(c, QStringLiteral("INSERT INTO ZY_BRXXB0 (ZYID00, BRID00, ZYH000, XM0000, BRZT00, FBBH00) "
+                                      "VALUES (501, 51, 'Z501', '张三', '20', ' 3 ')"));
+        db::execSql(c, QStringLiteral("INSERT INTO ZY_BRXXB0 (ZYID00, BRID00, ZYH000, XM0000, BRZT00, FBBH00) "
+                                      "VALUES (502, 52, 'Z502', '李四', '20', '1')"));
+        db::execSql(c, QStringLiteral("INSERT INTO ZY_BRZHXX (BRID00, JFLBID, ZYID00, ZYE000, YKZYE0, YBYZF0) "
+                                      "VALUES (51, 2, 501, 1234.5, 1200, 88.8)"));
+        const char *pays[][5] = {
+            // id, amount, date, time, settled
+            {"1", "1000", "20260301", "08:00:00", "0"},
+            {"2", "500.25", "20260302", "09:00:00", "0"},
+            {"3", "-200", "20260302", "15:00:00", "0"},
+            {"4", "300", "20260302", "16:00:00", "7"}, // settled: not a prepayment any more
+            {"5", "-50", "20260303", "10:00:00", "0"},
+        };
+        for (const auto &p : pays)
+            db::execSql(c, QStringLiteral("INSERT INTO ZY_BRJFB0 (JFID00, BRID00, ZYID00, JFLBID, JFJE00, JFRQ00, JFSJ00, JZDH00) "
+                                          "VALUES (:id, 51, 501, 2, :je, :rq, :sj, :jz)"),
+                        {{"id", QString::fromLatin1(p[0]).toInt()}, {"je", QString::fromLatin1(p[1]).toDouble()},
+                         {"rq", QString::fromLatin1(p[2])}, {"sj", QString::fromLatin1(p[3])},
+                         {"jz", QString::fromLatin1(p[4]).toInt()}});
+        // Two bills on 2 March; the later one (highest number) left 700.00.
+        db::execSql(c, QStringLiteral("INSERT INTO ZY_BRFY00 (DJH000, ZYID00, BRYE00, CZRQ00, CZSJ00) VALUES (11, 501, 900, '20260302', '10:00:00')"));
+        db::execSql(c, QStringLiteral("INSERT INTO ZY_BRFY00 (DJH000, ZYID00, BRYE00, CZRQ00, CZSJ00) VALUES (12, 501, 700, '20260302', '14:00:00')"));
+        c.commit();
+    }
+    void TearDown() override
+    {
+        setFrmDB(nullptr);
+        DbTest::TearDown();
+    }
+    TfrmDB module;
+};
+
+TEST_P(PatientMoney, AccountTexts)
+{
+    EXPECT_EQ(GetPrepaymentText("501"), QStringLiteral("1250.25元"));
+    EXPECT_EQ(GetBalanceText("501"), QStringLiteral("1234.50元"));
+    EXPECT_EQ(GetBalanceText("502"), QStringLiteral("0.00元"));
+    EXPECT_EQ(GetInsurancePrepaidText("501"), QStringLiteral("医保预支付:88.80元"));
+    EXPECT_EQ(GetInsurancePrepaidText("502"), QString());
+    EXPECT_EQ(GetInsurancePrepaidText("999"), QString());
+}
+
+TEST_P(PatientMoney, DailyTexts)
+{
+    EXPECT_EQ(GetDailyPaymentText("20260302", "501"), QStringLiteral("当日交款:600.25元"));
+    EXPECT_EQ(GetDailyPaymentText("20260303", "501"), QStringLiteral("当日退款:-50.00元"));
+    EXPECT_EQ(GetDailyPaymentText("20260304", "501"), QStringLiteral("当日交款:0.00元"));
+    // 700 after the last bill (14:00) plus what was paid after it that day: -200 + 300.
+    EXPECT_EQ(GetDailyBalanceText("20260302", "501"), QStringLiteral("当日余额:800.00元"));
+    EXPECT_EQ(GetDailyBalanceText("20260303", "501"), QStringLiteral("当日余额:0.00元"));
+}
+
+TEST_P(PatientMoney, AgeTextComesFromTheSameFunctionOnBothBackEnds)
+{
+    const QDate today = QDate::currentDate();
+    const QString born40 = today.addYears(-40).toString(QStringLiteral("yyyyMMdd"));
+    const QString born3m = today.addMonths(-3).toString(QStringLiteral("yyyyMMdd"));
+    const QString born5d = today.addDays(-5).toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(GetAgeText(born40), QStringLiteral("40岁"));
+    EXPECT_EQ(GetAgeText(born3m), QStringLiteral("3月"));
+    EXPECT_EQ(GetAgeText(born5d), QStringLiteral("5天"));
+    EXPECT_EQ(GetAgeText(QStringLiteral("x")), QString());
+    EXPECT_EQ(GetAgeText(QString()), QString());
+}
+
+WARD_DB_TEST_SUITE(PatientMoney);
+
+TEST(AgeText, Boundaries)
+{
+    const QDate today(2026, 3, 1);
+    EXPECT_EQ(db::ageText("20250301", today), QStringLiteral("1岁"));
+    EXPECT_EQ(db::ageText("20250302", today), QStringLiteral("11月"));
+    EXPECT_EQ(db::ageText("20260201", today), QStringLiteral("1月"));
+    EXPECT_EQ(db::ageText("20260202", today), QStringLiteral("27天"));
+    EXPECT_EQ(db::ageText("20260302", today), QString());
+}
+
+} // namespace
