@@ -1,0 +1,63 @@
+#include "components/WidgetHelpers.h"
+#include "components/TExpandComboBox.h"
+
+#include "app/TfrmDB.h"
+#include "database/Query.h"
+
+#include <QComboBox>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTableWidget>
+
+namespace ward {
+
+void SetYesNoCombo(int value, QComboBox *combo)
+{
+    combo->setCurrentIndex(value == 1 ? 1 : 0);
+}
+
+bool ClearStringGrid(QTableWidget *grid)
+{
+    if (!grid)
+        return true;
+    grid->clearContents();
+    grid->setRowCount(1);
+    return true;
+}
+
+bool FillExpandCombo(TExpandComboBox *combo, const QString &table, const QString &where, const QString &textField,
+                     const QString &valueField, int itemIndex, bool blankFirst)
+{
+    if (table.isEmpty() || textField.isEmpty() || valueField.isEmpty())
+        return false;
+    combo->clear();
+    combo->setEditText(QString());
+    QStringList items, values;
+    if (blankFirst) {
+        items << QString();
+        values << QString();
+    }
+    QString sql = QStringLiteral("select ") + textField + QLatin1Char(',') + valueField + QStringLiteral(" from ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    db::Query &q = frmDB()->qryGeneral();
+    q.prepare(sql);
+    q.exec();
+    while (q.next()) {
+        items << q.value(0).toString();
+        values << q.value(1).toString();
+    }
+    q.finish();
+    combo->setItemsAndValues(items, values);
+    if (itemIndex >= 0)
+        combo->setCurrentIndex(itemIndex);
+    return false;
+}
+
+void SetPrinterPaperSize(QPrinter &printer, int width, int length)
+{
+    printer.setPageSize(QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
+                                  QPageSize::ExactMatch));
+}
+
+} // namespace ward

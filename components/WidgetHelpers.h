@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+class QComboBox;
+class QPrinter;
+class QTableWidget;
+
+namespace ward {
+
+class TExpandComboBox;
+
+// Selects item 1 when value is 1, else item 0 (outpatient/inpatient choices).
+void SetYesNoCombo(int value, QComboBox *combo);
+// Leaves a title row and one empty data row; never raises.
+bool ClearStringGrid(QTableWidget *grid);
+// Fills the combo's items with textField and its values with valueField of
+// every row of `table` (optionally `where`). Table, field names and the
+// condition are program texts and stored codes, never typed text. Returns
+// false in every case, as its callers expect nothing of it.
+bool FillExpandCombo(TExpandComboBox *combo, const QString &table, const QString &where, const QString &textField,
+                     const QString &valueField, int itemIndex, bool blankFirst);
+// Sets a custom paper of the given size in tenths of a millimetre.
+void SetPrinterPaperSize(QPrinter &printer, int width, int length);
+
+} // namespace ward
