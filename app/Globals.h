@@ -24,6 +24,7 @@ inline QString DatabaseVersion;
 // Login values
 inline QString CurrentUserId;
 inline QString CurrentUserName;
+inline QString CurrentBadgeNo; // XKH000 as stored
 inline QString LoginBadgeNo;
 inline QString LoginPassword;
 inline QString LoginMode;
@@ -37,8 +38,10 @@ inline QString CurrentMachineIP;
 inline QString CurrentMachineNo;
 inline QString CounterWindowNo;
 inline QString CounterWindowName;
-inline QString CounterWindowState;
+inline QString CounterWindowState = QStringLiteral("3"); // "3": no counter window held
 inline QString LoginLogSerial;
+inline QString DbSessionId;                                // the database session's audit id
+inline QString ParamYF_CKJRZTXG = QStringLiteral("Y");     // system parameter YF_CKJRZTXG
 
 // Server clock: server date-time minus local date-time, in milliseconds.
 inline qint64 ServerTimeOffset = 0;

@@ -163,6 +163,7 @@ void LoadLoginIni(const QString &workstationDir)
     s.kpkh = read("OTHER", "KPKH", s.kpkh);
     s.deptOnly = read("OTHER", "DeptOnly", s.deptOnly);
     s.sfxsgjl = read("other", "SFXSGJL", s.sfxsgjl);
+    s.superUser = read("OTHER", "SUPERUSER", s.superUser);
     s.printPort = read("OTHER", "PrintPort", s.printPort);
 
     LoginIni = s;

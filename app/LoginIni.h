@@ -80,6 +80,7 @@ struct LoginIniSettings {
     QString kpkh;                          // remark of each login-log row
     QString deptOnly = QStringLiteral("0");
     QString sfxsgjl;                       // "N" in any case: no window tab bar
+    QString superUser = QStringLiteral("sovra"); // SUPERUSER: a login name always refused after its password
     QString printPort = QStringLiteral("LPT1"); // PrintPort: raw queue or device of the card prints
 };
 

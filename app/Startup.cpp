@@ -244,7 +244,6 @@ int RunApplication(const RunOptions &options)
 
 bool CheckForUpdate(const QString &, int) { return false; }
 void CheckSystemNotices(const QString &) {}
-void FillSessionRecord() {}
 void CreateWindowTabBar() {}
 
 } // namespace ward

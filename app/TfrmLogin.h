@@ -1,22 +1,39 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <exception>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace ward {
 
 // The login dialog. When it is shown it connects to the database (the
-// connection sequence of the data module), then goes on with the steps of
-// the login; it is left by a successful login (LoginSucceeded) or by the
-// program ending.
+// connection sequence of the data module), checks the client's version,
+// chooses typed or IC-card login, and then lets a staff member log in with
+// a badge number, a password and a department. It is left by a successful
+// login (LoginSucceeded) or by the program ending.
 class TfrmLogin : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);
 
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLineEdit *edtUser = nullptr;
+    QLineEdit *edtPasswd = nullptr;
+    QComboBox *cmbDept = nullptr;
+    QPushButton *btnOK = nullptr;
     QPushButton *btnExit = nullptr;
+    QTimer *TimerCheckIC = nullptr;
 
     // The show handler ran into a connection failure: its message has been
     // shown and the program ends without a further message.
@@ -25,33 +42,69 @@ public:
     // (such as reading V$INSTANCE): rethrown by the start-up after the dialog.
     void rethrowStartupFailure() const;
     bool showHandlerRan() const { return m_showHandlerRan; }
+    // The dialog ended the program (exit, three failed attempts, version).
+    bool programEnded() const { return m_ending && !m_loggedIn; }
+
+    // The department numbers parallel to the entries of cmbDept.
+    const QStringList &departmentNumbers() const { return m_deptNumbers; }
+    int attempts() const { return m_attempts; }
 
 public slots:
+    void btnOKClick();
     void btnExitClick();
+    // The card poll: reads a card while the user field is empty.
+    void TimerCheckICTimer();
+    // Leaving the user field: the departments the badge may log into.
+    void edtUserExit();
+
+    // Esc and the window's close: asks before the program ends.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The show handler, run once when the dialog is first shown.
     virtual void FormShow();
 
-    // Steps of the show handler after the connection. Each is its own
-    // routine so that the login's later pieces fill them in.
-    void StartCardPoll();             // the card poll timer and the department list
+    // Steps of the show handler after the connection.
+    void StartCardPoll();             // the card poll timer, the attempt counter, the department list
     void RegisterSessionConnection(); // the session register
     void SyncLocalClock();            // the clock check against the server
     void ReadDbInstance();            // V$INSTANCE: DbInstanceName, DbHostName
-    void CheckVersion();              // the client's version against XT_YYXT00
+    bool CheckVersion();              // the client's version against XT_YYXT00; false: the program ends
     void ApplyCardReaderSettings();   // ICK/COM, ICKJ, BRKL into the reader settings
     void ChooseLoginMode();           // typed or IC-card login
+
+    void ReadCardForLogin();
+    bool IsDeptValid() const;
+    bool UserHasSystemRight(const QString &badge);
+    void SetSessionValues(const QVariantMap &employee);
 
     // Ends the dialog; the program then ends (LoginSucceeded stays false).
     void endProgram();
 
 private:
+    void runOK();
+    void buildDepartmentList(const QString &badge);
+    // Closes the dialog with `result`; while the dialog is still being shown
+    // the close waits for the event loop.
+    void finish(int result);
+    // Reads a staff card; true with the card owner's employee number.
+    bool readStaffCard(QString *userId);
+
     bool m_showHandlerRan = false;
+    bool m_inShow = false;
     bool m_connectionFailed = false;
+    bool m_ending = false;
+    bool m_loggedIn = false;
     std::exception_ptr m_startupFailure;
+
+    int m_attempts = 0;
+    QStringList m_deptNumbers;
+    QString m_deptKinds;      // BMXZ00 of the system: one character per department kind
+    QString m_deptListBadge;  // the badge the department list was built for (null: none)
+    bool m_cardPasswordEmpty = false;
 };
 
 } // namespace ward

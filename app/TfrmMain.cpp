@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/LoginValues.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
@@ -570,7 +571,10 @@ QWidget *TfrmMain::CreateRegisteredScreen(const QString &) { return nullptr; }
 
 void TfrmMain::ApplyMenuRights() {}
 
-void TfrmMain::WriteLogoutLog() {}
+void TfrmMain::WriteLogoutLog()
+{
+    ward::WriteLogoutLog();
+}
 
 void TfrmMain::CloseHelpWindows() {}
 

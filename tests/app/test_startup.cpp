@@ -63,6 +63,12 @@ protected:
             if (auto *m = qobject_cast<TfrmMessage *>(r.dialog))
                 s.text = m->MemoMsg->toPlainText();
         }
+        // The demo hospital registers no card kind, so the login warns about
+        // the kind the workstation's defaults name; not a start-up matter.
+        if (r.kind == DialogRequest::Warning && r.text == QStringLiteral("该ICKL卡类型在数据库中不存在")) {
+            ++cardKindWarnings;
+            return QMessageBox::NoButton;
+        }
         seen.append(s);
         if (r.dialog && r.dialog->objectName() == QLatin1String("frmLogin"))
             return onLogin(static_cast<TfrmLogin *>(r.dialog));
@@ -85,7 +91,11 @@ protected:
             login->accept();
             return QDialog::Accepted;
         }
-        login->btnExit->click();
+        // A dialog already ending (a failure of its show handler) closes on
+        // its own; otherwise the user leaves by the exit button and confirms.
+        QCoreApplication::processEvents();
+        if (login->isVisible())
+            login->btnExit->click();
         return QDialog::Rejected;
     }
 
@@ -134,7 +144,16 @@ protected:
     bool loginHadOpenConnection = false;
     bool splashAtLogin = false;
     bool simulateLogin = false;
+    int cardKindWarnings = 0;
 };
+
+// The exit button's question, answered with its default (Yes).
+void expectExitQuestion(const Seen &s)
+{
+    EXPECT_EQ(s.kind, DialogRequest::Question);
+    EXPECT_EQ(s.caption, QStringLiteral("确认"));
+    EXPECT_EQ(s.text, QStringLiteral("    要退出该系统吗?   "));
+}
 
 TEST_F(Startup, FreshWorkstationCreatesTheDemoDatabaseAndReachesTheLogin)
 {
@@ -142,8 +161,9 @@ TEST_F(Startup, FreshWorkstationCreatesTheDemoDatabaseAndReachesTheLogin)
     const int rc = run();
 
     EXPECT_EQ(rc, 0);
-    ASSERT_EQ(seen.size(), 1);
+    ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmLogin"));
+    expectExitQuestion(seen.at(1));
     EXPECT_TRUE(loginHadOpenConnection);
     EXPECT_TRUE(splashAtLogin);
     // Left by its exit button: no main window, the splash gone, the data module gone.
@@ -189,8 +209,9 @@ TEST_F(Startup, SecondInstanceStartsWhenSeveralAreAllowed)
     makeDemoDatabase();
 
     run();
-    ASSERT_EQ(seen.size(), 1);
+    ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmLogin"));
+    expectExitQuestion(seen.at(1));
     EXPECT_TRUE(loginHadOpenConnection);
 }
 
