@@ -243,7 +243,6 @@ int RunApplication(const RunOptions &options)
 // ---- Steps that later pieces fill in ---------------------------------------
 
 bool CheckForUpdate(const QString &, int) { return false; }
-void CheckSystemNotices(const QString &) {}
 void CreateWindowTabBar() {}
 
 } // namespace ward

@@ -16,7 +16,8 @@ void setFrmDB(TfrmDB *module) { g_frmDB = module; }
 
 TfrmDB::TfrmDB()
     : m_his(std::make_unique<db::Connection>(QStringLiteral("His_DB"))),
-      m_login(std::make_unique<db::Connection>(QStringLiteral("Login")))
+      m_login(std::make_unique<db::Connection>(QStringLiteral("Login"))),
+      m_report(std::make_unique<db::Connection>(QStringLiteral("His_Report")))
 {
 }
 
@@ -25,10 +26,13 @@ TfrmDB::~TfrmDB()
     m_getBrxx.reset();
     m_qryCmd.reset();
     m_qryGeneral.reset();
+    m_report->close();
     m_login->close();
     m_his->close();
-    if (g_frmDB == this)
+    if (g_frmDB == this) {
         g_frmDB = nullptr;
+        ReportConnectionOpen = false;
+    }
 }
 
 db::ConnectionSettings TfrmDB::settingsFor(const DbLocation &loc, const QString &user, const QString &baseDir)
@@ -108,6 +112,31 @@ bool TfrmDB::connect(const DbLocation &loc, const QString &baseDir)
         return false;
     }
     return true;
+}
+
+bool TfrmDB::OpenReportConnection()
+{
+    ReportConnectionOpen = false;
+    if (!m_his->isOpen())
+        return false;
+    db::ConnectionSettings settings = m_his->settings();
+    settings.readOnly = true;
+    try {
+        m_report->open(settings);
+    } catch (const db::DbError &) {
+        return false;
+    }
+    ReportConnectionOpen = true;
+    return true;
+}
+
+bool OpenReportConnection()
+{
+    if (!frmDB()) {
+        ReportConnectionOpen = false;
+        return false;
+    }
+    return frmDB()->OpenReportConnection();
 }
 
 void TfrmDB::ReadDbInstance()

@@ -42,13 +42,28 @@ public:
     // Opens the working connection directly (tests, the demo database set-up).
     void openWorking(const db::ConnectionSettings &settings);
 
+    // The report connection: a second, read-only connection to the working
+    // connection's database. Report SQL runs here, so that its closing
+    // rollback can never undo another screen's pending work and SQL stored
+    // in report definitions can only read. Closed until opened.
+    db::Connection &DBReport() { return *m_report; }
+    // (Re)opens it from the working connection's settings; false when that
+    // fails (nothing is shown). Sets ReportConnectionOpen.
+    bool OpenReportConnection();
+
 private:
     std::unique_ptr<db::Connection> m_his;
     std::unique_ptr<db::Connection> m_login;
+    std::unique_ptr<db::Connection> m_report;
     std::unique_ptr<db::Query> m_qryGeneral;
     std::unique_ptr<db::Query> m_qryCmd;
     std::unique_ptr<db::StoredProc> m_getBrxx;
 };
+
+// True while the report connection is open (set by OpenReportConnection).
+inline bool ReportConnectionOpen = false;
+// The data module's OpenReportConnection; false without a data module.
+bool OpenReportConnection();
 
 // The one data module of the program (created by the start-up).
 TfrmDB *frmDB();

@@ -1,15 +1,22 @@
 #include "app/TfrmMain.h"
 #include "app/LoginValues.h"
 #include "app/ErrorReporting.h"
+#include "app/BaseForms.h"
+#include "app/DialogHook.h"
 #include "app/Globals.h"
+#include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenRegistry.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
 #include "app/Workstation.h"
 #include "platform/ExternalPrograms.h"
+#include "platform/LabResultViewer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,19 +45,429 @@ QString withoutAmpersand(QString text)
     return text;
 }
 
-// The action list, in list order. Each entry names the top-level menu that
-// carries the command ("" for commands placed by the frame itself or carried
-// by no menu). The screen commands join this table as their screens come.
+// The action list, in list order (the order numbers the modules of the
+// registration script and of the module table). Each action's caption is
+// its menu command's caption; menu headings carry their menu's caption.
 struct ActionDef {
     const char *name;
     const char *caption;
-    const char *menu;
 };
 
 const ActionDef kActionList[] = {
-    {"BQ_W_CloseAllWins", "关闭所有子窗口", "窗口(&U)"},
-    {"BQ_S_XGKL", "修改口令", ""},
+    {"BQ_P_YPGL", "药品管理(&Y)"},
+    {"BQ_C_CWGL", "床位管理"},
+    {"BQ_L_LDGL", "流动管理(&L)"},
+    {"BQ_L_QJXZDJ", "挂床续住登记"},
+    {"BQ_W_CD", "重叠"},
+    {"BQ_H_XTBZ", "帮助"},
+    {"BQ_W_PP", "平铺"},
+    {"BQ_W_CloseAllWins", "关闭所有子窗口"},
+    {"BQ_H_About", "关于..."},
+    {"BQ_S_YPFWFX", "处方发往方向维护"},
+    {"BQ_M_MBSZ", "模板设置(&M)"},
+    {"BQ_M_KSCYY", "科室常用药"},
+    {"BQ_M_YSCYY", "医生常用药"},
+    {"BQ_M_CFMB", "处方模板"},
+    {"BQ_M_YJXMMB", "医技项目模板"},
+    {"BQ_Q_YJYWLL", "医技项目浏览"},
+    {"BQ_C_CWZDWH", "床位字典维护"},
+    {"BQ_I_XMAP", "项目安排"},
+    {"BQ_I_XMJJ", "医技项目计价"},
+    {"BQ_I_XMZX", "医技项目执行"},
+    {"BQ_I_XMCX", "项目冲销"},
+    {"BQ_I_JGBG", "医技项目结果报告"},
+    {"BQ_P_CFWH", "零散处方维护"},
+    {"BQ_P_CFFY", "处方发药"},
+    {"BQ_P_CFTH", "处方退回"},
+    {"BQ_P_CFYLB", "处方药领补"},
+    {"BQ_P_LYJY", "领药借药"},
+    {"BQ_Q_ZLZDCX", "诊疗字典查询"},
+    {"BQ_S_KSCYSFXM", "科室常用收费项目"},
+    {"BQ_C_CWJMWH", "床位价目维护"},
+    {"BQ_C_HCBCCL", "换床包床处理"},
+    {"BQ_C_CWDJWH", "床位分类维护"},
+    {"BQ_S_YPYFGXDY", "药品用法关系定义"},
+    {"BQ_S_KSCYZLXM", "科室常用诊疗项目"},
+    {"BQ_Q_SFXMCX", "收费项目查询"},
+    {"BQ_S_SZMRXMWH", "收治默认项目维护"},
+    {"BQ_S_FJXMGZDY", "附加项目规则定义"},
+    {"BQ_L_SZBR", "收治病人"},
+    {"BQ_L_CSYEDJ", "病人接生信息登记"},
+    {"BQ_L_BRZQ", "病人转区治疗"},
+    {"BQ_L_BRCYDJ", "病人出院登记"},
+    {"BQ_L_YCYSSDJ", "预出院、手术登记"},
+    {"BQ_J_JZGL", "记账管理(&J)"},
+    {"BQ_J_JZXMWH", "病人常规项目维护"},
+    {"BQ_J_JZFYGZ", "病人常规费用过账"},
+    {"BQ_J_CWXMWH", "病人床位项目维护"},
+    {"BQ_J_CWFYGZ", "病人床位费用过账"},
+    {"BQ_J_DBXMWH", "病人代办项目维护"},
+    {"BQ_J_DBFYGZ", "病人代办费用过账"},
+    {"BQ_Z_YZGL", "医嘱管理(&N)"},
+    {"BQ_Z_YZWH", "医嘱维护"},
+    {"BQ_Z_YZTQ", "医嘱提取"},
+    {"BQ_S_TZZDWH", "体症字典维护"},
+    {"BQ_Z_ZXYZ", "执行医嘱"},
+    {"BQ_B_BQCL", "病情处理(&B)"},
+    {"BQ_B_BRTZXX", "病人体症信息"},
+    {"BQ_B_BRJBZD", "病人疾病诊断"},
+    {"BQ_Z_YZDY", "医嘱执行单打印"},
+    {"BQ_Z_YZCD", "医嘱查对"},
+    {"BQ_S_PCZDWH", "频次字典维护"},
+    {"BQ_L_BRLL", "病人浏览"},
+    {"BQ_Z_YZCFTY", "医嘱处方退药"},
+    {"BQ_Q_BRZHCX", "病人账户查询"},
+    {"BQ_J_DBXMLL", "病人代办项目浏览"},
+    {"BQ_P_JYSQ", "借药申请"},
+    {"BQ_P_LYSQ", "领药申请"},
+    {"BQ_J_YRQD", "一日清单"},
+    {"BQ_S_TJMSYZ", "添加描述医嘱字典"},
+    {"BQ_L_BRZK", "病人病区内转科"},
+    {"BQ_S_ZLXMZHDY", "诊疗项目组合定义"},
+    {"BQ_Q_CWCX", "病区床位查询"},
+    {"BQ_S_KSCYJBWH", "科室常用疾病编码维护"},
+    {"BQ_Q_BRFYCX", "病人费用查询"},
+    {"BQ_Q_BRFYLSCX", "病人费用流水查询"},
+    {"BQ_Q_BRCFCX", "病人用药查询"},
+    {"BQ_Q_BRFYXXCX", "病人费用信息查询"},
+    {"BQ_S_YSCYJBWH", "医生常用疾病编码维护"},
+    {"BQ_Q_PCCX", "频次字典查询"},
+    {"BQ_Q_BQLYCX", "病区领药查询"},
+    {"BQ_Z_PSYZCL", "皮试医嘱处理"},
+    {"BQ_J_TFSQ", "退费申请"},
+    {"BQ_Z_YJYZCD", "非药医嘱撤单申请"},
+    {"BQ_Q_TFTYCX", "退费/退药查询"},
+    {"BQ_Q_YZZXCX", "药品医嘱执行记录查询"},
+    {"BQ_Q_BRGMJL", "查询病人过敏记录"},
+    {"BQ_Q_YPBMCX", "药品别名查询"},
+    {"BQ_S_PSYPSZ", "皮试药品设置"},
+    {"BQ_Q_TYCX", "病人退药查询"},
+    {"BQ_Q_HCBR", "病人流动信息查询"},
+    {"BQ_Q_CYBRFYLSCX", "出院病人费用查询"},
+    {"BQ_Q_YJYZZXCX", "非药医嘱执行记录查询"},
+    {"BQ_Q_TQYCJLCX", "药品医嘱提取异常查询"},
+    {"BQ_Q_SRCX", "病区收入查询"},
+    {"BQ_Q_YPKCCX", "药品库存查询"},
+    {"BQ_S_XGKL", "修改口令"},
+    {"BQ_S_YXQFXMSZ", "允许欠费的收费项目设置"},
+    {"BQ_Q_FYXMTJ", "非药医嘱项目统计"},
+    {"BQ_S_JJYPWH", "药品相互作用维护"},
+    {"BQ_S_BBZDWH", "标本字典维护"},
+    {"BQ_Q_YYXMCX", "预约治疗项目查询"},
+    {"BQ_B_CKJYJG", "查看检验结果"},
+    {"BQ_Q_BRLDTJ", "病区病人流动查询"},
+    {"BQ_B_SSSQ", "手术申请维护"},
+    {"BQ_Z_YZZSG", "医嘱增删改"},
+    {"BQ_G_BQGL", "日常管理"},
+    {"BQ_G_HSPBGZWH", "护士排班规则维护"},
+    {"BQ_G_HSPBBWH", "护士排班表维护"},
+    {"BQ_Q_HSPBCX", "护士值班查询"},
+    {"BQ_G_FZYSLS", "责任医生维护"},
+    {"BQ_G_YSPBGZWH", "医生排班规则维护"},
+    {"BQ_G_YSPBBWH", "医生排班表维护"},
+    {"BQ_G_GYSWPSL", "供应室物品申领"},
+    {"BQ_P_LYSQEX", "领药申请（药房）"},
+    {"BQ_J_LSCFTFSQ", "退费申请(&T)"},
+    {"BQ_BB_YBJSBB", "住院医保病人结算报表"},
+    {"act_ZY_BRFYTJ", "住院病人费用统计"},
+    {"BQ_Q_BRJBTJ", "住院病人疾病诊断统计"},
+    {"BQ_B_SSMZXX", "手术麻醉信息"},
+    {"actBQ_ZS_KSTJ", "住院医生科室统计"},
 };
+
+// The menu commands, in menu order: the top-level menu, the sub-menu ("" for
+// none) and the action, or "-" for a separator between groups.
+struct MenuDef {
+    const char *menu;
+    const char *submenu;
+    const char *action;
+};
+
+const MenuDef kMenuLayout[] = {
+    {"医嘱管理(&N)", "", "BQ_Z_YZWH"},
+    {"医嘱管理(&N)", "", "BQ_Z_PSYZCL"},
+    {"医嘱管理(&N)", "", "-"},
+    {"医嘱管理(&N)", "", "BQ_Z_YZTQ"},
+    {"医嘱管理(&N)", "", "BQ_Z_ZXYZ"},
+    {"医嘱管理(&N)", "", "BQ_Z_YZCD"},
+    {"医嘱管理(&N)", "", "-"},
+    {"医嘱管理(&N)", "", "BQ_Z_YZDY"},
+    {"医嘱管理(&N)", "", "-"},
+    {"医嘱管理(&N)", "", "BQ_Z_YZCFTY"},
+    {"医嘱管理(&N)", "", "BQ_Z_YJYZCD"},
+    {"药品管理(&Y)", "", "BQ_P_CFWH"},
+    {"药品管理(&Y)", "", "-"},
+    {"药品管理(&Y)", "", "BQ_P_LYSQ"},
+    {"药品管理(&Y)", "", "BQ_P_LYSQEX"},
+    {"药品管理(&Y)", "", "BQ_P_JYSQ"},
+    {"病情处理(&B)", "", "BQ_B_BRTZXX"},
+    {"病情处理(&B)", "", "BQ_B_BRJBZD"},
+    {"病情处理(&B)", "", "BQ_B_SSMZXX"},
+    {"病情处理(&B)", "", "-"},
+    {"病情处理(&B)", "", "BQ_I_XMJJ"},
+    {"病情处理(&B)", "", "BQ_I_XMZX"},
+    {"病情处理(&B)", "", "BQ_I_JGBG"},
+    {"病情处理(&B)", "", "-"},
+    {"病情处理(&B)", "", "BQ_B_CKJYJG"},
+    {"病情处理(&B)", "", "BQ_B_SSSQ"},
+    {"流动管理(&L)", "", "BQ_L_SZBR"},
+    {"流动管理(&L)", "", "BQ_C_HCBCCL"},
+    {"流动管理(&L)", "", "BQ_L_QJXZDJ"},
+    {"流动管理(&L)", "", "BQ_L_CSYEDJ"},
+    {"流动管理(&L)", "", "-"},
+    {"流动管理(&L)", "", "BQ_L_BRZQ"},
+    {"流动管理(&L)", "", "BQ_L_BRZK"},
+    {"流动管理(&L)", "", "-"},
+    {"流动管理(&L)", "", "BQ_L_BRCYDJ"},
+    {"流动管理(&L)", "", "BQ_L_YCYSSDJ"},
+    {"流动管理(&L)", "", "-"},
+    {"流动管理(&L)", "", "BQ_L_BRLL"},
+    {"记账管理(&J)", "", "BQ_J_JZXMWH"},
+    {"记账管理(&J)", "", "BQ_J_JZFYGZ"},
+    {"记账管理(&J)", "", "-"},
+    {"记账管理(&J)", "", "BQ_J_CWXMWH"},
+    {"记账管理(&J)", "", "BQ_J_CWFYGZ"},
+    {"记账管理(&J)", "", "-"},
+    {"记账管理(&J)", "", "BQ_J_DBXMLL"},
+    {"记账管理(&J)", "", "BQ_J_DBXMWH"},
+    {"记账管理(&J)", "", "BQ_J_DBFYGZ"},
+    {"记账管理(&J)", "", "-"},
+    {"记账管理(&J)", "", "BQ_J_YRQD"},
+    {"记账管理(&J)", "", "BQ_J_TFSQ"},
+    {"日常管理", "", "BQ_G_FZYSLS"},
+    {"日常管理", "", "-"},
+    {"日常管理", "", "BQ_G_HSPBGZWH"},
+    {"日常管理", "", "BQ_G_HSPBBWH"},
+    {"日常管理", "", "BQ_G_YSPBGZWH"},
+    {"日常管理", "", "BQ_G_YSPBBWH"},
+    {"日常管理", "", "-"},
+    {"日常管理", "", "BQ_G_GYSWPSL"},
+    {"系统维护(&W)", "", "BQ_S_KSCYSFXM"},
+    {"系统维护(&W)", "", "BQ_S_SZMRXMWH"},
+    {"系统维护(&W)", "", "-"},
+    {"系统维护(&W)", "", "BQ_S_YPYFGXDY"},
+    {"系统维护(&W)", "", "BQ_S_YPFWFX"},
+    {"系统维护(&W)", "", "BQ_S_PSYPSZ"},
+    {"系统维护(&W)", "", "BQ_S_JJYPWH"},
+    {"系统维护(&W)", "", "BQ_S_BBZDWH"},
+    {"系统维护(&W)", "", "-"},
+    {"系统维护(&W)", "", "BQ_S_KSCYZLXM"},
+    {"系统维护(&W)", "", "BQ_S_TJMSYZ"},
+    {"系统维护(&W)", "", "BQ_S_ZLXMZHDY"},
+    {"系统维护(&W)", "", "BQ_S_FJXMGZDY"},
+    {"系统维护(&W)", "", "BQ_S_PCZDWH"},
+    {"系统维护(&W)", "", "BQ_S_TZZDWH"},
+    {"系统维护(&W)", "", "-"},
+    {"系统维护(&W)", "", "BQ_S_KSCYJBWH"},
+    {"系统维护(&W)", "", "BQ_S_YSCYJBWH"},
+    {"系统维护(&W)", "", "-"},
+    {"系统维护(&W)", "床位管理", "BQ_C_CWDJWH"},
+    {"系统维护(&W)", "床位管理", "BQ_C_CWZDWH"},
+    {"系统维护(&W)", "床位管理", "BQ_C_CWJMWH"},
+    {"查询(&M)", "", "BQ_Q_SFXMCX"},
+    {"查询(&M)", "", "BQ_Q_BRZHCX"},
+    {"查询(&M)", "", "BQ_Q_TFTYCX"},
+    {"查询(&M)", "", "BQ_Q_SRCX"},
+    {"查询(&M)", "", "-"},
+    {"查询(&M)", "", "BQ_Q_BRFYXXCX"},
+    {"查询(&M)", "", "BQ_Q_BRFYLSCX"},
+    {"查询(&M)", "", "BQ_Q_CYBRFYLSCX"},
+    {"查询(&M)", "", "BQ_BB_YBJSBB"},
+    {"查询(&M)", "", "act_ZY_BRFYTJ"},
+    {"查询(&M)", "", "actBQ_ZS_KSTJ"},
+    {"查询(&M)", "", "-"},
+    {"查询(&M)", "", "BQ_Q_BRCFCX"},
+    {"查询(&M)", "", "BQ_Q_TYCX"},
+    {"查询(&M)", "", "BQ_Q_BQLYCX"},
+    {"查询(&M)", "", "BQ_Q_YPBMCX"},
+    {"查询(&M)", "", "BQ_Q_YPKCCX"},
+    {"查询(&M)", "", "BQ_Q_BRGMJL"},
+    {"查询(&M)", "", "-"},
+    {"查询(&M)", "", "BQ_Q_YZZXCX"},
+    {"查询(&M)", "", "BQ_Q_YJYZZXCX"},
+    {"查询(&M)", "", "BQ_Q_TQYCJLCX"},
+    {"查询(&M)", "", "BQ_Q_YYXMCX"},
+    {"查询(&M)", "", "-"},
+    {"查询(&M)", "", "BQ_Q_PCCX"},
+    {"查询(&M)", "", "BQ_Q_CWCX"},
+    {"查询(&M)", "", "BQ_Q_ZLZDCX"},
+    {"查询(&M)", "", "-"},
+    {"查询(&M)", "", "BQ_Q_HCBR"},
+    {"查询(&M)", "", "BQ_Q_FYXMTJ"},
+    {"查询(&M)", "", "BQ_Q_BRLDTJ"},
+    {"查询(&M)", "", "BQ_Q_HSPBCX"},
+    {"查询(&M)", "", "BQ_Q_BRJBTJ"},
+    {"窗口(&U)", "", "BQ_W_CloseAllWins"},
+};
+
+// Menus and sub-menus bound to a heading action: a user needs the heading's
+// module as well to see the menu.
+const std::pair<const char *, const char *> kMenuHeadings[] = {
+    {"医嘱管理(&N)", "BQ_Z_YZGL"}, {"药品管理(&Y)", "BQ_P_YPGL"}, {"病情处理(&B)", "BQ_B_BQCL"},
+    {"流动管理(&L)", "BQ_L_LDGL"}, {"记账管理(&J)", "BQ_J_JZGL"}, {"日常管理", "BQ_G_BQGL"},
+    {"床位管理", "BQ_C_CWGL"},
+};
+
+// Shortcut keys of actions; they work from anywhere in the main window
+// while the action is enabled.
+const std::pair<const char *, const char *> kShortcuts[] = {
+    {"BQ_Z_YZWH", "F3"},        {"BQ_Z_YZTQ", "F4"},        {"BQ_Z_ZXYZ", "F5"},        {"BQ_L_SZBR", "F6"},
+    {"BQ_L_BRCYDJ", "F7"},      {"BQ_J_JZXMWH", "Ctrl+F3"}, {"BQ_J_JZFYGZ", "Ctrl+F4"}, {"BQ_J_CWXMWH", "Ctrl+F5"},
+    {"BQ_J_CWFYGZ", "Ctrl+F6"}, {"BQ_J_YRQD", "Ctrl+F7"},   {"BQ_J_TFSQ", "Ctrl+F8"},
+};
+
+// What running an action does. Actions not listed (menu headings, rights
+// such as BQ_Z_YZZSG, commands the menus arrange themselves) do nothing.
+enum class Run { ChildWindow, ModalDialog, LabViewer, ChangePassword, CloseAllWindows };
+struct DispatchDef {
+    const char *action;
+    Run how;
+    const char *target; // form name (child window) or class name (dialog)
+};
+
+const DispatchDef kDispatch[] = {
+    {"BQ_Z_YZWH", Run::ChildWindow, "frmBQ_YZLL"},
+    {"BQ_Z_PSYZCL", Run::ModalDialog, "TfrmBQ_Pscl"},
+    {"BQ_Z_YZTQ", Run::ChildWindow, "frmBQ_YZTQ"},
+    {"BQ_Z_ZXYZ", Run::ChildWindow, "frmBQ_YZZX"},
+    {"BQ_Z_YZCD", Run::ChildWindow, "frmBQ_YZCD"},
+    {"BQ_Z_YZDY", Run::ChildWindow, "frmBQ_YZZXDDY"},
+    {"BQ_Z_YZCFTY", Run::ChildWindow, "frmBQ_YZCFTY"},
+    {"BQ_Z_YJYZCD", Run::ChildWindow, "frmBQ_XMCX"},
+    {"BQ_P_CFWH", Run::ChildWindow, "frmBQ_LSCFWH"},
+    {"BQ_P_LYSQ", Run::ChildWindow, "frmBQ_LYSQWH"},
+    {"BQ_P_LYSQEX", Run::ChildWindow, "frmYF_YPCK"},
+    {"BQ_P_JYSQ", Run::ChildWindow, "frmBQ_JYSQWH"},
+    {"BQ_B_BRTZXX", Run::ModalDialog, "TfrmBq_Brtzxx"},
+    {"BQ_B_BRJBZD", Run::ChildWindow, "frmBQ_DIAGNOSE"},
+    {"BQ_B_SSMZXX", Run::ChildWindow, "frmBQ_SsMzXx"},
+    {"BQ_I_XMJJ", Run::ChildWindow, "frmYJ_XMJJ"},
+    {"BQ_I_XMZX", Run::ChildWindow, "frmYJ_XMZX"},
+    {"BQ_I_JGBG", Run::ChildWindow, "frmYJ_JGBG"},
+    {"BQ_B_CKJYJG", Run::LabViewer, ""},
+    {"BQ_B_SSSQ", Run::ChildWindow, "frmBQ_SSSQ"},
+    {"BQ_L_SZBR", Run::ChildWindow, "frmBQ_SZBR"},
+    {"BQ_C_HCBCCL", Run::ChildWindow, "frmBQ_HCBCCL"},
+    {"BQ_L_QJXZDJ", Run::ChildWindow, "frmBQ_BRQJXZ"},
+    {"BQ_L_CSYEDJ", Run::ChildWindow, "frmBQ_ACCOUCHE"},
+    {"BQ_L_BRZQ", Run::ChildWindow, "frmBQ_BRZQ"},
+    {"BQ_L_BRZK", Run::ModalDialog, "TfrmBQ_Brzk"},
+    {"BQ_L_BRCYDJ", Run::ChildWindow, "frmBQ_BRCYDJ"},
+    {"BQ_L_YCYSSDJ", Run::ChildWindow, "frmBQ_YCYSS"},
+    {"BQ_L_BRLL", Run::ChildWindow, "frmBQ_BRLL"},
+    {"BQ_J_JZXMWH", Run::ChildWindow, "frmBQ_JZXMWH"},
+    {"BQ_J_JZFYGZ", Run::ChildWindow, "frmBQ_JZFYGZ"},
+    {"BQ_J_CWXMWH", Run::ChildWindow, "frmBQ_CWXMWH"},
+    {"BQ_J_CWFYGZ", Run::ChildWindow, "frmBQ_CWFYGZ"},
+    {"BQ_J_DBXMLL", Run::ChildWindow, "frmBQ_DBXMWH"},
+    {"BQ_J_DBXMWH", Run::ChildWindow, "frmBQ_DBXMZSG"},
+    {"BQ_J_DBFYGZ", Run::ChildWindow, "frmBQ_DBFYGZ"},
+    {"BQ_J_YRQD", Run::ChildWindow, "frmZYSF_ZYRiQingDanCir"},
+    {"BQ_J_TFSQ", Run::ChildWindow, "frmBQ_TF"},
+    {"BQ_G_FZYSLS", Run::ChildWindow, "frmBQ_BGFZYS"},
+    {"BQ_G_HSPBGZWH", Run::ChildWindow, "frmBQ_Hspbgzwh"},
+    {"BQ_G_HSPBBWH", Run::ChildWindow, "frmBQ_Hspbwh"},
+    {"BQ_G_YSPBGZWH", Run::ChildWindow, "frmZS_Yspbgzwh"},
+    {"BQ_G_YSPBBWH", Run::ChildWindow, "frmZS_Yspbwh"},
+    {"BQ_G_GYSWPSL", Run::ChildWindow, "frmGY_WPLYDJ"},
+    {"BQ_S_KSCYSFXM", Run::ChildWindow, "frmYJ_Kscysfxm"},
+    {"BQ_S_SZMRXMWH", Run::ModalDialog, "TfrmBQ_Szmrxmwh"},
+    {"BQ_S_YPYFGXDY", Run::ModalDialog, "TfrmBQ_Ypyfgxdy"},
+    {"BQ_S_YPFWFX", Run::ModalDialog, "TfrmYJ_Ypfwfxdy"},
+    {"BQ_S_PSYPSZ", Run::ModalDialog, "TfrmBQ_Psypsz"},
+    {"BQ_S_JJYPWH", Run::ModalDialog, "TfrmBq_Ypjjzdwh"},
+    {"BQ_S_BBZDWH", Run::ModalDialog, "TfrmBQ_Bbzdwh"},
+    {"BQ_S_KSCYZLXM", Run::ChildWindow, "frmBQ_Kscyzlxm"},
+    {"BQ_S_TJMSYZ", Run::ModalDialog, "TFrmBQ_AddYzxm"},
+    {"BQ_S_ZLXMZHDY", Run::ModalDialog, "TfrmBQ_Zlxmzh"},
+    {"BQ_S_FJXMGZDY", Run::ModalDialog, "TfrmBQ_Fjxmgzdy"},
+    {"BQ_S_PCZDWH", Run::ModalDialog, "TfrmBQ_PCWH"},
+    {"BQ_S_TZZDWH", Run::ModalDialog, "TfrmBQ_DFeature"},
+    {"BQ_S_KSCYJBWH", Run::ChildWindow, "frmBQ_Kscyjbwh"},
+    {"BQ_S_YSCYJBWH", Run::ChildWindow, "frmBQ_YSCYJBWH"},
+    {"BQ_C_CWDJWH", Run::ModalDialog, "TfrmBQ_Cwdjwh"},
+    {"BQ_C_CWZDWH", Run::ModalDialog, "TfrmBQ_Cwzdwh"},
+    {"BQ_C_CWJMWH", Run::ModalDialog, "TfrmBQ_Cwjmwh"},
+    {"BQ_S_XGKL", Run::ChangePassword, ""},
+    {"BQ_Q_SFXMCX", Run::ChildWindow, "frmBQ_Sfxmcx"},
+    {"BQ_Q_BRZHCX", Run::ChildWindow, "frmBQ_QueryBrzhcx"},
+    {"BQ_Q_TFTYCX", Run::ChildWindow, "frmBQ_TFTYCX"},
+    {"BQ_Q_SRCX", Run::ChildWindow, "frmBQ_QuerySrcx"},
+    {"BQ_Q_BRFYXXCX", Run::ChildWindow, "frmBQ_Brfyxxcx"},
+    {"BQ_Q_BRFYLSCX", Run::ChildWindow, "frmBQ_Brfylscx"},
+    {"BQ_Q_CYBRFYLSCX", Run::ChildWindow, "frmBQ_CYBRFYLSCX"},
+    {"BQ_BB_YBJSBB", Run::ChildWindow, "frmZYSF_YBBRJS_RBB000"},
+    {"act_ZY_BRFYTJ", Run::ChildWindow, "frmZYSF_ZYBRFY_TJ0000"},
+    {"actBQ_ZS_KSTJ", Run::ChildWindow, "FrmZYSF_YSHSXMSR_BB"},
+    {"BQ_Q_BRCFCX", Run::ChildWindow, "frmBQ_Brcfcx"},
+    {"BQ_Q_TYCX", Run::ChildWindow, "frmBQ_QueryTycx"},
+    {"BQ_Q_BQLYCX", Run::ChildWindow, "frmBQ_Bqlycx"},
+    {"BQ_Q_YPBMCX", Run::ChildWindow, "frmYF_YPBMCX"},
+    {"BQ_Q_YPKCCX", Run::ChildWindow, "frmBQ_QueryYpkc"},
+    {"BQ_Q_BRGMJL", Run::ChildWindow, "frmBQ_Gmjlcx"},
+    {"BQ_Q_YZZXCX", Run::ChildWindow, "frmBQ_YZZXCX"},
+    {"BQ_Q_YJYZZXCX", Run::ChildWindow, "frmBQ_YJYZZXCX"},
+    {"BQ_Q_TQYCJLCX", Run::ChildWindow, "frmBQ_QueryTqycjlcx"},
+    {"BQ_Q_YYXMCX", Run::ChildWindow, "frmBQ_Yyxmcx"},
+    {"BQ_Q_PCCX", Run::ChildWindow, "frmBQ_Pccx"},
+    {"BQ_Q_CWCX", Run::ChildWindow, "frmBQ_Cwcx"},
+    {"BQ_Q_ZLZDCX", Run::ChildWindow, "frmYJ_Zlzdcx"},
+    {"BQ_Q_HCBR", Run::ChildWindow, "frmBQ_QueryHcbr"},
+    {"BQ_Q_FYXMTJ", Run::ChildWindow, "frmBq_QueryFyxmtj"},
+    {"BQ_Q_BRLDTJ", Run::ChildWindow, "frmBq_Brldtj"},
+    {"BQ_Q_HSPBCX", Run::ChildWindow, "frmBQ_Hspbcx"},
+    {"BQ_Q_BRJBTJ", Run::ChildWindow, "frmBQ_jbzdtj"},
+    {"BQ_W_CloseAllWins", Run::CloseAllWindows, ""},
+    // Actions that no menu carries.
+    {"BQ_Q_BRFYCX", Run::ChildWindow, "frmBQ_Brfycx"},
+    {"BQ_S_YXQFXMSZ", Run::ModalDialog, "TfrmBQ_Yxqfsfxmsz"},
+    {"BQ_M_KSCYY", Run::ChildWindow, "frmYJ_KSCYY"},
+    {"BQ_M_YSCYY", Run::ChildWindow, "frmYJ_YSCYY"},
+    {"BQ_M_CFMB", Run::ChildWindow, "frmYJ_CFMB"},
+    {"BQ_M_YJXMMB", Run::ChildWindow, "frmYJ_YJXMMB"},
+    {"BQ_I_XMAP", Run::ChildWindow, "frmYJ_XMAP"},
+    {"BQ_I_XMCX", Run::ChildWindow, "frmYJ_XMCX"},
+    {"BQ_P_CFFY", Run::ChildWindow, "frmYJ_CFFY"},
+    {"BQ_P_CFTH", Run::ChildWindow, "frmYJ_CFTH"},
+    {"BQ_P_CFYLB", Run::ChildWindow, "frmYJ_CFYLB"},
+};
+
+// The screen classes of this system: those the main window registers for
+// opening by name, the dialogs of the dispatcher and the integrated report
+// window. A class of this list that is not registered yet is a screen this
+// installation does not have; any other name is not registered at all.
+const char *const kScreenClasses[] = {
+    "TfrmYJ_ZlzdCx", "TfrmYJ_Kscysfxm", "TFrmBQ_Yyxmcx", "TfrmBQ_Kscyzlxm", "TfrmBQ_Ypyfgxdy", "TfrmBQ_SfxmCx",
+    "TfrmBQ_YZLL", "TfrmBQ_Szbr", "TfrmBQ_Hcbccl", "TfrmBQ_Jzxmwh", "TfrmBQ_Cwxmwh", "TfrmBQ_Dbxmwh",
+    "TfrmBQ_Dbxmzsg", "TfrmBQ_Yztq", "TfrmBQ_Tzzdwh", "TfrmBQ_PCWH", "TfrmBQ_LSCFWH", "TfrmBQ_Jzfygz",
+    "TfrmBQ_Cwfygz", "TfrmBQ_Dbfygz", "TfrmBQ_Brcydj", "TfrmBQ_Brzq", "TfrmBQ_BrQjxz", "TfrmBQ_Ycyss",
+    "TfrmBQ_Brll", "TfrmChangePasswd", "TfrmBQ_Yzcfty", "TfrmBQ_Accouche", "TfrmBQ_LSCFLR", "TfrmBQ_QueryBrzhcx",
+    "TfrmBQ_LSCFXG", "TfrmBQ_DFeature", "TfrmBQ_Diagnose", "TfrmBQ_LYSQWH", "TfrmBQ_JYSQWH", "TfrmBQ_LYSQLR",
+    "TfrmBQ_LYSQXG", "TfrmBQ_JYSQLR", "TfrmBQ_JYSQXG", "TfrmZYSF_ZYRiQingDanCir", "TfrmBQ_Yzzx", "TfrmBQ_Cwcx",
+    "TfrmBQ_BRFYLSCX", "TfrmBQ_BRFYCX", "TfrmBQ_KSCYJBWH", "TfrmBQ_BRFYXXCX", "TfrmBQ_BRCFCX", "TfrmBQ_Pccx",
+    "TfrmBQ_BQLYCX", "TfrmBQ_YZQBTZ", "TfrmBQ_YZFZ", "TfrmBQ_YZDY", "TfrmBQ_Yzzxddy", "TfrmBQ_TF", "TfrmBQ_TFCX",
+    "TfrmBQ_Pscl", "TfrmBQ_Xmcx", "TfrmBQ_Yzzxcx", "TfrmBQ_YSCYJBWH", "TfrmBQ_LSCFDY", "TfrmBQ_YZSFYBDY",
+    "TfrmBQ_Gmjlcx", "TfrmBQ_HDYZDY", "TfrmBQ_DyBgkfypyz", "TfrmBQ_Dyjrkfypyz", "TfrmBQ_Dymrkfypyz", "TfrmBQ_Yzcd",
+    "TfrmYF_YPBMCX", "TfrmBQ_Yxyzqqdy", "TfrmBQ_QueryTycx", "TfrmBQ_QueryHcBr", "TfrmBQ_CYBRFYLSCX", "TfrmBQ_YZYTZ",
+    "TfrmBQ_Yjyzzxcx", "TfrmBQ_QueryTqycjlcx", "TFrmBq_QuerySrcx", "TfrmBq_QueryYpkc", "TfrmBq_QueryFyxmtj",
+    "TfrmYJ_Xmjj", "TfrmYJ_Xmzx", "TfrmYJ_Jgbg", "TfrmBQ_Hlyzzx", "TFrmZYSF_YSHSXMSR_BB", "TfrmBQ_TFTYCX",
+    "TfrmBq_Brldtj", "TfrmBQ_Sssq", "TfrmBQ_Hspbcx", "TfrmBQ_Hspbgzwh", "TfrmBQ_Hspbwh", "TfrmZS_Yspbgzwh",
+    "TfrmZS_Yspbwh", "TfrmGY_WPLYDJ", "TfrmBQ_BGFZYS", "TfrmYF_YPCK", "TfrmZYSF_YBBRJS_RBB000",
+    "TfrmZYSF_ZYBRFY_TJ0000", "TfrmGY_WPLYMX", "TfrmBQ_jbzdtj", "TfrmBQ_SsMzXx",
+    // Dialogs of the dispatcher and the integrated report window.
+    "TfrmBq_Brtzxx", "TfrmBQ_Brzk", "TfrmBQ_Szmrxmwh", "TfrmYJ_Ypfwfxdy", "TfrmBQ_Psypsz", "TfrmBq_Ypjjzdwh",
+    "TfrmBQ_Bbzdwh", "TFrmBQ_AddYzxm", "TfrmBQ_Zlxmzh", "TfrmBQ_Fjxmgzdy", "TfrmBQ_Cwdjwh", "TfrmBQ_Cwzdwh",
+    "TfrmBQ_Cwjmwh", "TfrmBQ_Yxqfsfxmsz", "TFrmBB_FORM",
+};
+
+bool isScreenClassOfThisSystem(const QString &className)
+{
+    for (const char *c : kScreenClasses) {
+        if (className.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 // Tool bar buttons by caption; "|" separates the groups. A screen button
 // carries the action of the same caption and appears once that action exists.
@@ -140,6 +557,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
     MDIClient->viewport()->installEventFilter(this);
     setCentralWidget(MDIClient);
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, &TfrmMain::childWindowActivated);
 
     ActionListMenu = new TActionList(this);
     createMenus();
@@ -159,6 +577,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The frame's children go after this object: no more activation calls.
+    if (MDIClient)
+        disconnect(MDIClient, nullptr, this, nullptr);
     if (g_frmMain == this)
         g_frmMain = nullptr;
 }
@@ -226,26 +647,71 @@ void TfrmMain::createMenus()
 
 void TfrmMain::createActions()
 {
-    QMenu *sys = TopMenu(kSystemMenu);
     for (const ActionDef &def : kActionList) {
         QAction *a = ActionListMenu->add(QString::fromUtf8(def.name), QString::fromUtf8(def.caption));
         connect(a, &QAction::triggered, this, [this, a] { ActionExecute(a); });
-        const QString menu = QString::fromUtf8(def.menu);
-        if (QMenu *m = menu.isEmpty() ? nullptr : TopMenu(menu)) {
-            if (m == sys)
-                m->insertAction(m_systemFixedStart, a);
-            else if (menu == kWindowMenu)
-                m->insertAction(m_windowFixedEnd, a);
-            else
-                m->addAction(a);
-        }
     }
+    for (const auto &[name, keys] : kShortcuts) {
+        if (QAction *a = ActionListMenu->action(QLatin1String(name)))
+            a->setShortcut(QKeySequence(QLatin1String(keys)));
+    }
+    // The shortcuts work from anywhere in the frame, also while the menu
+    // that carries the command is hidden.
+    addActions(ActionListMenu->actions());
+
+    // The screen commands, in menu order, before the fixed items.
+    QMenu *sys = TopMenu(kSystemMenu);
+    QMenu *win = TopMenu(kWindowMenu);
+    QHash<QString, QMenu *> submenus;
+    for (const MenuDef &def : kMenuLayout) {
+        QMenu *top = TopMenu(QString::fromUtf8(def.menu));
+        if (!top)
+            continue;
+        QMenu *target = top;
+        const QString sub = QString::fromUtf8(def.submenu);
+        if (!sub.isEmpty()) {
+            const QString key = top->title() + QLatin1Char('/') + sub;
+            target = submenus.value(key);
+            if (!target) {
+                target = new QMenu(sub, top);
+                target->setObjectName(QStringLiteral("mnuCWGL"));
+                if (top == sys)
+                    top->insertMenu(m_systemFixedStart, target);
+                else
+                    top->addMenu(target);
+                submenus.insert(key, target);
+            }
+        }
+        QAction *item = nullptr;
+        if (qstrcmp(def.action, "-") == 0) {
+            item = new QAction(target);
+            item->setSeparator(true);
+        } else {
+            item = ActionListMenu->action(QLatin1String(def.action));
+        }
+        if (!item)
+            continue;
+        if (target == sys)
+            sys->insertAction(m_systemFixedStart, item);
+        else if (target == win)
+            win->insertAction(m_windowFixedEnd, item);
+        else
+            target->addAction(item);
+    }
+    for (const auto &[menu, heading] : kMenuHeadings) {
+        const QString caption = QString::fromUtf8(menu);
+        QMenu *m = TopMenu(caption);
+        if (!m)
+            m = findChild<QMenu *>(QStringLiteral("mnuCWGL"));
+        if (m && m->title() == caption)
+            m->setProperty("headingAction", QLatin1String(heading));
+    }
+
     // Fixed items of the system menu that are actions.
     if (QAction *xgkl = ActionListMenu->action(QStringLiteral("BQ_S_XGKL"))) {
         const QList<QAction *> items = sys->actions();
         const int at = items.indexOf(sys->findChild<QAction *>(QStringLiteral("mniOptions")));
         sys->insertAction(at < 0 ? nullptr : items.at(at), xgkl);
-        xgkl->setEnabled(false); // the change-password dialog joins later
     }
 }
 
@@ -348,8 +814,7 @@ void TfrmMain::FormShow()
     ApplyMenuRights();
     LoadWardParameters();
     setWindowTitle(QStringLiteral("病区护理系统"));
-    if (QAction *orders = ActionListMenu->action(QStringLiteral("BQ_Z_YZWH")); orders && orders->isEnabled())
-        OpenChildForm(QStringLiteral("frmBQ_YZLL"));
+    openOrderScreenIfAllowed();
     N6->setChecked(false);
     ToolBar1->hide();
     startDisplayProgram();
@@ -384,41 +849,120 @@ bool TfrmMain::KillProcessByName(const QString &exeName)
     return platform::KillProcessByName(exeName);
 }
 
+void TfrmMain::openOrderScreenIfAllowed()
+{
+    // The order screen opens by itself for a user who may use it, once the
+    // screen is part of this installation.
+    QAction *orders = ActionListMenu->action(QStringLiteral("BQ_Z_YZWH"));
+    if (orders && orders->isEnabled() && isScreenRegistered(QStringLiteral("TfrmBQ_YZLL")))
+        OpenChildForm(QStringLiteral("frmBQ_YZLL"));
+}
+
 QWidget *TfrmMain::OpenChildForm(const QString &formName)
 {
     for (QMdiSubWindow *sw : MDIClient->subWindowList()) {
         QWidget *w = sw->widget();
         if (w && w->objectName().compare(formName, Qt::CaseInsensitive) == 0) {
+            if (sw->isMinimized())
+                sw->showNormal();
             sw->show();
             MDIClient->setActiveSubWindow(sw);
             sw->raise();
             return w;
         }
     }
-    QWidget *screen = nullptr;
+    const QString className = classNameOfForm(formName);
+    if (!isScreenRegistered(className)) {
+        if (isScreenClassOfThisSystem(className))
+            ShowNotAvailable();
+        else
+            ShowError(formName + QStringLiteral("没有注册,请在TfrmMain.FormShow中注册! "));
+        return nullptr;
+    }
+    // A failure while the screen is created or shown is its own error, not a
+    // missing registration: shown as it is, and the half-made screen goes.
+    std::exception_ptr failure;
+    QPointer<QWidget> screen;
+    QPointer<QMdiSubWindow> window;
+    TfrmRootModel::setShowErrorSink(&failure);
     try {
         screen = CreateRegisteredScreen(formName);
+        if (screen) {
+            if (isChildWindowScreen(screen)) {
+                window = AddChildWindow(screen);
+            } else {
+                // A dialog opened by name is shown without waiting, a new one
+                // each time, owned by the application.
+                screen->setParent(nullptr, screen->windowFlags() | Qt::Dialog);
+                screen->setAttribute(Qt::WA_DeleteOnClose);
+                screen->show();
+            }
+        }
     } catch (...) {
-        // The screen exists but failed: that is its own error, not a missing registration.
-        HandleLoopException(std::current_exception());
+        failure = std::current_exception();
+    }
+    TfrmRootModel::setShowErrorSink(nullptr);
+    if (failure) {
+        if (window) {
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete window.data();
+        }
+        if (screen)
+            delete screen.data();
+        HandleLoopException(failure);
         return nullptr;
     }
-    if (!screen) {
-        ShowError(formName + QStringLiteral("没有注册,请在TfrmMain.FormShow中注册! "));
-        return nullptr;
-    }
-    AddChildWindow(screen);
     return screen;
 }
 
 QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
 {
+    // A second window of the same name gets a distinct one.
+    const QString base = screen->objectName();
+    if (!base.isEmpty()) {
+        QStringList taken;
+        for (QMdiSubWindow *sw : MDIClient->subWindowList()) {
+            if (sw->widget() && sw->widget() != screen)
+                taken << sw->widget()->objectName().toUpper();
+        }
+        QString name = base;
+        for (int n = 1; taken.contains(name.toUpper()); ++n)
+            name = base + QLatin1Char('_') + QString::number(n);
+        screen->setObjectName(name);
+    }
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sw = MDIClient->addSubWindow(screen);
     sw->setAttribute(Qt::WA_DeleteOnClose);
-    sw->show();
+    auto *model = dynamic_cast<TfrmChildModel *>(screen);
+    if (model && model->StartsMaximised()) {
+        sw->showMaximized();
+    } else {
+        sw->show();
+        if (model) {
+            // Normal size, centred in the frame.
+            sw->resize(sw->sizeHint().expandedTo(screen->size() + (sw->size() - screen->size())));
+            const QRect area = MDIClient->viewport()->rect();
+            sw->move(qMax(0, (area.width() - sw->width()) / 2), qMax(0, (area.height() - sw->height()) / 2));
+        }
+    }
     MDIClient->setActiveSubWindow(sw);
     return sw;
+}
+
+void TfrmMain::childWindowActivated(QMdiSubWindow *window)
+{
+    QWidget *now = window ? window->widget() : nullptr;
+    if (now == m_activeChild)
+        return;
+    try {
+        if (auto *previous = qobject_cast<TfrmRootModel *>(m_activeChild.data()))
+            previous->FormDeactivate();
+        m_activeChild = now;
+        if (auto *current = qobject_cast<TfrmRootModel *>(now))
+            current->FormActivate();
+    } catch (...) {
+        HandleLoopException(std::current_exception());
+    }
 }
 
 void TfrmMain::CloseAllChildWindows()
@@ -454,10 +998,77 @@ void TfrmMain::rebuildWindowList()
 
 void TfrmMain::ActionExecute(QAction *action)
 {
+    if (!action || !action->isEnabled())
+        return;
     const QString name = action->objectName().toUpper();
-    if (name == QLatin1String("BQ_W_CLOSEALLWINS"))
-        CloseAllChildWindows();
-    // The screen commands of the action list are dispatched here as they join.
+    try {
+        for (const DispatchDef &def : kDispatch) {
+            if (name.compare(QLatin1String(def.action), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString target = QLatin1String(def.target);
+            switch (def.how) {
+            case Run::ChildWindow:
+                OpenChildForm(target);
+                break;
+            case Run::ModalDialog:
+                ShowRegisteredDialog(target);
+                break;
+            case Run::LabViewer:
+                QueryLabResults();
+                break;
+            case Run::ChangePassword:
+                ShowRegisteredDialog(QStringLiteral("TfrmChangePasswd"));
+                break;
+            case Run::CloseAllWindows:
+                CloseAllChildWindows();
+                break;
+            }
+            return;
+        }
+        // Menu headings and actions that stand for a right do nothing.
+    } catch (...) {
+        HandleLoopException(std::current_exception());
+    }
+}
+
+void TfrmMain::ShowRegisteredDialog(const QString &className)
+{
+    if (!isScreenRegistered(className)) {
+        ShowNotAvailable();
+        return;
+    }
+    std::unique_ptr<QWidget> screen(createRegisteredScreen(className));
+    if (!screen)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(screen.get())) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        execDialog(*dialog);
+        return;
+    }
+    // Not a dialog after all: a child window like any other.
+    AddChildWindow(screen.release());
+}
+
+void TfrmMain::QueryLabResults()
+{
+    // The viewer is enabled by "Result.ini" beside the program.
+    if (!QFileInfo(workstationFile(QStringLiteral("Result.ini"))).isFile())
+        return;
+    if (platform::QueryJyResult(workstationDir(), QString(), QString(), QString())
+        == platform::LabViewerCall::NotInstalled)
+        ShowNotAvailable();
+}
+
+void TfrmMain::AfterUserSwitch()
+{
+    CloseAllChildWindows();
+    m_panels.at(0)->setText(CurrentUserName);
+    m_panels.at(1)->setText(CurrentWardName);
+    m_panels.at(2)->setText(HospitalName);
+    m_panels.at(3)->clear();
+    ApplyMenuRights();
+    LoadWardParameters();
+    openOrderScreenIfAllowed();
 }
 
 bool TfrmMain::FormCloseQuery()
@@ -565,11 +1176,28 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Steps that later pieces of the shell fill in ----------------------------
 
+// The business screens are registered by the program's main() through the
+// registration functions of their libraries, which sit above the shell. The
+// shell's own screens join the registry here as they come.
 void TfrmMain::RegisterScreenClasses() {}
 
-QWidget *TfrmMain::CreateRegisteredScreen(const QString &) { return nullptr; }
+QWidget *TfrmMain::CreateRegisteredScreen(const QString &formName)
+{
+    return createRegisteredScreen(classNameOfForm(formName));
+}
 
-void TfrmMain::ApplyMenuRights() {}
+void TfrmMain::ApplyMenuRights()
+{
+    try {
+        ward::ApplyMenuRights(*ActionListMenu);
+    } catch (...) {
+        // The user can still exit or switch user: every command disabled.
+        for (QAction *a : ActionListMenu->actions())
+            a->setEnabled(false);
+        UpdateMenuVisibility(*this);
+        HandleLoopException(std::current_exception());
+    }
+}
 
 void TfrmMain::WriteLogoutLog()
 {

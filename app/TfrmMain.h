@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -71,12 +72,41 @@ public:
     QLabel *SBarPanel(int index) const;
 
     // Opens a screen by form name: brings an open window of that name
-    // (letter case ignored) to the front, else creates the registered screen.
+    // (letter case ignored) to the front, else creates the screen registered
+    // as "T" + formName and shows it (a child window, or a dialog shown
+    // without waiting). Returns the window, or null after a message: a
+    // screen this installation does not have yet says so; an unregistered
+    // name gets the not-registered message; a screen that fails while it is
+    // created or shown reports its own error.
     QWidget *OpenChildForm(const QString &formName);
-    // Makes `screen` a child window of the frame, named by its objectName.
+    // Makes `screen` a child window of the frame, named by its objectName (a
+    // second window of the same name gets a distinct one).
     QMdiSubWindow *AddChildWindow(QWidget *screen);
     // Asks every child window to close, from the last to the first.
     void CloseAllChildWindows();
+
+    // Runs a command of the action list (the handler of every action).
+    void ActionExecute(QAction *action);
+    // Shows a modal dialog of the registered class, created anew and freed
+    // after it closes; a class not present says the command is not available.
+    void ShowRegisteredDialog(const QString &className);
+    // The laboratory result viewer ("查看检验结果").
+    void QueryLabResults();
+
+    // The rights of the logged-in user over the action list and the menus.
+    // A failing rights query shows its error and leaves every command
+    // disabled; the program stays up.
+    void ApplyMenuRights();
+    // After a switch of user: the child windows are asked to close, the
+    // status panels show the new login, the rights and menus are rebuilt for
+    // the new user, the ward parameters reloaded and the order screen opened
+    // when the new user may use it.
+    void AfterUserSwitch();
+
+    // Entries of the data-driven menus the last ApplyMenuRights added.
+    QList<QPointer<QObject>> DataDrivenMenuItems;
+    // The integrated report window while it is open.
+    QPointer<QWidget> IntegratedReportWindow;
 
     // The status bar clock: local time plus ServerTimeOffset.
     void AppIdle();
@@ -107,10 +137,8 @@ protected:
     void RegisterScreenClasses();
     // The screen registered as "T" + formName; null when none is.
     QWidget *CreateRegisteredScreen(const QString &formName);
-    void ApplyMenuRights();
     void WriteLogoutLog();
     void CloseHelpWindows();
-    void ActionExecute(QAction *action);
 
 private:
     void createMenus();
@@ -121,6 +149,8 @@ private:
     void startDisplayProgram();
     QString displayProgramPath() const;
     void applyBackground();
+    void childWindowActivated(QMdiSubWindow *window);
+    void openOrderScreenIfAllowed();
 
     QList<QMenu *> m_menus;
     QList<QLabel *> m_panels;
@@ -128,6 +158,7 @@ private:
     QAction *m_systemFixedStart = nullptr; // first fixed item of the system menu
     QAction *m_windowFixedEnd = nullptr;   // separator before the window list
     QTimer *m_clock = nullptr;
+    QPointer<QWidget> m_activeChild;
     QPixmap m_background;
     bool m_shown = false;
     bool m_closeWithoutAsking = false;

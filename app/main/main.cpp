@@ -2,6 +2,17 @@
 #include "app/Startup.h"
 #include "app/Workstation.h"
 
+namespace {
+
+// The screens of the business libraries, which sit above the shell: each
+// library registers its screen classes (ward::registerScreen) through its
+// own registration function, called here before the main window opens.
+void registerBusinessScreens()
+{
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     ward::WardApplication app(argc, argv);
@@ -11,5 +22,6 @@ int main(int argc, char **argv)
         return 1;
     }
     ward::InitSystem();
+    registerBusinessScreens();
     return ward::RunApplication();
 }

@@ -2,6 +2,7 @@
 
 #include "database/PasswordHash.h"
 #include "database/demo/DemoDictionaries.h"
+#include "database/demo/DemoModules.h"
 #include "database/Query.h"
 #include "database/SchemaInstaller.h"
 
@@ -413,6 +414,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
     try {
         insertSystemRows(c, o);
         fillDemoDictionaries(c);
+        insertDemoModules(c);
         insertStaffAndRights(c, o, staff);
         int stayNo = 0;
         for (int w = 0; w < o.wards; ++w)

@@ -8,6 +8,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmMessage.h"
 #include "app/Workstation.h"
+#include "database/Query.h"
 #include "platform/ExternalPrograms.h"
 
 #include <QApplication>
@@ -123,9 +124,13 @@ TEST_P(MainWindow, FrameHasTheMenusToolBarAndStatusBarPanels)
     QStringList sys;
     for (QAction *a : m.TopMenu(QStringLiteral("系统维护(&W)"))->actions())
         sys << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(sys, QStringList({QStringLiteral("-"), QStringLiteral("系统参数设置"), QStringLiteral("修改口令"),
-                                QStringLiteral("选项"), QStringLiteral("锁定"), QStringLiteral("注销"),
-                                QStringLiteral("显示工具栏"), QStringLiteral("-"), QStringLiteral("退出(&X)")}));
+    // The screen commands come first, then the fixed items.
+    ASSERT_GT(sys.size(), 9);
+    EXPECT_EQ(sys.first(), QStringLiteral("科室常用收费项目"));
+    EXPECT_EQ(sys.mid(sys.size() - 9),
+              QStringList({QStringLiteral("-"), QStringLiteral("系统参数设置"), QStringLiteral("修改口令"),
+                           QStringLiteral("选项"), QStringLiteral("锁定"), QStringLiteral("注销"),
+                           QStringLiteral("显示工具栏"), QStringLiteral("-"), QStringLiteral("退出(&X)")}));
     EXPECT_EQ(m.ActionListMenu->action(QStringLiteral("bq_s_xgkl"))->objectName(), QStringLiteral("BQ_S_XGKL"));
 
     QStringList win;
@@ -243,6 +248,11 @@ TEST_P(MainWindow, ExitCommandAsksLikeTheCloseButton)
 
 TEST_P(MainWindow, CloseAllChildWindowsGoesFromLastToFirst)
 {
+    // The command is a right like any other: employee 0 holds every module.
+    db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC) "
+                                       "VALUES ('9', '908', 'BQ_W_CloseAllWins', '关闭所有子窗口')"));
+    conn().commit();
+    CurrentUserId = QStringLiteral("0");
     TfrmMain m;
     m.show();
     QStringList closed;
@@ -254,6 +264,7 @@ TEST_P(MainWindow, CloseAllChildWindowsGoesFromLastToFirst)
     EXPECT_TRUE(m.MDIClient->subWindowList().isEmpty());
     answers = {QMessageBox::Yes};
     m.close();
+    CurrentUserId.clear();
 }
 
 TEST_P(MainWindow, OpenChildFormFindsAnOpenWindowIgnoringCaseElseReportsTheName)
@@ -291,7 +302,7 @@ TEST_P(MainWindow, ModuleScriptNumbersTheActionsInListOrder)
     ASSERT_EQ(lines.size(), 3 + m.ActionListMenu->actions().size() + 2);
     EXPECT_EQ(lines.at(0), QStringLiteral(" DELETE FROM XT_XTMK00 WHERE XTDM00=0;"));
     EXPECT_EQ(lines.at(3), QStringLiteral(" Insert into XT_XTMK00(MKDM00,MKNBMC,MKWBMC,XTDM00) "
-                                          "Values(SQ_XT_MKDM00.NextVal,'BQ_W_CloseAllWins','关闭所有子窗口','0');"));
+                                          "Values(SQ_XT_MKDM00.NextVal,'BQ_P_YPGL','药品管理','0');"));
     EXPECT_EQ(lines.at(lines.size() - 3), QStringLiteral(" Insert into XT_XTMK00(MKDM00,MKNBMC,MKWBMC,XTDM00) "
                                                          "Values(SQ_XT_MKDM00.NextVal,'BQ_M_MBSZ','模板设置','0');"));
     EXPECT_EQ(lines.last(), QStringLiteral(" Update XT_XTMK00 set XTDM00=9 where XTDM00=0;"));
