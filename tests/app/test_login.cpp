@@ -799,6 +799,69 @@ TEST_P(CardLogin, CardWithdrawnBeforeOK)
     EXPECT_FALSE(LoginSucceeded);
 }
 
+// The reader settings parsed when the dialog is shown.
+TEST(CardReaderSettingsParsing, PortsAndTypesTakeOnlyPiecesEndedBySemicolons)
+{
+    EXPECT_EQ(ParseComPorts(QStringLiteral("1;x;3;")), (QList<int>{1, 1, 3}));
+    EXPECT_EQ(ParseComPorts(QStringLiteral("2;3;4;5;6;")), (QList<int>{2, 3, 4, 5}));
+    EXPECT_EQ(ParseComPorts(QStringLiteral("7;8")), (QList<int>{7}));
+    EXPECT_EQ(ParseComPorts(QStringLiteral(";")), (QList<int>{1}));
+    EXPECT_EQ(ParseReaderTypes(QStringLiteral("MW-CPU; KORV-750;YKT-1")),
+              (QStringList{QStringLiteral("MW-CPU"), QStringLiteral(" KORV-750")}));
+}
+
+TEST_P(Login, CardReaderSettingsAreParsedWhenShown)
+{
+    exec("INSERT INTO IC_KLDM00 (KLDH00, KLLB00, SYBZ00) VALUES ('YB-A', '1', 2)");
+    exec("INSERT INTO IC_KLDM00 (KLDH00, KLLB00, SYBZ00) VALUES ('YB-B', '1', 1)");
+    exec("INSERT INTO IC_KLDM00 (KLDH00, KLLB00, SYBZ00) VALUES ('YB-OFF', '1', 0)");
+    commit("INSERT INTO IC_KLDM00 (KLDH00, KLLB00, SYBZ00) VALUES ('YY-A', '0', 3)");
+    const QString end = QStringLiteral("END");
+    struct Case {
+        const char *name;
+        QString com, ickj, brkl;
+        QStringList types;
+        QList<QStringList> kinds;
+        QString currentType, ickjAfter;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"insurance kinds in order", QStringLiteral("3;"), QStringLiteral("MW-RD-KV;"), QStringLiteral("YB-ALL;"),
+         {QStringLiteral("MW-RD-KV")}, {{QStringLiteral("YB-B"), QStringLiteral("YB-A"), end}},
+         QStringLiteral("MW-RD-KV"), QStringLiteral("MW-RD-KV;"), false},
+        {"every kind and a single one", QStringLiteral("1;2;"), QStringLiteral("MW-RD-KV;MW-CPU;"),
+         QStringLiteral("ALL;SLE4442,YB-OFF, YY-A;"), {QStringLiteral("MW-RD-KV"), QStringLiteral("MW-CPU")},
+         {{QStringLiteral("SLE4442"), QStringLiteral("YB-B"), QStringLiteral("YB-A"), QStringLiteral("YY-A"), end},
+          {QStringLiteral("SLE4442"), QStringLiteral("YY-A"), end}},
+         QStringLiteral("MW-RD-KV"), QStringLiteral("MW-RD-KV;MW-CPU;"), false},
+        {"a first KORV-750 of two readers reads as MW-CPU", QStringLiteral("1;2;"), QStringLiteral("KORV-750; YKT-1 ;"),
+         QStringLiteral("SLE4442;YB-ALL;"), {QStringLiteral("MW-CPU"), QStringLiteral(" YKT-1 ")},
+         {{QStringLiteral("SLE4442"), end}, {QStringLiteral("YB-B"), QStringLiteral("YB-A"), end}},
+         QStringLiteral("MW-CPU"), QStringLiteral("MW-CPU;YKT-1;"), false},
+        {"a single KORV-750 reads one kind", QStringLiteral("1;"), QStringLiteral("KORV-750;"), QStringLiteral("SLE4442,YB-A;"),
+         {QStringLiteral("KORV-750")}, {{QStringLiteral("YB-CPUK"), end}}, QStringLiteral("KORV-750"),
+         QStringLiteral("KORV-750;"), false},
+        {"unknown kinds", QStringLiteral("1;"), QStringLiteral("MW-RD-KV;"), QStringLiteral("NOPE,YB-OFF;"),
+         {QStringLiteral("MW-RD-KV")}, {{end}}, QStringLiteral("MW-RD-KV"), QStringLiteral("MW-RD-KV;"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginIni.ickCom = c.com;
+        LoginIni.ickIckj = c.ickj;
+        LoginIni.ickBrkl = c.brkl;
+        recorder->boxes.clear();
+        showLogin();
+        EXPECT_EQ(CardSettings.readerCount, ParseComPorts(c.com).size());
+        EXPECT_EQ(CardSettings.currentPort, ParseComPorts(c.com).value(0));
+        EXPECT_EQ(CardSettings.readerTypes, c.types);
+        EXPECT_EQ(CardSettings.kindLists, c.kinds);
+        EXPECT_EQ(CardSettings.acceptedKinds, c.kinds.value(0));
+        EXPECT_EQ(CardSettings.currentReaderType, c.currentType);
+        EXPECT_EQ(LoginIni.ickIckj, c.ickjAfter);
+        EXPECT_EQ(texts(), c.warned ? QStringList{QStringLiteral("该ICKL卡类型在数据库中不存在")} : QStringList());
+    }
+}
+
 // The whole start-up with a real login reaches the main window; its exit
 // command stamps the logout.
 TEST_P(Login, StartupWithARealLoginReachesTheMainWindow)
