@@ -215,6 +215,9 @@ void insertSystemRows(Connection &c, const Options &o)
     const char *doctorKinds[][2] = {{"1", "住院医师"}, {"2", "主治医师"}, {"3", "主任医师"}};
     for (const auto &k : doctorKinds)
         insert(c, "BM_YSLB00", {{"YSLB00", QLatin1String(k[0])}, {"YSLBMC", QString::fromUtf8(k[1])}});
+    // The card kind the workstations' readers are set up for by default.
+    insert(c, "IC_KLDM00", {{"KLDH00", QStringLiteral("SLE4442")}, {"KLMC00", QStringLiteral("医院IC卡")},
+                            {"KLLB00", QStringLiteral("0")}, {"SYBZ00", 1}});
     insert(c, "BM_CWDJ00", {{"CWDJ00", 1}, {"CWDJMC", QStringLiteral("普通床位")}});
     insert(c, "BM_CWDJ00", {{"CWDJ00", 2}, {"CWDJMC", QStringLiteral("单人床位")}});
 

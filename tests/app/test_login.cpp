@@ -96,7 +96,8 @@ protected:
                              {{QStringLiteral("u"), LoginIni.database.user}})
                  .isValid())
             exec("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00) VALUES (:u, '1')", {{QStringLiteral("u"), LoginIni.database.user}});
-        exec("INSERT INTO IC_KLDM00 (KLDH00, KLMC00, KLLB00, SYBZ00) VALUES ('SLE4442', '院内卡', '0', 1)");
+        if (!db::selectValue(conn(), QStringLiteral("SELECT KLDH00 FROM IC_KLDM00 WHERE KLDH00 = 'SLE4442'")).isValid())
+            exec("INSERT INTO IC_KLDM00 (KLDH00, KLMC00, KLLB00, SYBZ00) VALUES ('SLE4442', '院内卡', '0', 1)");
         conn().commit();
 
         resetLoginValues();

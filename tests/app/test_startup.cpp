@@ -63,12 +63,6 @@ protected:
             if (auto *m = qobject_cast<TfrmMessage *>(r.dialog))
                 s.text = m->MemoMsg->toPlainText();
         }
-        // The demo hospital registers no card kind, so the login warns about
-        // the kind the workstation's defaults name; not a start-up matter.
-        if (r.kind == DialogRequest::Warning && r.text == QStringLiteral("该ICKL卡类型在数据库中不存在")) {
-            ++cardKindWarnings;
-            return QMessageBox::NoButton;
-        }
         seen.append(s);
         if (r.dialog && r.dialog->objectName() == QLatin1String("frmLogin"))
             return onLogin(static_cast<TfrmLogin *>(r.dialog));
@@ -144,7 +138,6 @@ protected:
     bool loginHadOpenConnection = false;
     bool splashAtLogin = false;
     bool simulateLogin = false;
-    int cardKindWarnings = 0;
 };
 
 // The exit button's question, answered with its default (Yes).
