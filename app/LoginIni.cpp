@@ -1,9 +1,11 @@
 #include "app/LoginIni.h"
 #include "app/Globals.h"
+#include "app/PasswordCodec.h"
 #include "platform/Gbk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStringDecoder>
 
 namespace ward {
@@ -163,8 +165,18 @@ void LoadLoginIni(const QString &workstationDir)
     s.kpkh = read("OTHER", "KPKH", s.kpkh);
     s.deptOnly = read("OTHER", "DeptOnly", s.deptOnly);
     s.sfxsgjl = read("other", "SFXSGJL", s.sfxsgjl);
-    s.superUser = read("OTHER", "SUPERUSER", s.superUser);
     s.printPort = read("OTHER", "PrintPort", s.printPort);
+    s.superUser = read("OTHER", "SUPERUSER", s.superUser);
+
+    // The legacy password encoding's key and permutations are deployment
+    // settings of the workstation ([PASSWORD] of the same file).
+    const QString path = loginIniPath(workstationDir);
+    if (QFile::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        QString error;
+        if (!loadPasswordCodecSettings(ini, &error))
+            throw SettingsError(error);
+    }
 
     LoginIni = s;
     DbServerName = s.database.server;

@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 #include "app/LoginIni.h"
+#include "app/PasswordCodec.h"
 #include "app/Startup.h"
 #include "app/Workstation.h"
 #include "platform/Gbk.h"
@@ -151,6 +152,20 @@ TEST_F(LoginIniTest, UnknownDriverRaises)
 {
     writeIni(QStringLiteral("[MAIN]\nDRIVER=ORACLE\n"));
     EXPECT_THROW(LoadLoginIni(ws.path()), SettingsError);
+}
+
+TEST_F(LoginIniTest, PasswordEncodingSettingsComeFromTheFile)
+{
+    const PasswordCodecSettings before = passwordCodecSettings();
+    writeIni(QStringLiteral("[PASSWORD]\nKEY=Ab3$Ef7*\n"));
+    LoadLoginIni(ws.path());
+    EXPECT_EQ(passwordCodecSettings().key, QByteArray("Ab3$Ef7*"));
+    EXPECT_EQ(DecodePassword(EncodePassword(QStringLiteral("护士01"))), QStringLiteral("护士01"));
+    // A key that is not eight bytes ends the start-up instead of silently
+    // storing passwords the other clients cannot read.
+    writeIni(QStringLiteral("[PASSWORD]\nKEY=short\n"));
+    EXPECT_THROW(LoadLoginIni(ws.path()), SettingsError);
+    setPasswordCodecSettings(before);
 }
 
 TEST_F(LoginIniTest, TestBuildIsMarkedOnTheFirstStartOnly)
