@@ -35,13 +35,13 @@ InputEditSettings CurrentInputEditSettings()
 {
     InputEditSettings s;
     const QString field = UserParamFZSRF0.trimmed();
-    if (field == QLatin1String("五笔码"))
+    if (field == QStringLiteral("五笔码"))
         s.field = InputEditSettings::Field::Wubi;
-    else if (field == QLatin1String("编码"))
+    else if (field == QStringLiteral("编码"))
         s.field = InputEditSettings::Field::Code;
-    else if (field == QLatin1String("名称"))
+    else if (field == QStringLiteral("名称"))
         s.field = InputEditSettings::Field::Name;
-    else if (field == QLatin1String("拼音码"))
+    else if (field == QStringLiteral("拼音码"))
         s.field = InputEditSettings::Field::Pinyin;
     s.matchAnywhere = UserParamIPTDRT == QLatin1String("N");
     const QString rows = UserParamRTNRUM.trimmed();

@@ -339,9 +339,22 @@ bool headingAllows(const QMenu *menu, const TActionList &list)
     return a && a->isEnabled();
 }
 
+// A hidden action reads as disabled and cannot be enabled (Qt keeps
+// invisible actions disabled): every item is shown again before its state is
+// judged, so that an item hidden for an earlier user comes back with its own
+// enabled state.
+void showAgain(const QList<QAction *> &items)
+{
+    for (QAction *item : items) {
+        if (!item->isSeparator())
+            item->setVisible(true);
+    }
+}
+
 bool settleMenu(QMenu *menu, const TActionList &list)
 {
     const QList<QAction *> items = menu->actions();
+    showAgain(items);
     for (QAction *item : items) {
         if (QMenu *sub = item->menu(); sub && !item->isSeparator())
             item->setEnabled(headingAllows(sub, list) && settleMenu(sub, list));
@@ -406,8 +419,10 @@ QSet<QString> GrantedModuleNames(db::Connection &c, const QString &systemCode, c
 
 void ApplyActionRights(TActionList &list, const QSet<QString> &granted)
 {
-    for (QAction *a : list.actions())
+    for (QAction *a : list.actions()) {
+        a->setVisible(true); // a hidden action could not be enabled
         a->setEnabled(granted.contains(a->objectName().trimmed().toUpper()));
+    }
 }
 
 void RemoveDataDrivenMenus(TfrmMain &main)
@@ -430,12 +445,14 @@ void UpdateMenuVisibility(TfrmMain &main)
 {
     for (QMenu *top : topMenus(main)) {
         QAction *item = top->menuAction();
+        item->setVisible(true);
         const bool enabled = headingAllows(top, *main.ActionListMenu) && settleMenu(top, *main.ActionListMenu);
         item->setEnabled(enabled);
         item->setVisible(enabled);
     }
     // Tool bar: buttons show exactly when usable, separators as in menus.
     const QList<QAction *> buttons = main.ToolBar1->actions();
+    showAgain(buttons);
     for (int i = 0; i < buttons.size(); ++i) {
         QAction *b = buttons.at(i);
         if (!b->isSeparator()) {

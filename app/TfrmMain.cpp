@@ -730,11 +730,11 @@ void TfrmMain::createToolBar()
             continue;
         }
         QAction *a = nullptr;
-        if (caption == QLatin1String("锁定"))
+        if (caption == QStringLiteral("锁定"))
             a = sys->findChild<QAction *>(QStringLiteral("mniLock"));
-        else if (caption == QLatin1String("退出"))
+        else if (caption == QStringLiteral("退出"))
             a = sys->findChild<QAction *>(QStringLiteral("mniExit"));
-        else if (caption == QLatin1String("帮助")) {
+        else if (caption == QStringLiteral("帮助")) {
             a = new QAction(caption, ToolBar1); // a button without a command
             a->setObjectName(QStringLiteral("tbHelp"));
         } else

@@ -1,0 +1,175 @@
+#pragma once
+// A main window on a real database with the ward system's modules, users in
+// groups with chosen rights, and every message box and dialog recorded.
+#include "support/DialogRecorder.h"
+#include "support/TestDatabase.h"
+
+#include "app/BaseForms.h"
+#include "app/Globals.h"
+#include "app/ScreenRegistry.h"
+#include "app/TfrmDB.h"
+#include "app/TfrmMain.h"
+#include "app/Workstation.h"
+#include "database/Query.h"
+#include "database/demo/DemoModules.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace shelltest {
+
+// A business screen that counts what its base form calls.
+class CountingScreen : public ward::TfrmOperateModel {
+public:
+    int shows = 0, activations = 0, deactivations = 0, closes = 0;
+    bool refuseClose = false;
+    void FormShow() override
+    {
+        TfrmOperateModel::FormShow();
+        ++shows;
+    }
+    void FormActivate() override { ++activations; }
+    void FormDeactivate() override { ++deactivations; }
+    bool FormCloseQuery() override { return !refuseClose; }
+    void FormClose() override
+    {
+        TfrmOperateModel::FormClose();
+        ++closes;
+    }
+};
+
+class QueryScreen : public ward::TfrmQueryModel {
+public:
+    QueryScreen() { resize(300, 200); }
+};
+
+class SmallDialog : public ward::TfrmRootModel {
+public:
+    SmallDialog() { setObjectName(QStringLiteral("frmSmallDialog")); }
+};
+
+class ShellTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(ws.isValid());
+        ward::setWorkstationDir(ws.path());
+        module.openWorking(database().settings());
+        ward::setFrmDB(&module);
+        ward::ServerTimeOffset = 0;
+        ward::SystemCode = QStringLiteral("9");
+        ward::CurrentUserId.clear();
+        recorder = std::make_unique<testsupport::DialogRecorder>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (const QString &name : registered)
+            ward::unregisterScreen(name);
+        recorder.reset();
+        QApplication::processEvents();
+        ward::CurrentUserId.clear();
+        ward::setWorkstationDir(QString());
+        ward::setFrmDB(nullptr);
+        DbTest::TearDown();
+    }
+
+    template <class T>
+    void registerTestScreen(const QString &className)
+    {
+        ward::registerScreen<T>(className);
+        registered << className;
+    }
+    void registerTestScreen(const QString &className, ward::ScreenFactory factory)
+    {
+        ward::registerScreen(className, std::move(factory));
+        registered << className;
+    }
+
+    // The modules of the ward system with the demo groups' rights.
+    void seedModules()
+    {
+        db::demo::insertDemoModules(conn());
+        conn().commit();
+    }
+    // A group holding exactly these actions' modules, and a user in it.
+    void userWithRights(int userId, const QString &group, const QStringList &actions)
+    {
+        db::execSql(conn(), QStringLiteral("INSERT INTO XT_YHZB00 (YGBH00, ZBDM00) VALUES (:u, :g)"),
+                    {{QStringLiteral("u"), userId}, {QStringLiteral("g"), group}});
+        for (const QString &action : actions) {
+            const int n = db::execSql(conn(),
+                                      QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) SELECT '9', :g, "
+                                                     "MKDM00 FROM XT_XTMK00 WHERE XTDM00 = '9' AND MKNBMC = :n"),
+                                      {{QStringLiteral("g"), group}, {QStringLiteral("n"), action}});
+            EXPECT_EQ(n, 1) << action.toStdString();
+        }
+        conn().commit();
+    }
+
+    ward::TfrmMain &showMain(const QString &userId)
+    {
+        ward::CurrentUserId = userId;
+        main = std::make_unique<ward::TfrmMain>();
+        main->show();
+        QApplication::processEvents();
+        return *main;
+    }
+
+    QAction *action(const QString &name) const { return main->ActionListMenu->action(name); }
+
+    // The texts of the visible items of a menu, "-" for separators.
+    static QStringList visibleItems(const QMenu *menu)
+    {
+        QStringList items;
+        for (const QAction *a : menu->actions()) {
+            if (a->isVisible())
+                items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        return items;
+    }
+    QStringList visibleTopMenus() const
+    {
+        QStringList titles;
+        for (const QAction *a : main->MMenu->actions()) {
+            if (a->isVisible())
+                titles << a->text();
+        }
+        return titles;
+    }
+    QList<QWidget *> childWindows() const
+    {
+        QList<QWidget *> windows;
+        for (QMdiSubWindow *sw : main->MDIClient->subWindowList(QMdiArea::CreationOrder))
+            if (sw->widget())
+                windows << sw->widget();
+        return windows;
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto &b : recorder->boxes)
+            texts << b.text;
+        for (const auto &d : recorder->dialogs)
+            if (!d.message.isEmpty())
+                texts << d.message;
+        return texts;
+    }
+
+    QTemporaryDir ws;
+    ward::TfrmDB module;
+    std::unique_ptr<testsupport::DialogRecorder> recorder;
+    std::unique_ptr<ward::TfrmMain> main;
+    QStringList registered;
+};
+
+} // namespace shelltest
