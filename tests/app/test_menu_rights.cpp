@@ -2,6 +2,11 @@
 
 #include "app/MenuRights.h"
 
+#include "database/DbError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -358,8 +363,58 @@ TEST_P(MenuRights, IntegratedReportEntryFollowsTheGrantedReports)
     showMain(QStringLiteral("91"));
     ASSERT_NE(reportMenu(), nullptr);
     EXPECT_EQ(visibleItems(reportMenu()), QStringList{QStringLiteral("集成报表")});
-    reportMenu()->actions().last()->trigger();
+    QAction *entry = reportMenu()->actions().last();
+    entry->trigger();
     EXPECT_EQ(messages(), QStringList{NotAvailableText()});
+
+    // Once the report centre is installed: one window, shown again while open.
+    int created = 0;
+    registerTestScreen(QStringLiteral("TFrmBB_FORM"), [&created] {
+        ++created;
+        return new QWidget;
+    });
+    entry->trigger();
+    QPointer<QWidget> window = main->IntegratedReportWindow;
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindow() && window->isVisible());
+    entry->trigger();
+    EXPECT_EQ(created, 1);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->IntegratedReportWindow);
+    entry->trigger();
+    EXPECT_EQ(created, 2);
+    delete main->IntegratedReportWindow.data();
+}
+
+TEST_P(MenuRights, BackgroundPictureNamedLikeTheProgramFillsTheFrame)
+{
+    showMain(QStringLiteral("0"));
+    EXPECT_NE(main->MDIClient->background().style(), Qt::TexturePattern);
+    QPixmap picture(40, 30);
+    picture.fill(Qt::darkCyan);
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".jpg");
+    ASSERT_TRUE(picture.save(ws.filePath(name), "JPG"));
+    main->ApplyMenuRights();
+    EXPECT_EQ(main->MDIClient->background().style(), Qt::TexturePattern);
+}
+
+TEST_P(MenuRights, ReportConnectionOnlyReadsAndNeverEndsTheScreensWork)
+{
+    ASSERT_TRUE(OpenReportConnection());
+    EXPECT_TRUE(ReportConnectionOpen);
+    db::Connection &his = module.DBHis();
+    db::Connection &report = module.DBReport();
+    // Pending work of a screen on the working connection.
+    db::execSql(his, QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC) "
+                                    "VALUES ('9', '9999', 'PENDING', '未提交')"));
+    EXPECT_EQ(db::selectValue(report, QStringLiteral("SELECT COUNT(*) FROM XT_XTMK00 WHERE XTDM00 = '9'")).toInt(),
+              119);
+    EXPECT_THROW(db::execSql(report, QStringLiteral("DELETE FROM XT_XTMK00")), db::DbError);
+    db::Query(report, QStringLiteral("RollBack")).exec();
+    his.commit();
+    EXPECT_EQ(db::selectValue(report, QStringLiteral("SELECT COUNT(*) FROM XT_XTMK00 WHERE MKNBMC = 'PENDING'")).toInt(),
+              1);
 }
 
 TEST_P(MenuRights, NoOrderScreenAtStartOrAfterSwitchWithoutItsRight)
