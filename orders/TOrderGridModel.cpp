@@ -1,0 +1,392 @@
+#include "orders/TOrderGridModel.h"
+
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "orders/UnitBQ_YZPublic.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSet>
+
+namespace ward {
+
+// ---------------------------------------------------------------------------
+// TOrderGridModel
+// ---------------------------------------------------------------------------
+
+TOrderGridModel::TOrderGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TOrderGridModel::setColumns(const std::vector<Column> &columns)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_wrapped.clear();
+    m_columns = columns;
+    m_pickProviders.assign(columns.size(), PickListProvider());
+    m_wrapColumn = -1;
+    m_lineWidth = 0;
+    // Field names for the grid tools: the title, made unique; untitled
+    // columns by number.
+    m_fieldNames.clear();
+    QSet<QString> seen;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        QString name = columns[i].title;
+        name.remove(QStringLiteral("(&7)"));
+        if (name.isEmpty() || seen.contains(name))
+            name += QStringLiteral("#%1").arg(i + 1);
+        seen.insert(name);
+        m_fieldNames << name;
+    }
+    endResetModel();
+}
+
+void TOrderGridModel::setWrapColumn(int column, int lineWidth)
+{
+    m_wrapColumn = column;
+    m_lineWidth = lineWidth;
+    m_wrapped.clear();
+    for (const Row &r : m_rows)
+        m_wrapped.push_back(m_wrapColumn >= 0 ? wrapped(r.cells.value(m_wrapColumn)) : QString());
+    if (!m_rows.empty() && column >= 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
+void TOrderGridModel::setPickList(int column, const QStringList &items)
+{
+    if (column < 0 || size_t(column) >= m_columns.size())
+        return;
+    m_columns[size_t(column)].pickList = items;
+}
+
+void TOrderGridModel::setPickListProvider(int column, PickListProvider provider)
+{
+    if (column < 0 || size_t(column) >= m_columns.size())
+        return;
+    m_pickProviders[size_t(column)] = std::move(provider);
+}
+
+QStringList TOrderGridModel::pickList(int row, int column) const
+{
+    if (column < 0 || size_t(column) >= m_columns.size())
+        return {};
+    if (const auto &p = m_pickProviders[size_t(column)])
+        return p(row);
+    return m_columns[size_t(column)].pickList;
+}
+
+QString TOrderGridModel::wrapped(const QString &text) const
+{
+    return SplitOrderLines(text, m_lineWidth).join(u'\n');
+}
+
+void TOrderGridModel::normalise(Row &row) const
+{
+    const qsizetype n = qsizetype(m_columns.size());
+    if (row.cells.size() < n) {
+        row.cells.reserve(n);
+        while (row.cells.size() < n)
+            row.cells << QString();
+    } else if (row.cells.size() > n) {
+        row.cells.resize(n);
+    }
+}
+
+void TOrderGridModel::clearRows()
+{
+    if (m_rows.empty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
+    m_rows.clear();
+    m_wrapped.clear();
+    endRemoveRows();
+}
+
+void TOrderGridModel::setRows(std::vector<Row> rows)
+{
+    // Removal and insertion, not a reset: a reset would make the view forget
+    // its column widths and hidden columns.
+    clearRows();
+    if (rows.empty())
+        return;
+    for (Row &r : rows)
+        normalise(r);
+    std::vector<QString> wrappedTexts;
+    wrappedTexts.reserve(rows.size());
+    for (const Row &r : rows)
+        wrappedTexts.push_back(m_wrapColumn >= 0 ? wrapped(r.cells.at(m_wrapColumn)) : QString());
+    beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
+    m_rows = std::move(rows);
+    m_wrapped = std::move(wrappedTexts);
+    endInsertRows();
+}
+
+int TOrderGridModel::appendRow(const QStringList &cells, const QColor &color, int height)
+{
+    const int row = rowCount();
+    insertRowAt(row, cells, color, height);
+    return row;
+}
+
+void TOrderGridModel::insertRowAt(int row, const QStringList &cells, const QColor &color, int height)
+{
+    row = std::clamp(row, 0, rowCount());
+    Row r{cells, color, height};
+    normalise(r);
+    beginInsertRows(QModelIndex(), row, row);
+    m_wrapped.insert(m_wrapped.begin() + row, m_wrapColumn >= 0 ? wrapped(r.cells.at(m_wrapColumn)) : QString());
+    m_rows.insert(m_rows.begin() + row, std::move(r));
+    endInsertRows();
+}
+
+bool TOrderGridModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    m_wrapped.erase(m_wrapped.begin() + row, m_wrapped.begin() + row + count);
+    endRemoveRows();
+    return true;
+}
+
+QString TOrderGridModel::text(int row, int column) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return QString();
+    return m_rows[size_t(row)].cells.value(column);
+}
+
+void TOrderGridModel::setText(int row, int column, const QString &text)
+{
+    if (row < 0 || size_t(row) >= m_rows.size() || column < 0 || size_t(column) >= m_columns.size())
+        return;
+    Row &r = m_rows[size_t(row)];
+    if (r.cells.at(column) == text)
+        return;
+    r.cells[column] = text;
+    if (column == m_wrapColumn)
+        m_wrapped[size_t(row)] = wrapped(text);
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i);
+}
+
+void TOrderGridModel::setChecked(int row, int column, bool checked)
+{
+    setText(row, column, checked ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+QColor TOrderGridModel::rowColor(int row) const
+{
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].color : QColor();
+}
+
+void TOrderGridModel::setRowColor(int row, const QColor &color)
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return;
+    m_rows[size_t(row)].color = color;
+    if (!m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+int TOrderGridModel::rowHeight(int row) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return m_defaultRowHeight;
+    const int h = m_rows[size_t(row)].height;
+    return h > 0 ? h : m_defaultRowHeight;
+}
+
+void TOrderGridModel::setRowHeight(int row, int height)
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return;
+    m_rows[size_t(row)].height = height;
+    emit rowHeightChanged(row);
+}
+
+int TOrderGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TOrderGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TOrderGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size() || size_t(index.column()) >= m_columns.size())
+        return QVariant();
+    const Row &r = m_rows[size_t(index.row())];
+    const Column &c = m_columns[size_t(index.column())];
+    const bool check = c.kind == ColumnKind::Check;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (check)
+            return QVariant();
+        if (index.column() == m_wrapColumn)
+            return m_wrapped[size_t(index.row())];
+        return r.cells.at(index.column());
+    case Qt::EditRole:
+        return r.cells.at(index.column());
+    case Qt::CheckStateRole:
+        if (!check)
+            return QVariant();
+        return r.cells.at(index.column()) == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+    case Qt::ForegroundRole:
+        return r.color.isValid() ? QVariant(r.color) : QVariant();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignLeft | Qt::AlignTop);
+    default:
+        return QVariant();
+    }
+}
+
+bool TOrderGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const Column &c = m_columns[size_t(index.column())];
+    if (role == Qt::CheckStateRole && c.kind == ColumnKind::Check) {
+        setChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    QString t = value.toString();
+    if (c.kind == ColumnKind::Check)
+        t = (t == QLatin1String("Y")) ? t : QStringLiteral("N");
+    else if (c.kind == ColumnKind::PickList && !pickList(index.row(), index.column()).contains(t))
+        return false; // only the list's items are accepted
+    setText(index.row(), index.column(), t);
+    return true;
+}
+
+Qt::ItemFlags TOrderGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || size_t(index.column()) >= m_columns.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Column &c = m_columns[size_t(index.column())];
+    if (m_editable && !c.readOnly)
+        f |= c.kind == ColumnKind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TOrderGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= m_columns.size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_columns[size_t(section)].title;
+    case FieldNameRole:
+        return m_fieldNames.value(section);
+    case FieldKindRole:
+        return int(FieldKind::String);
+    default:
+        return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TOrderGridDelegate
+// ---------------------------------------------------------------------------
+
+TOrderGridDelegate::TOrderGridDelegate(TWardGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void TOrderGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The selected text keeps its colour (the row's state colour).
+    const QBrush text = option->palette.brush(QPalette::Text);
+    option->palette.setBrush(QPalette::HighlightedText, text);
+}
+
+void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool current = m_grid && index == m_grid->currentIndex();
+    QStyleOptionViewItem opt(option);
+    if (current && m_focusColor.isValid()) {
+        painter->fillRect(opt.rect, m_focusColor);
+        opt.state &= ~QStyle::State_Selected;
+    }
+    opt.state &= ~QStyle::State_HasFocus; // the frame is drawn below, focused or not
+    QStyledItemDelegate::paint(painter, opt, index);
+    if (current) {
+        painter->save();
+        QPen pen(opt.palette.color(QPalette::WindowText));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->drawRect(opt.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+}
+
+QWidget *TOrderGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const
+{
+    const auto *m = m_grid ? orderGridModel(*m_grid) : nullptr;
+    const QModelIndex src = m_grid ? m_grid->proxy()->mapToSource(index) : QModelIndex();
+    if (m && src.isValid() && m->column(src.column()).kind == TOrderGridModel::ColumnKind::PickList) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(false);
+        combo->addItems(m->pickList(src.row(), src.column()));
+        combo->setMaxVisibleItems(m->column(src.column()).visibleItems);
+        return combo;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TOrderGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TOrderGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// ---------------------------------------------------------------------------
+// Grid access
+// ---------------------------------------------------------------------------
+
+TOrderGridModel *orderGridModel(const TWardGrid &grid)
+{
+    return qobject_cast<TOrderGridModel *>(grid.sourceModel());
+}
+
+TOrderGridDelegate *orderGridDelegate(const TWardGrid &grid)
+{
+    return qobject_cast<TOrderGridDelegate *>(grid.itemDelegate());
+}
+
+void applyOrderRowHeights(TWardGrid &grid)
+{
+    TOrderGridModel *m = orderGridModel(grid);
+    if (!m)
+        return;
+    QHeaderView *vh = grid.verticalHeader();
+    const int n = grid.proxy()->rowCount();
+    for (int r = 0; r < n; ++r) {
+        const int h = m->rowHeight(grid.sourceRow(r));
+        if (vh->sectionSize(r) != h)
+            vh->resizeSection(r, h);
+    }
+}
+
+} // namespace ward
