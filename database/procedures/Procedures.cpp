@@ -6,6 +6,7 @@ void registerAllProcedures()
 {
     registerXtProcedures();
     registerBqProcedures();
+    registerOrderProcedures();
 }
 
 } // namespace db

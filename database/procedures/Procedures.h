@@ -8,4 +8,5 @@ void registerAllProcedures();
 // One per area.
 void registerBqProcedures();
 void registerXtProcedures();
+void registerOrderProcedures();
 } // namespace db
