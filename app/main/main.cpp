@@ -1,4 +1,5 @@
 #include "app/ErrorReporting.h"
+#include "components/ComponentHooks.h"
 #include "app/Startup.h"
 #include "app/Workstation.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
         return 1;
     }
     ward::InitSystem();
+    ward::installComponentHooks();
     registerBusinessScreens();
     return ward::RunApplication();
 }

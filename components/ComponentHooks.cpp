@@ -1,0 +1,35 @@
+#include "components/ComponentHooks.h"
+#include "components/GridListing.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
+
+#include "app/BaseForms.h"
+
+namespace ward {
+
+void installComponentHooks()
+{
+    setInputEditSettingsHook([](QObject *component, const InputEditSettings &s) {
+        auto *edit = qobject_cast<TInputEditBDE *>(component);
+        if (!edit)
+            return;
+        if (s.field) {
+            switch (*s.field) {
+            case InputEditSettings::Field::Code: edit->setInputFieldIndex(svBM); break;
+            case InputEditSettings::Field::Name: edit->setInputFieldIndex(svMC); break;
+            case InputEditSettings::Field::Pinyin: edit->setInputFieldIndex(svPYM); break;
+            case InputEditSettings::Field::Wubi: edit->setInputFieldIndex(svWBM); break;
+            }
+        }
+        edit->setPPFX(s.matchAnywhere ? pvQHPP : pvXHPP);
+        if (s.stopAfterDirection)
+            return;
+        if (s.recordNumber)
+            edit->QueryOption().RecordNumber = *s.recordNumber;
+    });
+    TWardGrid::setDefaultPrintHandler([](TWardGrid &grid, const QString &title) {
+        PrintGridEh(&grid, title, QString(), QString());
+    });
+}
+
+} // namespace ward
