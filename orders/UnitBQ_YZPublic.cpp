@@ -3,6 +3,7 @@
 #include "database/Query.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace ward {

@@ -3,6 +3,7 @@
 #include "orders/UnitBQ_YZPublic.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -330,6 +331,26 @@ TEST_F(OrderGrids, FeeAndPrescriptionGrids)
     for (int c : {ScripCol::Spec, ScripCol::DoseUnit, ScripCol::PeriodUnit})
         EXPECT_FALSE(view->flags(view->index(0, c)) & Qt::ItemIsEditable) << c;
     EXPECT_TRUE(view->flags(view->index(0, ScripCol::Dose)) & Qt::ItemIsEditable);
+}
+
+TEST_F(OrderGrids, APickListCellIsEditedWithAClosedListOfItsItems)
+{
+    SetupDrugOrderEditGrid(grid);
+    TOrderGridModel *m = orderGridModel(grid);
+    m->setPickList(DrugEditCol::HandlingKind,
+                   {QStringLiteral("正常"), QStringLiteral("嘱托"), QStringLiteral("自备药")});
+    m->appendRow({QStringLiteral("阿莫西林")});
+    grid.show();
+    const QModelIndex cell = grid.model()->index(0, DrugEditCol::HandlingKind);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto *combo = grid.viewport()->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable()) << "nothing but the items can be chosen";
+    EXPECT_EQ(combo->count(), 3);
+    combo->setCurrentIndex(2);
+    grid.itemDelegate()->setModelData(combo, grid.model(), cell);
+    EXPECT_EQ(m->text(0, DrugEditCol::HandlingKind), QStringLiteral("自备药"));
 }
 
 // Exposes the style option the delegate paints with.
