@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/DataModuleTest.h"
 
 #include "app/PatientMoney.h"
 #include "app/TfrmDB.h"
@@ -9,15 +9,13 @@ using namespace ward;
 
 namespace {
 
-class PatientMoney : public testsupport::DbTest {
+class PatientMoney : public testsupport::DataModuleTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DataModuleTest::SetUp();
         if (IsSkipped())
             return;
-        module.openWorking(database().settings());
-        setFrmDB(&module);
         auto &c = module.DBHis();
         // Stay 501 of patient 51 (fee class 3), stay 502 of patient 52 (class 1, no account).
         db::execSql(c, QStringLiteral("INSERT INTO ZY_BRXXB0 (ZYID00, BRID00, ZYH000, XM0000, BRZT00, FBBH00) "
@@ -45,12 +43,6 @@ protected:
         db::execSql(c, QStringLiteral("INSERT INTO ZY_BRFY00 (DJH000, ZYID00, BRYE00, CZRQ00, CZSJ00) VALUES (12, 501, 700, '20260302', '14:00:00')"));
         c.commit();
     }
-    void TearDown() override
-    {
-        setFrmDB(nullptr);
-        DbTest::TearDown();
-    }
-    TfrmDB module;
 };
 
 TEST_P(PatientMoney, AccountTexts)

@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/DataModuleTest.h"
 
 #include "app/Globals.h"
 #include "app/ServerTime.h"
@@ -9,30 +9,7 @@ using namespace ward;
 
 namespace {
 
-class ServerTime : public testsupport::DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        module.openWorking(database().settings());
-        setFrmDB(&module);
-    }
-    void TearDown() override
-    {
-        setFrmDB(nullptr);
-        DbTest::TearDown();
-    }
-    // Puts the server clock at `at` (to the second).
-    void serverAt(const QDateTime &at)
-    {
-        module.DBHis().setServerClockShift(0);
-        const QDateTime real = module.DBHis().serverNow();
-        module.DBHis().setServerClockShift(real.msecsTo(at));
-    }
-    TfrmDB module;
-};
+class ServerTime : public testsupport::DataModuleTest {};
 
 TEST_P(ServerTime, IsLaterThanServerNowAtMinuteAndDayBoundaries)
 {

@@ -1,5 +1,5 @@
 #include "support/DialogRecorder.h"
-#include "support/TestDatabase.h"
+#include "support/DataModuleTest.h"
 
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
@@ -10,15 +10,13 @@ using namespace ward;
 
 namespace {
 
-class WardParameters : public testsupport::DbTest {
+class WardParameters : public testsupport::DataModuleTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DataModuleTest::SetUp();
         if (IsSkipped())
             return;
-        module.openWorking(database().settings());
-        setFrmDB(&module);
         db::execSql(conn(), QStringLiteral("DELETE FROM XT_XTCS00"));
         conn().commit();
         CurrentUserId = QStringLiteral("101");
@@ -26,9 +24,8 @@ protected:
     }
     void TearDown() override
     {
-        setFrmDB(nullptr);
         resetTerminationRequest();
-        DbTest::TearDown();
+        DataModuleTest::TearDown();
     }
     void setParam(const QString &name, const QString &value)
     {
@@ -42,7 +39,6 @@ protected:
                     {{"u", user}, {"n", name}, {"v", value}});
         conn().commit();
     }
-    TfrmDB module;
 };
 
 TEST_P(WardParameters, EmptyTableGivesTheMissingRowValues)

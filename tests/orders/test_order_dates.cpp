@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/DataModuleTest.h"
 
 #include "app/LoginIni.h"
 #include "app/TfrmDB.h"
@@ -62,28 +62,7 @@ TEST(OrderDates, MaskConversionsBothWays)
               QStringLiteral("20241231"));
 }
 
-class OrderServerDates : public testsupport::DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        module.openWorking(database().settings());
-        setFrmDB(&module);
-    }
-    void TearDown() override
-    {
-        setFrmDB(nullptr);
-        DbTest::TearDown();
-    }
-    void serverAt(const QDateTime &at)
-    {
-        module.DBHis().setServerClockShift(0);
-        module.DBHis().setServerClockShift(module.DBHis().serverNow().msecsTo(at));
-    }
-    TfrmDB module;
-};
+class OrderServerDates : public testsupport::DataModuleTest {};
 
 TEST_P(OrderServerDates, NearMeansWithinThirtyDaysBothEndsIncluded)
 {
