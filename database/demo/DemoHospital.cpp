@@ -2,6 +2,7 @@
 
 #include "database/PasswordHash.h"
 #include "database/demo/DemoDictionaries.h"
+#include "database/demo/DemoOrders.h"
 #include "database/demo/DemoModules.h"
 #include "database/Query.h"
 #include "database/SchemaInstaller.h"
@@ -99,11 +100,21 @@ struct Options {
 Options normalised(const DemoOptions &o)
 {
     Options n;
-    n.wards = qBound(1, o.wards, 9);
+    n.wards = qBound(1, o.wards, 20);
     n.beds = qBound(1, o.bedsPerWard, 99);
     n.patients = qBound(0, o.patientsPerWard, n.beds);
     n.seed = o.seed;
     return n;
+}
+
+// The first ward may be larger than the others (the benchmarks' ward).
+Options firstWardOptions(Options o, const DemoOptions &given)
+{
+    if (given.firstWardPatients > 0) {
+        o.patients = qBound(0, given.firstWardPatients, 99);
+        o.beds = qMax(o.beds, o.patients);
+    }
+    return o;
 }
 
 QString wardName(int w)
@@ -421,7 +432,8 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         insertStaffAndRights(c, o, staff);
         int stayNo = 0;
         for (int w = 0; w < o.wards; ++w)
-            insertWard(c, o, w, staff, today, rng, stayNo);
+            insertWard(c, w == 0 ? firstWardOptions(o, options) : o, w, staff, today, rng, stayNo);
+        fillDemoOrders(c, options);
         c.commit();
     } catch (...) {
         if (c.inTransaction())
