@@ -189,6 +189,20 @@ TEST_P(OrdersDb, NonDrugOrderIsOneRowUnderItsOwnId)
                            "WHERE YZMXID = :id",
                    {{"id", oxygen}}),
               QStringList{"吸氧|王医生|QD|天|小时|0|天|正常|4"});
+    // Saved again while new (the edit panel): another item, short-term for two days.
+    auto update = [&](int stay) {
+        return failure([&] {
+            call("SP_BQ_YJYZ00", {{"P_MODE00", 1}, {"P_YZMXID", oxygen}, {"P_ZYID00", stay}, {"P_CLBZ00", "1"},
+                                  {"P_PXSJ00", "09:00:00"}, {"P_ZLXMID", 404}, {"P_ZXKS00", 101}, {"P_KZYS00", kDoctor},
+                                  {"P_LRRXM0", "张护士"}, {"P_QYRQ00", ymd()}, {"P_QYSJ00", "09:00:00"}, {"P_TS0000", 2},
+                                  {"P_PCID00", 1}, {"P_MCSL00", 1}, {"P_TQFS00", "1"}, {"P_YZCLLB", "正常"}});
+        });
+    };
+    EXPECT_TRUE(update(kDischarged).contains("不是该病人"));
+    EXPECT_EQ(update(kStay), QString());
+    EXPECT_EQ(browse(oxygen, "1", "YZXX00, YFNR00, QYYSHS, CLBZ00, YZLB00"), QStringList{"换药|QD 2天|王医生/张护士|1|4"});
+    call("SP_BQ_YJYZQT", {{"P_MODE00", 1}, {"P_YZMXID", oxygen}, {"P_HDRXM0", "张护士"}});
+    EXPECT_TRUE(update(kStay).contains("核对状态"));
     // The category list offers the drug categories and the item categories.
     EXPECT_EQ(rows(conn(), "SELECT LBMC00 FROM VW_BQ_YZLB00 WHERE LB0000 = '0' ORDER BY LBBH00"),
               (QStringList{"西药", "中成药", "中草药"}));
