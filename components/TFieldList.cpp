@@ -57,35 +57,13 @@ QDateTime readDateTime(const QVariant &value, bool *hasTime)
 
 namespace {
 
-FieldKind kindOf(const QAbstractItemModel &model, int column, const QVariant &value)
-{
-    const QVariant k = model.headerData(column, Qt::Horizontal, FieldKindRole);
-    if (k.isValid())
-        return FieldKind(k.toInt());
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldKind::Int;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Float;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldKind::Date;
-    default:
-        return FieldKind::String;
-    }
-}
-
 bool passes(const QAbstractItemModel &model, int row, int column, const TFieldList &c)
 {
     const QModelIndex idx = model.index(row, column);
     QVariant value = model.data(idx, Qt::EditRole);
     if (!value.isValid())
         value = model.data(idx, Qt::DisplayRole);
-    const FieldKind kind = kindOf(model, column, value);
+    const FieldKind kind = columnKind(model, column, value);
     if (isNumericKind(kind)) {
         if (value.isNull() || value.toString().trimmed().isEmpty())
             return false;

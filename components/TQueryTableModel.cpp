@@ -43,6 +43,28 @@ bool isNumericKind(FieldKind kind)
     }
 }
 
+FieldKind columnKind(const QAbstractItemModel &model, int column, const QVariant &value)
+{
+    const QVariant k = model.headerData(column, Qt::Horizontal, FieldKindRole);
+    if (k.isValid())
+        return FieldKind(k.toInt());
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldKind::Int;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldKind::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldKind::Date;
+    default:
+        return FieldKind::String;
+    }
+}
+
 namespace {
 
 FieldKind kindOfType(int typeId)

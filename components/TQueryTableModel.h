@@ -26,6 +26,10 @@ enum GridHeaderRole {
 enum class FieldKind { String, Date, Float, Int, SmallInt, Word, Currency, WideString, LargeInt, Other };
 QString fieldKindName(FieldKind kind);
 bool isNumericKind(FieldKind kind);
+// The kind of a column of any grid model: its FieldKindRole header where the
+// model answers one, else the kind of `value` (a value of the column):
+// integers, floats and dates by their type, anything else compared as text.
+FieldKind columnKind(const QAbstractItemModel &model, int column, const QVariant &value);
 // A value as the grids show it: numbers without exponent or trailing zeros,
 // dates as yyyy-MM-dd (HH:mm:ss), NULL as an empty text.
 QString gridText(const QVariant &value);
