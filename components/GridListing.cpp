@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "components/PageRenderer.h"
+#include "components/TQueryTableModel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -55,23 +56,6 @@ QList<int> shownRows(const QTableView *grid)
     return rows;
 }
 
-bool isNumeric(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Aligned like the field: the model's own alignment, else numbers right.
 Qt::Alignment fieldAlignment(const QAbstractItemModel *model, int row, int column)
 {
@@ -79,7 +63,7 @@ Qt::Alignment fieldAlignment(const QAbstractItemModel *model, int row, int colum
     const QVariant a = model->data(index, Qt::TextAlignmentRole);
     if (a.isValid())
         return Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
-    return isNumeric(model->data(index, Qt::DisplayRole)) ? Qt::AlignRight : Qt::AlignLeft;
+    return isNumberValue(model->data(index, Qt::DisplayRole)) ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 // The text as the grid shows it.

@@ -30,6 +30,9 @@ bool isNumericKind(FieldKind kind);
 // model answers one, else the kind of `value` (a value of the column):
 // integers, floats and dates by their type, anything else compared as text.
 FieldKind columnKind(const QAbstractItemModel &model, int column, const QVariant &value);
+// True when the value itself is a number (any integer or floating type), as
+// opposed to a text that reads as one.
+bool isNumberValue(const QVariant &value);
 // A value as the grids show it: numbers without exponent or trailing zeros,
 // dates as yyyy-MM-dd (HH:mm:ss), NULL as an empty text.
 QString gridText(const QVariant &value);

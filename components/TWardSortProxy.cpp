@@ -1,5 +1,7 @@
 #include "components/TWardSortProxy.h"
 
+#include "components/TQueryTableModel.h"
+
 #include <QDateTime>
 
 namespace ward {
@@ -77,22 +79,7 @@ bool TWardSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right)
     const bool rn = r.isNull() || (r.typeId() == QMetaType::QString && r.toString().isEmpty());
     if (ln || rn)
         return ln && !rn;
-    auto isNumber = [](const QVariant &v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-        }
-    };
-    if (isNumber(l) && isNumber(r))
+    if (isNumberValue(l) && isNumberValue(r))
         return l.toDouble() < r.toDouble();
     if (l.typeId() == QMetaType::QDateTime || l.typeId() == QMetaType::QDate)
         return l.toDateTime() < r.toDateTime();
