@@ -44,27 +44,6 @@ bool writeSilently(Write &&write)
     }
 }
 
-// A number of the login values (texts) bound as a number; a text that is not
-// one binds as NULL and so matches no row.
-QVariant asNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
-
-QString numberText(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (ok)
-        return QString::number(n);
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(qint64(d)) : v.toString().trimmed();
-}
-
 // The session's audit id as the server reports it: empty when the session is
 // not registered or cannot be read.
 QString readSessionId()
@@ -74,13 +53,34 @@ QString readSessionId()
     try {
         const QVariant v = db::selectValue(working(), QStringLiteral("Select AUDSID from V$SESSION where AUDSID=:AUDSID"),
                                            {{QStringLiteral("AUDSID"), g_sessionAuditId}});
-        return numberText(v).trimmed();
+        return loginNumberText(v).trimmed();
     } catch (const db::DbError &) {
         return QString();
     }
 }
 
 } // namespace
+
+// ---- Login values as numbers ----------------------------------------------
+
+QVariant loginNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QString loginNumberText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (ok)
+        return QString::number(n);
+    const double d = value.toDouble(&ok);
+    return ok ? QString::number(qint64(d)) : value.toString().trimmed();
+}
 
 // ---- The session record -------------------------------------------------
 
@@ -139,12 +139,12 @@ void WriteLoginLog()
         db::Query q(c, QStringLiteral(" Insert into XT_XTRZ00(LSH000,YGBH00,DLJSJ0,XTDM00,JCID00,BZ0000,DLKS00) "
                                       "Values(:LSH000,:YGBH00,:DLJSJ0,:XTDM00,:JCID00,:BZ0000,:DLKS00)"));
         q.bindAll({{QStringLiteral("LSH000"), LoginLogSerial.toLongLong()},
-                   {QStringLiteral("YGBH00"), asNumber(CurrentUserId)},
+                   {QStringLiteral("YGBH00"), loginNumber(CurrentUserId)},
                    {QStringLiteral("DLJSJ0"), CurrentMachineName},
                    {QStringLiteral("XTDM00"), SystemCode},
                    {QStringLiteral("JCID00"), DbSessionId.isEmpty() ? QStringLiteral(" ") : DbSessionId},
                    {QStringLiteral("BZ0000"), LoginIni.kpkh.trimmed()},
-                   {QStringLiteral("DLKS00"), asNumber(CurrentWardId)}});
+                   {QStringLiteral("DLKS00"), loginNumber(CurrentWardId)}});
         q.exec();
     });
 }
@@ -156,19 +156,19 @@ void WriteLogoutLog()
         db::Query q(c, QStringLiteral(" Update XT_XTRZ00 Set TCRQ00=:TCRQ00,TCSJ00=:TCSJ00 where LSH000=:LSH000"));
         q.bindAll({{QStringLiteral("TCRQ00"), now.toString(QStringLiteral("yyyyMMdd"))},
                    {QStringLiteral("TCSJ00"), now.toString(QStringLiteral("HH:mm:ss"))},
-                   {QStringLiteral("LSH000"), asNumber(LoginLogSerial)}});
+                   {QStringLiteral("LSH000"), loginNumber(LoginLogSerial)}});
         q.exec();
     });
     writeSilently([](db::Connection &c) {
         db::execSql(c, QStringLiteral(" update XT_SQIPDZ set ZT0000='0' where JQBH00=:JQBH00"),
-                    {{QStringLiteral("JQBH00"), asNumber(CurrentMachineNo)}});
+                    {{QStringLiteral("JQBH00"), loginNumber(CurrentMachineNo)}});
     });
     CounterWindowState = QStringLiteral("3");
     if (LoginIni.cktcxg == QLatin1String("Y") && !CounterWindowNo.trimmed().isEmpty()) {
         CounterWindowState = QStringLiteral("2");
         writeSilently([](db::Connection &c) {
             db::execSql(c, QStringLiteral(" update BM_CKBM00 set ZT0000='2' where CKBH00=:CKBH00"),
-                        {{QStringLiteral("CKBH00"), asNumber(CounterWindowNo)}});
+                        {{QStringLiteral("CKBH00"), loginNumber(CounterWindowNo)}});
         });
     }
 }
@@ -187,7 +187,7 @@ bool CheckMachineRights()
         q.bind(QStringLiteral("IP0000"), ip);
         q.exec();
         if (q.next()) {
-            CurrentMachineNo = numberText(q.value(0));
+            CurrentMachineNo = loginNumberText(q.value(0));
         } else {
             CurrentMachineNo = QStringLiteral("0");
             result = false;
@@ -223,7 +223,7 @@ bool CheckMachineRights()
     if (CurrentMachineNo != QLatin1String("0")) {
         writeSilently([](db::Connection &conn) {
             db::execSql(conn, QStringLiteral(" update XT_SQIPDZ set ZT0000='1' where JQBH00=:JQBH00"),
-                        {{QStringLiteral("JQBH00"), asNumber(CurrentMachineNo)}});
+                        {{QStringLiteral("JQBH00"), loginNumber(CurrentMachineNo)}});
         });
     }
 
@@ -238,12 +238,12 @@ bool CheckMachineRights()
                                       " and FLAG00 like '%'"
                                       " order by CASE WHEN CKBH00=:MRCKBH THEN 0 ELSE 1 END,"
                                       "CASE WHEN JQBH00=:JQBH00 THEN 0 ELSE 1 END,ZT0000 desc,CKBH00"));
-        q.bindAll({{QStringLiteral("BMBH00"), asNumber(CurrentWardId)},
-                   {QStringLiteral("MRCKBH"), asNumber(LoginIni.mrckbh)},
-                   {QStringLiteral("JQBH00"), asNumber(CurrentMachineNo)}});
+        q.bindAll({{QStringLiteral("BMBH00"), loginNumber(CurrentWardId)},
+                   {QStringLiteral("MRCKBH"), loginNumber(LoginIni.mrckbh)},
+                   {QStringLiteral("JQBH00"), loginNumber(CurrentMachineNo)}});
         q.exec();
         if (q.next()) {
-            CounterWindowNo = numberText(q.value(QStringLiteral("CKBH00")));
+            CounterWindowNo = loginNumberText(q.value(QStringLiteral("CKBH00")));
             CounterWindowName = q.text(QStringLiteral("CKMC00"));
             CounterWindowState = q.text(QStringLiteral("ZT0000"));
         } else {
@@ -268,14 +268,14 @@ bool CheckMachineRights()
     if (ParamYF_CKJRZTXG == QLatin1String("Y") && held && CounterWindowState.trimmed() != QLatin1String("0")) {
         if (writeSilently([](db::Connection &conn) {
                 db::execSql(conn, QStringLiteral("update BM_CKBM00 set ZT0000='0' where CKBH00=:CKBH00"),
-                            {{QStringLiteral("CKBH00"), asNumber(CounterWindowNo)}});
+                            {{QStringLiteral("CKBH00"), loginNumber(CounterWindowNo)}});
             }))
             CounterWindowState = QStringLiteral("0");
     }
     if (LoginIni.cktcxg == QLatin1String("Y") && !previousNo.trimmed().isEmpty() && previousNo != CounterWindowNo) {
         writeSilently([&previousNo](db::Connection &conn) {
             db::execSql(conn, QStringLiteral(" update BM_CKBM00 set ZT0000='2' where CKBH00=:CKBH00"),
-                        {{QStringLiteral("CKBH00"), asNumber(previousNo)}});
+                        {{QStringLiteral("CKBH00"), loginNumber(previousNo)}});
         });
     }
     return result;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Connection;
@@ -55,6 +56,16 @@ inline Tallvar AllVar;
 
 // AllVar := the current login values. After the login and after a switch of user.
 void FillSessionRecord();
+
+// ---- Login values as numbers ----------------------------------------------
+// The login values are texts; the columns they match are numbers.
+
+// A login value bound as a number; a text that is not one binds as NULL and
+// so matches no row.
+QVariant loginNumber(const QString &text);
+// A number read from the database as a login value keeps it: its whole
+// digits (a NUMERIC read as a float loses its ".0"), NULL as an empty text.
+QString loginNumberText(const QVariant &value);
 
 // ---- Writes of login and logout ------------------------------------------
 // All of them run on the working connection and commit their own rows; a

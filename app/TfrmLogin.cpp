@@ -46,25 +46,6 @@ QVariantMap rowOf(const db::Query &q)
     return row;
 }
 
-QString numberText(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (ok)
-        return QString::number(n);
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(qint64(d)) : v.toString().trimmed();
-}
-
-QVariant asNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
-
 // The message of the card state (IC_YHXX00.ZT0000) of a card that cannot be used.
 QString cardStateMessage(const QString &state)
 {
@@ -444,7 +425,7 @@ bool TfrmLogin::readStaffCard(QString *userId)
         q.exec();
         if (q.next()) {
             found = true;
-            *userId = numberText(q.value(QStringLiteral("YGBH00")));
+            *userId = loginNumberText(q.value(QStringLiteral("YGBH00")));
             state = q.text(QStringLiteral("ZT0000")).trimmed();
         }
     } catch (const db::DbError &) {
@@ -482,7 +463,7 @@ void TfrmLogin::ReadCardForLogin()
     db::Query q(frmDB()->DBHis(),
                 QStringLiteral(" Select t1.ICKMM0,Upper(t2.XKH000) XKH000 from IC_YHXX00 t1,BM_YGBM00 t2"
                                " where t1.ZT0000='1' and t1.YGBH00=t2.YGBH00 and t1.YGBH00=:YGBH00 and t2.CZBZ00='1'"));
-    q.bind(QStringLiteral("YGBH00"), asNumber(CurrentUserId));
+    q.bind(QStringLiteral("YGBH00"), loginNumber(CurrentUserId));
     q.exec();
     if (!q.next()) {
         ShowError(QStringLiteral("该员工编号不存在！请输入正确的胸卡号以及密码"));
@@ -541,7 +522,7 @@ void TfrmLogin::buildDepartmentList(const QString &badge)
         sql += QStringLiteral(" BMXZ00 in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')');
         if (!LoginIni.xzdlbm.trimmed().isEmpty()) {
             sql += QStringLiteral(" and BMBH00=:XZDLBM");
-            binds.append({QStringLiteral("XZDLBM"), asNumber(LoginIni.xzdlbm)});
+            binds.append({QStringLiteral("XZDLBM"), loginNumber(LoginIni.xzdlbm)});
         }
         sql += QStringLiteral(" and BMBH00 in (Select BMBH00 from VW_XT_YHBMQX where XTDM00=:XTDM00"
                               " and YGBH00 in (select YGBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000))");
@@ -549,7 +530,7 @@ void TfrmLogin::buildDepartmentList(const QString &badge)
         const QString only = LoginIni.deptOnly.trimmed();
         if (!only.isEmpty() && only != QLatin1String("0")) {
             sql += QStringLiteral(" and BMBH00 =:DEPTONLY");
-            binds.append({QStringLiteral("DEPTONLY"), asNumber(only)});
+            binds.append({QStringLiteral("DEPTONLY"), loginNumber(only)});
         }
     } else {
         // A system without department kinds logs into the employee's own department.
@@ -566,7 +547,7 @@ void TfrmLogin::buildDepartmentList(const QString &badge)
     m_deptNumbers.clear();
     while (q.next()) {
         cmbDept->addItem(q.text(QStringLiteral("BMMC00")));
-        m_deptNumbers << numberText(q.value(QStringLiteral("BMBH00")));
+        m_deptNumbers << loginNumberText(q.value(QStringLiteral("BMBH00")));
     }
     q.finish();
     if (cmbDept->count() > 0)
@@ -685,7 +666,7 @@ void TfrmLogin::runOK()
 void TfrmLogin::SetSessionValues(const QVariantMap &employee)
 {
     CurrentUserName = employee.value(QStringLiteral("ZWXM00")).toString();
-    CurrentUserId = numberText(employee.value(QStringLiteral("YGBH00")));
+    CurrentUserId = loginNumberText(employee.value(QStringLiteral("YGBH00")));
     CurrentBadgeNo = employee.value(QStringLiteral("XKH000")).toString();
 
     int index = cmbDept->findText(cmbDept->currentText());
