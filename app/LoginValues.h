@@ -3,6 +3,8 @@
 // library, the login log, the session register, the machine right and the
 // counter window of the workstation, and the card-reader settings that the
 // login dialog parses. The login values themselves are in Globals.h.
+#include "platform/PublicModules.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,7 +29,7 @@ constexpr int kRefusedDatabaseSerial = 28;
 
 // ---- The session record -------------------------------------------------
 // Its texts are GBK bytes owned by the record; `cells()` gives the six
-// values in the order the public-module library reads them.
+// values as the public-module library reads them.
 struct Tallvar {
     QByteArray userName;     // CurrentUserName
     QByteArray badgeNo;      // CurrentBadgeNo
@@ -36,14 +38,7 @@ struct Tallvar {
     QByteArray wardName;     // CurrentWardName
     qint32 wardId = 0;       // CurrentWardId
 
-    struct Cells {
-        const char *userName;
-        const char *badgeNo;
-        qint32 userId;
-        const char *hospitalName;
-        const char *wardName;
-        qint32 wardId;
-    };
+    using Cells = platform::PublicModuleValues;
     // Valid while the record is unchanged.
     Cells cells() const
     {
