@@ -59,7 +59,7 @@ public:
             m_settings.database = m_dir.filePath(QStringLiteral("empty.db"));
             return;
         }
-        m_settings = pgSettings(QStringLiteral("postgres"));
+        m_settings = testsupport::postgresSettings(QStringLiteral("postgres"));
         Connection admin(QStringLiteral("empty_admin"));
         admin.open(m_settings);
         m_name = QStringLiteral("ward_empty_%1").arg(QCoreApplication::applicationPid());
@@ -73,7 +73,7 @@ public:
             return;
         try {
             Connection admin(QStringLiteral("empty_admin"));
-            admin.open(pgSettings(QStringLiteral("postgres")));
+            admin.open(testsupport::postgresSettings(QStringLiteral("postgres")));
             admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
         } catch (const DbError &) {
         }
@@ -81,23 +81,6 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
 
 private:
-    static ConnectionSettings pgSettings(const QString &database)
-    {
-        ConnectionSettings s;
-        s.backend = Backend::PostgreSQL;
-        s.database = database;
-        for (const QString &part : qEnvironmentVariable("HIS_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = part.section(QLatin1Char('='), 0, 0).trimmed().toLower();
-            const QString value = part.section(QLatin1Char('='), 1).trimmed();
-            if (key == QLatin1String("host"))
-                s.host = value;
-            else if (key == QLatin1String("port"))
-                s.port = value.toInt();
-            else if (key == QLatin1String("user"))
-                s.user = value;
-        }
-        return s;
-    }
     QTemporaryDir m_dir;
     ConnectionSettings m_settings;
     QString m_name;

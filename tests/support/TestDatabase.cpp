@@ -11,9 +11,7 @@
 
 namespace testsupport {
 
-namespace {
-
-db::ConnectionSettings pgSettings(const QString &database)
+db::ConnectionSettings postgresSettings(const QString &database)
 {
     db::ConnectionSettings s;
     s.backend = db::Backend::PostgreSQL;
@@ -31,6 +29,8 @@ db::ConnectionSettings pgSettings(const QString &database)
     }
     return s;
 }
+
+namespace {
 
 int g_connCounter = 0;
 
@@ -66,7 +66,7 @@ QString pgTemplate()
         return name;
     const QString wanted = QStringLiteral("ward_tpl_") + db::SchemaInstaller::schemaFingerprint().left(12);
     db::Connection admin(uniqueConnName("pgadmin"));
-    admin.open(pgSettings(QStringLiteral("postgres")));
+    admin.open(postgresSettings(QStringLiteral("postgres")));
     admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
     try {
         const QVariant have = db::selectValue(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
@@ -75,7 +75,7 @@ QString pgTemplate()
             admin.execRaw(QStringLiteral("CREATE DATABASE %1_build").arg(wanted));
             {
                 db::Connection c(uniqueConnName("pgtpl"));
-                c.open(pgSettings(wanted + QStringLiteral("_build")));
+                c.open(postgresSettings(wanted + QStringLiteral("_build")));
                 db::SchemaInstaller(c).ensure();
                 c.close();
             }
@@ -123,7 +123,7 @@ TestDatabase::TestDatabase(db::Backend backend) : m_backend(backend)
         static int counter = 0;
         m_pgName = QStringLiteral("ward_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         db::Connection admin(uniqueConnName("pgadmin"));
-        admin.open(pgSettings(QStringLiteral("postgres")));
+        admin.open(postgresSettings(QStringLiteral("postgres")));
         admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
         admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
         try {
@@ -133,7 +133,7 @@ TestDatabase::TestDatabase(db::Backend backend) : m_backend(backend)
             throw;
         }
         admin.execRaw(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
-        m_settings = pgSettings(m_pgName);
+        m_settings = postgresSettings(m_pgName);
     }
 }
 
@@ -142,7 +142,7 @@ TestDatabase::~TestDatabase()
     if (!m_pgName.isEmpty()) {
         try {
             db::Connection admin(uniqueConnName("pgadmin"));
-            admin.open(pgSettings(QStringLiteral("postgres")));
+            admin.open(postgresSettings(QStringLiteral("postgres")));
             admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
         } catch (const db::DbError &) {
         }

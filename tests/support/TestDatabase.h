@@ -13,6 +13,9 @@ namespace testsupport {
 std::vector<db::Backend> testBackends();
 bool postgresConfigured();
 std::string backendLabel(const testing::TestParamInfo<db::Backend> &info);
+// Settings for `database` on the PostgreSQL server that HIS_TEST_PG names
+// (its host, port and user).
+db::ConnectionSettings postgresSettings(const QString &database);
 
 // A fresh database with the whole schema installed (no rows but what the
 // schema itself seeds): a copy of a per-process template file on SQLite, a
