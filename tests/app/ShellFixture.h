@@ -1,8 +1,8 @@
 #pragma once
 // A main window on a real database with the ward system's modules, users in
 // groups with chosen rights, and every message box and dialog recorded.
+#include "support/DataModuleTest.h"
 #include "support/DialogRecorder.h"
-#include "support/TestDatabase.h"
 
 #include "app/BaseForms.h"
 #include "app/Globals.h"
@@ -54,17 +54,15 @@ public:
     SmallDialog() { setObjectName(QStringLiteral("frmSmallDialog")); }
 };
 
-class ShellTest : public testsupport::DbTest {
+class ShellTest : public testsupport::DataModuleTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DataModuleTest::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(ws.isValid());
         ward::setWorkstationDir(ws.path());
-        module.openWorking(database().settings());
-        ward::setFrmDB(&module);
         ward::ServerTimeOffset = 0;
         ward::SystemCode = QStringLiteral("9");
         ward::CurrentUserId.clear();
@@ -79,8 +77,7 @@ protected:
         QApplication::processEvents();
         ward::CurrentUserId.clear();
         ward::setWorkstationDir(QString());
-        ward::setFrmDB(nullptr);
-        DbTest::TearDown();
+        DataModuleTest::TearDown();
     }
 
     template <class T>
@@ -166,7 +163,6 @@ protected:
     }
 
     QTemporaryDir ws;
-    ward::TfrmDB module;
     std::unique_ptr<testsupport::DialogRecorder> recorder;
     std::unique_ptr<ward::TfrmMain> main;
     QStringList registered;

@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/DataModuleTest.h"
 
 #include "app/DialogHook.h"
 #include "app/Globals.h"
@@ -55,17 +55,15 @@ private:
     bool m_refuse;
 };
 
-class MainWindow : public testsupport::DbTest {
+class MainWindow : public testsupport::DataModuleTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DataModuleTest::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(ws.isValid());
         setWorkstationDir(ws.path());
-        module.openWorking(database().settings());
-        setFrmDB(&module);
         ServerTimeOffset = 0;
         setDialogHook([this](const DialogRequest &r) {
             if (r.dialog) {
@@ -86,8 +84,7 @@ protected:
     {
         clearDialogHook();
         setWorkstationDir(QString());
-        setFrmDB(nullptr);
-        DbTest::TearDown();
+        DataModuleTest::TearDown();
     }
 
     bool asked(const QString &text) const
@@ -98,7 +95,6 @@ protected:
         return false;
     }
 
-    TfrmDB module;
     QTemporaryDir ws;
     QList<QPair<QString, QString>> seen;           // caption, text
     QList<QMessageBox::StandardButton> answers;    // answers to questions, in turn
