@@ -1,5 +1,6 @@
 #include "app/TfrmSplash.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -10,8 +11,8 @@
 
 namespace ward {
 
-ColourCycle::ColourCycle(QLabel *label, QObject *parent)
-    : QObject(parent), m_label(label), m_timer(new QTimer(this))
+ColourCycle::ColourCycle(QLabel *label, QWidget *window)
+    : QObject(window), m_label(label), m_timer(new QTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(500);
@@ -19,6 +20,18 @@ ColourCycle::ColourCycle(QLabel *label, QObject *parent)
     QPalette p = m_label->palette();
     p.setColor(QPalette::WindowText, colourFor(0));
     m_label->setPalette(p);
+    window->installEventFilter(this);
+}
+
+bool ColourCycle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent()) {
+        if (event->type() == QEvent::Show)
+            restart();
+        else if (event->type() == QEvent::Hide)
+            stop();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QColor ColourCycle::colourFor(int counter)
@@ -120,18 +133,6 @@ TfrmSplash::TfrmSplash(QWidget *parent)
         const QRect r = screen->availableGeometry();
         move(r.center() - QPoint(kWidth / 2, kHeight / 2));
     }
-}
-
-void TfrmSplash::showEvent(QShowEvent *event)
-{
-    Timer1->restart();
-    QWidget::showEvent(event);
-}
-
-void TfrmSplash::hideEvent(QHideEvent *event)
-{
-    Timer1->stop();
-    QWidget::hideEvent(event);
 }
 
 } // namespace ward

@@ -8,11 +8,14 @@ namespace ward {
 
 // Label3's colour cycle of the splash and the wait window: each 500 ms tick
 // colours the label by a counter (0 blue, 1 teal, 2 red) and moves the
-// counter on, back to 0 after 2. Showing the window starts it at 0.
+// counter on, back to 0 after 2. Showing the window starts it at 0; hiding
+// the window stops it.
 class ColourCycle : public QObject {
     Q_OBJECT
 public:
-    ColourCycle(QLabel *label, QObject *parent);
+    // `window` shows the label; the cycle belongs to it and follows its
+    // showing and hiding.
+    ColourCycle(QLabel *label, QWidget *window);
     QTimer *timer() const { return m_timer; }
     int counter() const { return m_counter; }
     void restart();
@@ -21,6 +24,9 @@ public:
 
 public slots:
     void tick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *m_label;
@@ -43,10 +49,6 @@ public:
     QLabel *Label2 = nullptr; // black title, the shadow of Label1
     QLabel *Label3 = nullptr; // status text
     ColourCycle *Timer1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 };
 
 // The splash while it exists (start-up only).

@@ -57,14 +57,7 @@ void TfrmWait::showEvent(QShowEvent *event)
     }
     if (!area.isNull())
         move(area.center() - QPoint(kWidth / 2, kHeight / 2));
-    Timer1->restart();
     QWidget::showEvent(event);
-}
-
-void TfrmWait::hideEvent(QHideEvent *event)
-{
-    Timer1->stop();
-    QWidget::hideEvent(event);
 }
 
 WaitWindowScope::WaitWindowScope(const QString &text) : m_window(new TfrmWait)
