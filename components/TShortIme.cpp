@@ -4,6 +4,7 @@
 #include "app/TfrmDB.h"
 #include "components/TQueryOption.h"
 #include "components/TQueryTableModel.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
 #include <QApplication>
@@ -515,12 +516,7 @@ bool TShortIme::runQuery()
     }
     const bool memo = !m_blobFieldName.isEmpty();
     m_memo->setVisible(memo);
-    if (m_model->rowCount() > 0) {
-        int first = 0;
-        while (first < m_model->columnCount() - 1 && m_grid->isColumnHidden(first))
-            ++first;
-        m_grid->setCurrentIndex(m_model->index(0, first));
-    }
+    selectFirstShownCell(m_grid);
     updateCurrentRecord();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "components/TInputEditBDE.h"
 #include "components/TQueryTableModel.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
 #include <QAction>
@@ -344,12 +345,7 @@ void TfrmdisplayinputBDE::runQuery()
         m_model->load(q);
         lookupState().LookupRowIndex = 0;
         applyColumns();
-        if (m_model->rowCount() > 0) {
-            int col = 0;
-            while (col < m_model->columnCount() - 1 && DbGridEhInputHint->isColumnHidden(col))
-                ++col;
-            DbGridEhInputHint->setCurrentIndex(m_model->index(0, col));
-        }
+        selectFirstShownCell(DbGridEhInputHint);
         currentRowChanged();
     } catch (const std::exception &) {
         // The list keeps what it showed.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace ward {
@@ -58,6 +59,17 @@ void SetPrinterPaperSize(QPrinter &printer, int width, int length)
 {
     printer.setPageSize(QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
                                   QPageSize::ExactMatch));
+}
+
+void selectFirstShownCell(QTableView *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    if (!model || model->rowCount() <= 0)
+        return;
+    int column = 0;
+    while (column < model->columnCount() - 1 && grid->isColumnHidden(column))
+        ++column;
+    grid->setCurrentIndex(model->index(0, column));
 }
 
 } // namespace ward

@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QPrinter;
+class QTableView;
 class QTableWidget;
 
 namespace ward {
@@ -21,5 +22,9 @@ bool FillExpandCombo(TExpandComboBox *combo, const QString &table, const QString
                      const QString &valueField, int itemIndex, bool blankFirst);
 // Sets a custom paper of the given size in tenths of a millimetre.
 void SetPrinterPaperSize(QPrinter &printer, int width, int length);
+// Puts the current cell of a list that has rows on its first row, in the
+// first column it shows (the last column when it hides them all), as the
+// look-up pop-ups do after each query.
+void selectFirstShownCell(QTableView *grid);
 
 } // namespace ward
