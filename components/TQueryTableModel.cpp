@@ -65,23 +65,6 @@ FieldKind columnKind(const QAbstractItemModel &model, int column, const QVariant
     }
 }
 
-bool isNumberValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
 FieldKind kindOfType(int typeId)
@@ -125,6 +108,11 @@ QVariant normalised(const QVariant &v, FieldKind kind)
 }
 
 } // namespace
+
+bool isNumberValue(const QVariant &value)
+{
+    return isNumericKind(kindOfType(value.typeId()));
+}
 
 QString gridText(const QVariant &v)
 {
