@@ -539,9 +539,7 @@ void PublicModuleMenuClick(QAction *entry)
     if (!entry)
         return;
     // The session record of the login (AllVar), as the library reads it.
-    const Tallvar::Cells cells = AllVar.cells();
-    const platform::PublicModuleValues values{cells.userName, cells.badgeNo,      cells.userId,
-                                              cells.hospitalName, cells.wardName, cells.wardId};
+    const platform::PublicModuleValues values = AllVar.cells();
     const QString connection = frmDB() ? frmDB()->DBHis().name() : QString();
     switch (platform::CallPublicModule(workstationDir(), entry->objectName(), values, connection)) {
     case platform::PublicModuleCall::Done:
