@@ -306,6 +306,19 @@ inline int ScripEditLineCount = 0;
 inline QList<t_FJZXXMRecord> OrderFeeItems;
 inline QList<t_CKDWXX> BorrowLineUnits;
 inline QList<t_CKDWXX> BorrowEditLineUnits;
+// The order fee dialog (TfrmBQ_YPFJFY): "N" one order (FeeDlgOrderId, its
+// state and kind), "Y" several orders (the two id lists: ids in single
+// quotes joined by ",", drug orders and non-drug orders).
+inline QString FeeDlgSingleOrder = QStringLiteral("N");
+inline QString FeeDlgOrderId;
+inline int FeeDlgOrderState = 0;
+inline QString FeeDlgOrderKind;
+inline QString FeeDlgDrugOrderIds;
+inline QString FeeDlgNonDrugOrderIds;
+// The non-drug pricing dialog: the order line (YZMXID) as text, its state and kind.
+inline QString PricingOrderId;
+inline int PricingOrderState = 0;
+inline QString PricingOrderKind;
 
 // ---------------------------------------------------------------------------
 // Small helpers

@@ -2,6 +2,7 @@
 #include "components/ComponentHooks.h"
 #include "app/Startup.h"
 #include "app/Workstation.h"
+#include "orders/OrderScreens.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 // own registration function, called here before the main window opens.
 void registerBusinessScreens()
 {
+    ward::RegisterOrderScreens();
 }
 
 } // namespace
