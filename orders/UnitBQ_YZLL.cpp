@@ -465,52 +465,29 @@ void TfrmBQ_YZLL::buildForm()
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->addWidget(PageControlYZLR);
 
+    // The panels of the working modes; what they hold is made when a mode
+    // first needs it (ensureModeWidgets), so that opening the screen builds
+    // only what browsing shows.
     PanelYPYZXG = named(new QWidget(this), "PanelYPYZXG");
-    tsGridYZXG = new TWardGrid(PanelYPYZXG);
-    named(tsGridYZXG, "tsGridYZXG");
-    SetupDrugOrderEditGrid(*tsGridYZXG);
-    auto *drugEdit = new QVBoxLayout(PanelYPYZXG);
-    drugEdit->setContentsMargins(0, 0, 0, 0);
-    drugEdit->addWidget(tsGridYZXG);
+    new QVBoxLayout(PanelYPYZXG);
+    PanelYPYZXG->layout()->setContentsMargins(0, 0, 0, 0);
     PanelFYPYZXG = named(new QWidget(this), "PanelFYPYZXG");
     new QVBoxLayout(PanelFYPYZXG);
-
-    tsGridYZHD = new TWardGrid(this);
-    named(tsGridYZHD, "tsGridYZHD");
-    SetupOrderCheckGrid(*tsGridYZHD);
-
+    m_checkArea = new QWidget(this);
+    new QVBoxLayout(m_checkArea);
+    m_checkArea->layout()->setContentsMargins(0, 0, 0, 0);
     PanelYZTZ = named(new QWidget(this), "PanelYZTZ");
-    IEditTZYS = new TInputEditBDE(PanelYZTZ);
-    named(IEditTZYS, "IEditTZYS");
-    LabelTZYS = new QLabel(QStringLiteral("停止医生"), PanelYZTZ);
-    LabelTZYS->setObjectName(QStringLiteral("LabelTZYS"));
-    MaskEditTZSJ = new QLineEdit(PanelYZTZ);
-    named(MaskEditTZSJ, "MaskEditTZSJ");
-    MaskEditTZSJ->setInputMask(QStringLiteral("0000.00.00 00:00"));
-    LabelTZSJ = new QLabel(QStringLiteral("停止时间"), PanelYZTZ);
-    LabelTZSJ->setObjectName(QStringLiteral("LabelTZSJ"));
-    tsGridYZTZ = new TWardGrid(PanelYZTZ);
-    named(tsGridYZTZ, "tsGridYZTZ");
-    SetupOrderStopGrid(0, *tsGridYZTZ);
-    auto *stopLayout = new QVBoxLayout(PanelYZTZ);
-    stopLayout->setContentsMargins(0, 0, 0, 0);
-    auto *stopFields = new QHBoxLayout;
-    stopFields->addWidget(LabelTZYS);
-    stopFields->addWidget(IEditTZYS);
-    stopFields->addWidget(LabelTZSJ);
-    stopFields->addWidget(MaskEditTZSJ);
-    stopFields->addStretch();
-    stopLayout->addLayout(stopFields);
-    stopLayout->addWidget(tsGridYZTZ);
+    new QVBoxLayout(PanelYZTZ);
+    PanelYZTZ->layout()->setContentsMargins(0, 0, 0, 0);
 
     auto *work = new QWidget(this);
     auto *workLayout = new QVBoxLayout(work);
     workLayout->setContentsMargins(0, 0, 0, 0);
     for (QWidget *w : {static_cast<QWidget *>(PanelFilter), PanelYZLR, PanelYPYZXG, PanelFYPYZXG, PanelYZTZ,
-                       static_cast<QWidget *>(tsGridYZLL), static_cast<QWidget *>(tsGridYZHD)})
+                       static_cast<QWidget *>(tsGridYZLL), m_checkArea})
         workLayout->addWidget(w);
     workLayout->setStretchFactor(tsGridYZLL, 1);
-    workLayout->setStretchFactor(tsGridYZHD, 1);
+    workLayout->setStretchFactor(m_checkArea, 1);
     workLayout->setStretchFactor(PanelYZTZ, 1);
     workLayout->setStretchFactor(PanelYPYZXG, 1);
 
@@ -606,6 +583,41 @@ void TfrmBQ_YZLL::installKeyPreview()
         w->installEventFilter(this);
 }
 
+void TfrmBQ_YZLL::ensureModeWidgets()
+{
+    if (tsGridYZHD)
+        return;
+    tsGridYZXG = new TWardGrid(PanelYPYZXG);
+    tsGridYZXG->setObjectName(QStringLiteral("tsGridYZXG"));
+    PanelYPYZXG->layout()->addWidget(tsGridYZXG);
+
+    tsGridYZHD = new TWardGrid(m_checkArea);
+    tsGridYZHD->setObjectName(QStringLiteral("tsGridYZHD"));
+    m_checkArea->layout()->addWidget(tsGridYZHD);
+
+    IEditTZYS = new TInputEditBDE(PanelYZTZ);
+    IEditTZYS->setObjectName(QStringLiteral("IEditTZYS"));
+    LabelTZYS = new QLabel(QStringLiteral("停止医生"), PanelYZTZ);
+    LabelTZYS->setObjectName(QStringLiteral("LabelTZYS"));
+    MaskEditTZSJ = new QLineEdit(PanelYZTZ);
+    MaskEditTZSJ->setObjectName(QStringLiteral("MaskEditTZSJ"));
+    MaskEditTZSJ->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    LabelTZSJ = new QLabel(QStringLiteral("停止时间"), PanelYZTZ);
+    LabelTZSJ->setObjectName(QStringLiteral("LabelTZSJ"));
+    tsGridYZTZ = new TWardGrid(PanelYZTZ);
+    tsGridYZTZ->setObjectName(QStringLiteral("tsGridYZTZ"));
+    auto *stopFields = new QHBoxLayout;
+    stopFields->addWidget(LabelTZYS);
+    stopFields->addWidget(IEditTZYS);
+    stopFields->addWidget(LabelTZSJ);
+    stopFields->addWidget(MaskEditTZSJ);
+    stopFields->addStretch();
+    auto *stopLayout = static_cast<QVBoxLayout *>(PanelYZTZ->layout());
+    stopLayout->addLayout(stopFields);
+    stopLayout->addWidget(tsGridYZTZ, 1);
+    installKeyPreview();
+}
+
 void TfrmBQ_YZLL::applyLegend()
 {
     for (QLabel *l : std::as_const(LegendLabels)) {
@@ -638,7 +650,6 @@ void TfrmBQ_YZLL::FormShow()
     EpCmbBoxYZZT->setCurrentIndex(1);
     m_filling = false;
     buildCategoryList();
-    SetupOrderBrowseGrid(*tsGridYZLL);
     applyLegend();
     EditZYH->setText(CurrentPatientZYH);
     Timer1->setInterval(120000);
@@ -1136,6 +1147,8 @@ void TfrmBQ_YZLL::setSearchControlsEnabled(bool enabled)
 
 void TfrmBQ_YZLL::EnterMode(int mode)
 {
+    if (mode != ModeBrowse)
+        ensureModeWidgets();
     // The common mode change.
     m_mode = mode;
     TBtnRefresh->setEnabled(false);
@@ -1145,7 +1158,7 @@ void TfrmBQ_YZLL::EnterMode(int mode)
         b->setEnabled(false);
     setSearchControlsEnabled(false);
     for (QWidget *w : {PanelFilter, PanelYZLR, PanelYPYZXG, PanelFYPYZXG, PanelYZTZ,
-                       static_cast<QWidget *>(tsGridYZLL), static_cast<QWidget *>(tsGridYZHD)})
+                       static_cast<QWidget *>(tsGridYZLL), m_checkArea})
         w->hide();
 
     // What the mode uses.
@@ -1173,7 +1186,7 @@ void TfrmBQ_YZLL::EnterMode(int mode)
             PanelFYPYZXG->show();
             if (mode == ModeEditFromCheck) {
                 tsGridYZLL->show();
-                tsGridYZHD->show();
+                m_checkArea->show();
             }
         }
         LabelZT->setText(m_editIsDrug ? QStringLiteral("药品医嘱修改") : QStringLiteral("非药品医嘱修改"));
@@ -1183,7 +1196,7 @@ void TfrmBQ_YZLL::EnterMode(int mode)
             b->setEnabled(true);
         SetupOrderCheckGrid(*tsGridYZHD);
         FillOrderCheckGrid(CheckOrderRows, int(CheckOrderRows.size()) - 1, *tsGridYZHD);
-        tsGridYZHD->show();
+        m_checkArea->show();
         LabelZT->setText(QStringLiteral("医嘱核对"));
         tsGridYZHD->setFocus();
         break;
@@ -1214,7 +1227,7 @@ void TfrmBQ_YZLL::ReturnToBrowse()
     TBtnYZLL->setEnabled(false);
     TBtnSave->setEnabled(false);
     setSearchControlsEnabled(true);
-    for (QWidget *w : {PanelYZLR, PanelYPYZXG, PanelFYPYZXG, PanelYZTZ, static_cast<QWidget *>(tsGridYZHD)})
+    for (QWidget *w : {PanelYZLR, PanelYPYZXG, PanelFYPYZXG, PanelYZTZ, m_checkArea})
         w->hide();
     PanelFilter->show();
     tsGridYZLL->show();

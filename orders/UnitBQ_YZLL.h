@@ -135,6 +135,8 @@ public:
     QWidget *TSXYZCYYZ = nullptr;
     QWidget *TSZCYYZ = nullptr;
     QWidget *TSFYPYZ = nullptr;
+    // The grids of the edit, check and stop modes and the stop panel's
+    // fields are made when a working mode is first entered; null before.
     QWidget *PanelYPYZXG = nullptr;
     TWardGrid *tsGridYZXG = nullptr;
     QWidget *PanelFYPYZXG = nullptr;
@@ -283,6 +285,7 @@ protected:
 private:
     void buildForm();
     void installKeyPreview();
+    void ensureModeWidgets();
     void applyLegend();
     void buildCategoryList();
     void fillTermCombo(bool entry);
@@ -322,6 +325,7 @@ private:
     QStringList m_categoryKinds;
     QList<bool> m_inArrears;
     QPointer<QWidget> m_feeDialog;
+    QWidget *m_checkArea = nullptr; // holds the check grid
     t_BRXXRecord m_lastShown; // the patient whose header is shown
     bool m_shownOnce = false;
     bool m_activateAfterShow = false;

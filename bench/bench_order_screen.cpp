@@ -1,0 +1,381 @@
+// The order screen over a large ward: opening the screen, choosing a
+// patient and changing a filter, each until the grid is filled, and the
+// same queries run bare, so that the screen's own share shows.
+//
+// The hospital is the demo generator's large-ward preset (20 wards, 60
+// in-ward patients in the first, each with a year of orders: about 300
+// browse lines). SQLite always; PostgreSQL as well when HIS_TEST_PG names a
+// server ("host=127.0.0.1 port=55432 user=postgres").
+//
+//   bench_order_screen [--benchmark_filter=SQLite]
+#include "app/Globals.h"
+#include "app/PatientMoney.h"
+#include "app/ScreenRegistry.h"
+#include "app/TfrmDB.h"
+#include "app/TfrmMain.h"
+#include "components/TExpandComboBox.h"
+#include "database/Query.h"
+#include "database/demo/DemoHospital.h"
+#include "orders/OrderScreens.h"
+#include "orders/TOrderGridModel.h"
+#include "orders/UnitBQ_YZLL.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace ward;
+
+namespace {
+
+const char *const kWard = "201";
+
+db::ConnectionSettings postgresSettings(const QString &database)
+{
+    db::ConnectionSettings s;
+    s.backend = db::Backend::PostgreSQL;
+    s.database = database;
+    for (const QString &part : qEnvironmentVariable("HIS_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+    }
+    return s;
+}
+
+// One back end with the large ward, the data module on it and a main
+// window that opens the screen by name.
+struct Hospital {
+    QString label;
+    db::ConnectionSettings settings;
+    QString pgName;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TfrmDB> module;
+    std::unique_ptr<TfrmMain> main;
+
+    ~Hospital()
+    {
+        main.reset();
+        if (frmDB() == module.get())
+            setFrmDB(nullptr);
+        module.reset();
+        if (!pgName.isEmpty()) {
+            try {
+                db::Connection admin(QStringLiteral("bench_admin_drop"));
+                admin.open(postgresSettings(QStringLiteral("postgres")));
+                admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+            } catch (const db::DbError &) {
+            }
+        }
+    }
+
+    void make()
+    {
+        QElapsedTimer t;
+        t.start();
+        db::Connection c(QStringLiteral("bench_fill_") + label);
+        c.open(settings);
+        db::demo::createDemoHospital(c, db::demo::largeWard());
+        c.close();
+        std::fprintf(stderr, "%s: large ward generated in %.1f s\n", qPrintable(label), t.elapsed() / 1000.0);
+    }
+
+    // The working connection and the main window (no login dialog: the
+    // login values are set as the login would).
+    void attach()
+    {
+        module = std::make_unique<TfrmDB>();
+        module->openWorking(settings);
+        setFrmDB(module.get());
+        CurrentWardId = QString::fromLatin1(kWard);
+        CurrentWardName = QStringLiteral("内科一病区");
+        CurrentUserId = QStringLiteral("0");
+        CurrentUserName = QStringLiteral("管理员");
+        ServerTimeOffset = 0;
+        main = std::make_unique<TfrmMain>();
+        main->resize(1280, 900);
+        // Shown as at start: rights, ward parameters; the order screen it
+        // opens by itself is closed again.
+        main->show();
+        QApplication::processEvents();
+        for (QMdiSubWindow *sw : main->MDIClient->subWindowList()) {
+            sw->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete sw;
+        }
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<Hospital> makeSqlite()
+{
+    auto h = std::make_unique<Hospital>();
+    h->label = QStringLiteral("SQLite");
+    h->dir = std::make_unique<QTemporaryDir>();
+    h->settings.backend = db::Backend::SQLite;
+    h->settings.database = h->dir->filePath(QStringLiteral("his.db"));
+    h->make();
+    return h;
+}
+
+std::unique_ptr<Hospital> makePostgres()
+{
+    auto h = std::make_unique<Hospital>();
+    h->label = QStringLiteral("PostgreSQL");
+    h->pgName = QStringLiteral("ward_bench_%1").arg(QCoreApplication::applicationPid());
+    {
+        db::Connection admin(QStringLiteral("bench_admin"));
+        admin.open(postgresSettings(QStringLiteral("postgres")));
+        admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(h->pgName));
+        admin.execRaw(QStringLiteral("CREATE DATABASE %1").arg(h->pgName));
+    }
+    h->settings = postgresSettings(h->pgName);
+    h->make();
+    return h;
+}
+
+std::vector<std::unique_ptr<Hospital>> g_hospitals;
+Hospital *g_attached = nullptr;
+
+void use(Hospital &h)
+{
+    if (g_attached == &h)
+        return;
+    if (g_attached) {
+        g_attached->main.reset();
+        setFrmDB(nullptr);
+        g_attached->module.reset();
+    }
+    h.attach();
+    g_attached = &h;
+}
+
+// The screen opened through the main window, as the menu command does.
+TfrmBQ_YZLL *openScreen(TfrmMain &main)
+{
+    return qobject_cast<TfrmBQ_YZLL *>(main.OpenChildForm(QStringLiteral("frmBQ_YZLL")));
+}
+
+void closeScreens(TfrmMain &main)
+{
+    for (QMdiSubWindow *sw : main.MDIClient->subWindowList()) {
+        sw->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete sw;
+    }
+    QApplication::processEvents();
+}
+
+// ---- With the screen ---------------------------------------------------------
+// The timed part of each step is the command itself, up to the grid holding
+// its rows with their heights set (the screen's handlers are synchronous).
+// Painting the window afterwards, in the next pass of the event loop, is
+// measured apart and shown as the counter paint_ms.
+struct Painting {
+    double total = 0;
+    int count = 0;
+    void measure()
+    {
+        QElapsedTimer t;
+        t.start();
+        QApplication::processEvents();
+        total += t.nsecsElapsed() / 1e6;
+        ++count;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["paint_ms"] = count ? total / count : 0;
+    }
+};
+
+void OpenScreen(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    int patients = 0;
+    Painting paint;
+    for (auto _ : state) {
+        TfrmBQ_YZLL *s = openScreen(*h->main);
+        if (!s) {
+            state.SkipWithError("the order screen did not open");
+            return;
+        }
+        state.PauseTiming();
+        paint.measure();
+        patients = s->ListViewBRXX->count();
+        closeScreens(*h->main);
+        state.ResumeTiming();
+    }
+    state.counters["patients"] = patients;
+    paint.report(state);
+}
+
+// Each iteration turns to the next patient of the ward, with every order
+// listed (state filter "全部医嘱").
+void ChoosePatient(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    TfrmBQ_YZLL *s = openScreen(*h->main);
+    if (!s) {
+        state.SkipWithError("the order screen did not open");
+        return;
+    }
+    s->EpCmbBoxYZZT->setCurrentIndex(0);
+    const int count = s->ListViewBRXX->count();
+    if (count < 2) {
+        state.SkipWithError("the ward lists no patients");
+        return;
+    }
+    int next = 0;
+    qint64 rows = 0;
+    Painting paint;
+    for (auto _ : state) {
+        next = (next + 1) % count;
+        s->ListViewBRXX->setCurrentRow(next);
+        state.PauseTiming();
+        paint.measure();
+        rows += s->BrowseModel()->rowCount();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    paint.report(state);
+    closeScreens(*h->main);
+}
+
+// Each iteration switches the long/short filter: all orders, long-term,
+// short-term, in turn, on one patient.
+void ChangeFilter(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    TfrmBQ_YZLL *s = openScreen(*h->main);
+    if (!s) {
+        state.SkipWithError("the order screen did not open");
+        return;
+    }
+    s->EpCmbBoxYZZT->setCurrentIndex(0);
+    s->ListViewBRXX->setCurrentRow(0);
+    QApplication::processEvents();
+    int term = 0;
+    qint64 rows = 0;
+    Painting paint;
+    for (auto _ : state) {
+        term = (term + 1) % 3;
+        s->EpCmbBoxZDYZ->setCurrentIndex(term);
+        state.PauseTiming();
+        paint.measure();
+        rows += s->BrowseModel()->rowCount();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    paint.report(state);
+    closeScreens(*h->main);
+}
+
+// ---- The same queries, bare --------------------------------------------------
+
+// The patient list and the category list.
+void BareOpen(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    for (auto _ : state) {
+        const WardPatientList list = LoadWardPatientList(c, QString::fromLatin1(kWard));
+        db::Query q(c, QStringLiteral("SELECT LBMC00, LBBH00, LB0000 FROM VW_BQ_YZLB00 ORDER BY LB0000, LBBH00"));
+        q.exec();
+        int n = 0;
+        while (q.next())
+            ++n;
+        benchmark::DoNotOptimize(list.patients.size() + n);
+    }
+}
+
+OrderBrowseFilter filterFor(const t_BRXXRecord &p, int term)
+{
+    OrderBrowseFilter f;
+    f.stayId = p.ZYID00;
+    f.term = term;
+    f.stateIndex = 0;
+    f.today = serverNowFromOffset().toString(QStringLiteral("yyyyMMdd"));
+    return f;
+}
+
+// The babies, the age and the browse of a patient.
+void BarePatient(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const QList<t_BRXXRecord> patients = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients;
+    int next = 0;
+    for (auto _ : state) {
+        next = (next + 1) % int(patients.size());
+        const t_BRXXRecord &p = patients.at(next);
+        db::Query babies(c, QStringLiteral("SELECT YEXM00 FROM BQ_JSXX00 WHERE ZYID00 = :ZYID00 ORDER BY JSXH00"));
+        babies.bind(QStringLiteral("ZYID00"), qint64(p.ZYID00));
+        babies.exec();
+        while (babies.next()) {
+        }
+        benchmark::DoNotOptimize(GetAgeText(p.CSRQ00));
+        benchmark::DoNotOptimize(LoadOrderBrowse(c, filterFor(p, 0)).size());
+    }
+}
+
+void BareFilter(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const t_BRXXRecord p = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0);
+    int term = 0;
+    for (auto _ : state) {
+        term = (term + 1) % 3;
+        benchmark::DoNotOptimize(LoadOrderBrowse(c, filterFor(p, term)).size());
+    }
+}
+
+void registerFor(Hospital *h)
+{
+    const std::string b = h->label.toStdString();
+    auto reg = [&](const char *name, void (*fn)(benchmark::State &, Hospital *)) {
+        benchmark::RegisterBenchmark((std::string(name) + "/" + b).c_str(), fn, h)->Unit(benchmark::kMillisecond);
+    };
+    reg("Screen_OpenScreen", OpenScreen);
+    reg("Bare_OpenScreen", BareOpen);
+    reg("Screen_ChoosePatient", ChoosePatient);
+    reg("Bare_ChoosePatient", BarePatient);
+    reg("Screen_ChangeFilter", ChangeFilter);
+    reg("Bare_ChangeFilter", BareFilter);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RegisterOrderScreens();
+
+    g_hospitals.push_back(makeSqlite());
+    if (!qEnvironmentVariableIsEmpty("HIS_TEST_PG"))
+        g_hospitals.push_back(makePostgres());
+    for (auto &h : g_hospitals)
+        registerFor(h.get());
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_attached)
+        g_attached->main.reset();
+    g_hospitals.clear();
+    return 0;
+}
