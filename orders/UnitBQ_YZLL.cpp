@@ -903,8 +903,11 @@ void TfrmBQ_YZLL::ShowPatientHeader(bool reread)
         db::Query q(frmDB()->DBHis(),
                     QStringLiteral("SELECT ZYID00, RYCWH0, XM0000, XB0000, ZYH000, RYRQ00, DQKS00, YBZXLB, YBBRLB, "
                                    "BRLBJC, YKZYE0, BJJE00, FBMC00, CSRQ00, QFJE00, YBMC00 FROM VW_BQ_BRZYXX "
-                                   "WHERE ZYID00 = :ZYID00"));
+                                   "WHERE ZYID00 = :ZYID00 AND DQBQ00 = :DQBQ00"));
         q.bind(QStringLiteral("ZYID00"), qint64(CurrentPatient()->ZYID00));
+        bool numeric = false;
+        const qint64 ward = CurrentWardId.trimmed().toLongLong(&numeric);
+        q.bind(QStringLiteral("DQBQ00"), numeric ? QVariant(ward) : QVariant());
         q.exec();
         if (q.next())
             WardPatients[m_current] = ReadPatientRecord(q);
