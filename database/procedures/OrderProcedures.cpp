@@ -669,6 +669,30 @@ QVariant frequencyName(const ProcCall &call, qint64 frequency)
     return v;
 }
 
+using Values = QList<std::pair<QString, QVariant>>;
+
+// "A = :A, B = :B" for the named columns of `values`; each value is bound
+// under its column's name.
+QString setList(const Values &values)
+{
+    QStringList sets;
+    for (const auto &v : values)
+        sets << v.first + QStringLiteral(" = :") + v.first;
+    return sets.join(QStringLiteral(", "));
+}
+
+// An insert into `table` of the given leading columns and their value
+// texts, followed by the columns of `values` bound under their own names.
+QString insertSql(const char *table, QStringList cols, QStringList params, const Values &values)
+{
+    for (const auto &v : values) {
+        cols << v.first;
+        params << QLatin1Char(':') + v.first;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(table), cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+}
+
 // SP_BQ_YPYZ00: the header of a drug order. Mode 0 inserts a new order
 // (state '0', entered now by the server's clock) and returns its id in
 // P_YZID00; mode 1 updates an order still new (its stay, baby and narcotic
@@ -759,10 +783,7 @@ void spBqYpyz00(ProcCall &call)
     const OrderRow r = existingOrder(call, kDrug, id);
     if (r.state != QLatin1String("0"))
         refuseState(call, r.state, "修改");
-    QStringList sets;
-    for (const auto &b : common)
-        sets << b.first + QStringLiteral(" = :") + b.first;
-    updateInState(call, kDrug, id, r.state, sets.join(QStringLiteral(", ")), common);
+    updateInState(call, kDrug, id, r.state, setList(common), common);
 }
 
 // A drug of the order: the dictionary's specification and units, the skin
@@ -866,20 +887,13 @@ void spBqYpyzmx(ProcCall &call)
         const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
         QStringList cols{QStringLiteral("YZMXID"), QStringLiteral("YZID00")};
         QStringList params{QStringLiteral(":YZMXID"), QStringLiteral(":YZID00")};
-        for (const auto &v : values) {
-            cols << v.first;
-            params << QLatin1Char(':') + v.first;
-        }
-        Query q(c, QStringLiteral("INSERT INTO BQ_YPYZMX (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+        Query q(c, insertSql("BQ_YPYZMX", cols, params, values));
         for (const auto &v : values)
             q.bind(v.first, v.second);
         q.bind(QStringLiteral("YZMXID"), id).bind(QStringLiteral("YZID00"), group).exec();
         call.out(QStringLiteral("P_YZMXID"), double(id));
     } else {
-        QStringList sets;
-        for (const auto &v : values)
-            sets << v.first + QStringLiteral(" = :") + v.first;
-        Query q(c, QStringLiteral("UPDATE BQ_YPYZMX SET %1 WHERE YZMXID = :YZMXID").arg(sets.join(QStringLiteral(", "))));
+        Query q(c, QStringLiteral("UPDATE BQ_YPYZMX SET %1 WHERE YZMXID = :YZMXID").arg(setList(values)));
         for (const auto &v : values)
             q.bind(v.first, v.second);
         q.bind(QStringLiteral("YZMXID"), line).exec();
@@ -974,11 +988,7 @@ void spBqYjyz00(ProcCall &call)
         QStringList params{QStringLiteral(":YZMXID"), QStringLiteral(":ZYID00"), QStringLiteral(":BQH000"),
                            QStringLiteral(":YEXM00"), QStringLiteral("'0'"), QStringLiteral(":TSDW00"),
                            QStringLiteral(":LRRQ00"), QStringLiteral(":LRSJ00")};
-        for (const auto &v : common) {
-            cols << v.first;
-            params << QLatin1Char(':') + v.first;
-        }
-        Query q(c, QStringLiteral("INSERT INTO BQ_YJYZ00 (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+        Query q(c, insertSql("BQ_YJYZ00", cols, params, common));
         for (const auto &v : common)
             q.bind(v.first, v.second);
         q.bindAll({{QStringLiteral("YZMXID"), id}, {QStringLiteral("ZYID00"), stay},
@@ -996,10 +1006,7 @@ void spBqYjyz00(ProcCall &call)
         call.refuse(u("医嘱%1不是该病人的医嘱！").arg(id));
     if (r.state != QLatin1String("0"))
         refuseState(call, r.state, "修改");
-    QStringList sets;
-    for (const auto &v : common)
-        sets << v.first + QStringLiteral(" = :") + v.first;
-    updateInState(call, kNonDrug, id, r.state, sets.join(QStringLiteral(", ")), common);
+    updateInState(call, kNonDrug, id, r.state, setList(common), common);
 }
 
 // ---------------------------------------------------------------------------
@@ -1029,80 +1036,67 @@ const char *const kNonDrugCopyColumns =
     "PCMC00, MCSL00, BZ0000";
 const char *const kPricedCopyColumns = "SFXMID, SFLB00, FJFYBZ, BQSFBZ, SFCS00, JJJE00, GJBM00, SFXX00, SFSX00, GDBZ00, MXXMID";
 
-void spBqYpyzfz(ProcCall &call)
+// What hangs on an order and is copied with it: the drug order's lines, the
+// non-drug order's priced items. Names are program constants, never input.
+struct CopiedChildren {
+    const char *table;    // the child table
+    const char *key;      // its own key
+    const char *sequence; // where a copy's new key comes from
+    const char *columns;  // the columns copied as they are
+};
+const CopiedChildren kDrugLines{"BQ_YPYZMX", "YZMXID", "SQ_BQ_YZID00", kLineCopyColumns};
+const CopiedChildren kPricedItems{"BQ_YJYZJJ", "ID0000", "SQ_BQ_YJYZJJ_ID0000", kPricedCopyColumns};
+
+// Copies the order `source` of kind `k` with what hangs on it (linked by
+// the order's key column) and builds the copy's fees.
+void copyOrder(ProcCall &call, const OrderKind &k, qint64 source, const char *columns, const CopiedChildren &children)
 {
     Connection &c = call.conn;
-    const qint64 source = call.integer(QStringLiteral("P_YZID00"));
-    const OrderRow r = readOrder(c, kDrug, source);
+    const OrderRow r = readOrder(c, k, source);
     if (!r.found)
         call.refuse(u("要复制的医嘱%1不存在！").arg(source));
     const Stay s = inWardStay(call, r.stay);
     const CopyArgs a = copyArgs(call);
     const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
     const Stamp now = serverStamp(c);
-    const QString cols = QLatin1String(kDrugCopyColumns);
+    const QString table = QLatin1String(k.table);
+    const QString key = QLatin1String(k.key);
     execSql(c,
-            QStringLiteral("INSERT INTO BQ_YPYZ00 (YZID00, BQH000, YZZT00, QYRQ00, QYSJ00, PXSJ00, LRRXM0, LRRQ00, LRSJ00, %1) "
-                           "SELECT :id, :ward, '0', :qyrq, :qysj, :pxsj, :lrr, :lrrq, :lrsj, %1 FROM BQ_YPYZ00 "
-                           "WHERE YZID00 = :src")
-                .arg(cols),
+            QStringLiteral("INSERT INTO %1 (%2, BQH000, YZZT00, QYRQ00, QYSJ00, PXSJ00, LRRXM0, LRRQ00, LRSJ00, %3) "
+                           "SELECT :id, :ward, '0', :qyrq, :qysj, :pxsj, :lrr, :lrrq, :lrsj, %3 FROM %1 "
+                           "WHERE %2 = :src")
+                .arg(table, key, QLatin1String(columns)),
             {{QStringLiteral("id"), id}, {QStringLiteral("ward"), s.ward == 0 ? QVariant() : QVariant(s.ward)},
              {QStringLiteral("qyrq"), a.date}, {QStringLiteral("qysj"), a.time}, {QStringLiteral("pxsj"), a.sortTime},
              {QStringLiteral("lrr"), a.user}, {QStringLiteral("lrrq"), now.date}, {QStringLiteral("lrsj"), now.time},
              {QStringLiteral("src"), source}});
-    QList<qint64> lines;
+    const QString childTable = QLatin1String(children.table);
+    const QString childKey = QLatin1String(children.key);
+    QList<qint64> rows;
     {
-        Query q(c, QStringLiteral("SELECT YZMXID FROM BQ_YPYZMX WHERE YZID00 = :src ORDER BY YZMXID"));
+        Query q(c, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :src ORDER BY %1").arg(childKey, childTable, key));
         q.bind(QStringLiteral("src"), source).exec();
         while (q.next())
-            lines << q.integer(QStringLiteral("YZMXID"));
+            rows << q.integer(childKey);
     }
-    const QString lineCols = QLatin1String(kLineCopyColumns);
-    for (qint64 line : lines)
+    const QString childCols = QLatin1String(children.columns);
+    for (qint64 row : rows)
         execSql(c,
-                QStringLiteral("INSERT INTO BQ_YPYZMX (YZMXID, YZID00, %1) SELECT :nl, :id, %1 FROM BQ_YPYZMX WHERE YZMXID = :l")
-                    .arg(lineCols),
-                {{QStringLiteral("nl"), c.nextval(QStringLiteral("SQ_BQ_YZID00"))}, {QStringLiteral("id"), id},
-                 {QStringLiteral("l"), line}});
-    rebuildFees(call, kDrug, id, QVariant());
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT :nr, :id, %4 FROM %1 WHERE %2 = :r")
+                    .arg(childTable, childKey, key, childCols),
+                {{QStringLiteral("nr"), c.nextval(QLatin1String(children.sequence))}, {QStringLiteral("id"), id},
+                 {QStringLiteral("r"), row}});
+    rebuildFees(call, k, id, QVariant());
+}
+
+void spBqYpyzfz(ProcCall &call)
+{
+    copyOrder(call, kDrug, call.integer(QStringLiteral("P_YZID00")), kDrugCopyColumns, kDrugLines);
 }
 
 void spBqYjyzfz(ProcCall &call)
 {
-    Connection &c = call.conn;
-    const qint64 source = call.integer(QStringLiteral("P_YZMXID"));
-    const OrderRow r = readOrder(c, kNonDrug, source);
-    if (!r.found)
-        call.refuse(u("要复制的医嘱%1不存在！").arg(source));
-    const Stay s = inWardStay(call, r.stay);
-    const CopyArgs a = copyArgs(call);
-    const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
-    const Stamp now = serverStamp(c);
-    const QString cols = QLatin1String(kNonDrugCopyColumns);
-    execSql(c,
-            QStringLiteral("INSERT INTO BQ_YJYZ00 (YZMXID, BQH000, YZZT00, QYRQ00, QYSJ00, PXSJ00, LRRXM0, LRRQ00, LRSJ00, %1) "
-                           "SELECT :id, :ward, '0', :qyrq, :qysj, :pxsj, :lrr, :lrrq, :lrsj, %1 FROM BQ_YJYZ00 "
-                           "WHERE YZMXID = :src")
-                .arg(cols),
-            {{QStringLiteral("id"), id}, {QStringLiteral("ward"), s.ward == 0 ? QVariant() : QVariant(s.ward)},
-             {QStringLiteral("qyrq"), a.date}, {QStringLiteral("qysj"), a.time}, {QStringLiteral("pxsj"), a.sortTime},
-             {QStringLiteral("lrr"), a.user}, {QStringLiteral("lrrq"), now.date}, {QStringLiteral("lrsj"), now.time},
-             {QStringLiteral("src"), source}});
-    QList<qint64> priced;
-    {
-        Query q(c, QStringLiteral("SELECT ID0000 FROM BQ_YJYZJJ WHERE YZMXID = :src ORDER BY ID0000"));
-        q.bind(QStringLiteral("src"), source).exec();
-        while (q.next())
-            priced << q.integer(QStringLiteral("ID0000"));
-    }
-    const QString pricedCols = QLatin1String(kPricedCopyColumns);
-    for (qint64 p : priced)
-        execSql(c,
-                QStringLiteral("INSERT INTO BQ_YJYZJJ (ID0000, YZMXID, %1) SELECT :np, :id, %1 FROM BQ_YJYZJJ WHERE ID0000 = :p")
-                    .arg(pricedCols),
-                {{QStringLiteral("np"), c.nextval(QStringLiteral("SQ_BQ_YJYZJJ_ID0000"))}, {QStringLiteral("id"), id},
-                 {QStringLiteral("p"), p}});
-    rebuildFees(call, kNonDrug, id, QVariant());
+    copyOrder(call, kNonDrug, call.integer(QStringLiteral("P_YZMXID")), kNonDrugCopyColumns, kPricedItems);
 }
 
 // ---------------------------------------------------------------------------
