@@ -43,28 +43,6 @@ bool isNumericKind(FieldKind kind)
     }
 }
 
-FieldKind columnKind(const QAbstractItemModel &model, int column, const QVariant &value)
-{
-    const QVariant k = model.headerData(column, Qt::Horizontal, FieldKindRole);
-    if (k.isValid())
-        return FieldKind(k.toInt());
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldKind::Int;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Float;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldKind::Date;
-    default:
-        return FieldKind::String;
-    }
-}
-
 namespace {
 
 FieldKind kindOfType(int typeId)
@@ -91,6 +69,28 @@ FieldKind kindOfType(int typeId)
         return FieldKind::Other;
     }
 }
+
+} // namespace
+
+FieldKind columnKind(const QAbstractItemModel &model, int column, const QVariant &value)
+{
+    const QVariant k = model.headerData(column, Qt::Horizontal, FieldKindRole);
+    if (k.isValid())
+        return FieldKind(k.toInt());
+    // Without a declared kind a value is a whole number, a fraction or a
+    // date by its type; anything else is taken as text.
+    const FieldKind byType = kindOfType(value.typeId());
+    switch (byType) {
+    case FieldKind::Int:
+    case FieldKind::Float:
+    case FieldKind::Date:
+        return byType;
+    default:
+        return FieldKind::String;
+    }
+}
+
+namespace {
 
 // Numbers as the driver may deliver them (PostgreSQL NUMERIC as text) turned
 // into numbers, so that they sort and compare as numbers.
