@@ -315,7 +315,12 @@ QStringList OrderBrowseCells(const t_GroupXXRecord &r)
             IdText(r.YZID00), isNew ? QStringLiteral("0") : QString(), isNew ? r.LB0000 : QString(), QString()};
 }
 
-void FillOrderBrowseGrid(const QList<t_GroupXXRecord> &rows, int highIndex, TWardGrid &grid)
+namespace {
+
+// Fills an order grid with the records up to highIndex; addRows appends the
+// grid rows of one record (its index and the grid's line height given).
+template <typename Record, typename AddRows>
+void fillOrderGrid(const QList<Record> &rows, int highIndex, TWardGrid &grid, AddRows addRows)
 {
     TOrderGridModel *m = orderGridModel(grid);
     if (!m)
@@ -323,57 +328,60 @@ void FillOrderBrowseGrid(const QList<t_GroupXXRecord> &rows, int highIndex, TWar
     std::vector<TOrderGridModel::Row> out;
     const int last = lastIndex(rows.size(), highIndex);
     out.reserve(size_t(std::max(last + 1, 0)));
-    for (int i = 0; i <= last; ++i) {
-        const t_GroupXXRecord &r = rows.at(i);
-        QStringList cells = OrderBrowseCells(r);
-        const int height = OrderRowHeight(cells.at(OrderBrowseCol::Content), m->lineHeight());
-        out.push_back({std::move(cells), OrderStateColor(r.YZZT00), height});
-    }
+    for (int i = 0; i <= last; ++i)
+        addRows(out, rows.at(i), i, m->lineHeight());
     m->setRows(std::move(out));
+}
+
+// An order's row in the check and stop lists: the same leading columns
+// (choice, term, start, doctor, content, quantities), then the list's own.
+template <typename Record>
+TOrderGridModel::Row orderListRow(const Record &r, const QStringList &rest, int lineHeight)
+{
+    const QString content = OrderContentText(r.YZXX00, r.YFNR00);
+    return {QStringList{QStringLiteral("Y"), termText(r.CLBZ00), r.QYSJ00, r.QYYSHS, content, JoinQuantityTexts(r.LYLXX0)}
+                + rest,
+            OrderStateColor(r.YZZT00), OrderRowHeight(content, lineHeight)};
+}
+
+} // namespace
+
+void FillOrderBrowseGrid(const QList<t_GroupXXRecord> &rows, int highIndex, TWardGrid &grid)
+{
+    fillOrderGrid(rows, highIndex, grid,
+                  [](std::vector<TOrderGridModel::Row> &out, const t_GroupXXRecord &r, int, int lineHeight) {
+                      QStringList cells = OrderBrowseCells(r);
+                      const int height = OrderRowHeight(cells.at(OrderBrowseCol::Content), lineHeight);
+                      out.push_back({std::move(cells), OrderStateColor(r.YZZT00), height});
+                  });
 }
 
 void FillOrderCheckGrid(const QList<t_GroupHDRecord> &rows, int highIndex, TWardGrid &grid)
 {
-    TOrderGridModel *m = orderGridModel(grid);
-    if (!m)
-        return;
-    std::vector<TOrderGridModel::Row> out;
-    const int last = lastIndex(rows.size(), highIndex);
-    for (int i = 0; i <= last; ++i) {
-        const t_GroupHDRecord &r = rows.at(i);
-        const QString group = QString::number(i);
-        const QString content = OrderContentText(r.YZXX00, r.YFNR00);
-        out.push_back({{QStringLiteral("Y"), termText(r.CLBZ00), r.QYSJ00, r.QYYSHS, content,
-                        JoinQuantityTexts(r.LYLXX0), r.Advice, group, r.LB0000, IdText(r.YZID00)},
-                       OrderStateColor(r.YZZT00),
-                       OrderRowHeight(content, m->lineHeight())});
-        const QString feeKind = r.LB0000 == QLatin1String("0") ? QStringLiteral("2") : QStringLiteral("3");
-        for (qsizetype f = 0; f < r.ExtraFeeTexts.size(); ++f)
-            out.push_back({{QStringLiteral("Y"), QString(), QStringLiteral("可选费用"), QString(),
-                            r.ExtraFeeTexts.at(f), QString(), QString(), group, feeKind, r.ExtraFeeIds.value(f)},
-                           QColor(),
-                           0});
-    }
-    m->setRows(std::move(out));
+    fillOrderGrid(rows, highIndex, grid,
+                  [](std::vector<TOrderGridModel::Row> &out, const t_GroupHDRecord &r, int i, int lineHeight) {
+                      const QString group = QString::number(i);
+                      out.push_back(orderListRow(r, {r.Advice, group, r.LB0000, IdText(r.YZID00)}, lineHeight));
+                      const QString feeKind =
+                          r.LB0000 == QLatin1String("0") ? QStringLiteral("2") : QStringLiteral("3");
+                      for (qsizetype f = 0; f < r.ExtraFeeTexts.size(); ++f)
+                          out.push_back({{QStringLiteral("Y"), QString(), QStringLiteral("可选费用"), QString(),
+                                          r.ExtraFeeTexts.at(f), QString(), QString(), group, feeKind,
+                                          r.ExtraFeeIds.value(f)},
+                                         QColor(),
+                                         0});
+                  });
 }
 
 void FillOrderStopGrid(const QList<t_GroupXXRecord> &rows, int highIndex, TWardGrid &grid)
 {
-    TOrderGridModel *m = orderGridModel(grid);
-    if (!m)
-        return;
-    std::vector<TOrderGridModel::Row> out;
-    const int last = lastIndex(rows.size(), highIndex);
-    for (int i = 0; i <= last; ++i) {
-        const t_GroupXXRecord &r = rows.at(i);
-        const QString content = OrderContentText(r.YZXX00, r.YFNR00);
-        out.push_back({{QStringLiteral("Y"), termText(r.CLBZ00), r.QYSJ00, r.QYYSHS, content,
-                        JoinQuantityTexts(r.LYLXX0), r.TQSJ00, r.ZXRQ00, r.TYSJ00, r.TYYSHS, r.Advice, r.LRSJ00,
-                        IdText(r.YZID00)},
-                       OrderStateColor(r.YZZT00),
-                       OrderRowHeight(content, m->lineHeight())});
-    }
-    m->setRows(std::move(out));
+    fillOrderGrid(rows, highIndex, grid,
+                  [](std::vector<TOrderGridModel::Row> &out, const t_GroupXXRecord &r, int, int lineHeight) {
+                      out.push_back(orderListRow(r,
+                                                 {r.TQSJ00, r.ZXRQ00, r.TYSJ00, r.TYYSHS, r.Advice, r.LRSJ00,
+                                                  IdText(r.YZID00)},
+                                                 lineHeight));
+                  });
 }
 
 } // namespace ward
