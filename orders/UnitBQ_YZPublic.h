@@ -115,9 +115,9 @@ struct t_GroupHDRecord {
 struct t_YPYZRecord {
     double YZMXID = 0; // id of the saved line; 0 for a line not yet saved
     double YPNM00 = 0; // drug internal code
-    QString SFDZGG;    // "1": another specification of the drug may be dispensed
+    QString SFDZGG;    // "1": another strength of the drug may be dispensed
     QString YPMC00;    // drug name as shown
-    QString YPGG00;    // specification
+    QString YPGG00;    // strength
     QString PSID00;    // skin-test id, empty when none
     QString PSMC00;    // skin-test name
     double MCSL00 = 0; // dose per time

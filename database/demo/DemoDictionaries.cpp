@@ -289,7 +289,7 @@ void fillDemoDictionaries(Connection &c)
             ins.row({d.id, s(d.name), s(d.spec), s(d.code), s(d.py), s(d.wb), d.orderDrug, s(d.category),
                      s(d.stockUnit), s(d.wardUnit), s(d.outUnit), s(d.doseUnit), d.k2j, d.z2j, d.m2j, d.usualDose,
                      d.retail, purchase, s(d.skinTest),
-                     // Another specification may be dispensed ('1') for the drug that has two.
+                     // Another strength may be dispensed ('1') for the drug that has two.
                      d.orderDrug == 501 ? QStringLiteral("1") : QStringLiteral("0"),
                      QStringLiteral("0"), d.narcotic ? QStringLiteral("1") : QStringLiteral("0"),
                      d.narcotic ? 3 : 0, d.narcotic ? 2 : 0, 0, 0, s(d.usage), description, QStringLiteral("Y")});

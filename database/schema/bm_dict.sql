@@ -4,7 +4,7 @@
 -- PYSM00 / WBSM00 hold the pinyin and wubi initials the look-ups match
 -- against; they are kept in upper case.
 
--- Drug dictionary: one row per drug and specification. Several specifications
+-- Drug dictionary: one row per drug and strength. Several strengths
 -- of one drug share the order-drug number YZYYP0. The unit factors are dose
 -- units per stock (K2J000), inpatient (Z2J000) and outpatient (M2J000)
 -- dispensing unit and are never 0: quantities are divided by them.

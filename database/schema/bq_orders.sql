@@ -79,7 +79,7 @@ CREATE INDEX IX_BQ_YPYZ00_BQH000 ON BQ_YPYZ00 (BQH000, YZZT00);
 
 -- Drug order lines: one drug of a group. MCSL00 the dose per time in
 -- JLDW00, LYL000 the quantity to fetch in the ward dispensing unit ZYFYDW
--- (0 = none). SFDZGG '1' another specification may be dispensed. PSID00 the
+-- (0 = none). SFDZGG '1' another strength may be dispensed. PSID00 the
 -- skin test the line needs (empty = none) and PSTGBZ its course (empty
 -- waiting, 'E' given, '+', '-'). XMYFMC the detail usage of a herbal line.
 -- TQFS00 how the drug is fetched ('0' ward stock, '1' pharmacy, '2' not

@@ -54,7 +54,7 @@ TEST_P(DemoDictionaries, DrugRowsTheOrderScreensRelyOn)
     EXPECT_EQ(q.text("PYSM00"), QStringLiteral("AMXLJN"));
     EXPECT_EQ(q.text("WBSM00"), QStringLiteral("BASSEG"));
     EXPECT_EQ(q.text("SFDZGG"), QStringLiteral("1"));
-    // Two specifications of one order drug.
+    // Two strengths of one order drug.
     EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM BM_YD0000 WHERE YZYYP0 = 501"), 2);
     // Factors are never zero; one narcotic with its levels; all three categories.
     EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM BM_YD0000 WHERE K2J000 <= 0 OR Z2J000 <= 0 OR M2J000 <= 0"), 0);

@@ -167,7 +167,7 @@ TEST_P(OrdersDb, SavedDrugOrderShowsItsTextsInTheBrowse)
     EXPECT_EQ(browse(shot, "0", "CLBZ00, YZXX00, LYLXX0, YFNR00, PXSJ00"),
               QStringList{"1|[嘱]地塞米松磷酸钠注射液[5mg:1ml] 2.5mg|1.5支|静脉注射 QD 3天 缓慢推注|10:05:00"});
 
-    // A herbal order: doses in the usage text, detail usage, no specification.
+    // A herbal order: doses in the usage text, detail usage, no strength.
     const qint64 herbs = call("SP_BQ_YPYZ00", {{"P_MODE00", 0}, {"P_ZYID00", kStay}, {"P_YPLBBH", "2"}, {"P_CLBZ00", "1"},
                                                {"P_KZYS00", kDoctor}, {"P_QYRQ00", ymd()}, {"P_QYSJ00", "10:00:00"},
                                                {"P_ZQCYTS", 3}, {"P_JYCS00", 3}, {"P_PCID00", 2}, {"P_YFID00", "10"}})

@@ -10,7 +10,7 @@
 --                   once the stop or cancel is checked (no "/" = waits for
 --                   its check); empty when the order has no stop
 --   YZXX00          one content line: handling-kind mark ("[备]" ...),
---                   drug name and "[specification]", dose and unit,
+--                   drug name and "[strength]", dose and unit,
 --                   detail usage, skin test; for a non-drug order the mark,
 --                   the item and a quantity other than 1 with its unit
 --   YFNR00          usage, frequency, herbal doses ("共3剂"), days of a
@@ -153,7 +153,7 @@ LEFT JOIN BM_DMZD00 d ON d.BZID00 = z.BZID00
 LEFT JOIN BQ_YZLB00 l ON l.LB0000 = '0' AND l.LBBH00 = CAST(z.YPLBBH AS INTEGER);
 
 -- The lines of a drug order for the edit panel. SFDZGG is the line's own
--- choice, DZGG00 the drug's (BM_YD0000.SFDZGG: '1' another specification
+-- choice, DZGG00 the drug's (BM_YD0000.SFDZGG: '1' another strength
 -- may be dispensed); Z2J000, QZFS00 and SFPSYY come from the drug.
 CREATE VIEW VW_BQ_YZMXXG AS
 SELECT m.YZID00, m.YZMXID, m.YPNM00, m.SFDZGG, d.SFDZGG AS DZGG00, m.YPMC00,
