@@ -221,9 +221,12 @@ void OpenScreen(benchmark::State &state, Hospital *h)
     paint.report(state);
 }
 
-// Each iteration turns to the next patient of the ward, with every order
-// listed (state filter "全部医嘱").
-void ChoosePatient(benchmark::State &state, Hospital *h)
+// Times `step` (given the iteration's number) on the open order screen,
+// once `prepare` has set it up; between steps, untimed, the screen is
+// painted and the browse grid's rows counted. `prepare` returns false
+// after skipping with its reason.
+template <typename Prepare, typename Step>
+void TimeScreenSteps(benchmark::State &state, Hospital *h, Prepare prepare, Step step)
 {
     use(*h);
     TfrmBQ_YZLL *s = openScreen(*h->main);
@@ -232,17 +235,13 @@ void ChoosePatient(benchmark::State &state, Hospital *h)
         return;
     }
     s->EpCmbBoxYZZT->setCurrentIndex(0);
-    const int count = s->ListViewBRXX->count();
-    if (count < 2) {
-        state.SkipWithError("the ward lists no patients");
+    if (!prepare(*s))
         return;
-    }
-    int next = 0;
+    int n = 0;
     qint64 rows = 0;
     Painting paint;
     for (auto _ : state) {
-        next = (next + 1) % count;
-        s->ListViewBRXX->setCurrentRow(next);
+        step(*s, ++n);
         state.PauseTiming();
         paint.measure();
         rows += s->BrowseModel()->rowCount();
@@ -253,33 +252,34 @@ void ChoosePatient(benchmark::State &state, Hospital *h)
     closeScreens(*h->main);
 }
 
+// Each iteration turns to the next patient of the ward, with every order
+// listed (state filter "全部医嘱").
+void ChoosePatient(benchmark::State &state, Hospital *h)
+{
+    int count = 0;
+    TimeScreenSteps(
+        state, h,
+        [&](TfrmBQ_YZLL &s) {
+            count = s.ListViewBRXX->count();
+            if (count < 2)
+                state.SkipWithError("the ward lists no patients");
+            return count >= 2;
+        },
+        [&](TfrmBQ_YZLL &s, int n) { s.ListViewBRXX->setCurrentRow(n % count); });
+}
+
 // Each iteration switches the long/short filter: all orders, long-term,
 // short-term, in turn, on one patient.
 void ChangeFilter(benchmark::State &state, Hospital *h)
 {
-    use(*h);
-    TfrmBQ_YZLL *s = openScreen(*h->main);
-    if (!s) {
-        state.SkipWithError("the order screen did not open");
-        return;
-    }
-    s->EpCmbBoxYZZT->setCurrentIndex(0);
-    s->ListViewBRXX->setCurrentRow(0);
-    QApplication::processEvents();
-    int term = 0;
-    qint64 rows = 0;
-    Painting paint;
-    for (auto _ : state) {
-        term = (term + 1) % 3;
-        s->EpCmbBoxZDYZ->setCurrentIndex(term);
-        state.PauseTiming();
-        paint.measure();
-        rows += s->BrowseModel()->rowCount();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
-    paint.report(state);
-    closeScreens(*h->main);
+    TimeScreenSteps(
+        state, h,
+        [](TfrmBQ_YZLL &s) {
+            s.ListViewBRXX->setCurrentRow(0);
+            QApplication::processEvents();
+            return true;
+        },
+        [](TfrmBQ_YZLL &s, int n) { s.EpCmbBoxZDYZ->setCurrentIndex(n % 3); });
 }
 
 // ---- The same queries, bare --------------------------------------------------
