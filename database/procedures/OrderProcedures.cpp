@@ -786,7 +786,7 @@ void spBqYpyz00(ProcCall &call)
     updateInState(call, kDrug, id, r.state, setList(common), common);
 }
 
-// A drug of the order: the dictionary's specification and units, the skin
+// A drug of the order: the dictionary's strength and units, the skin
 // test's name.
 struct DrugInfo {
     QString name, spec, category, doseUnit, wardUnit;
