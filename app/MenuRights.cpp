@@ -383,6 +383,15 @@ QString NotAvailableText() { return QStringLiteral("该功能尚未提供。"); 
 
 void ShowNotAvailable() { ShowInfo(NotAvailableText()); }
 
+QWidget *CreateScreenOrSayNotAvailable(const QString &className)
+{
+    if (!isScreenRegistered(className)) {
+        ShowNotAvailable();
+        return nullptr;
+    }
+    return createRegisteredScreen(className);
+}
+
 QString UserRightCondition()
 {
     return QStringLiteral("(:QXYGB0 = 0 OR (COALESCE(A.BZ0000, ' ') <> '0' AND A.MKDM00 IN "
@@ -512,12 +521,7 @@ void IntegratedReportMenuClick()
         w->activateWindow();
         return;
     }
-    const QString className = QStringLiteral("TFrmBB_FORM");
-    if (!isScreenRegistered(className)) {
-        ShowNotAvailable();
-        return;
-    }
-    QWidget *w = createRegisteredScreen(className);
+    QWidget *w = CreateScreenOrSayNotAvailable(QStringLiteral("TFrmBB_FORM"));
     if (!w)
         return;
     // An ordinary top-level window that frees itself when closed.

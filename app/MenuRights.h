@@ -70,5 +70,8 @@ void PublicModuleMenuClick(QAction *entry);
 // A command whose screen or library this installation does not have.
 QString NotAvailableText();
 void ShowNotAvailable();
+// A new screen of a registered class; for a class not built yet it says so
+// and gives null.
+QWidget *CreateScreenOrSayNotAvailable(const QString &className);
 
 } // namespace ward

@@ -1860,14 +1860,9 @@ void TfrmBQ_YZLL::TBtnFYClick()
 
 void TfrmBQ_YZLL::showFeeDialog()
 {
-    const QString className = QStringLiteral("TfrmBQ_YPFJFY");
     if (!m_feeDialog) {
-        if (!isScreenRegistered(className)) {
-            ShowNotAvailable();
-            return;
-        }
         // Made on first use and kept with the screen.
-        QWidget *w = createRegisteredScreen(className);
+        QWidget *w = CreateScreenOrSayNotAvailable(QStringLiteral("TfrmBQ_YPFJFY"));
         if (!w)
             return;
         w->setParent(this, w->windowFlags() | Qt::Dialog);
