@@ -858,6 +858,21 @@ void TfrmMain::openOrderScreenIfAllowed()
         OpenChildForm(QStringLiteral("frmBQ_YZLL"));
 }
 
+QString TfrmMain::MenuActionOfForm(const QString &formName)
+{
+    const QString className = classNameOfForm(formName.trimmed());
+    for (const DispatchDef &def : kDispatch) {
+        const QString target = QLatin1String(def.target);
+        if (target.isEmpty())
+            continue;
+        const bool same = def.how == Run::ModalDialog ? target.compare(className, Qt::CaseInsensitive) == 0
+                                                      : target.compare(formName.trimmed(), Qt::CaseInsensitive) == 0;
+        if (same)
+            return QLatin1String(def.action);
+    }
+    return QString();
+}
+
 QWidget *TfrmMain::OpenChildForm(const QString &formName)
 {
     for (QMdiSubWindow *sw : MDIClient->subWindowList()) {

@@ -79,6 +79,12 @@ public:
     // name gets the not-registered message; a screen that fails while it is
     // created or shown reports its own error.
     QWidget *OpenChildForm(const QString &formName);
+    // The action whose menu command opens the screen of that form name (a
+    // child window by form name, a dialog by class name), letter case
+    // ignored; empty when no command of the action list opens it. Screens
+    // open other screens through OpenScreen (app/CommandGuard.h), which
+    // checks this action's right first.
+    static QString MenuActionOfForm(const QString &formName);
     // Makes `screen` a child window of the frame, named by its objectName (a
     // second window of the same name gets a distinct one).
     QMdiSubWindow *AddChildWindow(QWidget *screen);

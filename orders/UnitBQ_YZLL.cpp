@@ -3,6 +3,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/CommandGuard.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/PatientMoney.h"
@@ -103,6 +104,27 @@ QString numberText(const QVariant &v)
 // ---------------------------------------------------------------------------
 // The rule of each command
 // ---------------------------------------------------------------------------
+
+QString OrderScreenCommandRight(OrderScreenCommand command)
+{
+    switch (command) {
+    case OrderScreenCommand::Add:
+    case OrderScreenCommand::Delete:
+    case OrderScreenCommand::Edit:
+    case OrderScreenCommand::Save:
+    case OrderScreenCommand::Copy:
+    case OrderScreenCommand::Reorder:
+        return QStringLiteral("BQ_Z_YZZSG");
+    case OrderScreenCommand::Extract:
+        return QStringLiteral("BQ_Z_YZTQ");
+    case OrderScreenCommand::Execute:
+        return QStringLiteral("BQ_Z_ZXYZ");
+    case OrderScreenCommand::SkinTest:
+        return QStringLiteral("BQ_Z_PSYZCL");
+    default:
+        return QStringLiteral("BQ_Z_YZWH");
+    }
+}
 
 OrderCommandRule QualifyOrderRows(OrderCommand command, const QList<t_GroupXXRecord> &records,
                                   const QList<int> &selected, int current)
@@ -636,12 +658,12 @@ void TfrmBQ_YZLL::FormShow()
     TfrmOperateModel::FormShow();
     // Adding, deleting and changing orders need their right; so do the
     // other screens the buttons open, the same rights as their commands.
-    const bool mayChange = mayChangeOrders();
+    const bool mayChange = HoldsRight(OrderScreenCommandRight(OrderScreenCommand::Add));
     for (QToolButton *b : {TBtnSave, TBtnYZLL, TBtnAdd, TBtnDelete, TBtnEdit})
         b->setVisible(mayChange);
-    TBtnTQ->setVisible(actionAllowed("BQ_Z_YZTQ"));
-    TBtnZX->setVisible(actionAllowed("BQ_Z_ZXYZ"));
-    TBtnPS->setVisible(actionAllowed("BQ_Z_PSYZCL"));
+    TBtnTQ->setVisible(HoldsRight(OrderScreenCommandRight(OrderScreenCommand::Extract)));
+    TBtnZX->setVisible(HoldsRight(OrderScreenCommandRight(OrderScreenCommand::Execute)));
+    TBtnPS->setVisible(HoldsRight(OrderScreenCommandRight(OrderScreenCommand::SkinTest)));
 
     m_current = -1;
     m_termFilter = 0;
@@ -1326,22 +1348,11 @@ bool TfrmBQ_YZLL::MoveOrder(int, bool)
 // Commands
 // ---------------------------------------------------------------------------
 
-bool TfrmBQ_YZLL::actionAllowed(const char *action)
-{
-    TfrmMain *m = frmMain();
-    QAction *a = m ? m->ActionListMenu->action(QLatin1String(action)) : nullptr;
-    return a && a->isEnabled();
-}
+bool TfrmBQ_YZLL::allowed(OrderScreenCommand command) { return CommandAllowed(OrderScreenCommandRight(command)); }
 
-bool TfrmBQ_YZLL::mayChangeOrders() const { return actionAllowed("BQ_Z_YZZSG"); }
-
-void TfrmBQ_YZLL::openScreen(const char *action, const char *formName)
+void TfrmBQ_YZLL::openScreen(OrderScreenCommand command, const char *formName)
 {
-    // A screen that has a menu command needs that command's right here too.
-    if (action && !actionAllowed(action))
-        return;
-    if (TfrmMain *m = frmMain())
-        m->OpenChildForm(QLatin1String(formName));
+    OpenScreen(QLatin1String(formName), OrderScreenCommandRight(command));
 }
 
 bool TfrmBQ_YZLL::rulePasses(OrderCommand command, OrderCommandRule *rule, bool wholeGrid)
@@ -1365,6 +1376,8 @@ bool TfrmBQ_YZLL::rulePasses(OrderCommand command, OrderCommandRule *rule, bool 
 
 void TfrmBQ_YZLL::TBtnRefreshClick()
 {
+    if (!allowed(OrderScreenCommand::Refresh))
+        return;
     if (m_mode != ModeBrowse)
         return;
     LoadPatientList();
@@ -1373,7 +1386,7 @@ void TfrmBQ_YZLL::TBtnRefreshClick()
 
 void TfrmBQ_YZLL::TBtnAddClick()
 {
-    if (!mayChangeOrders())
+    if (!allowed(OrderScreenCommand::Add))
         return;
     switch (m_mode) {
     case ModeBrowse: {
@@ -1408,7 +1421,7 @@ void TfrmBQ_YZLL::TBtnAddClick()
 
 void TfrmBQ_YZLL::TBtnDeleteClick()
 {
-    if (!mayChangeOrders())
+    if (!allowed(OrderScreenCommand::Delete))
         return;
     switch (m_mode) {
     case ModeBrowse:
@@ -1554,7 +1567,7 @@ void TfrmBQ_YZLL::deleteEditLine()
 
 void TfrmBQ_YZLL::TBtnEditClick()
 {
-    if (!mayChangeOrders())
+    if (!allowed(OrderScreenCommand::Edit))
         return;
     if (m_mode == ModeBrowse) {
         OrderCommandRule rule;
@@ -1603,7 +1616,7 @@ void TfrmBQ_YZLL::TBtnEditClick()
 
 void TfrmBQ_YZLL::TBtnSaveClick()
 {
-    if (!mayChangeOrders())
+    if (!allowed(OrderScreenCommand::Save))
         return;
     switch (m_mode) {
     case ModeEntry:
@@ -1628,6 +1641,8 @@ void TfrmBQ_YZLL::TBtnSaveClick()
 
 void TfrmBQ_YZLL::TBtnYZLLClick()
 {
+    if (!allowed(OrderScreenCommand::DropWork))
+        return;
     switch (m_mode) {
     case ModeBrowse:
         return;
@@ -1657,6 +1672,8 @@ void TfrmBQ_YZLL::TBtnYZLLClick()
 
 void TfrmBQ_YZLL::TBtnCheckClick()
 {
+    if (!allowed(OrderScreenCommand::Check))
+        return;
     if (m_mode == ModeBrowse) {
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Check, &rule, true))
@@ -1682,6 +1699,8 @@ void TfrmBQ_YZLL::TBtnCheckClick()
 
 void TfrmBQ_YZLL::TBtnStopClick()
 {
+    if (!allowed(OrderScreenCommand::Stop))
+        return;
     if (m_mode == ModeBrowse) {
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Stop, &rule, false))
@@ -1702,6 +1721,8 @@ void TfrmBQ_YZLL::TBtnStopClick()
 
 void TfrmBQ_YZLL::TBtnCancelClick()
 {
+    if (!allowed(OrderScreenCommand::Cancel))
+        return;
     if (m_mode == ModeBrowse) {
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Cancel, &rule, false))
@@ -1724,6 +1745,8 @@ void TfrmBQ_YZLL::N1Click() { TBtnStopClick(); }
 
 void TfrmBQ_YZLL::N2Click()
 {
+    if (!allowed(OrderScreenCommand::StopAll))
+        return;
     if (m_mode != ModeBrowse)
         return;
     OrderCommandRule rule;
@@ -1733,11 +1756,13 @@ void TfrmBQ_YZLL::N2Click()
     StopOrderRows.clear();
     for (int i : std::as_const(rule.rows))
         StopOrderRows << OrderRows.at(i);
-    openScreen(nullptr, "frmBQ_YZQBTZ");
+    openScreen(OrderScreenCommand::StopAll, "frmBQ_YZQBTZ");
 }
 
 void TfrmBQ_YZLL::N3Click()
 {
+    if (!allowed(OrderScreenCommand::PreStop))
+        return;
     if (m_mode != ModeBrowse)
         return;
     OrderCommandRule rule;
@@ -1747,11 +1772,13 @@ void TfrmBQ_YZLL::N3Click()
     StopOrderRows.clear();
     for (int i : std::as_const(rule.rows))
         StopOrderRows << OrderRows.at(i);
-    openScreen(nullptr, "frmBQ_YZYTZ");
+    openScreen(OrderScreenCommand::PreStop, "frmBQ_YZYTZ");
 }
 
 void TfrmBQ_YZLL::PauseSelectedOrders()
 {
+    if (!allowed(OrderScreenCommand::Pause))
+        return;
     if (m_mode != ModeBrowse)
         return;
     OrderCommandRule rule;
@@ -1769,6 +1796,8 @@ void TfrmBQ_YZLL::PauseSelectedOrders()
 
 void TfrmBQ_YZLL::ResumeSelectedOrders()
 {
+    if (!allowed(OrderScreenCommand::Resume))
+        return;
     if (m_mode != ModeBrowse)
         return;
     OrderCommandRule rule;
@@ -1786,6 +1815,8 @@ void TfrmBQ_YZLL::ResumeSelectedOrders()
 
 void TfrmBQ_YZLL::CopySelectedOrders()
 {
+    if (!allowed(OrderScreenCommand::Copy))
+        return;
     if (m_mode != ModeBrowse)
         return;
     OrderCommandRule rule;
@@ -1795,11 +1826,13 @@ void TfrmBQ_YZLL::CopySelectedOrders()
     CopyOrderRows.clear();
     for (int i : std::as_const(rule.rows))
         CopyOrderRows << OrderRows.at(i);
-    openScreen(nullptr, "frmBQ_YZFZ");
+    openScreen(OrderScreenCommand::Copy, "frmBQ_YZFZ");
 }
 
 void TfrmBQ_YZLL::TBtnFYClick()
 {
+    if (!allowed(OrderScreenCommand::Fee))
+        return;
     if (!CurrentPatient() || CurrentRow() < 0)
         return;
     if (m_mode == ModeCheck) {
@@ -1897,17 +1930,19 @@ void TfrmBQ_YZLL::feeDialogForCheckRow()
     tsGridYZHD->setCurrentSourceRow(std::min(row, m->rowCount() - 1));
 }
 
-void TfrmBQ_YZLL::TBtnTQClick() { openScreen("BQ_Z_YZTQ", "frmBQ_YZTQ"); }
-void TfrmBQ_YZLL::TBtnZXClick() { openScreen("BQ_Z_ZXYZ", "frmBQ_YZZX"); }
-void TfrmBQ_YZLL::TBtnPSClick() { openScreen("BQ_Z_PSYZCL", "frmBQ_PSCL"); }
+void TfrmBQ_YZLL::TBtnTQClick() { openScreen(OrderScreenCommand::Extract, "frmBQ_YZTQ"); }
+void TfrmBQ_YZLL::TBtnZXClick() { openScreen(OrderScreenCommand::Execute, "frmBQ_YZZX"); }
+void TfrmBQ_YZLL::TBtnPSClick() { openScreen(OrderScreenCommand::SkinTest, "frmBQ_PSCL"); }
 
 void TfrmBQ_YZLL::TBtnPrintClick()
 {
+    if (!allowed(OrderScreenCommand::Print))
+        return;
     if (m_mode != ModeBrowse || !CurrentPatient() || OrderRows.isEmpty())
         return;
     PrintOrderPatient = *CurrentPatient();
     PrintOrderRows = OrderRows;
-    openScreen(nullptr, "frmBQ_YZDY");
+    openScreen(OrderScreenCommand::Print, "frmBQ_YZDY");
 }
 
 // ---------------------------------------------------------------------------
@@ -2010,6 +2045,8 @@ bool TfrmBQ_YZLL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (OrderRows.size() < 2 || row < 0 || row >= OrderRows.size() || other < 0 || other >= OrderRows.size()
             || OrderRows.at(other).QYRQ00 != OrderRows.at(row).QYRQ00)
             return false;
+        if (!allowed(OrderScreenCommand::Reorder))
+            return true;
         if (!Built(Feature::Reorder)) {
             ShowNotAvailable();
             return true;

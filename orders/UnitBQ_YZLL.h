@@ -56,6 +56,21 @@ enum OrderScreenMode : int {
 // Commands of the order screen that act on rows of the browse.
 enum class OrderCommand { Delete, Edit, Check, Stop, Cancel, StopAll, PreStop, Pause, Resume, Copy, Fee };
 
+// Every command the user gives the screen (button, drop-down item, key), for
+// the guard: each asks the right of its action before anything happens.
+enum class OrderScreenCommand {
+    Refresh, Add, Delete, Edit, Save, DropWork, Check, Stop, StopAll, PreStop, Cancel,
+    Fee, Copy, Pause, Resume, Reorder, Print, Extract, Execute, SkinTest
+};
+// The action whose right a command needs. Changing orders (adding,
+// deleting, editing, saving, copying orders as new ones, moving an order)
+// needs the order-editing right "BQ_Z_YZZSG"; the launches of 提取, 执行 and
+// 皮试 the right of the menu command that opens their screen; every other
+// command the screen's own right "BQ_Z_YZWH" (checking, stopping, fees and
+// printing stay with users who may not change orders, and leaving a working
+// mode (取消) is never barred).
+QString OrderScreenCommandRight(OrderScreenCommand command);
+
 // Which rows a command acts on: their indexes into the browse records, in
 // grid order, and the refusal shown (as an error box) when none qualifies;
 // an empty refusal with no rows means the command does nothing.
@@ -297,9 +312,12 @@ private:
     bool leavePatient();
     void clearPatientShown();
     void showBrowseRecords(int keepRow);
-    bool mayChangeOrders() const;
-    static bool actionAllowed(const char *action);
-    void openScreen(const char *action, const char *formName);
+    // The guard of app/CommandGuard.h for a command: true when the user
+    // holds its right; otherwise the refusal has been shown.
+    static bool allowed(OrderScreenCommand command);
+    // Opens another screen for a command (right of the menu command that
+    // opens it, else of `command`).
+    static void openScreen(OrderScreenCommand command, const char *formName);
     void deleteBrowseRow();
     void deleteUnsavedRow(int row);
     void deleteEditLine();

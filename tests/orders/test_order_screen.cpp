@@ -2,6 +2,7 @@
 // a nurse of the first ward would open it.
 #include "app/ShellFixture.h"
 
+#include "app/CommandGuard.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/PatientMoney.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -827,7 +829,7 @@ TEST_P(OrderScreen, RightsDecideTheButtonsAndTheLaunches)
     clearMessages();
     s.TBtnDelete->click(); // reached without the button: still refused
     s.TBtnTQ->click();
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages(), (QStringList{NoRightText(), NoRightText()}));
     EXPECT_GE(rowOf(id), 0);
     EXPECT_EQ(childWindows().size(), 1);
 
@@ -840,6 +842,89 @@ TEST_P(OrderScreen, RightsDecideTheButtonsAndTheLaunches)
     clearMessages();
     n.TBtnTQ->click();
     EXPECT_EQ(messages(), QStringList{kNotAvailable}) << "the extraction screen is not part of this build";
+}
+
+// Every command, whether button, drop-down item or key, asks its right
+// before anything happens: with the right taken away (as by a switch of user
+// whose window stayed open) it says so, and neither the screen, nor the
+// other windows, nor the database change.
+TEST_P(OrderScreen, EveryCommandAsksItsRightBeforeAnythingHappens)
+{
+    registerTestScreen<FramedScreen>(QStringLiteral("TfrmBQ_YZLL"));
+    for (const char *name : {"TfrmBQ_YZDY", "TfrmBQ_YZFZ", "TfrmBQ_YZQBTZ", "TfrmBQ_YZYTZ", "TfrmBQ_YZTQ",
+                             "TfrmBQ_Yzzx", "TfrmBQ_Pscl"})
+        registerTestScreen<shelltest::CountingScreen>(QString::fromLatin1(name));
+    TfrmBQ_YZLL &s = open();
+    choose("101");
+    s.EpCmbBoxYZZT->setCurrentIndex(0);
+    // Two orders of one start day, the lower one current: each command has
+    // something it could act on.
+    int lower = -1;
+    for (int r = 1; r < OrderRows.size() && lower < 0; ++r)
+        if (OrderRows.at(r).QYRQ00 == OrderRows.at(r - 1).QYRQ00)
+            lower = r;
+    ASSERT_GE(lower, 1);
+    const auto orders = [&] {
+        QStringList rows;
+        db::Query q(conn(), QStringLiteral("SELECT YZID00, YZZT00, PXSJ00 FROM VW_BQ_YZLL00 WHERE ZYID00 = :z "
+                                           "ORDER BY YZID00, PXSJ00"));
+        q.bind(QStringLiteral("z"), CurrentPatientZYID.toLongLong());
+        q.exec();
+        while (q.next())
+            rows << q.text(QStringLiteral("YZID00")) + u'/' + q.text(QStringLiteral("YZZT00")) + u'/'
+                        + q.text(QStringLiteral("PXSJ00"));
+        return rows;
+    };
+    const QStringList before = orders();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifier m) { return [&, k, m] { QTest::keyClick(s.tsGridYZLL, k, m); }; };
+    const auto click = [&](QToolButton *b) { return [b] { b->click(); }; };
+    const auto trigger = [&](QAction *a) { return [a] { a->trigger(); }; };
+    const struct Case {
+        const char *command;
+        OrderScreenCommand right;
+        std::function<void()> run;
+    } cases[] = {
+        {"refresh", OrderScreenCommand::Refresh, click(s.TBtnRefresh)},
+        {"add", OrderScreenCommand::Add, click(s.TBtnAdd)},
+        {"delete", OrderScreenCommand::Delete, click(s.TBtnDelete)},
+        {"edit", OrderScreenCommand::Edit, click(s.TBtnEdit)},
+        // Disabled in browse mode: their handlers, as a key would reach them.
+        {"save", OrderScreenCommand::Save, [&] { s.TBtnSaveClick(); }},
+        {"leave the mode", OrderScreenCommand::DropWork, [&] { s.TBtnYZLLClick(); }},
+        {"check", OrderScreenCommand::Check, click(s.TBtnCheck)},
+        {"stop", OrderScreenCommand::Stop, click(s.TBtnStop)},
+        {"stop item", OrderScreenCommand::Stop, trigger(s.N1)},
+        {"stop all", OrderScreenCommand::StopAll, trigger(s.N2)},
+        {"stop all key", OrderScreenCommand::StopAll, key(Qt::Key_T, Qt::ControlModifier)},
+        {"pre-stop", OrderScreenCommand::PreStop, trigger(s.N3)},
+        {"cancel", OrderScreenCommand::Cancel, click(s.TBtnCancel)},
+        {"fee", OrderScreenCommand::Fee, click(s.TBtnFY)},
+        {"copy key", OrderScreenCommand::Copy, key(Qt::Key_F, Qt::ControlModifier)},
+        {"pause key", OrderScreenCommand::Pause, key(Qt::Key_Z, Qt::ControlModifier)},
+        {"resume key", OrderScreenCommand::Resume, key(Qt::Key_Q, Qt::ControlModifier)},
+        {"move up", OrderScreenCommand::Reorder, key(Qt::Key_Up, Qt::ShiftModifier)},
+        {"print", OrderScreenCommand::Print, click(s.TBtnPrint)},
+        {"print item", OrderScreenCommand::Print, trigger(s.PmenuYzdy)},
+        {"extract", OrderScreenCommand::Extract, click(s.TBtnTQ)},
+        {"execute", OrderScreenCommand::Execute, click(s.TBtnZX)},
+        {"skin test", OrderScreenCommand::SkinTest, click(s.TBtnPS)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        QAction *right = action(OrderScreenCommandRight(c.right));
+        ASSERT_TRUE(right && right->isEnabled());
+        right->setEnabled(false);
+        select({lower});
+        clearMessages();
+        c.run();
+        right->setEnabled(true);
+        EXPECT_EQ(messages(), QStringList{NoRightText()});
+        EXPECT_EQ(s.Mode(), int(ModeBrowse));
+        EXPECT_EQ(childWindows().size(), 1);
+        EXPECT_EQ(s.CurrentRow(), lower);
+        EXPECT_EQ(orders(), before);
+    }
+    EXPECT_EQ(FramedScreen::saves, 0);
 }
 
 // A failed save on a change of patient keeps the patient shown, and the
