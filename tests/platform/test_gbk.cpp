@@ -1,6 +1,8 @@
 #include "app/TextHelpers.h"
 #include "platform/Gbk.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
