@@ -8,6 +8,7 @@
 // server ("host=127.0.0.1 port=55432 user=postgres").
 //
 //   bench_order_screen [--benchmark_filter=SQLite]
+#include "BenchDatabase.h"
 #include "app/Globals.h"
 #include "app/PatientMoney.h"
 #include "app/ScreenRegistry.h"
@@ -39,23 +40,7 @@ namespace {
 
 const char *const kWard = "201";
 
-db::ConnectionSettings postgresSettings(const QString &database)
-{
-    db::ConnectionSettings s;
-    s.backend = db::Backend::PostgreSQL;
-    s.database = database;
-    for (const QString &part : qEnvironmentVariable("HIS_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed().toLower();
-        const QString value = part.section(QLatin1Char('='), 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-    }
-    return s;
-}
+using benchdb::postgresSettings;
 
 // One back end with the large ward, the data module on it and a main
 // window that opens the screen by name.

@@ -5,10 +5,15 @@
 #include "database/Query.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace ward {
 
@@ -70,6 +75,31 @@ void selectFirstShownCell(QTableView *grid)
     while (column < model->columnCount() - 1 && grid->isColumnHidden(column))
         ++column;
     grid->setCurrentIndex(model->index(0, column));
+}
+
+QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &label,
+                         bool readOnly)
+{
+    row->addWidget(new QLabel(label, parent));
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(objectName));
+    e->setReadOnly(readOnly);
+    if (readOnly) {
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: #fffbe6; }"));
+    }
+    row->addWidget(e);
+    return e;
 }
 
 } // namespace ward

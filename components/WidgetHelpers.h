@@ -2,6 +2,11 @@
 #include <QString>
 
 class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+class QWidget;
 class QPrinter;
 class QTableView;
 class QTableWidget;
@@ -26,5 +31,12 @@ void SetPrinterPaperSize(QPrinter &printer, int width, int length);
 // first column it shows (the last column when it hides them all), as the
 // look-up pop-ups do after each query.
 void selectFirstShownCell(QTableView *grid);
+
+// A text button of a screen's tool bar, added at its end.
+QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text);
+// A labelled edit added to a row of a screen's header; a read-only one is
+// skipped by Tab and drawn on the pale background of shown values.
+QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &label,
+                         bool readOnly = true);
 
 } // namespace ward

@@ -160,6 +160,43 @@ qint64 Connection::nextval(const QString &sequence)
     return v;
 }
 
+QList<qint64> Connection::nextvals(const QString &sequence, int count)
+{
+    QList<qint64> values;
+    if (count <= 0)
+        return values;
+    const QString name = sequence.trimmed().toUpper();
+    Atomic atomic(*this, true);
+    QSqlQuery q(database());
+    if (m_dialect.isPostgres()) {
+        q.prepare(QStringLiteral("SELECT nextval(:n) FROM generate_series(1, :c)"));
+        q.bindValue(QStringLiteral(":n"), name.toLower());
+    } else {
+        // The sequence steps once by the whole block; the block's values
+        // are the ones it stepped over.
+        q.prepare(QStringLiteral("UPDATE WARD_SEQUENCE SET LASTVAL = LASTVAL + INCRBY * :c WHERE SEQNAME = :n "
+                                 "RETURNING LASTVAL, INCRBY"));
+        q.bindValue(QStringLiteral(":n"), name);
+    }
+    q.bindValue(QStringLiteral(":c"), count);
+    if (!q.exec())
+        throw DbError::fromSql(q.lastError(), backend());
+    if (m_dialect.isPostgres()) {
+        while (q.next())
+            values.append(q.value(0).toLongLong());
+    } else if (q.next()) {
+        const qint64 last = q.value(0).toLongLong();
+        const qint64 step = q.value(1).toLongLong();
+        for (int i = count - 1; i >= 0; --i)
+            values.append(last - step * i);
+    }
+    if (values.size() != count)
+        throw DbError(QStringLiteral("ORA-02289: 序列不存在 (%1)").arg(name));
+    q.finish();
+    atomic.done();
+    return values;
+}
+
 QDateTime Connection::serverNow()
 {
     QSqlQuery q(database());

@@ -55,6 +55,8 @@ public:
     // Next value of a sequence (SQ_...): native on PostgreSQL, a row of
     // WARD_SEQUENCE on SQLite.
     qint64 nextval(const QString &sequence);
+    // `count` next values of a sequence in one round trip, in order.
+    QList<qint64> nextvals(const QString &sequence, int count);
     // The server's local date and time.
     QDateTime serverNow();
     // Moves this connection's view of the server clock (tests that need the

@@ -41,12 +41,32 @@ void sfCsrqToNl(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
 }
 
+// SF_BQ_COMPARE(first, second): the order of two dates 'YYYYMMDD'.
+void sfCompare(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const QString second = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+    sqlite3_result_int(ctx, compareDays(first, second));
+}
+
 } // namespace
+
+int compareDays(const QString &first, const QString &second)
+{
+    const int c = QStringView(first).left(8).compare(QStringView(second).left(8));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
 void registerSqliteFunctions(sqlite3 *handle)
 {
     sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL", 1, SQLITE_UTF8, nullptr, sfCsrqToNl, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(handle, "SF_BQ_COMPARE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sfCompare,
+                               nullptr, nullptr, nullptr);
 }
 
 } // namespace db

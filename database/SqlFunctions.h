@@ -16,4 +16,9 @@ void registerSqliteFunctions(sqlite3 *handle);
 // empty for a missing or unreadable date. The logic of SF_BQ_CSRQTONL.
 QString ageText(const QString &birthYmd, const QDate &today);
 
+// The order of two dates 'YYYYMMDD' (only their first eight characters
+// count): -1 when the first is earlier, 0 on the same day, 1 when later.
+// The logic of SF_BQ_COMPARE.
+int compareDays(const QString &first, const QString &second);
+
 } // namespace db

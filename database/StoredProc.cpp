@@ -86,6 +86,12 @@ void ProcCall::out(const QString &name, const QVariant &value)
     m_values.insert(name.toUpper(), value);
 }
 
+void ProcCall::commitOwnWork()
+{
+    if (!callerTransactionOpen)
+        conn.commit();
+}
+
 void ProcCall::refuse(const QString &message, int code) const
 {
     throw DbError::application(message, code);
@@ -132,8 +138,10 @@ void StoredProc::execProc()
         else
             values.insert(p.name, m_values.value(p.name));
     }
+    const bool callerOpen = m_c.inTransaction();
     Connection::Atomic atomic(m_c, true);
     ProcCall call(m_c, *def, values);
+    call.callerTransactionOpen = callerOpen;
     def->body(call);
     atomic.done();
     for (const ProcParam &p : def->params) {

@@ -50,6 +50,12 @@ public:
     bool isNull(const QString &name) const;
     void out(const QString &name, const QVariant &value);
     [[noreturn]] void refuse(const QString &message, int code = 20001) const;
+    // For a procedure after which the caller issues no commit: commits its
+    // work when the call opened the transaction itself; called inside a
+    // transaction the caller had open, it leaves the commit to that owner.
+    void commitOwnWork();
+    // Whether a transaction was open before the call began.
+    bool callerTransactionOpen = false;
 
 private:
     const ProcDefinition &m_def;

@@ -2,6 +2,7 @@
 #include "components/ComponentHooks.h"
 #include "app/Startup.h"
 #include "app/Workstation.h"
+#include "charging/ChargingScreens.h"
 #include "orders/OrderScreens.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 void registerBusinessScreens()
 {
     ward::RegisterOrderScreens();
+    ward::RegisterChargingScreens();
 }
 
 } // namespace

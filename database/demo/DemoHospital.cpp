@@ -2,6 +2,7 @@
 
 #include "database/PasswordHash.h"
 #include "database/demo/DemoDictionaries.h"
+#include "database/demo/DemoCharges.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoModules.h"
 #include "database/Query.h"
@@ -434,6 +435,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         for (int w = 0; w < o.wards; ++w)
             insertWard(c, w == 0 ? firstWardOptions(o, options) : o, w, staff, today, rng, stayNo);
         fillDemoOrders(c, options);
+        fillDemoCharges(c, today);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

@@ -7,6 +7,7 @@ void registerAllProcedures()
     registerXtProcedures();
     registerBqProcedures();
     registerOrderProcedures();
+    registerChargeProcedures();
 }
 
 } // namespace db

@@ -9,4 +9,5 @@ void registerAllProcedures();
 void registerBqProcedures();
 void registerXtProcedures();
 void registerOrderProcedures();
+void registerChargeProcedures();
 } // namespace db

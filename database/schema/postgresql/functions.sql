@@ -12,3 +12,14 @@ SELECT CASE
 END
 FROM (SELECT CASE WHEN p_csrq ~ ''^[0-9]{8}'' THEN to_date(substr(p_csrq, 1, 8), ''YYYYMMDD'') END AS b) d
 ' LANGUAGE sql STABLE;
+
+-- The order of two dates 'YYYYMMDD': -1 when the first is earlier, 0 when
+-- they are the same day, 1 when it is later; NULL when either is missing.
+CREATE OR REPLACE FUNCTION SF_BQ_COMPARE(p_first VARCHAR, p_second VARCHAR) RETURNS INTEGER AS '
+SELECT CASE
+    WHEN p_first IS NULL OR p_second IS NULL THEN NULL
+    WHEN substr(p_first, 1, 8) < substr(p_second, 1, 8) THEN -1
+    WHEN substr(p_first, 1, 8) > substr(p_second, 1, 8) THEN 1
+    ELSE 0
+END
+' LANGUAGE sql IMMUTABLE;

@@ -1,0 +1,19 @@
+#include "charging/ChargingScreens.h"
+
+#include "app/ScreenRegistry.h"
+#include "charging/UnitBQ_Cwfygz.h"
+#include "charging/UnitBQ_Dbfygz.h"
+#include "charging/UnitBQ_Jzfygz.h"
+#include "charging/UnitBQ_Jzxmwh.h"
+
+namespace ward {
+
+void RegisterChargingScreens()
+{
+    registerScreen<TfrmBQ_Jzxmwh>(QStringLiteral("TfrmBQ_Jzxmwh"));
+    registerScreen<TfrmBQ_Jzfygz>(QStringLiteral("TfrmBQ_Jzfygz"));
+    registerScreen<TfrmBQ_Cwfygz>(QStringLiteral("TfrmBQ_Cwfygz"));
+    registerScreen<TfrmBQ_Dbfygz>(QStringLiteral("TfrmBQ_Dbfygz"));
+}
+
+} // namespace ward

@@ -1,0 +1,15 @@
+#include "charging/UnitBQ_Dbfygz.h"
+
+namespace ward {
+
+ChargePostingKind TfrmBQ_Dbfygz::kind()
+{
+    return {QStringLiteral("2"), QStringLiteral("代办项目收费"), false, true, true};
+}
+
+TfrmBQ_Dbfygz::TfrmBQ_Dbfygz(QWidget *parent) : ChargePostingScreen(kind(), parent)
+{
+    setObjectName(QStringLiteral("frmBQ_DBFYGZ"));
+}
+
+} // namespace ward

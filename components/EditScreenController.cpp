@@ -1,0 +1,235 @@
+#include "components/EditScreenController.h"
+
+#include "app/DialogHook.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/MessageBoxes.h"
+#include "components/EditRowSet.h"
+#include "components/TWardGrid.h"
+#include "database/Query.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+
+namespace ward {
+
+EditScreenController::EditScreenController(QObject *parent, const QString &caption, db::Connection &connection)
+    : QObject(parent), m_caption(caption), m_conn(connection)
+{
+}
+
+void EditScreenController::setGrid(TWardGrid *grid, EditRowSet *rows)
+{
+    m_grid = grid;
+    m_rows = rows;
+    if (grid)
+        grid->setItemDelegate(new EditRowSetDelegate(grid));
+}
+
+void EditScreenController::addControl(QObject *control, bool editing, bool browse, std::optional<bool> extra)
+{
+    m_controls.append({control, editing, browse, extra.value_or(browse)});
+}
+
+bool EditScreenController::SetEditState(const QString &name)
+{
+    const QString s = name.trimmed().toUpper();
+    Mode mode;
+    if (s == QLatin1String("ADD") || s == QLatin1String("EDIT"))
+        mode = Mode::Editing;
+    else if (s == QLatin1String("SAVE") || s == QLatin1String("CANCEL") || s == QLatin1String("REFRESH"))
+        mode = Mode::Browse;
+    else if (!m_extraName.isEmpty() && s == m_extraName)
+        mode = Mode::Extra;
+    else {
+        messageBox(DialogRequest::Plain, m_caption, QStringLiteral("无此状态！"), QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    }
+    m_state = s;
+    applyMode(mode);
+    return true;
+}
+
+void EditScreenController::applyMode(Mode mode)
+{
+    for (const Control &c : m_controls) {
+        if (!c.object)
+            continue;
+        const bool on = mode == Mode::Editing ? c.editing : (mode == Mode::Browse ? c.browse : c.extra);
+        if (auto *w = qobject_cast<QWidget *>(c.object.data()))
+            w->setEnabled(on);
+        else if (auto *a = qobject_cast<QAction *>(c.object.data()))
+            a->setEnabled(on);
+    }
+    const bool editing = mode == Mode::Editing;
+    if (m_rows)
+        m_rows->setEditable(editing);
+    if (m_grid) {
+        if (!editing)
+            commitOpenEditor();
+        m_grid->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                              | QAbstractItemView::AnyKeyPressed
+                                        : QAbstractItemView::NoEditTriggers);
+        m_grid->setSelectionBehavior(editing ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+        m_grid->setSelectionMode(!editing && m_multiSelect ? QAbstractItemView::ExtendedSelection
+                                                           : QAbstractItemView::SingleSelection);
+    }
+    if (m_hook)
+        m_hook(mode);
+}
+
+void EditScreenController::commitOpenEditor()
+{
+    if (!m_grid)
+        return;
+    if (QWidget *editor = m_grid->indexWidget(m_grid->currentIndex())) {
+        QMetaObject::invokeMethod(m_grid.data(), "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(m_grid.data(), "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+}
+
+QList<int> EditScreenController::markedRows() const
+{
+    QList<int> rows;
+    if (!m_grid || !m_rows)
+        return rows;
+    if (QItemSelectionModel *sel = m_grid->selectionModel()) {
+        QList<int> viewRows;
+        for (const QModelIndex &i : sel->selectedRows())
+            viewRows << i.row();
+        std::sort(viewRows.begin(), viewRows.end());
+        for (int v : viewRows)
+            rows << m_grid->sourceRow(v);
+    }
+    if (rows.isEmpty() && m_grid->currentSourceRow() >= 0)
+        rows << m_grid->currentSourceRow();
+    return rows;
+}
+
+bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> quiet)
+{
+    if (!m_rows)
+        return false;
+    if (m_grid)
+        m_grid->setFocus();
+    commitOpenEditor();
+
+    // The row pass, in grid order, over the rows that are new or changed.
+    QList<int> order;
+    for (int v = 0; m_grid && v < m_grid->proxy()->rowCount(); ++v)
+        order << m_grid->sourceRow(v);
+    if (!m_grid)
+        for (int r = 0; r < m_rows->rowCount(); ++r)
+            order << r;
+    QList<int> dropped;
+    for (int row : order) {
+        if (m_rows->status(row) == EditRowSet::RowStatus::Unchanged)
+            continue;
+        const RowCheck check = pass ? pass(*m_rows, row) : RowCheck::pass();
+        if (check.outcome == RowCheck::Outcome::Drop) {
+            dropped << row;
+        } else if (check.outcome == RowCheck::Outcome::Fail) {
+            ShowWarning(check.text);
+            if (m_grid) {
+                const int col = m_rows->columnOfField(check.field);
+                const int viewRow = m_grid->viewRowOfSource(row);
+                if (viewRow >= 0)
+                    m_grid->setCurrentIndex(m_grid->model()->index(viewRow, std::max(col, 0)));
+            }
+            return false;
+        }
+    }
+    // Dropped rows leave the pending changes, from the last so that the
+    // indexes stay right.
+    std::sort(dropped.begin(), dropped.end(), std::greater<int>());
+    for (int row : dropped)
+        m_rows->revertRow(row);
+
+    try {
+        m_conn.begin();
+        m_rows->applyUpdates(m_conn);
+        m_conn.commit();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(m_caption, e.text(), QString(), quiet.has_value());
+        try {
+            m_conn.rollback();
+        } catch (const db::DbError &) {
+            // The connection is gone; the next statement says so.
+        }
+        if (quiet && DBErrorResult == 1)
+            ShowErrorDetail(m_caption, quiet->duplicate, e.text());
+        else if (quiet && DBErrorResult == 2)
+            ShowErrorDetail(m_caption, quiet->missing, e.text());
+        return false;
+    }
+    try {
+        m_rows->reload();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(m_caption, e.text());
+    }
+    SetEditState(QStringLiteral("Save"));
+    return true;
+}
+
+void EditScreenController::Cancel()
+{
+    if (m_grid)
+        m_grid->setFocus();
+    if (m_rows) {
+        if (m_grid)
+            if (QWidget *editor = m_grid->indexWidget(m_grid->currentIndex()))
+                QMetaObject::invokeMethod(m_grid.data(), "closeEditor", Q_ARG(QWidget *, editor),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint,
+                                                QAbstractItemDelegate::RevertModelCache));
+        m_rows->cancelChanges();
+    }
+    SetEditState(QStringLiteral("Cancel"));
+}
+
+int EditScreenController::Delete(const QString &question, const QString &title, const QString &deleteSql,
+                                 const QString &failureText)
+{
+    if (!m_rows || !m_rows->isOpen() || m_rows->rowCount() == 0)
+        return 0;
+    if (isEditing()) {
+        if (m_grid)
+            m_grid->setFocus();
+        const int row = m_grid ? m_grid->currentSourceRow() : -1;
+        if (row >= 0)
+            m_rows->deleteRow(row);
+        return 0;
+    }
+    if (!AskYesNo(question, title))
+        return 0;
+    int deleted = 0;
+    for (int row : markedRows()) {
+        try {
+            db::Query q(m_conn, deleteSql);
+            for (const QString &field : m_rows->fieldNames())
+                q.bind(field.toUpper(), m_rows->value(row, field));
+            q.exec();
+            m_conn.commit();
+            ++deleted;
+        } catch (const db::DbError &e) {
+            ShowErrorDetail(failureText, e.text());
+            try {
+                m_conn.rollback();
+            } catch (const db::DbError &) {
+            }
+            break;
+        }
+    }
+    try {
+        m_rows->reload();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(m_caption, e.text());
+    }
+    return deleted;
+}
+
+} // namespace ward

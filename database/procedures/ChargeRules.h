@@ -1,0 +1,34 @@
+#pragma once
+// The rules of ward charging that the posting procedures and the charging
+// screens share: when a charge item is due, and the money arithmetic of a
+// fee line.
+#include <QDate>
+#include <QString>
+
+namespace db {
+
+// The SQL condition "the charge item is due on the cut-off day": not
+// stopped; after its posted-to day when that is set and not earlier than
+// its start day, else on or after its start day. `alias` is the item
+// table's alias with its dot ("J.") or empty; the cut-off is bound as
+// :GZRQ00 ('YYYYMMDD'). Uses SF_BQ_COMPARE, as the screens' lists do.
+QString ChargeItemDueCondition(const QString &alias = QString());
+
+// The same rule in C++ (dates 'YYYYMMDD'; empty posted-to or stop date:
+// none).
+bool ChargeItemDue(const QString &startYmd, const QString &postedYmd, const QString &stopYmd, const QDate &cutoff);
+
+// The first day a due item charges for: the day after its posted-to day
+// when that is set and not earlier than the start, else the start day.
+QDate FirstDayToCharge(const QString &startYmd, const QString &postedYmd);
+
+// Money and quantities as whole numbers of ten-thousandths (prices,
+// quantities, shares) and cents (amounts), so that no binary fraction
+// creeps into a bill.
+qint64 ToTenThousandths(double value);
+// Price x quantity to the cent, half away from zero.
+qint64 LineAmountCents(qint64 price4, qint64 quantity4);
+// The patient's own part of an amount at a self-pay share (to the cent).
+qint64 OwnShareCents(qint64 amountCents, qint64 share4);
+
+} // namespace db

@@ -1,0 +1,399 @@
+// The charge item screen and the posting screens, driven by objectName on a
+// small ward, with every message answered through the dialog hook.
+#include "charging/ChargingFixture.h"
+#include "support/DataModuleTest.h"
+#include "support/DialogRecorder.h"
+
+#include "app/Globals.h"
+#include "app/WardParameters.h"
+#include "charging/UnitBQ_Cwfygz.h"
+#include "charging/UnitBQ_Jzfygz.h"
+#include "charging/UnitBQ_Jzxmwh.h"
+#include "components/EditRowSet.h"
+#include "components/TExpandComboBox.h"
+#include "components/TInputEditBDE.h"
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "database/Query.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace chargetest;
+using namespace ward;
+using db::selectValue;
+
+namespace {
+
+class ChargeScreens : public testsupport::DataModuleTest {
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        if (IsSkipped())
+            return;
+        seedWard(conn());
+        CurrentWardId = QString::number(kWard);
+        CurrentUserId = QString::number(kNurse);
+        CurrentUserName = QStringLiteral("王护士");
+        CurrentPatientZYID.clear();
+        ServerTimeOffset = 0;
+        ParamBQ_CGJZSFXZJSXM = QLatin1Char('Y');
+        ParamBQ_CGXMWH_LRCLXSFJ = QStringLiteral("N");
+        MaterialPickMode = false;
+        today = module.DBHis().serverNow().date();
+    }
+    void TearDown() override
+    {
+        items.reset();
+        posting.reset();
+        CurrentUserId.clear();
+        DataModuleTest::TearDown();
+    }
+    TfrmBQ_Jzxmwh &openItems()
+    {
+        items = std::make_unique<TfrmBQ_Jzxmwh>();
+        items->show();
+        QApplication::processEvents();
+        return *items;
+    }
+    template <class Screen>
+    Screen &openPosting()
+    {
+        auto s = std::make_unique<Screen>();
+        Screen &ref = *s;
+        posting = std::move(s);
+        posting->show();
+        QApplication::processEvents();
+        return ref;
+    }
+    int count(const QString &sql) { return selectValue(conn(), sql).toInt(); }
+    static QStringList texts(const testsupport::DialogRecorder &r)
+    {
+        QStringList t;
+        for (const auto &b : r.boxes)
+            t << b.text;
+        for (const auto &d : r.dialogs)
+            t << d.message;
+        return t;
+    }
+    // Picks an item in the item picker as the look-up would leave it.
+    void pick(TfrmBQ_Jzxmwh &s, int item)
+    {
+        db::Query q(conn(), QStringLiteral("SELECT XMMC00, SFJE00, PYSM00, WBSM00, YBLBMC, ZFBL00, GJBM00, BZ0000, "
+                                           "SFXMID, DW0000, JSXM00, LSCL00 FROM VW_BQ_YBSFXM WHERE YBZXLB = '0' "
+                                           "AND SFXMID = :i"));
+        q.bind(QStringLiteral("i"), item).exec();
+        ASSERT_TRUE(q.next());
+        s.ShowItemPicker(QStringLiteral("y"));
+        ASSERT_TRUE(s.InpEdtSfxm->isVisible());
+        QStringList v;
+        for (int i = 0; i < 12; ++i)
+            v << q.value(i).toString();
+        s.InpEdtSfxm->ResultValues = v;
+        emit s.InpEdtSfxm->exited();
+    }
+
+    testsupport::DialogRecorder recorder;
+    std::unique_ptr<TfrmBQ_Jzxmwh> items;
+    std::unique_ptr<QWidget> posting;
+    QDate today;
+};
+
+TEST_P(ChargeScreens, ViewsAndClassFilterListTheirItems)
+{
+    const QString t = ymd(today), y = ymd(today.addDays(-1));
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), t);                            // new, long-term
+    addItem(conn(), kPlain, kTube, QStringLiteral("1"), t);                               // new, sporadic
+    addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), y, y);                          // in execution
+    addItem(conn(), kPlain, kBed, QStringLiteral("0"), y, y, t);                          // stopped today
+    addItem(conn(), kPlain, kSurcharge, QStringLiteral("0"), y, y, ymd(today.addDays(-1))); // stopped earlier
+    addItem(conn(), kPlain, kBed, QStringLiteral("0"), t, {}, {}, 1, QStringLiteral("1")); // a bed item: never here
+    addItem(conn(), kInsured, kNursing, QStringLiteral("0"), t);                          // another patient
+    TfrmBQ_Jzxmwh &s = openItems();
+    ASSERT_EQ(s.Patients()->count(), 2);
+    EXPECT_EQ(s.EdtZyh->text(), QStringLiteral("Z001"));
+    EXPECT_EQ(s.EdtFb->text(), QStringLiteral("自费"));
+
+    const struct Case {
+        QRadioButton *TfrmBQ_Jzxmwh::*button;
+        int classIndex; // 0 all, 1 long-term, 2 sporadic
+        int rows;
+        bool stop, import;
+        const char *state;
+    } cases[] = {
+        {&TfrmBQ_Jzxmwh::RBtnNew, 0, 2, false, true, "SAVE"},
+        {&TfrmBQ_Jzxmwh::RBtnNew, 2, 1, false, true, "SAVE"},
+        {&TfrmBQ_Jzxmwh::RBtnAll, 0, 5, false, false, "OTHERS"},
+        {&TfrmBQ_Jzxmwh::RBtnAll, 1, 4, false, false, "OTHERS"},
+        {&TfrmBQ_Jzxmwh::RBtnExecute, 0, 1, true, false, "OTHERS"},
+        {&TfrmBQ_Jzxmwh::RBtnTodayStop, 0, 1, false, false, "OTHERS"},
+        {&TfrmBQ_Jzxmwh::RBtnHistoryStop, 0, 2, false, false, "OTHERS"},
+        {&TfrmBQ_Jzxmwh::RBtnHistoryStop, 2, 0, false, false, "OTHERS"},
+    };
+    for (const Case &c : cases) {
+        (s.*c.button)->setChecked(true);
+        s.ECmbClbz->setCurrentIndex(c.classIndex);
+        SCOPED_TRACE((s.*c.button)->text().toStdString() + " " + std::to_string(c.classIndex));
+        EXPECT_EQ(s.Items()->rowCount(), c.rows);
+        EXPECT_EQ(s.TBtnStop->isEnabled(), c.stop);
+        EXPECT_EQ(s.TBtnImport->isEnabled(), c.import);
+        EXPECT_EQ(s.EditState(), QLatin1String(c.state));
+        EXPECT_EQ(s.LblSfxmFooter->text(), QStringLiteral("共有收费项目数：%1").arg(c.rows));
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_P(ChargeScreens, AddPickAndSaveWritesTheItemAndTheChecksStopAtTheirColumn)
+{
+    TfrmBQ_Jzxmwh &s = openItems();
+    s.TBtnAdd->click();
+    EXPECT_EQ(s.EditState(), QStringLiteral("ADD"));
+    EXPECT_FALSE(s.DBGridEhZybr->isEnabled());
+    EXPECT_FALSE(s.TBtnAdd->isEnabled());
+    ASSERT_EQ(s.Items()->rowCount(), 1);
+    EXPECT_EQ(s.Items()->text(0, QStringLiteral("QSRQ00")), ymd(today));
+    EXPECT_EQ(s.Items()->text(0, QStringLiteral("LRRXM0")), QStringLiteral("王护士"));
+    pick(s, kNursing);
+    EXPECT_EQ(s.Items()->text(0, QStringLiteral("XMMC00")), QStringLiteral("一级护理费"));
+    EXPECT_EQ(s.Items()->value(0, QStringLiteral("SFJE00")).toDouble(), 28.0);
+    EXPECT_TRUE(s.Items()->isFieldReadOnly(QStringLiteral("GJBM00"))); // a main item keeps its own code
+    EXPECT_EQ(s.DBGridEhSfxm->currentIndex().column(), s.Items()->columnOfField(QStringLiteral("CS0000")));
+
+    // A quantity of 0 stops the save at that column; nothing is written.
+    s.Items()->setValue(0, QStringLiteral("CS0000"), 0);
+    s.TBtnSave->click();
+    EXPECT_EQ(texts(recorder), QStringList{QStringLiteral("收费次数不允许为小或等于0！")});
+    EXPECT_EQ(s.DBGridEhSfxm->currentIndex().column(), s.Items()->columnOfField(QStringLiteral("CS0000")));
+    EXPECT_EQ(s.EditState(), QStringLiteral("ADD"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00")), 0);
+
+    s.Items()->setValue(0, QStringLiteral("CS0000"), 2);
+    s.Items()->setValue(0, QStringLiteral("SFJE00"), 0);
+    s.TBtnSave->click();
+    EXPECT_EQ(texts(recorder).last(), QStringLiteral("收费金额不允许小或等于0！"));
+    EXPECT_EQ(s.DBGridEhSfxm->currentIndex().column(), s.Items()->columnOfField(QStringLiteral("SFJE00")));
+
+    s.Items()->setValue(0, QStringLiteral("SFJE00"), 30);
+    s.TBtnSave->click();
+    EXPECT_EQ(s.EditState(), QStringLiteral("SAVE"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = 1 AND XMLB00 = '0' AND CLBZ00 = '1' "
+                                   "AND SFXMID = 2001 AND CS0000 = 2 AND SFJE00 = 30 AND LRRXM0 = '王护士' "
+                                   "AND GJBM00 = '110000001' AND LRRQ00 IS NOT NULL")),
+              1);
+    EXPECT_EQ(s.Items()->rowCount(), 1);
+    EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
+TEST_P(ChargeScreens, EditOnlyChangesItemsNotPostedMeanwhile)
+{
+    const qint64 id = addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
+    TfrmBQ_Jzxmwh &s = openItems();
+    s.TBtnEdit->click();
+    EXPECT_EQ(s.EditState(), QStringLiteral("EDIT"));
+    s.Items()->setValue(0, QStringLiteral("CS0000"), 3);
+    // Another workstation posts the item before the save.
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_JZXM00 SET GZRQ00 = :d WHERE ID0000 = :i"),
+                {{QStringLiteral("d"), ymd(today)}, {QStringLiteral("i"), id}});
+    conn().commit();
+    s.TBtnSave->click();
+    EXPECT_EQ(s.EditState(), QStringLiteral("EDIT"));
+    ASSERT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_EQ(count(QStringLiteral("SELECT CS0000 FROM BQ_JZXM00")), 1);
+    s.TBtnCancel->click();
+    EXPECT_EQ(s.EditState(), QStringLiteral("CANCEL"));
+    EXPECT_EQ(s.Items()->value(0, QStringLiteral("CS0000")).toInt(), 1);
+}
+
+TEST_P(ChargeScreens, DeleteWhileBrowsingAsksAndCommits)
+{
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
+    addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), ymd(today));
+    TfrmBQ_Jzxmwh &s = openItems();
+    s.DBGridEhSfxm->selectRow(0);
+    recorder.answer(QMessageBox::Yes);
+    s.TBtnDelete->click();
+    ASSERT_FALSE(recorder.boxes.empty());
+    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("您确定要删除常规收费项目？"));
+    EXPECT_EQ(recorder.boxes[0].caption, QStringLiteral("删除确认"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00")), 1);
+    EXPECT_EQ(s.Items()->rowCount(), 1);
+}
+
+TEST_P(ChargeScreens, StoppingAsksOnceMoreForAnItemNotPostedToToday)
+{
+    const QString t = ymd(today), y = ymd(today.addDays(-1));
+    const qint64 postedToday = addItem(conn(), kPlain, kNursing, QStringLiteral("0"), y, t);
+    const qint64 postedYesterday = addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), y, y);
+    TfrmBQ_Jzxmwh &s = openItems();
+    s.RBtnExecute->setChecked(true);
+    ASSERT_EQ(s.Items()->rowCount(), 2);
+
+    s.TBtnStop->click(); // nothing marked
+    EXPECT_EQ(texts(recorder), QStringList{QStringLiteral("没有要操作的记账项目！")});
+    recorder.boxes.clear();
+
+    s.DBGridEhSfxm->selectAll();
+    recorder.answer(QMessageBox::Yes); // the general question
+    recorder.answer(QMessageBox::No);  // keep the oxygen, which is not posted to today
+    s.TBtnStop->click();
+    const QStringList asked = texts(recorder);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("您确定要停止收费项目吗?"));
+    EXPECT_EQ(asked[1], QStringLiteral("长期记账项目\"吸氧费\"还未过账,您确定要停止该项目吗?"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE TZRQ00 = '%1' AND TZRXM0 = '王护士' "
+                                   "AND ID0000 = %2")
+                        .arg(t)
+                        .arg(postedToday)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE TZRQ00 IS NULL AND ID0000 = %1").arg(postedYesterday)), 1);
+    EXPECT_EQ(s.Items()->rowCount(), 1);
+}
+
+TEST_P(ChargeScreens, PickerFilterFollowsTheLinkingParameters)
+{
+    // Main item on the list: a surcharge fits a main code that begins with
+    // its code; a material fits when its six-character class is listed.
+    const struct Case {
+        char linking;
+        const char *pick;
+        int mainItems, surcharge, tube, otherMaterial;
+    } cases[] = {
+        {'N', "N", 3, 1, 1, 1}, // everything
+        {'Y', "N", 3, 0, 0, 0}, // main items only
+        {'Y', "Y", 3, 1, 1, 0}, // and what fits the listed main item
+    };
+    addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), ymd(today));
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET GJBM00 = '1100000' WHERE SFXMID = 2101"));
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_JZXM00 SET GJBM00 = '110000001'"));
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET GJBM00 = '110000001' WHERE SFXMID = 2011"));
+    conn().commit();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, c.linking) + c.pick);
+        ParamBQ_CGJZSFXZJSXM = QLatin1Char(c.linking);
+        ParamBQ_CGXMWH_LRCLXSFJ = QLatin1String(c.pick);
+        TfrmBQ_Jzxmwh &s = openItems();
+        s.TBtnEdit->click();
+        s.ShowItemPicker(QString());
+        const TQueryOption &o = s.InpEdtSfxm->QueryOption();
+        db::Query q(conn(), QStringLiteral("SELECT SFXMID, JSXM00 FROM VW_BQ_YBSFXM WHERE ") + o.FilterStr);
+        for (auto it = o.FilterParams.cbegin(); it != o.FilterParams.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        int mains = 0, surcharge = 0, tube = 0, other = 0;
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            mains += q.value(1).toString() == QLatin1String("0");
+            surcharge += id == kSurcharge;
+            tube += id == kTube;
+            other += id == kOtherMaterial;
+        }
+        EXPECT_EQ(mains, c.mainItems);
+        EXPECT_EQ(surcharge, c.surcharge);
+        EXPECT_EQ(tube, c.tube);
+        EXPECT_EQ(other, c.otherMaterial);
+        EXPECT_EQ(s.Panel4->isVisible(), c.linking != 'N');
+        s.TBtnCancel->click();
+        items.reset();
+    }
+}
+
+TEST_P(ChargeScreens, PostingOnePatientChosenItemsAndTheWard)
+{
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today.addDays(-1)));
+    addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), ymd(today));
+    addItem(conn(), kInsured, kNursing, QStringLiteral("0"), ymd(today.addDays(-5))); // cannot pay
+    auto &s = openPosting<TfrmBQ_Jzfygz>();
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("常规收费项目过账"));
+    ASSERT_EQ(s.Patients()->count(), 2);
+    EXPECT_EQ(s.LblZybrFooter->text(), QStringLiteral("共有病人：2"));
+    EXPECT_EQ(s.ItemModel()->rowCount(), 2);
+    EXPECT_TRUE(s.RBtnBr->isChecked());
+
+    // Chosen items with none chosen: said, nothing posted.
+    s.RBtnXz->setChecked(true);
+    s.DBGridEhJzxm->clearSelection();
+    recorder.answer(QMessageBox::Yes);
+    s.TBtnCharge->click();
+    EXPECT_EQ(texts(recorder).last(), QStringLiteral("请选中要过账的项目后再进行过账"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00")), 0);
+
+    // The oxygen alone.
+    s.DBGridEhJzxm->selectRow(1);
+    recorder.answer(QMessageBox::Yes);
+    s.TBtnCharge->click();
+    EXPECT_EQ(texts(recorder).last(), QStringLiteral("过账成功！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2011")), 1);
+    EXPECT_EQ(s.ItemModel()->rowCount(), 1);
+
+    // The insured patient's account is short.
+    s.RBtnBr->setChecked(true);
+    s.DBGridEhZybr->setCurrentSourceRow(1);
+    s.LoadHeader();
+    s.LoadItems();
+    recorder.answer(QMessageBox::Yes);
+    s.TBtnCharge->click();
+    EXPECT_EQ(texts(recorder).last(), QStringLiteral("过账未成功，病人的帐户预扣余额不足"));
+
+    // The ward: the first patient is posted, the second still due.
+    s.RBtnBq->setChecked(true);
+    recorder.answer(QMessageBox::Yes);
+    s.TBtnCharge->click();
+    EXPECT_EQ(texts(recorder).last(), QStringLiteral("病人未全部过账！"));
+    EXPECT_EQ(s.Patients()->count(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = 1")), 3);
+    EXPECT_FALSE(module.DBHis().inTransaction());
+
+    // No at the question: nothing.
+    recorder.answer(QMessageBox::No);
+    const size_t before = recorder.boxes.size();
+    s.TBtnCharge->click();
+    EXPECT_EQ(recorder.boxes.size(), before + 1);
+}
+
+TEST_P(ChargeScreens, TheBedScreenPostsBedItemsAndAnEmptyListAsksNothing)
+{
+    auto &s = openPosting<TfrmBQ_Cwfygz>();
+    EXPECT_FALSE(s.RBtnXz->isVisible());
+    EXPECT_TRUE(s.Patients()->isEmpty());
+    s.TBtnCharge->click();
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    addItem(conn(), kPlain, kBed, QStringLiteral("0"), ymd(today), {}, {}, 1, QStringLiteral("1"));
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
+    s.TBtnRefresh->click();
+    ASSERT_EQ(s.Patients()->count(), 1);
+    s.RBtnBq->setChecked(true);
+    recorder.answer(QMessageBox::Yes);
+    s.TBtnCharge->click();
+    EXPECT_EQ(texts(recorder).last(), QStringLiteral("过账成功！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2017")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2001")), 0);
+
+    // A cut-off in the past lists nothing.
+    s.DTPckJzrq->setDate(today.addDays(-1));
+    EXPECT_TRUE(s.Patients()->isEmpty());
+}
+
+WARD_DB_TEST_SUITE(ChargeScreens);
+
+TEST(ChargeItemPicker, SurchargeAndMaterialFitRules)
+{
+    const ItemPickerFilter f = BuildItemPickerFilter(QLatin1Char('Y'), QStringLiteral("Y"), {QStringLiteral("AB1201")},
+                                                     {QStringLiteral("CD0101,CD0102")}, {}, {});
+    EXPECT_TRUE(f.condition.contains(QStringLiteral("JSXM00 = '1'")));
+    EXPECT_EQ(f.binds.value(QStringLiteral("PCODE0")).toString(), QStringLiteral("AB1201"));
+    EXPECT_EQ(f.binds.value(QStringLiteral("PMATERIALS")).toString(), QStringLiteral("CD0101,CD0102"));
+    EXPECT_TRUE(BuildItemPickerFilter(QLatin1Char('N'), QStringLiteral("Y"), {}, {}, {}, {}).condition.isEmpty());
+    EXPECT_EQ(BuildItemPickerFilter(QLatin1Char('Z'), QStringLiteral("N"), {}, {}, {}, {}).condition,
+              QStringLiteral("JSXM00 = '0'"));
+}
+
+} // namespace
