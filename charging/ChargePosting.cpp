@@ -1,5 +1,6 @@
 #include "charging/ChargePosting.h"
 
+#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MenuRights.h"
@@ -186,8 +187,15 @@ void ChargePostingScreen::buildForm()
     DBGridEhJzxm->setSourceModel(m_itemModel.get());
     DBGridEhJzxm->sortOnServer(m_itemSelect.get());
 
-    connect(TBtnCharge, &QToolButton::clicked, this, [this] { TBtnChargeClick(); });
-    connect(TBtnRefresh, &QToolButton::clicked, this, [this] { RefreshLists(); });
+    // Every command asks the guard for the screen's right first.
+    connect(TBtnCharge, &QToolButton::clicked, this, [this] {
+        if (CommandAllowed(m_kind.action))
+            TBtnChargeClick();
+    });
+    connect(TBtnRefresh, &QToolButton::clicked, this, [this] {
+        if (CommandAllowed(m_kind.action))
+            RefreshLists();
+    });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
     connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowNotAvailable(); });
     connect(DTPckJzrq, &QDateEdit::dateChanged, this, [this] {

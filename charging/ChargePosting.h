@@ -26,6 +26,7 @@ class TWardGrid;
 struct ChargePostingKind {
     QString itemKind;  // XMLB00: '0' regular, '1' bed, '2' agency
     QString caption;
+    QString action;    // the menu command whose right every command needs
     bool chosenItems;  // the "按选中项目" target
     bool agency;       // account list instead of the available amount; account category column
     bool loadOnEnterSingle; // entering the patient grid with one patient loads him

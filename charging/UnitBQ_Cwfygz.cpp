@@ -4,7 +4,7 @@ namespace ward {
 
 ChargePostingKind TfrmBQ_Cwfygz::kind()
 {
-    return {QStringLiteral("1"), QStringLiteral("床位收费项目过账"), false, false, true};
+    return {QStringLiteral("1"), QStringLiteral("床位收费项目过账"), QStringLiteral("BQ_J_CWFYGZ"), false, false, true};
 }
 
 TfrmBQ_Cwfygz::TfrmBQ_Cwfygz(QWidget *parent) : ChargePostingScreen(kind(), parent)

@@ -4,7 +4,7 @@ namespace ward {
 
 ChargePostingKind TfrmBQ_Jzfygz::kind()
 {
-    return {QStringLiteral("0"), QStringLiteral("常规收费项目过账"), true, false, false};
+    return {QStringLiteral("0"), QStringLiteral("常规收费项目过账"), QStringLiteral("BQ_J_JZFYGZ"), true, false, false};
 }
 
 TfrmBQ_Jzfygz::TfrmBQ_Jzfygz(QWidget *parent) : ChargePostingScreen(kind(), parent)

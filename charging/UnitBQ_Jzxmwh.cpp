@@ -1,5 +1,6 @@
 #include "charging/UnitBQ_Jzxmwh.h"
 
+#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MenuRights.h"
@@ -37,6 +38,8 @@ namespace ward {
 namespace {
 
 const QString kCaption = QStringLiteral("病人常规收费项目维护");
+// The right of every command of the screen: that of its menu command.
+const QString kAction = QStringLiteral("BQ_J_JZXMWH");
 const QStringList kTermKeys{QStringLiteral("0"), QStringLiteral("1")};
 const QStringList kTermTexts{QStringLiteral("长期"), QStringLiteral("零星")};
 
@@ -298,14 +301,21 @@ void TfrmBQ_Jzxmwh::buildForm()
                        static_cast<QWidget *>(Edtch)})
         m_edit->addControl(w, false, true, true);
 
-    connect(TBtnAdd, &QToolButton::clicked, this, [this] { TBtnAddClick(); });
-    connect(TBtnEdit, &QToolButton::clicked, this, [this] { TBtnEditClick(); });
-    connect(TBtnSave, &QToolButton::clicked, this, [this] { TBtnSaveClick(); });
-    connect(TBtnCancel, &QToolButton::clicked, this, [this] { TBtnCancelClick(); });
-    connect(TBtnDelete, &QToolButton::clicked, this, [this] { TBtnDeleteClick(); });
-    connect(TBtnStop, &QToolButton::clicked, this, [this] { TBtnStopClick(); });
-    connect(TBtnRefresh, &QToolButton::clicked, this, [this] { TBtnRefreshClick(); });
-    connect(TBtnImport, &QToolButton::clicked, this, [this] { TBtnImportClick(); });
+    // Every command asks the guard for the screen's right first.
+    const auto command = [this](QToolButton *b, void (TfrmBQ_Jzxmwh::*run)()) {
+        connect(b, &QToolButton::clicked, this, [this, run] {
+            if (CommandAllowed(kAction))
+                (this->*run)();
+        });
+    };
+    command(TBtnAdd, &TfrmBQ_Jzxmwh::TBtnAddClick);
+    command(TBtnEdit, &TfrmBQ_Jzxmwh::TBtnEditClick);
+    command(TBtnSave, &TfrmBQ_Jzxmwh::TBtnSaveClick);
+    command(TBtnCancel, &TfrmBQ_Jzxmwh::TBtnCancelClick);
+    command(TBtnDelete, &TfrmBQ_Jzxmwh::TBtnDeleteClick);
+    command(TBtnStop, &TfrmBQ_Jzxmwh::TBtnStopClick);
+    command(TBtnRefresh, &TfrmBQ_Jzxmwh::TBtnRefreshClick);
+    command(TBtnImport, &TfrmBQ_Jzxmwh::TBtnImportClick);
     connect(TBtnFilter, &QToolButton::clicked, this, [this] { m_itemFilter->Filter(); });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
     connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowNotAvailable(); });
@@ -393,10 +403,12 @@ void TfrmBQ_Jzxmwh::FormShow()
     }
     DBGridEhZybr->setColumnHidden(3, true);
     LblZybrFooter->setText(QStringLiteral("共有：%1").arg(m_patients->count()));
-    if (!m_patients->isEmpty())
+    if (!m_patients->isEmpty()) {
         LoadPatientHeader();
-    else
+    } else {
         RBtnClick();
+        SetEditState(QStringLiteral("Refresh"));
+    }
     ApplyLinkingPaneVisibility();
 }
 
@@ -520,6 +532,8 @@ void TfrmBQ_Jzxmwh::TBtnEditClick()
         return;
     SetEditState(QStringLiteral("Edit"));
     DBGridEhSfxm->setFocus();
+    if (!DBGridEhSfxm->currentIndex().isValid() && m_items->rowCount() > 0)
+        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(0, 0));
 }
 
 void TfrmBQ_Jzxmwh::TBtnSaveClick()
@@ -836,11 +850,13 @@ void TfrmBQ_Jzxmwh::ToggleMaterialPickMode()
 void TfrmBQ_Jzxmwh::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Z) {
-        SwitchPickerList();
+        if (CommandAllowed(kAction))
+            SwitchPickerList();
         return;
     }
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_X) {
-        ToggleMaterialPickMode();
+        if (CommandAllowed(kAction))
+            ToggleMaterialPickMode();
         return;
     }
     TfrmOperateModel::keyReleaseEvent(event);

@@ -4,6 +4,7 @@
 // double click on the right adds that item to the new list.
 #include "charging/UnitBQ_Jzxmwh.h"
 
+#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
@@ -136,7 +137,11 @@ void TfrmBQ_Jzxmwh::buildLinkPanes(QWidget *parent)
         m_lastPaneClicked = 2;
     });
     connect(DBGridEhCLJS, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &i) { RightPaneDoubleClicked(DBGridEhCLJS->sourceRow(i.row())); });
+            [this](const QModelIndex &i) {
+                // Adding an item is the screen's command.
+                if (CommandAllowed(QStringLiteral("BQ_J_JZXMWH")))
+                    RightPaneDoubleClicked(DBGridEhCLJS->sourceRow(i.row()));
+            });
     connect(BitBtn3, &QToolButton::clicked, this, [this, leftFilter, rightFilter] {
         if (m_lastPaneClicked == 1)
             leftFilter->Filter();

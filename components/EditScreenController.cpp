@@ -120,11 +120,13 @@ bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> q
     commitOpenEditor();
 
     // The row pass, in grid order, over the rows that are new or changed.
+    // Rows the grid's filter hides are written too, so they are checked
+    // after the shown ones.
     QList<int> order;
     for (int v = 0; m_grid && v < m_grid->proxy()->rowCount(); ++v)
         order << m_grid->sourceRow(v);
-    if (!m_grid)
-        for (int r = 0; r < m_rows->rowCount(); ++r)
+    for (int r = 0; r < m_rows->rowCount(); ++r)
+        if (!order.contains(r))
             order << r;
     QList<int> dropped;
     for (int row : order) {

@@ -1,11 +1,11 @@
 // The charge item screen and the posting screens, driven by objectName on a
 // small ward, with every message answered through the dialog hook.
+#include "app/ShellFixture.h"
 #include "charging/ChargingFixture.h"
-#include "support/DataModuleTest.h"
-#include "support/DialogRecorder.h"
 
 #include "app/Globals.h"
 #include "app/WardParameters.h"
+#include "charging/ChargingScreens.h"
 #include "charging/UnitBQ_Cwfygz.h"
 #include "charging/UnitBQ_Jzfygz.h"
 #include "charging/UnitBQ_Jzxmwh.h"
@@ -32,16 +32,24 @@ using db::selectValue;
 
 namespace {
 
-class ChargeScreens : public testsupport::DataModuleTest {
+// A main window with a nurse who holds the charging commands, as the
+// screens' command guard asks it.
+class ChargeScreens : public shelltest::ShellTest {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
+        ShellTest::SetUp();
         if (IsSkipped())
             return;
         seedWard(conn());
+        seedModules();
+        userWithRights(kNurse, QStringLiteral("77"),
+                       {QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_J_JZFYGZ"), QStringLiteral("BQ_J_CWFYGZ")});
+        RegisterChargingScreens();
+        showMain(QString::number(kNurse));
+        recorder->boxes.clear();
+        recorder->dialogs.clear();
         CurrentWardId = QString::number(kWard);
-        CurrentUserId = QString::number(kNurse);
         CurrentUserName = QStringLiteral("王护士");
         CurrentPatientZYID.clear();
         ServerTimeOffset = 0;
@@ -50,40 +58,19 @@ protected:
         MaterialPickMode = false;
         today = module.DBHis().serverNow().date();
     }
-    void TearDown() override
-    {
-        items.reset();
-        posting.reset();
-        CurrentUserId.clear();
-        DataModuleTest::TearDown();
-    }
-    TfrmBQ_Jzxmwh &openItems()
-    {
-        items = std::make_unique<TfrmBQ_Jzxmwh>();
-        items->show();
-        QApplication::processEvents();
-        return *items;
-    }
+    // A screen opened by its form name through the main window.
     template <class Screen>
-    Screen &openPosting()
+    Screen &open(const char *formName)
     {
-        auto s = std::make_unique<Screen>();
-        Screen &ref = *s;
-        posting = std::move(s);
-        posting->show();
+        auto *w = qobject_cast<Screen *>(main->OpenChildForm(QLatin1String(formName)));
+        if (!w)
+            throw std::runtime_error(formName);
         QApplication::processEvents();
-        return ref;
+        return *w;
     }
+    TfrmBQ_Jzxmwh &openItems() { return open<TfrmBQ_Jzxmwh>("frmBQ_JZXMWH"); }
     int count(const QString &sql) { return selectValue(conn(), sql).toInt(); }
-    static QStringList texts(const testsupport::DialogRecorder &r)
-    {
-        QStringList t;
-        for (const auto &b : r.boxes)
-            t << b.text;
-        for (const auto &d : r.dialogs)
-            t << d.message;
-        return t;
-    }
+    QStringList texts() const { return messages(); }
     // Picks an item in the item picker as the look-up would leave it.
     void pick(TfrmBQ_Jzxmwh &s, int item)
     {
@@ -101,9 +88,6 @@ protected:
         emit s.InpEdtSfxm->exited();
     }
 
-    testsupport::DialogRecorder recorder;
-    std::unique_ptr<TfrmBQ_Jzxmwh> items;
-    std::unique_ptr<QWidget> posting;
     QDate today;
 };
 
@@ -148,7 +132,7 @@ TEST_P(ChargeScreens, ViewsAndClassFilterListTheirItems)
         EXPECT_EQ(s.EditState(), QLatin1String(c.state));
         EXPECT_EQ(s.LblSfxmFooter->text(), QStringLiteral("共有收费项目数：%1").arg(c.rows));
     }
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder->boxes.empty());
 }
 
 TEST_P(ChargeScreens, AddPickAndSaveWritesTheItemAndTheChecksStopAtTheirColumn)
@@ -170,7 +154,7 @@ TEST_P(ChargeScreens, AddPickAndSaveWritesTheItemAndTheChecksStopAtTheirColumn)
     // A quantity of 0 stops the save at that column; nothing is written.
     s.Items()->setValue(0, QStringLiteral("CS0000"), 0);
     s.TBtnSave->click();
-    EXPECT_EQ(texts(recorder), QStringList{QStringLiteral("收费次数不允许为小或等于0！")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("收费次数不允许为小或等于0！")});
     EXPECT_EQ(s.DBGridEhSfxm->currentIndex().column(), s.Items()->columnOfField(QStringLiteral("CS0000")));
     EXPECT_EQ(s.EditState(), QStringLiteral("ADD"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00")), 0);
@@ -178,7 +162,7 @@ TEST_P(ChargeScreens, AddPickAndSaveWritesTheItemAndTheChecksStopAtTheirColumn)
     s.Items()->setValue(0, QStringLiteral("CS0000"), 2);
     s.Items()->setValue(0, QStringLiteral("SFJE00"), 0);
     s.TBtnSave->click();
-    EXPECT_EQ(texts(recorder).last(), QStringLiteral("收费金额不允许小或等于0！"));
+    EXPECT_EQ(texts().last(), QStringLiteral("收费金额不允许小或等于0！"));
     EXPECT_EQ(s.DBGridEhSfxm->currentIndex().column(), s.Items()->columnOfField(QStringLiteral("SFJE00")));
 
     s.Items()->setValue(0, QStringLiteral("SFJE00"), 30);
@@ -205,7 +189,7 @@ TEST_P(ChargeScreens, EditOnlyChangesItemsNotPostedMeanwhile)
     conn().commit();
     s.TBtnSave->click();
     EXPECT_EQ(s.EditState(), QStringLiteral("EDIT"));
-    ASSERT_EQ(recorder.dialogs.size(), 1u);
+    ASSERT_EQ(recorder->dialogs.size(), 1u);
     EXPECT_EQ(count(QStringLiteral("SELECT CS0000 FROM BQ_JZXM00")), 1);
     s.TBtnCancel->click();
     EXPECT_EQ(s.EditState(), QStringLiteral("CANCEL"));
@@ -218,11 +202,11 @@ TEST_P(ChargeScreens, DeleteWhileBrowsingAsksAndCommits)
     addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), ymd(today));
     TfrmBQ_Jzxmwh &s = openItems();
     s.DBGridEhSfxm->selectRow(0);
-    recorder.answer(QMessageBox::Yes);
+    recorder->answer(QMessageBox::Yes);
     s.TBtnDelete->click();
-    ASSERT_FALSE(recorder.boxes.empty());
-    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("您确定要删除常规收费项目？"));
-    EXPECT_EQ(recorder.boxes[0].caption, QStringLiteral("删除确认"));
+    ASSERT_FALSE(recorder->boxes.empty());
+    EXPECT_EQ(recorder->boxes[0].text, QStringLiteral("您确定要删除常规收费项目？"));
+    EXPECT_EQ(recorder->boxes[0].caption, QStringLiteral("删除确认"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00")), 1);
     EXPECT_EQ(s.Items()->rowCount(), 1);
 }
@@ -237,14 +221,14 @@ TEST_P(ChargeScreens, StoppingAsksOnceMoreForAnItemNotPostedToToday)
     ASSERT_EQ(s.Items()->rowCount(), 2);
 
     s.TBtnStop->click(); // nothing marked
-    EXPECT_EQ(texts(recorder), QStringList{QStringLiteral("没有要操作的记账项目！")});
-    recorder.boxes.clear();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("没有要操作的记账项目！")});
+    recorder->boxes.clear();
 
     s.DBGridEhSfxm->selectAll();
-    recorder.answer(QMessageBox::Yes); // the general question
-    recorder.answer(QMessageBox::No);  // keep the oxygen, which is not posted to today
+    recorder->answer(QMessageBox::Yes); // the general question
+    recorder->answer(QMessageBox::No);  // keep the oxygen, which is not posted to today
     s.TBtnStop->click();
-    const QStringList asked = texts(recorder);
+    const QStringList asked = texts();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], QStringLiteral("您确定要停止收费项目吗?"));
     EXPECT_EQ(asked[1], QStringLiteral("长期记账项目\"吸氧费\"还未过账,您确定要停止该项目吗?"));
@@ -301,7 +285,9 @@ TEST_P(ChargeScreens, PickerFilterFollowsTheLinkingParameters)
         EXPECT_EQ(other, c.otherMaterial);
         EXPECT_EQ(s.Panel4->isVisible(), c.linking != 'N');
         s.TBtnCancel->click();
-        items.reset();
+        s.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
     }
 }
 
@@ -310,7 +296,7 @@ TEST_P(ChargeScreens, PostingOnePatientChosenItemsAndTheWard)
     addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today.addDays(-1)));
     addItem(conn(), kPlain, kOxygen, QStringLiteral("0"), ymd(today));
     addItem(conn(), kInsured, kNursing, QStringLiteral("0"), ymd(today.addDays(-5))); // cannot pay
-    auto &s = openPosting<TfrmBQ_Jzfygz>();
+    auto &s = open<TfrmBQ_Jzfygz>("frmBQ_JZFYGZ");
     EXPECT_EQ(s.windowTitle(), QStringLiteral("常规收费项目过账"));
     ASSERT_EQ(s.Patients()->count(), 2);
     EXPECT_EQ(s.LblZybrFooter->text(), QStringLiteral("共有病人：2"));
@@ -320,16 +306,16 @@ TEST_P(ChargeScreens, PostingOnePatientChosenItemsAndTheWard)
     // Chosen items with none chosen: said, nothing posted.
     s.RBtnXz->setChecked(true);
     s.DBGridEhJzxm->clearSelection();
-    recorder.answer(QMessageBox::Yes);
+    recorder->answer(QMessageBox::Yes);
     s.TBtnCharge->click();
-    EXPECT_EQ(texts(recorder).last(), QStringLiteral("请选中要过账的项目后再进行过账"));
+    EXPECT_EQ(texts().last(), QStringLiteral("请选中要过账的项目后再进行过账"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00")), 0);
 
     // The oxygen alone.
     s.DBGridEhJzxm->selectRow(1);
-    recorder.answer(QMessageBox::Yes);
+    recorder->answer(QMessageBox::Yes);
     s.TBtnCharge->click();
-    EXPECT_EQ(texts(recorder).last(), QStringLiteral("过账成功！"));
+    EXPECT_EQ(texts().last(), QStringLiteral("过账成功！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2011")), 1);
     EXPECT_EQ(s.ItemModel()->rowCount(), 1);
 
@@ -338,48 +324,58 @@ TEST_P(ChargeScreens, PostingOnePatientChosenItemsAndTheWard)
     s.DBGridEhZybr->setCurrentSourceRow(1);
     s.LoadHeader();
     s.LoadItems();
-    recorder.answer(QMessageBox::Yes);
+    recorder->answer(QMessageBox::Yes);
     s.TBtnCharge->click();
-    EXPECT_EQ(texts(recorder).last(), QStringLiteral("过账未成功，病人的帐户预扣余额不足"));
+    EXPECT_EQ(texts().last(), QStringLiteral("过账未成功，病人的帐户预扣余额不足"));
 
     // The ward: the first patient is posted, the second still due.
     s.RBtnBq->setChecked(true);
-    recorder.answer(QMessageBox::Yes);
+    recorder->answer(QMessageBox::Yes);
     s.TBtnCharge->click();
-    EXPECT_EQ(texts(recorder).last(), QStringLiteral("病人未全部过账！"));
+    EXPECT_EQ(texts().last(), QStringLiteral("病人未全部过账！"));
     EXPECT_EQ(s.Patients()->count(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = 1")), 3);
     EXPECT_FALSE(module.DBHis().inTransaction());
 
     // No at the question: nothing.
-    recorder.answer(QMessageBox::No);
-    const size_t before = recorder.boxes.size();
+    recorder->answer(QMessageBox::No);
+    const size_t before = recorder->boxes.size();
     s.TBtnCharge->click();
-    EXPECT_EQ(recorder.boxes.size(), before + 1);
+    EXPECT_EQ(recorder->boxes.size(), before + 1);
 }
 
 TEST_P(ChargeScreens, TheBedScreenPostsBedItemsAndAnEmptyListAsksNothing)
 {
-    auto &s = openPosting<TfrmBQ_Cwfygz>();
+    auto &s = open<TfrmBQ_Cwfygz>("frmBQ_CWFYGZ");
     EXPECT_FALSE(s.RBtnXz->isVisible());
     EXPECT_TRUE(s.Patients()->isEmpty());
     s.TBtnCharge->click();
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder->boxes.empty());
 
     addItem(conn(), kPlain, kBed, QStringLiteral("0"), ymd(today), {}, {}, 1, QStringLiteral("1"));
     addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
     s.TBtnRefresh->click();
     ASSERT_EQ(s.Patients()->count(), 1);
     s.RBtnBq->setChecked(true);
-    recorder.answer(QMessageBox::Yes);
+    recorder->answer(QMessageBox::Yes);
     s.TBtnCharge->click();
-    EXPECT_EQ(texts(recorder).last(), QStringLiteral("过账成功！"));
+    EXPECT_EQ(texts().last(), QStringLiteral("过账成功！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2017")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2001")), 0);
 
     // A cut-off in the past lists nothing.
     s.DTPckJzrq->setDate(today.addDays(-1));
     EXPECT_TRUE(s.Patients()->isEmpty());
+}
+
+TEST_P(ChargeScreens, ACommandWithoutItsRightIsRefusedBeforeAnythingHappens)
+{
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today), {}, {}, 1, QStringLiteral("2"));
+    auto &s = open<ChargePostingScreen>("frmBQ_DBFYGZ"); // the nurse lacks its right
+    ASSERT_EQ(s.Patients()->count(), 1);
+    s.TBtnCharge->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("您没有使用该功能的权限！")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00")), 0);
 }
 
 WARD_DB_TEST_SUITE(ChargeScreens);
