@@ -197,11 +197,8 @@ void TfrmBQ_Jzxmwh::buildForm()
     PanelView->setObjectName(QStringLiteral("PanelView"));
     auto *views = new QHBoxLayout(PanelView);
     views->setContentsMargins(0, 0, 0, 0);
-    auto radio = [](QWidget *p, QLayout *l, const char *name, const char *text) {
-        auto *r = new QRadioButton(QString::fromUtf8(text), p);
-        r->setObjectName(QString::fromLatin1(name));
-        l->addWidget(r);
-        return r;
+    const auto radio = [](QWidget *p, QLayout *l, const char *name, const char *text) {
+        return addRadioButton(p, l, name, QString::fromUtf8(text));
     };
     RBtnAll = radio(PanelView, views, "RBtnAll", "全部");
     RBtnNew = radio(PanelView, views, "RBtnNew", "新增");
@@ -742,11 +739,27 @@ void TfrmBQ_Jzxmwh::ShowItemPicker(const QString &firstText)
     if (linked)
         filter = BuildItemPickerFilter(linking, pickSurcharges, codes, materials, lastCode, lastMaterials);
     applyPickerFilter(&filter);
-    placeOverCell(InpEdtSfxm, m_items->columnOfField(QStringLiteral("XMMC00")));
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->setText(firstText);
-    InpEdtSfxm->show();
-    InpEdtSfxm->setFocus();
+    openPicker(InpEdtSfxm, QStringLiteral("XMMC00"), firstText);
+}
+
+void TfrmBQ_Jzxmwh::openPicker(TInputEditBDE *picker, const QString &field, const QString &firstText)
+{
+    placeOverCell(picker, m_items->columnOfField(field));
+    picker->ResultValues.clear();
+    picker->setText(firstText);
+    picker->show();
+    picker->setFocus();
+}
+
+void TfrmBQ_Jzxmwh::closePicker(TInputEditBDE *picker, int row)
+{
+    picker->clear();
+    picker->ResultValues.clear();
+    picker->hide();
+    DBGridEhSfxm->setFocus();
+    const int col = m_items->columnOfField(QStringLiteral("CS0000"));
+    if (row >= 0 && row < m_items->rowCount() && col >= 0)
+        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
 }
 
 void TfrmBQ_Jzxmwh::ItemPickerExit(bool chosen)
@@ -786,13 +799,7 @@ void TfrmBQ_Jzxmwh::ItemPickerExit(bool chosen)
             LoadLinkedItems();
         }
     }
-    InpEdtSfxm->clear();
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->hide();
-    DBGridEhSfxm->setFocus();
-    const int col = m_items->columnOfField(QStringLiteral("CS0000"));
-    if (row >= 0 && col >= 0)
-        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
+    closePicker(InpEdtSfxm, row);
 }
 
 void TfrmBQ_Jzxmwh::ShowCodePicker(const QString &firstText)
@@ -805,11 +812,7 @@ void TfrmBQ_Jzxmwh::ShowCodePicker(const QString &firstText)
     TQueryOption &g = InpEdtGJBM->QueryOption();
     g.FilterStr = QStringLiteral("SFXMID = :PSFXMID");
     g.FilterParams = {{QStringLiteral("PSFXMID"), m_items->value(row, QStringLiteral("SFXMID"))}};
-    placeOverCell(InpEdtGJBM, m_items->columnOfField(QStringLiteral("GJBM00")));
-    InpEdtGJBM->ResultValues.clear();
-    InpEdtGJBM->setText(firstText);
-    InpEdtGJBM->show();
-    InpEdtGJBM->setFocus();
+    openPicker(InpEdtGJBM, QStringLiteral("GJBM00"), firstText);
 }
 
 void TfrmBQ_Jzxmwh::CodePickerExit(bool chosen)
@@ -817,13 +820,7 @@ void TfrmBQ_Jzxmwh::CodePickerExit(bool chosen)
     const int row = m_pickerRow;
     if (chosen && row >= 0 && row < m_items->rowCount())
         m_items->setValue(row, QStringLiteral("GJBM00"), InpEdtGJBM->ResultValues.value(0).trimmed());
-    InpEdtGJBM->clear();
-    InpEdtGJBM->ResultValues.clear();
-    InpEdtGJBM->hide();
-    DBGridEhSfxm->setFocus();
-    const int col = m_items->columnOfField(QStringLiteral("CS0000"));
-    if (row >= 0 && col >= 0)
-        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
+    closePicker(InpEdtGJBM, row);
 }
 
 void TfrmBQ_Jzxmwh::SwitchPickerList()

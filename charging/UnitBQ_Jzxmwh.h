@@ -143,6 +143,10 @@ private:
     void setupPicker();
     void applyPickerFilter(const ItemPickerFilter *extra);
     void placeOverCell(QWidget *editor, int column);
+    // A picker shown over the current row's cell of `field` with the text
+    // typed; closed, the grid goes on at the quantity of `row`.
+    void openPicker(TInputEditBDE *picker, const QString &field, const QString &firstText);
+    void closePicker(TInputEditBDE *picker, int row);
     bool gridKey(QKeyEvent *event);
     void moveToNextCell();
     int currentItemRow() const;

@@ -15,6 +15,7 @@
 #include "components/TDbGridEhFilter.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
 #include <QHBoxLayout>
@@ -30,10 +31,7 @@ namespace {
 
 QRadioButton *paneButton(QWidget *parent, QHBoxLayout *row, const char *name, const char *text)
 {
-    auto *r = new QRadioButton(QString::fromUtf8(text), parent);
-    r->setObjectName(QString::fromLatin1(name));
-    row->addWidget(r);
-    return r;
+    return addRadioButton(parent, row, name, QString::fromUtf8(text));
 }
 
 QString selectedCode(std::initializer_list<std::pair<QRadioButton *, const char *>> buttons)

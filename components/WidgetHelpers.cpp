@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -85,6 +86,14 @@ QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QStri
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(b);
     return b;
+}
+
+QRadioButton *addRadioButton(QWidget *parent, QLayout *layout, const char *objectName, const QString &text)
+{
+    auto *r = new QRadioButton(text, parent);
+    r->setObjectName(QString::fromLatin1(objectName));
+    layout->addWidget(r);
+    return r;
 }
 
 QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &label,

@@ -3,7 +3,9 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
+class QRadioButton;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -34,6 +36,8 @@ void selectFirstShownCell(QTableView *grid);
 
 // A text button of a screen's tool bar, added at its end.
 QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text);
+// A radio button added to a layout.
+QRadioButton *addRadioButton(QWidget *parent, QLayout *layout, const char *objectName, const QString &text);
 // A labelled edit added to a row of a screen's header; a read-only one is
 // skipped by Tab and drawn on the pale background of shown values.
 QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &label,
