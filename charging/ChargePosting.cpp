@@ -8,6 +8,7 @@
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
 #include "components/TExpandComboBox.h"
+#include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
@@ -82,6 +83,9 @@ void ChargePostingScreen::buildForm()
     TBtnRefresh = addToolBarButton(bar, "TBtnRefresh", QStringLiteral("刷 新(&R)"));
     TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退 出(&X)"));
     TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    DBN1 = new TGridNavigator(bar);
+    DBN1->setObjectName(QStringLiteral("DBN1"));
+    bar->addWidget(DBN1);
     root->addWidget(bar);
 
     auto *choice = new QWidget(this);
@@ -202,6 +206,18 @@ void ChargePostingScreen::buildForm()
     });
     connect(Edtch, &QLineEdit::returnPressed, this, [this] { EdtchEnter(); });
     DBGridEhZybr->installEventFilter(this);
+    // The navigator moves in the patient list while the bed box or the
+    // patient grid has the focus, in the item list otherwise.
+    DBN1->setTarget([this]() -> TWardGrid * {
+        QWidget *f = focusWidget();
+        return f == Edtch || f == DBGridEhZybr ? DBGridEhZybr : DBGridEhJzxm;
+    });
+    connect(DBN1, &TGridNavigator::moved, this, [this](TWardGrid *grid) {
+        if (grid == DBGridEhZybr) {
+            LoadHeader();
+            LoadItems();
+        }
+    });
 }
 
 QString ChargePostingScreen::CutoffYmd() const { return DTPckJzrq->date().toString(QStringLiteral("yyyyMMdd")); }

@@ -19,6 +19,7 @@ namespace ward {
 
 class BoundSelect;
 class TExpandComboBox;
+class TGridNavigator;
 class TQueryTableModel;
 class TWardGrid;
 
@@ -46,6 +47,7 @@ public:
     ~ChargePostingScreen() override;
 
     QToolButton *TBtnCharge = nullptr, *TBtnRefresh = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
+    TGridNavigator *DBN1 = nullptr;
     QRadioButton *RBtnBq = nullptr, *RBtnBr = nullptr, *RBtnXz = nullptr;
     QDateEdit *DTPckJzrq = nullptr;
     QLineEdit *Edtch = nullptr, *EdtZyh = nullptr, *EdtXm = nullptr, *EdtXb = nullptr, *EdtFb = nullptr,

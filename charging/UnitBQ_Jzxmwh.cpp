@@ -13,6 +13,7 @@
 #include "components/GridSort.h"
 #include "components/TDbGridEhFilter.h"
 #include "components/TExpandComboBox.h"
+#include "components/TGridNavigator.h"
 #include "components/TInputEditBDE.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -177,6 +178,9 @@ void TfrmBQ_Jzxmwh::buildForm()
     TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("取消(&C)"));
     TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
     TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    DBN1 = new TGridNavigator(bar);
+    DBN1->setObjectName(QStringLiteral("DBN1"));
+    bar->addWidget(DBN1);
     root->addWidget(bar);
 
     auto *header = new QWidget(this);
@@ -332,6 +336,18 @@ void TfrmBQ_Jzxmwh::buildForm()
             [this](const QModelIndex &i) { ItemGridClicked(DBGridEhSfxm->sourceRow(i.row())); });
     DBGridEhSfxm->installEventFilter(this);
     DBGridEhZybr->installEventFilter(this);
+    // The navigator moves in the patient list while the bed box or the
+    // patient grid has the focus, in the item list otherwise.
+    DBN1->setTarget([this]() -> TWardGrid * {
+        QWidget *f = focusWidget();
+        if (f == Edtch || f == DBGridEhZybr)
+            return DBGridEhZybr->isEnabled() ? DBGridEhZybr : nullptr;
+        return DBGridEhSfxm;
+    });
+    connect(DBN1, &TGridNavigator::moved, this, [this](TWardGrid *grid) {
+        if (grid == DBGridEhZybr)
+            LoadPatientHeader();
+    });
 }
 
 void TfrmBQ_Jzxmwh::setupPicker()
@@ -577,7 +593,8 @@ void TfrmBQ_Jzxmwh::TBtnDeleteClick()
     if (!m_edit->isEditing() && !TBtnAdd->isEnabled())
         return;
     m_edit->Delete(QStringLiteral("您确定要删除常规收费项目？"), QStringLiteral("删除确认"),
-                   QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :ID0000"), QStringLiteral("项目删除失败!"));
+                   QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :ID0000 AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
+                   QStringLiteral("项目删除失败!"));
     updateFooters();
 }
 

@@ -30,6 +30,7 @@ class EditRowSet;
 class EditScreenController;
 class TDbGridEhFilter;
 class TExpandComboBox;
+class TGridNavigator;
 class TInputEditBDE;
 class TQueryTableModel;
 class TWardGrid;
@@ -70,6 +71,7 @@ public:
     QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnStop = nullptr,
                 *TBtnFilter = nullptr, *TBtnRefresh = nullptr, *TBtnImport = nullptr, *TBtnSave = nullptr,
                 *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
+    TGridNavigator *DBN1 = nullptr;
     QLineEdit *Edtch = nullptr, *EdtZyh = nullptr, *EdtXm = nullptr, *EdtXb = nullptr, *EdtFb = nullptr,
               *EdtKyje = nullptr;
     TExpandComboBox *ECmbClbz = nullptr;

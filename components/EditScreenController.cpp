@@ -215,6 +215,10 @@ int EditScreenController::Delete(const QString &question, const QString &title, 
             for (const QString &field : m_rows->fieldNames())
                 q.bind(field.toUpper(), m_rows->value(row, field));
             q.exec();
+            // A row another workstation deleted or changed meanwhile is
+            // not counted as deleted.
+            if (q.rowsAffected() == 0)
+                throw db::DbError::application(QStringLiteral("该记录已被他人修改或删除，请刷新后重试！"));
             m_conn.commit();
             ++deleted;
         } catch (const db::DbError &e) {

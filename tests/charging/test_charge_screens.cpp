@@ -11,6 +11,7 @@
 #include "charging/UnitBQ_Jzxmwh.h"
 #include "components/EditRowSet.h"
 #include "components/TExpandComboBox.h"
+#include "components/TGridNavigator.h"
 #include "components/TInputEditBDE.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -209,6 +210,16 @@ TEST_P(ChargeScreens, DeleteWhileBrowsingAsksAndCommits)
     EXPECT_EQ(recorder->boxes[0].caption, QStringLiteral("删除确认"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00")), 1);
     EXPECT_EQ(s.Items()->rowCount(), 1);
+
+    // Posted by another workstation meanwhile: not deleted, and said so.
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_JZXM00 SET GZRQ00 = :d"), {{QStringLiteral("d"), ymd(today)}});
+    conn().commit();
+    s.DBGridEhSfxm->selectRow(0);
+    recorder->answer(QMessageBox::Yes);
+    s.TBtnDelete->click();
+    ASSERT_EQ(recorder->dialogs.size(), 1u);
+    EXPECT_EQ(recorder->dialogs[0].caption, QStringLiteral("项目删除失败!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00")), 1);
 }
 
 TEST_P(ChargeScreens, StoppingAsksOnceMoreForAnItemNotPostedToToday)
@@ -320,10 +331,12 @@ TEST_P(ChargeScreens, PostingOnePatientChosenItemsAndTheWard)
     EXPECT_EQ(s.ItemModel()->rowCount(), 1);
 
     // The insured patient's account is short.
+    // The navigator moves in the patient list while the bed box has the focus.
     s.RBtnBr->setChecked(true);
-    s.DBGridEhZybr->setCurrentSourceRow(1);
-    s.LoadHeader();
-    s.LoadItems();
+    s.Edtch->setFocus();
+    ASSERT_TRUE(s.DBN1->moveBy(TGridNavigator::Move::Next));
+    EXPECT_EQ(s.EdtZyh->text(), QStringLiteral("Z002"));
+    EXPECT_EQ(s.ItemModel()->rowCount(), 1);
     recorder->answer(QMessageBox::Yes);
     s.TBtnCharge->click();
     EXPECT_EQ(texts().last(), QStringLiteral("过账未成功，病人的帐户预扣余额不足"));
