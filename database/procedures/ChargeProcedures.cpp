@@ -5,8 +5,11 @@
 // The posting screens issue no commit after these procedures, so each
 // commits its own work when it opened the transaction itself; called inside
 // a transaction that its caller holds, it leaves the commit to the caller.
-// A patient is posted all or nothing: a refusal or an error for him leaves
-// his items, bills and account exactly as they were.
+// A patient is posted all or nothing: a missing or short account is found
+// before anything of him is written, and an error after that undoes the
+// whole call, so his items, bills and account stay exactly as they were.
+// The ward posting skips a patient whose account is missing or short and
+// leaves his items due.
 #include "database/procedures/ChargeRules.h"
 #include "database/procedures/Procedures.h"
 #include "database/Query.h"
@@ -14,6 +17,8 @@
 
 #include <QMap>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -71,29 +76,32 @@ namespace {
 double money(qint64 cents) { return double(cents) / 100.0; }
 
 // Several rows in one INSERT, in blocks that stay far below either back
-// end's limit of bound values.
+// end's limit of bound values. The values are bound by position on a
+// statement prepared once per block size.
 void insertRows(Connection &c, const QString &table, const QStringList &columns,
                 const std::vector<std::vector<QVariant>> &rows)
 {
-    const int perBlock = std::max(1, 2000 / int(columns.size()));
+    const int perBlock = std::max(1, 1000 / int(columns.size()));
+    QString holders = QStringLiteral("(?") + QStringLiteral(",?").repeated(columns.size() - 1) + QLatin1Char(')');
+    QSqlQuery q(c.database());
+    int prepared = 0;
     for (size_t start = 0; start < rows.size(); start += size_t(perBlock)) {
-        const size_t end = std::min(rows.size(), start + size_t(perBlock));
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
-        QList<std::pair<QString, QVariant>> binds;
-        for (size_t r = start; r < end; ++r) {
-            QStringList holders;
-            for (int col = 0; col < columns.size(); ++col) {
-                const QString name = QStringLiteral(":v%1_%2").arg(r - start).arg(col);
-                holders << name;
-                binds.append({name, rows[r][size_t(col)]});
-            }
-            sql += (r == start ? QString() : QStringLiteral(",")) + QLatin1Char('(') + holders.join(QLatin1Char(','))
-                + QLatin1Char(')');
+        const int count = int(std::min(rows.size() - start, size_t(perBlock)));
+        if (count != prepared) {
+            QStringList all;
+            for (int i = 0; i < count; ++i)
+                all << holders;
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                    .arg(table, columns.join(QLatin1Char(',')), all.join(QLatin1Char(',')));
+            if (!q.prepare(sql))
+                throw DbError::fromSql(q.lastError(), c.backend(), sql);
+            prepared = count;
         }
-        Query q(c, sql);
-        for (const auto &b : binds)
-            q.bind(b.first, b.second);
-        q.exec();
+        for (int r = 0; r < count; ++r)
+            for (const QVariant &v : rows[start + size_t(r)])
+                q.addBindValue(bindable(v));
+        if (!q.exec())
+            throw DbError::fromSql(q.lastError(), c.backend(), table);
     }
 }
 
@@ -106,6 +114,8 @@ struct PostingRequest {
     QString termKind; // CLBZ00, empty for both
     QDate cutoff;
     QString nowDate, nowTime;
+    qint64 defaultAccount = 2;  // the account regular and bed items are charged to
+    QSet<qint64> arrearsAllowed; // items that post without cover
 };
 
 struct DueItem {
@@ -162,6 +172,11 @@ PostingRequest readRequest(ProcCall &call)
     const QDateTime now = call.conn.serverNow();
     r.nowDate = now.toString(QStringLiteral("yyyyMMdd"));
     r.nowTime = now.toString(QStringLiteral("HH:mm:ss"));
+    r.defaultAccount = defaultAccount(call.conn);
+    Query a(call.conn, QStringLiteral("SELECT SFXMID FROM BQ_YXQFXM"));
+    a.exec();
+    while (a.next())
+        r.arrearsAllowed.insert(a.value(0).toLongLong());
     return r;
 }
 
@@ -207,7 +222,9 @@ std::vector<DueItem> dueItems(Connection &c, const PostingRequest &r, qint64 sta
 
 // Posts the due items of one stay (only `onlyIds` when given). Returns 0
 // when posted (or nothing was due), -1 when an account is missing, -2 when
-// an account does not cover the amount; nothing is written then.
+// an account does not cover the amount; every account is tested before
+// anything is written, so nothing is written then. A refusal or an error
+// after the first write raises, and the call as a whole is undone.
 int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qint64> *onlyIds)
 {
     Connection &c = call.conn;
@@ -220,7 +237,7 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     if (s.value(3).toLongLong() != r.ward.toLongLong() || !s.value(4).toString().startsWith(QLatin1Char('2')))
         call.refuse(QStringLiteral("病人%1不在本病区住院，不能过账！").arg(name));
 
-    std::vector<DueItem> items = dueItems(c, r, stay, defaultAccount(c));
+    std::vector<DueItem> items = dueItems(c, r, stay, r.defaultAccount);
     if (onlyIds) {
         std::vector<DueItem> chosen;
         for (const DueItem &i : items)
@@ -238,13 +255,6 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     std::vector<FeeLine> lines;
     QMap<qint64, qint64> needCover; // account -> amount that must be covered
     QMap<qint64, qint64> total;     // account -> amount charged
-    QSet<qint64> arrearsAllowed;
-    {
-        Query a(c, QStringLiteral("SELECT SFXMID FROM BQ_YXQFXM"));
-        a.exec();
-        while (a.next())
-            arrearsAllowed.insert(a.value(0).toLongLong());
-    }
     for (const DueItem &i : items) {
         const qint64 amount = LineAmountCents(i.price4, i.quantity4);
         const qint64 own = i.insured ? OwnShareCents(amount, i.share4) : amount;
@@ -258,7 +268,7 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
         for (const QDate &d : days) {
             lines.push_back({&i, d, amount, own});
             total[i.account] += amount;
-            if (!arrearsAllowed.contains(i.itemId))
+            if (!r.arrearsAllowed.contains(i.itemId))
                 needCover[i.account] += amount;
         }
     }
@@ -353,27 +363,6 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     return 0;
 }
 
-// One stay posted inside a savepoint, so that a refusal of his account
-// leaves nothing of him behind while the others' work stays.
-int postStayAtomically(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qint64> *onlyIds)
-{
-    static int counter = 0;
-    const QString sp = QStringLiteral("charge_stay%1").arg(++counter);
-    call.conn.execRaw(QStringLiteral("SAVEPOINT ") + sp);
-    int result = 0;
-    try {
-        result = postStay(call, r, stay, onlyIds);
-    } catch (...) {
-        call.conn.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-        call.conn.execRaw(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-        throw;
-    }
-    if (result != 0)
-        call.conn.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-    call.conn.execRaw(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-    return result;
-}
-
 qint64 requireStay(ProcCall &call)
 {
     if (call.isNull(QStringLiteral("PZYID00")) || call.integer(QStringLiteral("PZYID00")) <= 0)
@@ -398,7 +387,7 @@ void spPostWard(ProcCall &call)
     while (q.next())
         stays << q.value(0).toLongLong();
     for (qint64 stay : stays)
-        postStayAtomically(call, r, stay, nullptr);
+        postStay(call, r, stay, nullptr);
     call.commitOwnWork();
 }
 
@@ -406,7 +395,7 @@ void spPostPatient(ProcCall &call)
 {
     const qint64 stay = requireStay(call);
     const PostingRequest r = readRequest(call);
-    call.out(QStringLiteral("PRETURN"), postStayAtomically(call, r, stay, nullptr));
+    call.out(QStringLiteral("PRETURN"), postStay(call, r, stay, nullptr));
     call.commitOwnWork();
 }
 
@@ -426,7 +415,7 @@ void spPostChosen(ProcCall &call)
     }
     if (ids.isEmpty())
         call.refuse(QStringLiteral("没有选中要过账的项目！"));
-    call.out(QStringLiteral("PRETURN"), postStayAtomically(call, r, stay, &ids));
+    call.out(QStringLiteral("PRETURN"), postStay(call, r, stay, &ids));
     call.commitOwnWork();
 }
 
