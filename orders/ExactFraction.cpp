@@ -222,4 +222,12 @@ ExactFraction operator/(const ExactFraction &a, const ExactFraction &b)
     return a * ExactFraction(b.m_den, b.m_num);
 }
 
+int compare(const ExactFraction &a, const ExactFraction &b)
+{
+    // Denominators are positive: cross-multiplying keeps the order.
+    const i128 l = mul(a.m_num, b.m_den);
+    const i128 r = mul(b.m_num, a.m_den);
+    return l < r ? -1 : (l > r ? 1 : 0);
+}
+
 } // namespace ward

@@ -43,6 +43,8 @@ public:
     {
         return a.m_num == b.m_num && a.m_den == b.m_den;
     }
+    // Negative, zero or positive as a is below, equal to or above b.
+    friend int compare(const ExactFraction &a, const ExactFraction &b);
 
 private:
     ExactFraction(__int128 num, __int128 den); // normalises

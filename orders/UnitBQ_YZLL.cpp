@@ -18,6 +18,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "orders/OrderCheckMode.h"
 #include "orders/TOrderGridModel.h"
 
 #include <QAction>
@@ -866,6 +867,8 @@ bool TfrmBQ_YZLL::changePatient(int index)
     BuildBabyChoice();
     ShowPatientHeader();
     LoadBrowse();
+    if (m_mode == ModeEntry)
+        PrepareEntryMode(); // entry goes on for the new patient
     const t_BRXXRecord &p = WardPatients.at(m_current);
     if (m_mode == ModeEntry && !balanceAboveAlarm(p))
         ShowWarning(p.XM0000.trimmed() + QStringLiteral("病人可用余额小于报警金额!"));
@@ -1221,6 +1224,7 @@ void TfrmBQ_YZLL::EnterMode(int mode)
             b->setEnabled(true);
         SetupOrderCheckGrid(*tsGridYZHD);
         FillOrderCheckGrid(CheckOrderRows, int(CheckOrderRows.size()) - 1, *tsGridYZHD);
+        CheckMode()->AttachGrid();
         m_checkArea->show();
         LabelZT->setText(QStringLiteral("医嘱核对"));
         tsGridYZHD->setFocus();
@@ -1280,18 +1284,11 @@ void TfrmBQ_YZLL::DropUnsavedOrders()
     PendingNonDrugOrderCount = 0;
 }
 
-bool TfrmBQ_YZLL::Built(Feature) const { return false; }
-
 // ---------------------------------------------------------------------------
-// Hooks of the working modes this build does not have yet
+// Hooks of the working modes this build does not have yet (entry and check:
+// UnitBQ_YZLLModes.cpp)
 // ---------------------------------------------------------------------------
 
-void TfrmBQ_YZLL::AddEntryLine() { ShowNotAvailable(); }
-bool TfrmBQ_YZLL::SaveNewOrders()
-{
-    ShowNotAvailable();
-    return false;
-}
 void TfrmBQ_YZLL::PrepareEditMode(const t_GroupXXRecord &order) { EditDrugOrder = {}; EditNonDrugOrder = {}; Q_UNUSED(order); }
 void TfrmBQ_YZLL::AddEditLine() { ShowNotAvailable(); }
 bool TfrmBQ_YZLL::SaveEditedOrder()
@@ -1299,33 +1296,6 @@ bool TfrmBQ_YZLL::SaveEditedOrder()
     ShowNotAvailable();
     return false;
 }
-void TfrmBQ_YZLL::PrepareCheckMode(const QList<int> &rows)
-{
-    CheckOrderRows.clear();
-    for (int i : rows) {
-        const t_GroupXXRecord &r = OrderRows.at(i);
-        t_GroupHDRecord h;
-        h.LB0000 = r.LB0000;
-        h.CLBZ00 = r.CLBZ00;
-        h.DMBZ00 = r.DMBZ00;
-        h.YZID00 = r.YZID00;
-        h.PXSJ00 = r.PXSJ00;
-        h.QYSJ00 = r.QYSJ00;
-        h.QYYSHS = r.QYYSHS;
-        h.YFNR00 = r.YFNR00;
-        h.YZXX00 = r.YZXX00;
-        h.LYLXX0 = r.LYLXX0;
-        h.Advice = r.Advice;
-        h.YZZT00 = r.YZZT00;
-        CheckOrderRows << h;
-    }
-}
-bool TfrmBQ_YZLL::RunCheck()
-{
-    ShowNotAvailable();
-    return false;
-}
-void TfrmBQ_YZLL::DeleteInCheck() { ShowNotAvailable(); }
 bool TfrmBQ_YZLL::RunStop()
 {
     ShowNotAvailable();
@@ -1517,7 +1487,7 @@ void TfrmBQ_YZLL::deleteUnsavedRow(int row)
         return;
     TOrderGridModel *m = BrowseModel();
     const QString kind = m->text(row, OrderBrowseCol::IsDrug);
-    const int index = m->text(row, OrderBrowseCol::ListIndex).toInt();
+    const int index = m->text(row, OrderBrowseCol::ListIndex).toInt() - 1; // numbered from 1
     const bool wasLast = row == m->rowCount() - 1;
     m->removeRows(row, 1);
     if (kind == QLatin1String("0")) {
@@ -1534,7 +1504,7 @@ void TfrmBQ_YZLL::deleteUnsavedRow(int row)
         if (m->text(r, OrderBrowseCol::IsNew) != QLatin1String("1") || m->text(r, OrderBrowseCol::IsDrug) != kind)
             continue;
         const int i = m->text(r, OrderBrowseCol::ListIndex).toInt();
-        if (i > index)
+        if (i > index + 1)
             m->setText(r, OrderBrowseCol::ListIndex, QString::number(i - 1));
     }
     if (wasLast)
@@ -1622,6 +1592,13 @@ void TfrmBQ_YZLL::TBtnSaveClick()
     case ModeEntry:
         if (SaveNewOrders()) {
             DropUnsavedOrders();
+            // The new orders show among today's orders of every term and category.
+            m_termFilter = 0;
+            m_stateFilter = 1;
+            m_filling = true;
+            EpCmbBoxYZZT->setCurrentIndex(1);
+            EpCmbBoxYZLB->setCurrentIndex(0);
+            m_filling = false;
             enterBrowseFromWork(false);
         }
         return;
@@ -1632,6 +1609,7 @@ void TfrmBQ_YZLL::TBtnSaveClick()
     case ModeEditFromCheck:
         if (SaveEditedOrder()) {
             EnterMode(ModeCheck);
+            CheckMode()->RefreshCheckedRow();
         }
         return;
     default:
@@ -1661,6 +1639,7 @@ void TfrmBQ_YZLL::TBtnYZLLClick()
         return;
     case ModeEditFromCheck:
         EnterMode(ModeCheck);
+        CheckMode()->RefreshCheckedRow();
         ShowPatientHeader(true);
         LoadBrowse();
         return;

@@ -39,6 +39,8 @@ namespace ward {
 
 class TExpandComboBox;
 class TInputEditBDE;
+class TOrderCheckMode;
+class TOrderEntryPage;
 class TOrderGridModel;
 class TWardGrid;
 
@@ -242,6 +244,9 @@ public:
     int CurrentRow() const;
     QList<int> SelectedRows() const;
     TOrderGridModel *BrowseModel() const;
+    // The entry panel's lines and the check mode (made when first used).
+    TOrderEntryPage *EntryPage();
+    TOrderCheckMode *CheckMode();
     // Lines of a drug order edit removed from the grid that were saved
     // before: deleted when the edit is saved.
     QList<double> DeletedEditLineIds;
@@ -271,11 +276,11 @@ protected:
 
     // Hooks of the working modes. The bool ones return true on success (a
     // failure has shown its message and left the data as it was).
-    virtual void PrepareEntryMode() {}
+    virtual void PrepareEntryMode();
     virtual void AddEntryLine();
-    virtual void ResetEntryLineGroup() {}
-    virtual void EntryTermChanged() {}
-    virtual void FocusFirstEntryField() {}
+    virtual void ResetEntryLineGroup();
+    virtual void EntryTermChanged();
+    virtual void FocusFirstEntryField();
     virtual bool SaveNewOrders();
     virtual void PrepareEditMode(const t_GroupXXRecord &order);
     virtual void AddEditLine();
@@ -286,7 +291,7 @@ protected:
     virtual bool RunCheck();
     virtual void DeleteInCheck();
     // Reads the extra fees of a CheckOrderRows element again.
-    virtual void ReloadCheckOrderFees(int index) { Q_UNUSED(index); }
+    virtual void ReloadCheckOrderFees(int index);
     virtual bool RunStop();
     virtual bool RunCancel();
     virtual void PauseOrders(const QList<int> &rows);
@@ -343,6 +348,8 @@ private:
     QStringList m_categoryKinds;
     QList<bool> m_inArrears;
     QPointer<QWidget> m_feeDialog;
+    TOrderEntryPage *m_entry = nullptr;
+    TOrderCheckMode *m_check = nullptr;
     QWidget *m_checkArea = nullptr; // holds the check grid
     t_BRXXRecord m_lastShown; // the patient whose header is shown
     bool m_shownOnce = false;

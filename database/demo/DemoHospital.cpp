@@ -3,6 +3,7 @@
 #include "database/PasswordHash.h"
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoCharges.h"
+#include "database/demo/DemoEntry.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoModules.h"
 #include "database/Query.h"
@@ -436,6 +437,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
             insertWard(c, w == 0 ? firstWardOptions(o, options) : o, w, staff, today, rng, stayNo);
         fillDemoOrders(c, options);
         fillDemoCharges(c, today);
+        fillDemoEntryData(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

@@ -141,7 +141,8 @@ void updateInState(const ProcCall &call, const OrderKind &k, qint64 id, const QS
 
 QString staffName(Connection &c, qint64 id)
 {
-    const QVariant v = selectValue(c, QStringLiteral("SELECT ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = :id"),
+    // Only staff still at work (CZBZ00 '1') may order, check or stop.
+    const QVariant v = selectValue(c, QStringLiteral("SELECT ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = :id AND CZBZ00 = '1'"),
                                    {{QStringLiteral("id"), id}});
     return v.isValid() ? v.toString() : QString();
 }
@@ -802,6 +803,32 @@ DrugInfo drugInfo(const ProcCall &call, qint64 drug)
             q.text(QStringLiteral("JLDW00")), q.text(QStringLiteral("ZYFYDW"))};
 }
 
+// A line fetched from the pharmacy needs a drug that one of the ward's
+// default pharmacies for its category still keeps (a stock row in use); a
+// low stock is only a warning of the entry line, a missing row refuses.
+void requireWardStock(const ProcCall &call, qint64 group, qint64 drug, const DrugInfo &info)
+{
+    const QVariant ward = selectValue(call.conn, QStringLiteral("SELECT BQH000 FROM BQ_YPYZ00 WHERE YZID00 = :g"),
+                                      {{QStringLiteral("g"), group}});
+    if (!ward.isValid() || ward.isNull())
+        return;
+    // A ward without a default pharmacy for the category fetches from none.
+    const Binds route{{QStringLiteral("w"), ward.toLongLong()}, {QStringLiteral("lb"), info.category}};
+    if (selectValue(call.conn,
+                    QStringLiteral("SELECT COUNT(*) FROM XT_YPFWFX WHERE SLBMBH = :w AND YPLBBH = :lb AND MRBZ00 = 'Y'"),
+                    route)
+            .toInt()
+        == 0)
+        return;
+    const QVariant kept = selectValue(
+        call.conn,
+        QStringLiteral("SELECT COUNT(*) FROM YF_YPKCXX k JOIN XT_YPFWFX r ON r.YFBMBH = k.YFBMBH "
+                       "WHERE k.YPNM00 = :d AND k.PDXH00 <> '0' AND r.SLBMBH = :w AND r.YPLBBH = :lb AND r.MRBZ00 = 'Y'"),
+        {{QStringLiteral("d"), drug}, {QStringLiteral("w"), ward.toLongLong()}, {QStringLiteral("lb"), info.category}});
+    if (kept.toInt() == 0)
+        call.refuse(u("药品%1在本病区的药房没有库存，不能开医嘱！").arg(info.name.trimmed()));
+}
+
 // The group's handling kind follows its first line.
 void syncGroupKind(Connection &c, qint64 group)
 {
@@ -862,6 +889,9 @@ void spBqYpyzmx(ProcCall &call)
     QString name = call.text(QStringLiteral("P_YPMC00")).trimmed();
     if (name.isEmpty())
         name = info.name;
+    const QString fetchMode = call.text(QStringLiteral("P_TQFS00")).trimmed();
+    if (fetchMode == QLatin1String("1"))
+        requireWardStock(call, group, drug, info);
     QString sameSpec = call.text(QStringLiteral("P_SFDZGG")).trimmed();
     if (sameSpec.isEmpty())
         sameSpec = QStringLiteral("0");
@@ -929,10 +959,12 @@ void spBqYjyz00(ProcCall &call)
     const QString term = call.text(QStringLiteral("P_CLBZ00")).trimmed();
     requireTerm(call, term);
     const qint64 item = call.integer(QStringLiteral("P_ZLXMID"));
-    Query it(c, QStringLiteral("SELECT ZLXMJC, DW0000, LBBH00 FROM BM_ZLZD00 WHERE ZLXMID = :id AND LBBZ00 = '1'"));
+    Query it(c, QStringLiteral("SELECT ZLXMJC, DW0000, LBBH00, TZRQ00 FROM BM_ZLZD00 WHERE ZLXMID = :id AND LBBZ00 = '1'"));
     it.bind(QStringLiteral("id"), item).exec();
     if (!it.next())
         call.refuse(u("诊疗项目%1不存在！").arg(item));
+    if (mode == 0 && !it.value(QStringLiteral("TZRQ00")).isNull())
+        call.refuse(u("诊疗项目%1已停用，不能开医嘱！").arg(it.text(QStringLiteral("ZLXMJC")).trimmed()));
     const qint64 department = call.integer(QStringLiteral("P_ZXKS00"));
     if (department != 0
         && !selectValue(c, QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :id"), {{QStringLiteral("id"), department}})

@@ -8,6 +8,7 @@ void registerAllProcedures()
     registerBqProcedures();
     registerOrderProcedures();
     registerChargeProcedures();
+    registerEntryProcedures();
 }
 
 } // namespace db

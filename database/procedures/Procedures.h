@@ -10,4 +10,5 @@ void registerBqProcedures();
 void registerXtProcedures();
 void registerOrderProcedures();
 void registerChargeProcedures();
+void registerEntryProcedures();
 } // namespace db

@@ -1,0 +1,52 @@
+#pragma once
+// Check mode of the order screen: the check grid of the patient's orders
+// that wait for a second person's check, each with its optional extra
+// fees; the ticks; the checker rules and the verification; the check of
+// every ticked order, one commit per order, going on after a refused one;
+// and the removal of the unticked fees.
+#include "orders/UnitBQ_YZPublic.h"
+
+#include <QObject>
+
+namespace ward {
+
+class TOrderGridModel;
+class TfrmBQ_YZLL;
+
+class TOrderCheckMode : public QObject {
+    Q_OBJECT
+public:
+    explicit TOrderCheckMode(TfrmBQ_YZLL &screen);
+
+    // The open optional fees of CheckOrderRows[index] (causes "0" and "1" of
+    // a drug order, "2" of a non-drug order), read again.
+    void LoadCheckRowFees(int index);
+    // Every entry's fees: check mode begins.
+    void LoadAllFees();
+    // Binds the ticks and double clicks of the check grid (after each set-up).
+    void AttachGrid();
+
+    // The check button in check mode: verification, checker rule, checks.
+    // True when the checks ran (the screen then returns to browse mode).
+    bool Confirm();
+    // False (after the warning) when the checker entered a ticked order.
+    bool CheckCheckerDiffers();
+    void ExecuteOrderChecks();
+    void DeleteInCheckMode();
+    // The current row's order after an edit from check mode: its content
+    // read again, its extra fees rebuilt on the server, the grid refilled.
+    void RefreshCheckedRow();
+
+    // A tick of column 1 changed on `row`.
+    void tsGridYZHDCellEdit(int row);
+    void tsGridYZHDDblClickCell(int row, int column);
+
+private:
+    TOrderGridModel *model() const;
+    void refill(int row);
+
+    TfrmBQ_YZLL &m_screen;
+    bool m_ticking = false;
+};
+
+} // namespace ward
