@@ -1,6 +1,8 @@
 // The order screen over a large ward: opening the screen, choosing a
-// patient and changing a filter, each until the grid is filled, and the
-// same queries run bare, so that the screen's own share shows.
+// patient and changing a filter, each until the grid is filled; saving a
+// new order group of five lines; checking the new orders of the whole ward
+// (60 patients with 5 new groups each); and the same queries and procedure
+// calls run bare, so that the screen's own share shows.
 //
 // The hospital is the demo generator's large-ward preset (20 wards, 60
 // in-ward patients in the first, each with a year of orders: about 300
@@ -14,9 +16,12 @@
 #include "app/ScreenRegistry.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
+#include "database/StoredProc.h"
+#include "orders/OrderPendingOrders.h"
 #include "orders/OrderScreens.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
@@ -28,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -327,6 +333,165 @@ void BareFilter(benchmark::State &state, Hospital *h)
     }
 }
 
+// ---- Saving and checking new orders --------------------------------------------
+
+constexpr int kDrugsOfFive[] = {1001, 1005, 1009, 1010, 1015};
+
+// A long-term group of five drug lines for a patient, as entry leaves it.
+t_GroupYPXXRecord groupOfFive(double stay)
+{
+    t_GroupYPXXRecord g;
+    g.ZYID00 = stay;
+    g.YPLBBH = QStringLiteral("0");
+    g.DMBZ00 = QStringLiteral("0");
+    g.CLBZ00 = QStringLiteral("0");
+    g.PXSJ00 = QStringLiteral("08:00:00");
+    g.KZYS00 = 1014;
+    g.QYRQ00 = serverNowFromOffset().toString(QStringLiteral("yyyyMMdd"));
+    g.QYSJ00 = QStringLiteral("08:00:00");
+    g.ZQS000 = 1;
+    g.ZQCYTS = 1;
+    g.PCID00 = 2;
+    g.YFID00 = QStringLiteral("2");
+    for (int drug : kDrugsOfFive) {
+        t_YPYZRecord l;
+        l.YPNM00 = drug;
+        l.SFDZGG = QStringLiteral("1");
+        l.MCSL00 = 1;
+        l.TQFS00 = QStringLiteral("1");
+        l.YZCLLB = QStringLiteral("正常");
+        g.Lines << l;
+    }
+    g.LineCount = int(g.Lines.size());
+    return g;
+}
+
+// The calls the save makes for one group, without the screen's routine.
+qint64 saveGroupBare(db::Connection &c, const t_GroupYPXXRecord &g)
+{
+    db::StoredProc h(c, QStringLiteral("SP_BQ_YPYZ00"));
+    h.setParam(QStringLiteral("P_MODE00"), 0).setParam(QStringLiteral("P_ZYID00"), qint64(g.ZYID00))
+        .setParam(QStringLiteral("P_YPLBBH"), g.YPLBBH).setParam(QStringLiteral("P_DMBZ00"), g.DMBZ00)
+        .setParam(QStringLiteral("P_CLBZ00"), g.CLBZ00).setParam(QStringLiteral("P_PXSJ00"), g.PXSJ00)
+        .setParam(QStringLiteral("P_KZYS00"), g.KZYS00).setParam(QStringLiteral("P_LRRXM0"), CurrentUserName)
+        .setParam(QStringLiteral("P_QYRQ00"), g.QYRQ00).setParam(QStringLiteral("P_QYSJ00"), g.QYSJ00)
+        .setParam(QStringLiteral("P_ZQS000"), g.ZQS000).setParam(QStringLiteral("P_ZQCYTS"), g.ZQCYTS)
+        .setParam(QStringLiteral("P_PCID00"), g.PCID00).setParam(QStringLiteral("P_YFID00"), g.YFID00);
+    h.execProc();
+    const qint64 id = qint64(h.paramNumber(QStringLiteral("P_YZID00")));
+    for (const t_YPYZRecord &l : g.Lines) {
+        db::StoredProc m(c, QStringLiteral("SP_BQ_YPYZMX"));
+        m.setParam(QStringLiteral("P_MODE00"), 0).setParam(QStringLiteral("P_YZID00"), id)
+            .setParam(QStringLiteral("P_YPNM00"), qint64(l.YPNM00)).setParam(QStringLiteral("P_SFDZGG"), l.SFDZGG)
+            .setParam(QStringLiteral("P_MCSL00"), l.MCSL00).setParam(QStringLiteral("P_TQFS00"), l.TQFS00)
+            .setParam(QStringLiteral("P_YZCLLB"), l.YZCLLB);
+        m.execProc();
+    }
+    db::StoredProc f(c, QStringLiteral("SP_BQ_YPFJFY"));
+    f.setParam(QStringLiteral("P_YZID00"), id).setParam(QStringLiteral("P_CZY000"), 0);
+    f.execProc();
+    return id;
+}
+
+// Each iteration saves one group of five lines through the screen's save
+// (one transaction, one commit).
+void SaveGroupOfFive(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const t_BRXXRecord p = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0);
+    const t_GroupYPXXRecord g = groupOfFive(p.ZYID00);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PendingDrugOrders = {g};
+        PendingDrugOrderCount = 1;
+        PendingNonDrugOrders.clear();
+        PendingNonDrugOrderCount = 0;
+        state.ResumeTiming();
+        if (!SaveNewOrders(c, CurrentUserName)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+}
+
+void BareSaveGroupOfFive(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const t_GroupYPXXRecord g = groupOfFive(LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0).ZYID00);
+    for (auto _ : state) {
+        saveGroupBare(c, g);
+        c.commit();
+    }
+}
+
+// Five new groups for every patient of the ward, committed; their ids.
+QList<qint64> newOrdersOfTheWard(db::Connection &c, const QList<t_BRXXRecord> &patients)
+{
+    QList<qint64> ids;
+    for (const t_BRXXRecord &p : patients) {
+        const t_GroupYPXXRecord g = groupOfFive(p.ZYID00);
+        for (int i = 0; i < 5; ++i)
+            ids << saveGroupBare(c, g);
+    }
+    c.commit();
+    return ids;
+}
+
+// Each iteration checks the new orders of the whole ward on the screen,
+// patient by patient: the check button twice (check mode, then the check).
+void CheckWard(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    TfrmBQ_YZLL *s = openScreen(*h->main);
+    if (!s) {
+        state.SkipWithError("the order screen did not open");
+        return;
+    }
+    ParamBQ_YZHDQR = QStringLiteral("N");
+    // The checker is the nurse logged in (the rights were read at login).
+    const QString loggedIn = CurrentUserId;
+    CurrentUserId = QStringLiteral("1012");
+    db::Connection &c = frmDB()->DBHis();
+    const QList<t_BRXXRecord> patients = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients;
+    qint64 orders = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        orders += newOrdersOfTheWard(c, patients).size();
+        state.ResumeTiming();
+        for (int i = 0; i < s->ListViewBRXX->count(); ++i) {
+            s->ListViewBRXX->setCurrentRow(i);
+            s->TBtnCheck->click();
+            if (s->Mode() == ModeCheck)
+                s->TBtnCheck->click();
+        }
+    }
+    state.counters["orders"] = benchmark::Counter(double(orders), benchmark::Counter::kAvgIterations);
+    CurrentUserId = loggedIn;
+    closeScreens(*h->main);
+}
+
+// The check calls alone: one state call and one commit per order.
+void BareCheckWard(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const QList<t_BRXXRecord> patients = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<qint64> ids = newOrdersOfTheWard(c, patients);
+        state.ResumeTiming();
+        for (qint64 id : ids) {
+            db::StoredProc check(c, QStringLiteral("SP_BQ_YPYZQT"));
+            check.setParam(QStringLiteral("P_MODE00"), 1).setParam(QStringLiteral("P_YZID00"), id)
+                .setParam(QStringLiteral("P_HDR000"), 1012);
+            check.execProc();
+            c.commit();
+        }
+    }
+}
+
 void registerFor(Hospital *h)
 {
     const std::string b = h->label.toStdString();
@@ -339,6 +504,10 @@ void registerFor(Hospital *h)
     reg("Bare_ChoosePatient", BarePatient);
     reg("Screen_ChangeFilter", ChangeFilter);
     reg("Bare_ChangeFilter", BareFilter);
+    reg("Screen_SaveGroupOfFive", SaveGroupOfFive);
+    reg("Bare_SaveGroupOfFive", BareSaveGroupOfFive);
+    reg("Screen_CheckWard", CheckWard);
+    reg("Bare_CheckWard", BareCheckWard);
 }
 
 } // namespace

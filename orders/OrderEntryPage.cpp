@@ -1,5 +1,6 @@
 #include "orders/OrderEntryPage.h"
 
+#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MenuRights.h"
@@ -367,6 +368,7 @@ void TOrderEntryPage::BeginNewEntry()
         e->ResultValues.clear();
     }
     ApplyEntryTerm();
+    UMEditMCSLF->setText(QStringLiteral("1"));
     m_categoriesLoaded = false;
     EntryTab = -1;
     m_screen.PageControlYZLR->setCurrentIndex(0);
@@ -991,10 +993,19 @@ void TOrderEntryPage::TakeChosenNonDrugFrequency()
 
 bool TOrderEntryPage::CheckGroupContraindication(const QString &codes)
 {
+    db::Connection &c = frmDB()->DBHis();
+    // The check writes nothing; the transaction its call opens is ended
+    // here, so that none stays open while the user goes on typing.
+    const bool opened = !c.inTransaction();
+    auto endOwn = [&] {
+        if (opened && c.inTransaction())
+            c.commit();
+    };
     try {
-        db::StoredProc sp(frmDB()->DBHis(), QStringLiteral("SP_BM_YPJJPD"));
+        db::StoredProc sp(c, QStringLiteral("SP_BM_YPJJPD"));
         sp.setParam(QStringLiteral("PYPBM00"), codes).setParam(QStringLiteral("PBMBZ00"), 0);
         sp.execProc();
+        endOwn();
         const qint64 group = qint64(sp.paramNumber(QStringLiteral("PZB0000")));
         if (group != 0) {
             ShowWarning(u("同组的药品违反第") + QString::number(group) + u("组 ") + QLatin1Char('"')
@@ -1003,6 +1014,12 @@ bool TOrderEntryPage::CheckGroupContraindication(const QString &codes)
         }
         return true;
     } catch (const db::DbError &e) {
+        try {
+            if (opened && c.inTransaction())
+                c.rollback();
+        } catch (const db::DbError &) {
+            // The connection is gone; the error below says why.
+        }
         DBErrorResult = HandleDBError(m_screen.windowTitle(), e.text());
         return false;
     }
@@ -1065,6 +1082,9 @@ bool TOrderEntryPage::ValidateEntryLine()
 
 void TOrderEntryPage::AddEntryLine()
 {
+    // Adding a line is the add command, from its button or from the line's keys.
+    if (!CommandAllowed(OrderScreenCommandRight(OrderScreenCommand::Add)))
+        return;
     if (m_screen.Mode() != ModeEntry || !m_screen.CurrentPatient())
         return;
     if (!ValidateEntryLine())

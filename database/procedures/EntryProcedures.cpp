@@ -5,8 +5,8 @@
 #include "database/StoredProc.h"
 #include "database/procedures/Procedures.h"
 
+#include <QHash>
 #include <QMap>
-#include <QSet>
 
 namespace db {
 
@@ -18,8 +18,9 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 // by "," (the last may stand alone). Two drugs whose order drugs (YZYYP0)
 // stand in one contraindication group violate it: PZB0000 is the lowest
 // such group number and PJJYPMC the names of the group's drugs concerned,
-// joined by ","; 0 and empty when no group is violated. A code that is no
-// whole number is refused, so that the list never turns into SQL.
+// joined by "," in the order given; 0 and empty when no group is violated.
+// A code that is no whole number is refused, so that the list never turns
+// into SQL.
 void spBmYpjjpd(ProcCall &call)
 {
     Connection &c = call.conn;
@@ -35,13 +36,18 @@ void spBmYpjjpd(ProcCall &call)
         if (!drugs.contains(code))
             drugs << code;
     }
-    // Order drug and name of each drug, one bound query per drug.
-    QMap<qint64, QStringList> namesByOrderDrug;
+    // Order drug and name of each drug in the order given, one bound query
+    // per drug.
+    QList<qint64> orderDrugs;
+    QHash<qint64, QStringList> namesByOrderDrug;
     for (qint64 drug : std::as_const(drugs)) {
         Query q(c, QStringLiteral("SELECT YZYYP0, YPMC00 FROM BM_YD0000 WHERE YPNM00 = :d"));
         q.bind(QStringLiteral("d"), drug).exec();
         if (q.next()) {
-            QStringList &names = namesByOrderDrug[q.integer(QStringLiteral("YZYYP0"))];
+            const qint64 orderDrug = q.integer(QStringLiteral("YZYYP0"));
+            if (!orderDrugs.contains(orderDrug))
+                orderDrugs << orderDrug;
+            QStringList &names = namesByOrderDrug[orderDrug];
             const QString name = q.text(QStringLiteral("YPMC00")).trimmed();
             if (!names.contains(name))
                 names << name;
@@ -49,11 +55,11 @@ void spBmYpjjpd(ProcCall &call)
     }
     // The groups each order drug stands in.
     QMap<qint64, QList<qint64>> membersByGroup;
-    for (auto it = namesByOrderDrug.cbegin(); it != namesByOrderDrug.cend(); ++it) {
+    for (qint64 orderDrug : std::as_const(orderDrugs)) {
         Query q(c, QStringLiteral("SELECT DISTINCT ZB0000 FROM BM_YPJJB0 WHERE YZYYP0 = :o"));
-        q.bind(QStringLiteral("o"), it.key()).exec();
+        q.bind(QStringLiteral("o"), orderDrug).exec();
         while (q.next())
-            membersByGroup[q.integer(QStringLiteral("ZB0000"))] << it.key();
+            membersByGroup[q.integer(QStringLiteral("ZB0000"))] << orderDrug;
     }
     for (auto it = membersByGroup.cbegin(); it != membersByGroup.cend(); ++it) {
         if (it.value().size() < 2)

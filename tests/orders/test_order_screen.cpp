@@ -526,8 +526,6 @@ TEST_P(OrderScreen, CommandsRefuseOrSayWhatIsNotThereYet)
         {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnDelete, "该医嘱不能删除，请重新选择！说明：新开医嘱才能删除"},
         {"YZZT00 = '0'", &TfrmBQ_YZLL::TBtnEdit, "该功能尚未提供。"},
         {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnEdit, ""},
-        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnCheck, "该功能尚未提供。"},
-        {"YZZT00 = '0'", &TfrmBQ_YZLL::TBtnAdd, "该功能尚未提供。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.condition);
@@ -537,6 +535,19 @@ TEST_P(OrderScreen, CommandsRefuseOrSayWhatIsNotThereYet)
         clearMessages();
         (s.*(c.button))->click();
         EXPECT_EQ(messages(), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(s.Mode(), int(ModeBrowse));
+    }
+    // Checking and adding are there: they enter their modes; 取消 leaves them.
+    const std::pair<QToolButton *TfrmBQ_YZLL::*, int> working[] = {{&TfrmBQ_YZLL::TBtnCheck, ModeCheck},
+                                                                   {&TfrmBQ_YZLL::TBtnAdd, ModeEntry}};
+    for (const auto &[button, mode] : working) {
+        select({rowOf(orderWhere(QStringLiteral("YZZT00 = '0'")))});
+        clearMessages();
+        recorder->answer(QMessageBox::Yes); // a possible balance question
+        (s.*button)->click();
+        EXPECT_FALSE(messages().contains(kNotAvailable));
+        EXPECT_EQ(s.Mode(), mode);
+        s.TBtnYZLL->click();
         EXPECT_EQ(s.Mode(), int(ModeBrowse));
     }
 
