@@ -10,6 +10,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
@@ -26,17 +27,6 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 const QString kCaptionCheck = QStringLiteral("医嘱核对");
 
 bool isOrderRow(const QString &kind) { return kind == QLatin1String("0") || kind == QLatin1String("1"); }
-
-// Rolls back what the failing call left; a failing rollback joins the detail.
-QString rollBack()
-{
-    try {
-        ExecSQLText(QStringLiteral("RollBack"));
-    } catch (const db::DbError &e) {
-        return e.text();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -207,7 +197,7 @@ void TOrderCheckMode::ExecuteOrderChecks()
             ExecSQLText(QStringLiteral("Commit"));
         } catch (const db::DbError &e) {
             // That order stays unchecked; the others go on.
-            const QString rollbackError = rollBack();
+            const QString rollbackError = RollBackAfterFailure();
             ShowErrorDetail(QString(), e.text(), rollbackError);
         }
     }
@@ -248,7 +238,7 @@ void TOrderCheckMode::DeleteInCheckMode()
         }
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = rollBack();
+        const QString rollbackError = RollBackAfterFailure();
         ShowErrorDetail(QString(), e.text(), rollbackError);
         return;
     }
@@ -302,7 +292,7 @@ void TOrderCheckMode::RefreshCheckedRow()
         fees.execProc();
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = rollBack();
+        const QString rollbackError = RollBackAfterFailure();
         ShowErrorDetail(QString(), e.text(), rollbackError);
         return;
     }

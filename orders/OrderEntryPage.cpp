@@ -67,6 +67,53 @@ void decimalField(QLineEdit *e, int whole, int decimals)
 
 QString valueAt(const QStringList &values, int i) { return values.value(i).trimmed(); }
 
+// The cycle of a chosen frequency row (PCMC00, SM0000, PCID00, ZQCS00,
+// ZQCD00, ZQDW00): its unit, or "*" + length + unit for a longer cycle.
+QString cycleText(const QStringList &frequency)
+{
+    const QString length = valueAt(frequency, 4);
+    const QString unit = valueAt(frequency, 5);
+    return length == QLatin1String("0") || length == QLatin1String("1") ? unit : QLatin1Char('*') + length + unit;
+}
+
+QLabel *labelOn(QWidget *page, const QString &text, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, page);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLineEdit *editOn(QWidget *page, const char *name, bool readOnly = false)
+{
+    auto *e = new QLineEdit(page);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+// An entry line laid out left to right: captions above their fields, a
+// unit label beside its field.
+class LineLayout {
+public:
+    explicit LineLayout(QWidget *page) : m_grid(new QGridLayout(page)) {}
+    void put(QWidget *caption, QWidget *field, QWidget *unit = nullptr)
+    {
+        if (caption)
+            m_grid->addWidget(caption, 0, m_col);
+        m_grid->addWidget(field, 1, m_col++);
+        if (unit)
+            m_grid->addWidget(unit, 1, m_col++);
+    }
+    // A second field in the same place as the last one put.
+    void stack(QWidget *field) { m_grid->addWidget(field, 1, m_col - 1); }
+    void end() { m_grid->setColumnStretch(m_col, 1); }
+
+private:
+    QGridLayout *m_grid;
+    int m_col = 0;
+};
+
 } // namespace
 
 TOrderEntryPage::TOrderEntryPage(TfrmBQ_YZLL &screen) : QObject(&screen), m_screen(screen)
@@ -139,19 +186,8 @@ TInputEditBDE *TOrderEntryPage::lookup(QWidget *parent, const char *name, const 
 
 void TOrderEntryPage::buildWesternPage(QWidget *page)
 {
-    auto *g = new QGridLayout(page);
-    auto label = [page](const QString &text, const char *name = nullptr) {
-        auto *l = new QLabel(text, page);
-        if (name)
-            l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto edit = [page](const char *name, bool readOnly = false) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
+    auto label = [page](const QString &text, const char *name = nullptr) { return labelOn(page, text, name); };
+    auto edit = [page](const char *name, bool readOnly = false) { return editOn(page, name, readOnly); };
     MaskEditX = edit("MaskEditX");
     MaskEditX->setInputMask(kTimeMask);
     EditKZYSX = edit("EditKZYSX", true);
@@ -172,14 +208,7 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
                        {"YFLBID", u("类别"), 0, false}},
                       QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YFID00"));
     IEditYFX->QueryOption().FilterStr = QStringLiteral("YPYFBZ = 1");
-    IEditPCX = lookup(page, "IEditPCX", QStringLiteral("VW_BM_PC0000"),
-                      {{"PCMC00", u("频次"), 60, true},
-                       {"SM0000", u("说明"), 100, true},
-                       {"PCID00", u("编号"), 0, false},
-                       {"ZQCS00", u("次数"), 0, false},
-                       {"ZQCD00", u("周期"), 0, false},
-                       {"ZQDW00", u("单位"), 0, false}},
-                      QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PCMC00"));
+    IEditPCX = frequencyLookup(page, "IEditPCX");
     LabelZQDWX = label(u("天"), "LabelZQDWX");
     EditYFZFX = edit("EditYFZFX");
     UMEditTSX = edit("UMEditTSX");
@@ -206,14 +235,8 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     LabelTSX = label(u("持续"), "LabelTSX");
     LabelLYLX = label(u("总量"), "LabelLYLX");
 
-    int col = 0;
-    auto put = [&](QWidget *caption, QWidget *field, QWidget *unit = nullptr) {
-        if (caption)
-            g->addWidget(caption, 0, col);
-        g->addWidget(field, 1, col++);
-        if (unit)
-            g->addWidget(unit, 1, col++);
-    };
+    LineLayout line(page);
+    auto put = [&line](QWidget *caption, QWidget *field, QWidget *unit = nullptr) { line.put(caption, field, unit); };
     put(label(u("时间")), MaskEditX);
     put(label(u("医师")), EditKZYSX);
     put(nullptr, CheckBoxTZX);
@@ -224,11 +247,10 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     put(label(u("嘱咐")), EditYFZFX);
     put(LabelTSX, UMEditTSX);
     put(label(u("处理")), EdCmbBoxCLLBX);
-    g->addWidget(LabelPS, 0, col);
-    g->addWidget(IEditPSX, 1, col);
-    g->addWidget(IEditBZDX, 1, col++);
+    put(LabelPS, IEditPSX);
+    line.stack(IEditBZDX);
     put(LabelLYLX, UMEditLYLX, LabelFYDWX);
-    g->setColumnStretch(col, 1);
+    line.end();
     IEditBZDX->hide();
     IEditBZDX->setEnabled(false);
 
@@ -244,21 +266,22 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     connect(EdCmbBoxCLLBX, &QComboBox::currentIndexChanged, this, [this] { HandlingKindChanged(); });
 }
 
+TInputEditBDE *TOrderEntryPage::frequencyLookup(QWidget *page, const char *name)
+{
+    return lookup(page, name, QStringLiteral("VW_BM_PC0000"),
+                  {{"PCMC00", u("频次"), 60, true},
+                   {"SM0000", u("说明"), 100, true},
+                   {"PCID00", u("编号"), 0, false},
+                   {"ZQCS00", u("次数"), 0, false},
+                   {"ZQCD00", u("周期"), 0, false},
+                   {"ZQDW00", u("单位"), 0, false}},
+                  QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PCMC00"));
+}
+
 void TOrderEntryPage::buildNonDrugPage(QWidget *page)
 {
-    auto *g = new QGridLayout(page);
-    auto label = [page](const QString &text, const char *name = nullptr) {
-        auto *l = new QLabel(text, page);
-        if (name)
-            l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto edit = [page](const char *name, bool readOnly = false) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
+    auto label = [page](const QString &text, const char *name = nullptr) { return labelOn(page, text, name); };
+    auto edit = [page](const char *name, bool readOnly = false) { return editOn(page, name, readOnly); };
     MaskEditF = edit("MaskEditF");
     MaskEditF->setInputMask(kTimeMask);
     EditKZYSF = edit("EditKZYSF", true);
@@ -278,14 +301,7 @@ void TOrderEntryPage::buildNonDrugPage(QWidget *page)
                            {"BZ0000", u("备注"), 0, false}},
                           QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("ZLXMBH"));
     IEditZLXMMCF->setMinimumWidth(200);
-    IEditPCF = lookup(page, "IEditPCF", QStringLiteral("VW_BM_PC0000"),
-                      {{"PCMC00", u("频次"), 60, true},
-                       {"SM0000", u("说明"), 100, true},
-                       {"PCID00", u("编号"), 0, false},
-                       {"ZQCS00", u("次数"), 0, false},
-                       {"ZQCD00", u("周期"), 0, false},
-                       {"ZQDW00", u("单位"), 0, false}},
-                      QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PCMC00"));
+    IEditPCF = frequencyLookup(page, "IEditPCF");
     LabelZQDWF = label(u("天"), "LabelZQDWF");
     UMEditMCSLF = edit("UMEditMCSLF");
     decimalField(UMEditMCSLF, 5, 2);
@@ -301,14 +317,8 @@ void TOrderEntryPage::buildNonDrugPage(QWidget *page)
     EdCmbBoxZXKSF->setMinimumWidth(100);
     EditBZF = edit("EditBZF");
 
-    int col = 0;
-    auto put = [&](QWidget *caption, QWidget *field, QWidget *unit = nullptr) {
-        if (caption)
-            g->addWidget(caption, 0, col);
-        g->addWidget(field, 1, col++);
-        if (unit)
-            g->addWidget(unit, 1, col++);
-    };
+    LineLayout line(page);
+    auto put = [&line](QWidget *caption, QWidget *field, QWidget *unit = nullptr) { line.put(caption, field, unit); };
     put(label(u("时间")), MaskEditF);
     put(label(u("医师")), EditKZYSF);
     put(label(u("类别")), EdCmbBoxYZLBF);
@@ -319,7 +329,7 @@ void TOrderEntryPage::buildNonDrugPage(QWidget *page)
     put(label(u("持续")), UMEditTSF);
     put(label(u("执行科室")), EdCmbBoxZXKSF);
     put(label(u("备注")), EditBZF);
-    g->setColumnStretch(col, 1);
+    line.end();
 
     m_nonDrugOrder = {MaskEditF, EditKZYSF, EdCmbBoxYZLBF, IEditZLXMMCF, IEditPCF, UMEditMCSLF,
                       EdCmbBoxCLLBF, UMEditTSF, EdCmbBoxZXKSF, EditBZF};
@@ -767,12 +777,9 @@ void TOrderEntryPage::TakeChosenFrequency()
     const QStringList &v = IEditPCX->ResultValues;
     if (v.isEmpty() || IEditPCX->text().trimmed().isEmpty())
         return;
-    const QString length = valueAt(v, 4);
-    const QString unit = valueAt(v, 5);
-    LabelZQDWX->setText(length == QLatin1String("0") || length == QLatin1String("1") ? unit
-                                                                                      : QLatin1Char('*') + length + unit);
+    LabelZQDWX->setText(cycleText(v));
     WesternFetchParams.ZQCS00 = valueAt(v, 3);
-    WesternFetchParams.ZQDW00 = unit;
+    WesternFetchParams.ZQDW00 = valueAt(v, 5);
     RecomputeQuantity();
 }
 
@@ -981,10 +988,7 @@ void TOrderEntryPage::TakeChosenNonDrugFrequency()
     const QStringList &v = IEditPCF->ResultValues;
     if (v.isEmpty() || IEditPCF->text().trimmed().isEmpty())
         return;
-    const QString length = valueAt(v, 4);
-    const QString unit = valueAt(v, 5);
-    LabelZQDWF->setText(length == QLatin1String("0") || length == QLatin1String("1") ? unit
-                                                                                      : QLatin1Char('*') + length + unit);
+    LabelZQDWF->setText(cycleText(v));
 }
 
 // ---------------------------------------------------------------------------
@@ -1121,10 +1125,7 @@ void TOrderEntryPage::AddWesternLine()
             g.PCID00 = valueAt(freq, 2).toInt();
             g.PCMC00 = valueAt(freq, 0);
             g.ZQCS00 = valueAt(freq, 3);
-            const QString length = valueAt(freq, 4);
-            g.ZQDW00 = length == QLatin1String("0") || length == QLatin1String("1")
-                           ? valueAt(freq, 5)
-                           : QLatin1Char('*') + length + valueAt(freq, 5);
+            g.ZQDW00 = cycleText(freq);
         }
         const QStringList &usage = IEditYFX->ResultValues;
         const bool usageChosen = !IEditYFX->text().trimmed().isEmpty() && !usage.isEmpty();

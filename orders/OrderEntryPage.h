@@ -140,6 +140,7 @@ public:
 private:
     void buildWesternPage(QWidget *page);
     void buildNonDrugPage(QWidget *page);
+    TInputEditBDE *frequencyLookup(QWidget *page, const char *name);
     TInputEditBDE *lookup(QWidget *parent, const char *name, const QString &table,
                           const QList<std::tuple<QString, QString, int, bool>> &fields, const QString &pinyin,
                           const QString &wubi, const QString &code);

@@ -61,8 +61,9 @@ QStringList rowCells(const QString &term, const QString &startDate, const QStrin
     return cells;
 }
 
-// Rolls back the save's transaction; a failing rollback joins the detail.
-QString rollBack()
+} // namespace
+
+QString RollBackAfterFailure()
 {
     try {
         ExecSQLText(QStringLiteral("RollBack"));
@@ -71,8 +72,6 @@ QString rollBack()
     }
     return {};
 }
-
-} // namespace
 
 QString ShortNumberText(double value) { return QString::number(value, 'g', 15); }
 
@@ -158,7 +157,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
     };
     // A failing call: everything goes back, the caller says what failed.
     auto failed = [](const QString &caption, const db::DbError &e) {
-        const QString rollbackError = rollBack();
+        const QString rollbackError = RollBackAfterFailure();
         ShowErrorDetail(caption, e.text(), rollbackError);
         return false;
     };
@@ -188,7 +187,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             try {
                 run(header);
             } catch (const db::DbError &e) {
-                const QString rollbackError = rollBack();
+                const QString rollbackError = RollBackAfterFailure();
                 try {
                     WriteErrorIni(DrugOrderErrorText(group, userName));
                 } catch (const OrderFileError &f) {
