@@ -118,6 +118,7 @@ std::unique_ptr<Hospital> makeSqlite()
     h->dir = std::make_unique<QTemporaryDir>();
     h->settings.backend = db::Backend::SQLite;
     h->settings.database = h->dir->filePath(QStringLiteral("his.db"));
+    h->settings.createIfMissing = true;
     h->make();
     return h;
 }

@@ -1,14 +1,92 @@
 #include "database/Connection.h"
 #include "database/SqlFunctions.h"
 
-#include <QFileInfo>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <sqlite3.h>
 
 namespace db {
+
+namespace {
+
+LockWaitHook &lockWaitHook()
+{
+    static LockWaitHook hook;
+    return hook;
+}
+
+// SQLite's busy handler: waits in short steps for another workstation's
+// lock, telling the program so that it can show its wait window, and gives
+// up after the connection's busy timeout (the statement then fails with
+// "database is locked", which reads as the server's resource-busy error).
+int waitForLock(void *context, int count)
+{
+    auto *state = static_cast<Connection::LockWait *>(context);
+    const LockWaitHook &hook = lockWaitHook();
+    if (count == 0) {
+        state->clock.start();
+        state->lastSignal = -1000;
+    }
+    const qint64 elapsed = state->clock.elapsed();
+    if (elapsed >= state->timeoutMs) {
+        if (hook)
+            hook(false);
+        return 0;
+    }
+    if (hook && elapsed - state->lastSignal >= 50) {
+        state->lastSignal = elapsed;
+        hook(true);
+    }
+    QThread::msleep(10);
+    return 1;
+}
+
+bool namesOption(const QString &options, const char *key)
+{
+    const QRegularExpression re(QStringLiteral("(^|[\\s;])%1\\s*=").arg(QLatin1String(key)),
+                                QRegularExpression::CaseInsensitiveOption);
+    return options.contains(re);
+}
+
+// The SQLite file as a URI that never creates it: read-write (or read-only)
+// on an existing file only.
+QString sqliteUri(const QString &file, bool readOnly)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("mode"), readOnly ? QStringLiteral("ro") : QStringLiteral("rw"));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+void setLockWaitHook(LockWaitHook hook) { lockWaitHook() = std::move(hook); }
+
+QString postgresConnectOptions(const ConnectionSettings &s)
+{
+    QStringList parts;
+    if (!s.options.trimmed().isEmpty())
+        parts << s.options.trimmed();
+    if (s.connectTimeoutSeconds > 0 && !namesOption(s.options, "connect_timeout"))
+        parts << QStringLiteral("connect_timeout=%1").arg(s.connectTimeoutSeconds);
+    if (!namesOption(s.options, "keepalives")) {
+        if (s.keepalives)
+            parts << QStringLiteral("keepalives=1 keepalives_idle=60 keepalives_interval=10 keepalives_count=6");
+        else
+            parts << QStringLiteral("keepalives=0");
+    }
+    return parts.join(QLatin1Char(' '));
+}
 
 Connection::Connection(const QString &name) : m_name(name) {}
 
@@ -32,14 +110,20 @@ void Connection::open(const ConnectionSettings &s)
     close();
     m_settings = s;
     m_dialect = Dialect(s.backend);
+    if (s.backend == Backend::SQLite && !s.createIfMissing && !QFileInfo(s.database).isFile())
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(QFileInfo(s.database).absoluteFilePath())));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
         if (!db.isValid())
             throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(m_dialect.driverName()));
         if (s.backend == Backend::SQLite) {
-            db.setDatabaseName(s.database);
             QStringList opts;
-            opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+            if (s.createIfMissing) {
+                db.setDatabaseName(s.database);
+            } else {
+                db.setDatabaseName(sqliteUri(s.database, s.readOnly));
+                opts << QStringLiteral("QSQLITE_OPEN_URI");
+            }
             if (s.readOnly)
                 opts << QStringLiteral("QSQLITE_OPEN_READONLY");
             db.setConnectOptions(opts.join(QLatin1Char(';')));
@@ -51,8 +135,7 @@ void Connection::open(const ConnectionSettings &s)
                 db.setPort(s.port);
             if (!s.user.isEmpty())
                 db.setUserName(s.user);
-            if (!s.options.isEmpty())
-                db.setConnectOptions(s.options);
+            db.setConnectOptions(postgresConnectOptions(s));
         }
         if (!db.open()) {
             const QSqlError e = db.lastError();
@@ -61,15 +144,34 @@ void Connection::open(const ConnectionSettings &s)
         }
     }
     if (s.backend == Backend::SQLite) {
-        if (!s.readOnly) {
-            execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
-            execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
-        }
-        execRaw(QStringLiteral("PRAGMA foreign_keys=ON"));
         const QVariant handle = database().driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data()))
+            if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data())) {
+                m_lockWait = std::make_unique<LockWait>();
+                m_lockWait->timeoutMs = s.busyTimeoutMs;
+                sqlite3_busy_handler(h, &waitForLock, m_lockWait.get());
                 registerSqliteFunctions(h);
+            }
+        }
+        try {
+            if (!s.readOnly) {
+                // Several workstations share the file only with a write-ahead
+                // log; a file that cannot keep one (a network share, a file in
+                // memory) is refused rather than used without it.
+                QSqlQuery q(database());
+                if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+                    throw DbError::fromSql(q.lastError(), backend());
+                const QString mode = q.next() ? q.value(0).toString().toLower() : QString();
+                if (mode != QLatin1String("wal"))
+                    throw DbError(QStringLiteral("数据库 %1 无法使用预写日志（WAL）模式，当前为 %2")
+                                      .arg(QDir::toNativeSeparators(s.database), mode.isEmpty() ? QStringLiteral("未知") : mode));
+                q.finish();
+                execRaw(QStringLiteral("PRAGMA synchronous=FULL"));
+            }
+            execRaw(QStringLiteral("PRAGMA foreign_keys=ON"));
+        } catch (...) {
+            close();
+            throw;
         }
     } else {
         execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
@@ -93,6 +195,7 @@ void Connection::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_lockWait.reset();
     m_inTransaction = false;
     ++m_generation;
 }
@@ -262,6 +365,64 @@ bool isReadOnlyStatement(const QString &sql)
         return w != QLatin1String("WITH") || !sql.contains(dml);
     }
     return w == QLatin1String("EXPLAIN") || w == QLatin1String("SHOW");
+}
+
+bool isSingleStatement(const QString &sql)
+{
+    const int n = int(sql.size());
+    int i = 0;
+    bool ended = false; // a ';' was seen: only blanks and comments may follow
+    while (i < n) {
+        const QChar ch = sql.at(i);
+        if (ch == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const int eol = sql.indexOf(u'\n', i);
+            i = eol < 0 ? n : eol + 1;
+            continue;
+        }
+        if (ch == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (ch.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (ended)
+            return false;
+        if (ch == u';') {
+            ended = true;
+            ++i;
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            // Quotes end at the next quote that is not doubled.
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == ch) {
+                    if (j + 1 < n && sql.at(j + 1) == ch) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (ch == u'$') {
+            static const QRegularExpression tag(QStringLiteral("\\G\\$([A-Za-z_][A-Za-z_0-9]*)?\\$"));
+            const auto m = tag.match(sql, i);
+            if (m.hasMatch()) {
+                const int end = sql.indexOf(m.captured(0), i + int(m.capturedLength()));
+                i = end < 0 ? n : end + int(m.capturedLength());
+                continue;
+            }
+        }
+        ++i;
+    }
+    return true;
 }
 
 bool isCommitText(const QString &sql)

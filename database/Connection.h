@@ -3,8 +3,12 @@
 #include "database/DbError.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace db {
 
@@ -19,7 +23,30 @@ struct ConnectionSettings {
     QString user;
     QString options; // extra libpq connect options ("service=his", "sslmode=...")
     bool readOnly = false;
+    // SQLite: make the file when it does not exist (a new database). Without
+    // it a missing file is an error that names the path, and an existing
+    // file is opened without the create flag, so that a typing error or an
+    // unmounted share never becomes a new, empty database.
+    bool createIfMissing = false;
+    // PostgreSQL: seconds to wait for the server before giving up, and TCP
+    // keepalives, so that a server that never answers cannot hang the
+    // client. Options naming connect_timeout or keepalives take precedence.
+    int connectTimeoutSeconds = 10;
+    bool keepalives = true;
+    // SQLite: how long a write waits for another workstation's lock.
+    int busyTimeoutMs = 10000;
 };
+
+// What a SQLite write does while it waits for another workstation's lock:
+// the program shows its wait window (true at the start of the wait, false at
+// its end) and keeps painting while the wait lasts (called again with true
+// about every 50 ms). Without a hook the wait is silent.
+using LockWaitHook = std::function<void(bool waiting)>;
+void setLockWaitHook(LockWaitHook hook);
+
+// The libpq connect options of `settings`: its own options with the
+// connect timeout and keepalives added unless they name them already.
+QString postgresConnectOptions(const ConnectionSettings &settings);
 
 // One database connection that never autocommits: the first writing statement
 // after a commit or rollback opens the transaction, and only commit() or
@@ -81,6 +108,13 @@ public:
     // Runs a statement that is not a bound query (transaction control, DDL).
     void execRaw(const QString &sql);
 
+    // The wait of a SQLite connection for another workstation's lock.
+    struct LockWait {
+        int timeoutMs = 10000;
+        QElapsedTimer clock;
+        qint64 lastSignal = 0;
+    };
+
 private:
     friend class Atomic;
     QString m_name;
@@ -91,10 +125,36 @@ private:
     int m_atomicDepth = 0;
     int m_savepointCounter = 0;
     qint64 m_clockShiftMs = 0;
+    std::unique_ptr<LockWait> m_lockWait;
+};
+
+// The rule for work that commits itself (a procedure after which its
+// callers commit nothing, the logout stamp): it commits only a transaction
+// that it opened. Made before the work's first statement, this remembers
+// whether a transaction was open then; commit() commits only when none was.
+// Called inside an open transaction, the work stays part of it and its
+// owner commits or rolls back the whole.
+class OwnCommit {
+public:
+    explicit OwnCommit(Connection &c) : m_c(c), m_owner(!c.inTransaction()) {}
+    // True when the work runs in a transaction of its own.
+    bool ownsTransaction() const { return m_owner; }
+    void commit()
+    {
+        if (m_owner)
+            m_c.commit();
+    }
+
+private:
+    Connection &m_c;
+    bool m_owner;
 };
 
 // True for statements that only read (so need no transaction).
 bool isReadOnlyStatement(const QString &sql);
+// True when `sql` holds one statement (a trailing ';' allowed): no ';'
+// outside quotes, quoted names, comments and dollar-quoted texts.
+bool isSingleStatement(const QString &sql);
 // "Commit" / "RollBack" as the screens send them.
 bool isCommitText(const QString &sql);
 bool isRollbackText(const QString &sql);

@@ -42,6 +42,18 @@ QString Dialect::adaptDdl(const QString &statement) const
     s.replace(createTable, QStringLiteral("CREATE TABLE IF NOT EXISTS "));
     s.replace(createIndex, QStringLiteral("CREATE \\1INDEX IF NOT EXISTS "));
     s.replace(createSeq, QStringLiteral("CREATE SEQUENCE IF NOT EXISTS "));
+    static const QRegularExpression isCreateTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (isSQLite() && s.contains(isCreateTable)) {
+        // SQLite keeps any length in a text column; the server refuses a
+        // value wider than the column. The fixed-width prints and the other
+        // back end rely on the declared width, so a named check holds it
+        // here too (its name carries the column and the width for the error).
+        static const QRegularExpression textColumn(
+            QStringLiteral("([(,]\\s*)(\\w+)(\\s+)(VARCHAR2?|NVARCHAR2?|CHAR|CHARACTER)(\\s*\\(\\s*)(\\d+)(\\s*\\))"),
+            QRegularExpression::CaseInsensitiveOption);
+        s.replace(textColumn, QStringLiteral("\\1\\2\\3\\4\\5\\6\\7 CONSTRAINT WIDTH_\\2_\\6 CHECK (length(\\2) <= \\6)"));
+    }
     if (isPostgres()) {
         static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression clob(QStringLiteral("\\bCLOB\\b"), QRegularExpression::CaseInsensitiveOption);

@@ -22,7 +22,10 @@ public:
     // The statement opening a write transaction.
     QString beginSql() const;
     // A create-table/index/sequence/view statement of the schema files made
-    // runnable on this back end (types, IF NOT EXISTS).
+    // runnable on this back end (types, IF NOT EXISTS). On SQLite every
+    // text column of a declared width gets a check of that width, named
+    // WIDTH_<column>_<width>, so that too long a value is refused as the
+    // server refuses it.
     QString adaptDdl(const QString &statement) const;
     // The Qt driver name.
     QString driverName() const;

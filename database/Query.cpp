@@ -64,11 +64,16 @@ Query &Query::exec()
         m_c.rollback();
         return *this;
     }
+    // Report SQL (the read-only connection) is one statement, always
+    // prepared: a text that smuggles in a second statement is refused.
+    const bool report = m_c.settings().readOnly;
+    if (report && !isSingleStatement(m_sql))
+        throw DbError(QStringLiteral("ORA-00933: SQL 命令未正确结束（报表 SQL 只能是一条语句）"));
     const bool write = !isReadOnlyStatement(m_sql);
     Connection::Atomic atomic(m_c, write);
     m_q.finish();
     bool ok;
-    if (m_binds.isEmpty()) {
+    if (m_binds.isEmpty() && !report) {
         ok = m_q.exec(m_sql);
     } else {
         ok = m_q.prepare(m_sql);

@@ -148,8 +148,16 @@ void SchemaInstaller::createViews()
     }
 }
 
+void SchemaInstaller::refuseNewerSchema()
+{
+    const int have = installedVersion();
+    if (have > kVersion)
+        throw DbError(QStringLiteral("数据库结构版本为 %1，高于本程序的版本 %2：请使用新版本的程序。").arg(have).arg(kVersion));
+}
+
 bool SchemaInstaller::ensure()
 {
+    refuseNewerSchema();
     // Any change of the schema files runs the (idempotent) creation again, so
     // an existing database gains the tables, indexes and views added since.
     if (isCurrent())

@@ -27,7 +27,12 @@ public:
     int installedVersion();
     // True when the database was made from exactly these schema files.
     bool isCurrent();
+    // Raises when the database was made by a newer build of the program
+    // (its stored version is above kVersion), naming both versions: an
+    // older program must never rewrite it.
+    void refuseNewerSchema();
     // Installs or upgrades and commits; returns true when anything was done.
+    // Refuses a newer database as refuseNewerSchema does.
     bool ensure();
 
     static QStringList splitStatements(const QString &script);

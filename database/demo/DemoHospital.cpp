@@ -275,16 +275,13 @@ void insertStaffAndRights(Connection &c, const Options &o, const QList<Staff> &s
     for (const auto &g : groups)
         insert(c, "XT_ZBQX00", {{"XTDM00", QStringLiteral("9")}, {"ZBDM00", QLatin1String(g[0])}, {"MKDM00", module}});
 
-    // Hash each distinct password once: hashing is slow by design.
-    QHash<QString, QString> hashes;
-    for (const Staff &s : staff) {
-        if (!hashes.contains(s.password))
-            hashes.insert(s.password, hashPassword(s.password));
-    }
+    // Every account gets a hash of its own, with its own salt, even where
+    // two accounts share a password: equal hashes would tell whoever reads
+    // the table which accounts share one.
     for (const Staff &s : staff) {
         const int home = s.ward < 0 ? wardId(0) : wardId(s.ward);
         insert(c, "BM_YGBM00",
-               {{"YGBH00", s.id}, {"XKH000", s.badge}, {"ZWXM00", s.name.text}, {"DLMM00", hashes.value(s.password)},
+               {{"YGBH00", s.id}, {"XKH000", s.badge}, {"ZWXM00", s.name.text}, {"DLMM00", hashPassword(s.password)},
                 {"CZBZ00", QStringLiteral("1")}, {"BMBH00", s.doctor ? clinicalId(s.ward) : home},
                 {"PYSM00", s.name.py}, {"WBSM00", s.name.wb},
                 {"YSLB00", s.doctor ? QStringLiteral("2") : QString()}, {"CFJB00", s.doctor ? 2 : 0},

@@ -1148,7 +1148,7 @@ void pauseOrder(ProcCall &call, const OrderKind &k, qint64 id, const QVariant &s
                   QStringLiteral("YZZT00 = '5', ZTQZT0 = :OLD, ZTRQ00 = :D, ZTSJ00 = :T, ZTCZY0 = :OP"),
                   {{QStringLiteral("OLD"), r.state}, {QStringLiteral("D"), now.date}, {QStringLiteral("T"), now.time},
                    {QStringLiteral("OP"), operatorId}});
-    call.conn.commit();
+    call.commitOwnWork();
 }
 
 void resumeOrder(ProcCall &call, const OrderKind &k, qint64 id, const QVariant &stay, const QVariant &operatorId)
@@ -1162,7 +1162,7 @@ void resumeOrder(ProcCall &call, const OrderKind &k, qint64 id, const QVariant &
     updateInState(call, k, id, r.state,
                   QStringLiteral("YZZT00 = COALESCE(ZTQZT0, '1'), ZTQZT0 = NULL, ZTRQ00 = :D, ZTSJ00 = :T, ZTCZY0 = :OP"),
                   {{QStringLiteral("D"), now.date}, {QStringLiteral("T"), now.time}, {QStringLiteral("OP"), operatorId}});
-    call.conn.commit();
+    call.commitOwnWork();
 }
 
 QVariant optionalInteger(const ProcCall &call, const char *name)

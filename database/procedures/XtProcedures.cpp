@@ -36,7 +36,7 @@ void spBqYhcs00(ProcCall &call)
                     QStringLiteral("INSERT INTO XT_YHCS00 (YGBH00, NAME00, VALUE0) VALUES (:u, :n, :v)"),
                     {{QStringLiteral("u"), user}, {QStringLiteral("n"), key}, {QStringLiteral("v"), value}});
     }
-    call.conn.commit();
+    call.commitOwnWork();
 }
 
 } // namespace

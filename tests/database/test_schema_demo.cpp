@@ -57,6 +57,7 @@ public:
     {
         if (backend == Backend::SQLite) {
             m_settings.database = m_dir.filePath(QStringLiteral("empty.db"));
+            m_settings.createIfMissing = true;
             return;
         }
         m_settings = testsupport::postgresSettings(QStringLiteral("postgres"));
@@ -367,6 +368,16 @@ TEST_P(SchemaAndDemo, DemoLoginsPassTheLoginChecks)
     EXPECT_NE(stored, nurse.password);
     EXPECT_TRUE(verifyPassword(stored, nurse.password));
     EXPECT_FALSE(verifyPassword(stored, nurse.password + QLatin1Char('x')));
+
+    // Accounts that share a password still get hashes of their own.
+    Query same(conn(), QStringLiteral("SELECT A.DLMM00 AS H1, B.DLMM00 AS H2 FROM BM_YGBM00 A, BM_YGBM00 B "
+                                      "WHERE A.XKH000 = :a AND B.XKH000 = :b"));
+    same.bindAll({{QStringLiteral("a"), QStringLiteral("HS011")}, {QStringLiteral("b"), QStringLiteral("HS012")}});
+    same.exec();
+    ASSERT_TRUE(same.next());
+    EXPECT_NE(same.text(QStringLiteral("H1")), same.text(QStringLiteral("H2")));
+    EXPECT_TRUE(verifyPassword(same.text(QStringLiteral("H2")), nurse.password));
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(DISTINCT DLMM00) - COUNT(DLMM00) FROM BM_YGBM00")).toInt(), 0);
 }
 
 TEST_P(SchemaAndDemo, SameOptionsGiveTheSameHospitalAnotherSeedAnotherOne)

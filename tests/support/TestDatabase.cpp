@@ -51,6 +51,7 @@ QString sqliteTemplate()
         db::Connection c(uniqueConnName("tpl"));
         db::ConnectionSettings s;
         s.database = path;
+        s.createIfMissing = true;
         c.open(s);
         db::SchemaInstaller(c).ensure();
         c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
