@@ -136,6 +136,7 @@ void LoadLoginIni(const QString &workstationDir)
     s.database.server = read("MAIN", "SERVERNAME", s.database.server);
     s.database.user = read("MAIN", "USERNAME", s.database.user);
     s.database.bootUser = read("MAIN", "BOOTUSER", s.database.user);
+    s.database.reportUser = read("MAIN", "REPORTUSER", s.database.reportUser);
 
     s.ickCom = read("ICK", "COM", QStringLiteral("1")) + QLatin1Char(';');
     s.ickIckj = read("ICK", "ICKJ", QStringLiteral("MW-RD-KV")) + QLatin1Char(';');
@@ -169,10 +170,9 @@ void LoadLoginIni(const QString &workstationDir)
     s.superUser = read("OTHER", "SUPERUSER", s.superUser);
 
     // The legacy password encoding's key and permutations are deployment
-    // settings of the workstation ([PASSWORD] of the same file).
-    const QString path = loginIniPath(workstationDir);
-    if (QFile::exists(path)) {
-        QSettings ini(path, QSettings::IniFormat);
+    // settings of the workstation ([PASSWORD] of the same file, read like
+    // every other section, without regard to letter case).
+    {
         QString error;
         if (!loadPasswordCodecSettings(ini, &error))
             throw SettingsError(error);

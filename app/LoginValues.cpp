@@ -24,22 +24,15 @@ qint64 g_sessionAuditId = 0;
 
 db::Connection &working() { return frmDB()->DBHis(); }
 
-// Ends the working connection's transaction after a write whose failure is
-// not shown: the write is committed, or rolled back when it (or the commit)
-// fails.
+// A login or logout stamp, whose failure is not shown: committed on its
+// own, never together with a screen's pending work (TfrmDB::RunOwnWork).
 template <typename Write>
 bool writeSilently(Write &&write)
 {
-    db::Connection &c = working();
     try {
-        write(c);
-        c.commit();
+        frmDB()->RunOwnWork(write);
         return true;
     } catch (const std::exception &) {
-        try {
-            c.rollback();
-        } catch (const std::exception &) {
-        }
         return false;
     }
 }

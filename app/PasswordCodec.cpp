@@ -1,8 +1,12 @@
 #include "app/PasswordCodec.h"
+#include "app/LoginIni.h"
 
 #include "platform/Gbk.h"
 
 #include <QSettings>
+
+#include <functional>
+#include <optional>
 #include <QStringList>
 #include <array>
 
@@ -148,22 +152,51 @@ bool setPasswordCodecSettings(const PasswordCodecSettings &settings, QString *er
     return true;
 }
 
-bool loadPasswordCodecSettings(QSettings &ini, QString *error)
+namespace {
+
+// The settings of the [PASSWORD] section through a reader that gives a
+// key's text, or nothing when the key is missing.
+bool loadCodecSettings(const std::function<std::optional<QString>(const QString &key)> &read, QString *error)
 {
     PasswordCodecSettings s = current();
-    ini.beginGroup(QStringLiteral("PASSWORD"));
-    if (ini.contains(QStringLiteral("KEY")))
-        s.key = platform::toGbk(iniText(ini.value(QStringLiteral("KEY"))));
-    if (ini.contains(QStringLiteral("PERM5")))
-        s.perm5 = parsePermutation(iniText(ini.value(QStringLiteral("PERM5"))));
-    if (ini.contains(QStringLiteral("PERM4")))
-        s.perm4 = parsePermutation(iniText(ini.value(QStringLiteral("PERM4"))));
-    if (ini.contains(QStringLiteral("PERM3")))
-        s.perm3 = parsePermutation(iniText(ini.value(QStringLiteral("PERM3"))));
-    if (ini.contains(QStringLiteral("EMPTYTEXT")))
-        s.emptyText = platform::toGbk(iniText(ini.value(QStringLiteral("EMPTYTEXT"))));
-    ini.endGroup();
+    if (const auto v = read(QStringLiteral("KEY")))
+        s.key = platform::toGbk(*v);
+    if (const auto v = read(QStringLiteral("PERM5")))
+        s.perm5 = parsePermutation(*v);
+    if (const auto v = read(QStringLiteral("PERM4")))
+        s.perm4 = parsePermutation(*v);
+    if (const auto v = read(QStringLiteral("PERM3")))
+        s.perm3 = parsePermutation(*v);
+    if (const auto v = read(QStringLiteral("EMPTYTEXT")))
+        s.emptyText = platform::toGbk(*v);
     return setPasswordCodecSettings(s, error);
+}
+
+} // namespace
+
+bool loadPasswordCodecSettings(QSettings &ini, QString *error)
+{
+    ini.beginGroup(QStringLiteral("PASSWORD"));
+    const bool ok = loadCodecSettings(
+        [&ini](const QString &key) -> std::optional<QString> {
+            if (!ini.contains(key))
+                return std::nullopt;
+            return iniText(ini.value(key));
+        },
+        error);
+    ini.endGroup();
+    return ok;
+}
+
+bool loadPasswordCodecSettings(const IniFile &ini, QString *error)
+{
+    return loadCodecSettings(
+        [&ini](const QString &key) -> std::optional<QString> {
+            if (!ini.contains(QStringLiteral("PASSWORD"), key))
+                return std::nullopt;
+            return ini.value(QStringLiteral("PASSWORD"), key);
+        },
+        error);
 }
 
 QByteArray encodePasswordBytes(const QByteArray &plain)

@@ -7,6 +7,8 @@ class QSettings;
 
 namespace ward {
 
+class IniFile;
+
 // The reversible password form shared with the other clients of a database.
 // Its key, block permutations and empty-password text are deployment data:
 // an installation that reads forms stored by other clients takes the values
@@ -33,6 +35,9 @@ bool setPasswordCodecSettings(const PasswordCodecSettings &settings, QString *er
 // EMPTYTEXT. Missing keys keep their current values. Returns false and keeps
 // the current settings when a value is invalid.
 bool loadPasswordCodecSettings(QSettings &ini, QString *error = nullptr);
+// The same from the workstation's own settings reader, which matches the
+// section and key names without regard to letter case ("[password]").
+bool loadPasswordCodecSettings(const IniFile &ini, QString *error = nullptr);
 
 // Plain text -> stored form (an empty plain text stores the empty-password text).
 QString EncodePassword(const QString &plain);

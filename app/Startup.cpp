@@ -120,22 +120,23 @@ bool WardApplication::notify(QObject *receiver, QEvent *event)
 
 namespace {
 
-// First start on the embedded database: the workstation has no database
-// file yet, so make one with the demo hospital. A half-made file is removed
-// so that the next start tries again.
-void createDemoDatabaseIfMissing(const DbLocation &loc, const QString &baseDir)
+// The embedded database before the login. A missing file is made into the
+// demo hospital only when this start asked for it (a half-made file is
+// removed so that the next start tries again); otherwise the connection
+// refuses it with its path. An existing file made by an earlier build gains
+// what was added since; one made by a newer build is refused.
+void prepareEmbeddedDatabase(const DbLocation &loc, const QString &baseDir)
 {
     db::Backend backend = db::Backend::SQLite;
     db::Dialect::parseBackend(loc.driver, &backend);
     if (backend != db::Backend::SQLite)
         return;
-    const db::ConnectionSettings settings = TfrmDB::settingsFor(loc, loc.user, baseDir);
-    if (QFileInfo::exists(settings.database)) {
-        // A database made by an earlier build gains what was added since;
-        // a file this program did not make is left as it is.
+    db::ConnectionSettings settings = TfrmDB::settingsFor(loc, loc.user, baseDir);
+    if (QFileInfo::exists(settings.database) || !DemoRequested()) {
         db::Connection c(QStringLiteral("SchemaUpgrade"));
         c.open(settings);
         db::SchemaInstaller installer(c);
+        installer.refuseNewerSchema();
         if (installer.installedVersion() > 0)
             installer.ensure();
         c.close();
@@ -144,6 +145,7 @@ void createDemoDatabaseIfMissing(const DbLocation &loc, const QString &baseDir)
     QDir().mkpath(QFileInfo(settings.database).absolutePath());
     WaitWindowScope wait(QStringLiteral("正在创建演示数据库..."));
     try {
+        settings.createIfMissing = true;
         db::Connection c(QStringLiteral("DemoSetup"));
         c.open(settings);
         db::SchemaInstaller(c).ensure();
@@ -180,8 +182,10 @@ int RunApplication(const RunOptions &options)
     };
 
     try {
-        // 3. Conversion settings.
+        // 3. Conversion settings; the wait window of writes that wait for
+        // another workstation.
         ApplyStartupFormats();
+        InstallLockWaitWindow();
         // 4. The splash, not yet shown.
         splash = std::make_unique<TfrmSplash>();
         SplashWindow = splash.get();
@@ -202,7 +206,7 @@ int RunApplication(const RunOptions &options)
             messageBox(DialogRequest::Information, QStringLiteral("注意"), QStringLiteral("应用程序正在运行!"),
                        QMessageBox::Ok, QMessageBox::Ok);
         } else {
-            createDemoDatabaseIfMissing(LoginIni.database, workstationDir());
+            prepareEmbeddedDatabase(LoginIni.database, workstationDir());
             // 9. The login.
             LoginSucceeded = false;
             {

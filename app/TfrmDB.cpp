@@ -1,6 +1,8 @@
 #include "app/TfrmDB.h"
+#include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
+#include "database/SchemaInstaller.h"
 
 #include <QDir>
 #include <QHostInfo>
@@ -75,16 +77,46 @@ void TfrmDB::openWorking(const db::ConnectionSettings &settings)
     m_getBrxx = std::make_unique<db::StoredProc>(*m_his, QStringLiteral("SP_BQ_GETBRXX"));
 }
 
+void TfrmDB::RunOwnWork(const std::function<void(db::Connection &)> &work)
+{
+    std::unique_ptr<db::Connection> own;
+    db::Connection *c = m_his.get();
+    if (m_his->inTransaction()) {
+        db::ConnectionSettings settings = m_his->settings();
+        // On SQLite the screen's transaction holds the write lock: wait
+        // briefly, never for the whole busy timeout.
+        settings.busyTimeoutMs = 2000;
+        own = std::make_unique<db::Connection>(QStringLiteral("OwnWork"));
+        own->open(settings);
+        c = own.get();
+    }
+    db::OwnCommit commit(*c);
+    try {
+        work(*c);
+        commit.commit();
+    } catch (...) {
+        if (commit.ownsTransaction()) {
+            try {
+                c->rollback();
+            } catch (const db::DbError &) {
+            }
+        }
+        throw;
+    }
+}
+
 bool TfrmDB::connect(const DbLocation &loc, const QString &baseDir)
 {
     CurrentMachineName = QHostInfo::localHostName();
+    m_reportUser = loc.reportUser;
     DbServerName = loc.server;
     DbUserName = loc.user;
     // Bootstrap connection: only reads the account row.
     try {
         m_login->open(settingsFor(loc, loc.bootUser.isEmpty() ? loc.user : loc.bootUser, baseDir));
-    } catch (const db::DbError &) {
-        ShowError(QStringLiteral("第一次连接数据库失败！"));
+    } catch (const db::DbError &e) {
+        // The server's own words (or the missing file's path) under the details.
+        ShowErrorDetail(QString(), QStringLiteral("第一次连接数据库失败！"), e.text());
         return false;
     }
     bool accountActive = false;
@@ -105,6 +137,8 @@ bool TfrmDB::connect(const DbLocation &loc, const QString &baseDir)
         if (!accountActive)
             throw db::DbError(QStringLiteral("ORA-01017: 用户 %1 没有可用的数据库帐户").arg(DbUserName));
         openWorking(settingsFor(loc, loc.user, baseDir));
+        // A database made by a newer build of the program is not ours to use.
+        db::SchemaInstaller(*m_his).refuseNewerSchema();
         m_login->close();
     } catch (const db::DbError &e) {
         m_login->close();
@@ -121,6 +155,11 @@ bool TfrmDB::OpenReportConnection()
         return false;
     db::ConnectionSettings settings = m_his->settings();
     settings.readOnly = true;
+    // On PostgreSQL a read-only session can be made writable again by the
+    // report text itself: the report connection logs in as a role that
+    // holds SELECT rights only.
+    if (settings.backend == db::Backend::PostgreSQL && !m_reportUser.trimmed().isEmpty())
+        settings.user = m_reportUser.trimmed();
     try {
         m_report->open(settings);
     } catch (const db::DbError &) {

@@ -3,6 +3,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 
+#include <functional>
 #include <memory>
 
 namespace ward {
@@ -13,6 +14,9 @@ struct DbLocation {
     QString server;   // MAIN/SERVERNAME: the SQLite file, or PostgreSQL "host[:port]/dbname" or "service=NAME"
     QString user;     // MAIN/USERNAME
     QString bootUser; // MAIN/BOOTUSER: the account that reads XT_DBMS00 (default: USERNAME)
+    // MAIN/REPORTUSER: PostgreSQL only, the role of the report connection,
+    // which holds SELECT rights only.
+    QString reportUser = QStringLiteral("ward_report");
 };
 
 // The data module: owns the working connection "His_DB" with the shared
@@ -42,6 +46,14 @@ public:
     // Opens the working connection directly (tests, the demo database set-up).
     void openWorking(const db::ConnectionSettings &settings);
 
+    // Work that commits itself beside the screens' work (the login and
+    // logout stamps, error reports): on the working connection when no
+    // screen holds an open transaction there, else on a connection of its
+    // own to the same database, so that a screen's pending work is neither
+    // published nor undone by it. Commits; on failure rolls back its own
+    // work and raises db::DbError.
+    void RunOwnWork(const std::function<void(db::Connection &)> &work);
+
     // The report connection: a second, read-only connection to the working
     // connection's database. Report SQL runs here, so that its closing
     // rollback can never undo another screen's pending work and SQL stored
@@ -50,8 +62,11 @@ public:
     // (Re)opens it from the working connection's settings; false when that
     // fails (nothing is shown). Sets ReportConnectionOpen.
     bool OpenReportConnection();
+    // The PostgreSQL role of the report connection (DbLocation::reportUser).
+    void setReportUser(const QString &user) { m_reportUser = user; }
 
 private:
+    QString m_reportUser = DbLocation().reportUser;
     std::unique_ptr<db::Connection> m_his;
     std::unique_ptr<db::Connection> m_login;
     std::unique_ptr<db::Connection> m_report;

@@ -319,8 +319,8 @@ bool TfrmLogin::CheckVersion()
                                 QStringLiteral("申请编号：") + kReleaseApplicationNo,
                                 QStringLiteral("测试信息：") + kReleaseTestInfo,
                                 QStringLiteral("其他信息：") + kReleaseDateTime};
-        // Kept in the current folder for the administrator.
-        QFile log(QDir::current().filePath(QStringLiteral("error")
+        // Kept in the workstation folder for the administrator.
+        QFile log(QDir(workstationDir()).filePath(QStringLiteral("error")
                                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
                                            + QStringLiteral(".log")));
         if (log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
@@ -639,7 +639,14 @@ void TfrmLogin::runOK()
         return;
     }
     const QString stored = employee.value(card ? QStringLiteral("ICKMM0") : QStringLiteral("DLMM00")).toString().trimmed();
-    if (!db::verifyPassword(stored, LoginPassword)) {
+    const bool passwordRight = db::verifyPassword(stored, LoginPassword);
+    // The typed password is needed for this check only: it is not kept for
+    // the session.
+    LoginPassword.fill(QChar(0));
+    LoginPassword.clear();
+    if (passwordRight)
+        edtPasswd->clear();
+    if (!passwordRight) {
         if (m_attempts < 3) {
             ShowError(QStringLiteral("密码错误!"));
             edtPasswd->setFocus();

@@ -152,34 +152,22 @@ void TfrmMessage::saveReport()
     TfrmDB *module = frmDB();
     if (!module)
         return;
-    db::Connection &main = module->DBHis();
     // The screen that failed may still hold uncommitted work on the working
-    // connection; the report must neither commit nor roll that back, so it
-    // goes through a connection of its own in that case.
-    std::unique_ptr<db::Connection> own;
-    db::Connection *c = &main;
+    // connection; the report neither commits nor rolls that back.
     try {
-        if (main.inTransaction()) {
-            own = std::make_unique<db::Connection>(QStringLiteral("ErrorReport"));
-            own->open(main.settings());
-            c = own.get();
-        }
-        const qint64 id = c->nextval(QStringLiteral("SQ_XT_ERROR0_E_ID00"));
-        db::Query q(*c, QStringLiteral("INSERT INTO XT_ERROR0 (E_ID00, E_YGBH, E_NAME, E_JSJ0, E_XTDM, E_MSG0) "
-                                       "VALUES (:E_ID00, :E_YGBH, :E_NAME, :E_JSJ0, :E_XTDM, :E_MSG0)"));
-        q.bind(QStringLiteral("E_ID00"), id);
-        q.bind(QStringLiteral("E_YGBH"), CurrentUserId.isEmpty() ? QVariant() : QVariant(CurrentUserId.toLongLong()));
-        q.bind(QStringLiteral("E_NAME"), CurrentUserName);
-        q.bind(QStringLiteral("E_JSJ0"), CurrentMachineName);
-        q.bind(QStringLiteral("E_XTDM"), SystemCode);
-        q.bind(QStringLiteral("E_MSG0"), reportText());
-        q.exec();
-        c->commit();
+        module->RunOwnWork([this](db::Connection &c) {
+            const qint64 id = c.nextval(QStringLiteral("SQ_XT_ERROR0_E_ID00"));
+            db::Query q(c, QStringLiteral("INSERT INTO XT_ERROR0 (E_ID00, E_YGBH, E_NAME, E_JSJ0, E_XTDM, E_MSG0) "
+                                          "VALUES (:E_ID00, :E_YGBH, :E_NAME, :E_JSJ0, :E_XTDM, :E_MSG0)"));
+            q.bind(QStringLiteral("E_ID00"), id);
+            q.bind(QStringLiteral("E_YGBH"), CurrentUserId.isEmpty() ? QVariant() : QVariant(CurrentUserId.toLongLong()));
+            q.bind(QStringLiteral("E_NAME"), CurrentUserName);
+            q.bind(QStringLiteral("E_JSJ0"), CurrentMachineName);
+            q.bind(QStringLiteral("E_XTDM"), SystemCode);
+            q.bind(QStringLiteral("E_MSG0"), reportText());
+            q.exec();
+        });
     } catch (const db::DbError &e) {
-        try {
-            c->rollback();
-        } catch (const db::DbError &) {
-        }
         ShowError(e.text());
     }
 }

@@ -1,11 +1,15 @@
 #include "app/TfrmWait.h"
 #include "app/TfrmSplash.h"
+#include "database/Connection.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
+
+#include <memory>
 
 namespace ward {
 
@@ -79,5 +83,30 @@ void WaitWindowScope::setText(const QString &text)
 {
     m_window->setText(text);
 }
+
+QString LockWaitText() { return QStringLiteral("正在等待其他工作站完成保存…"); }
+
+namespace {
+std::unique_ptr<WaitWindowScope> g_lockWait;
+}
+
+void LockWaitWindowHook(bool waiting)
+{
+    if (!waiting) {
+        g_lockWait.reset();
+        return;
+    }
+    if (g_lockWait) {
+        if (WaitWindow)
+            WaitWindow->repaint(); // the write is blocking: paint now
+        return;
+    }
+    g_lockWait = std::make_unique<WaitWindowScope>(LockWaitText());
+    // A wait that ends with the lock gives no signal: the window goes when
+    // the program is back in its message loop, after the write.
+    QTimer::singleShot(0, [] { g_lockWait.reset(); });
+}
+
+void InstallLockWaitWindow() { db::setLockWaitHook(&LockWaitWindowHook); }
 
 } // namespace ward

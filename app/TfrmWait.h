@@ -46,4 +46,12 @@ private:
     TfrmWait *m_window;
 };
 
+// The text of the wait window while a save waits for another workstation.
+QString LockWaitText();
+// Makes every SQLite write that waits for another workstation's lock show
+// the wait window with LockWaitText while it waits; the window goes when the
+// wait ends (at once when it gives up, else as soon as the program is back
+// in its message loop). The start-up installs it.
+void InstallLockWaitWindow();
+
 } // namespace ward

@@ -11,7 +11,11 @@ QString &dirRef()
     static QString d;
     return d;
 }
+bool g_demoRequested = false;
 } // namespace
+
+bool DemoRequested() { return g_demoRequested; }
+void setDemoRequested(bool requested) { g_demoRequested = requested; }
 
 QString workstationDir()
 {
@@ -36,6 +40,10 @@ bool ParseCommandLine(const QStringList &args, QString *error)
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
         QString dir;
+        if (a == QLatin1String("--demo")) {
+            setDemoRequested(true);
+            continue;
+        }
         if (a == option) {
             if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
                 if (error)

@@ -18,6 +18,10 @@ case "$cmd" in
       as_pg "$bin/initdb" -D "$dir" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir.initdb.log" 2>&1
     fi
     as_pg "$bin/pg_ctl" -D "$dir" -l "$dir.log" -w -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+    # The read-only report role that report connections log in as; the
+    # schema installer grants it SELECT on every table and view.
+    as_pg "$bin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -c \
+      "DO \$\$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ward_report') THEN CREATE ROLE ward_report LOGIN NOINHERIT; END IF; END \$\$" >/dev/null
     echo "host=127.0.0.1 port=$port user=postgres"
     ;;
   stop)

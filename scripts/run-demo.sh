@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the ward client on the demo
-# workstation in build/workstation. The client creates the demo database
-# itself on first start when the SQLite file is missing.
+# workstation in build/workstation. "--demo" asks the client to create the
+# demo database on first start when the SQLite file is missing; without it
+# a missing database file is an error.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -21,4 +22,4 @@ USERNAME=kv_Hospital
 INI
 fi
 
-exec "$root/build/ward-client" --workstation "$ws" "$@"
+exec "$root/build/ward-client" --workstation "$ws" --demo "$@"

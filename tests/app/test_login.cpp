@@ -235,7 +235,8 @@ TEST_P(Login, LowerCaseBadgeLogsInAndSetsTheLoginValuesAndTheLog)
     ASSERT_TRUE(LoginSucceeded);
     EXPECT_EQ(LoginBadgeNo, kNurse);
     EXPECT_EQ(CurrentBadgeNo, kNurse);
-    EXPECT_EQ(LoginPassword, kNursePassword);
+    // The typed password is not kept once the login has checked it.
+    EXPECT_TRUE(LoginPassword.isEmpty());
     EXPECT_EQ(CurrentUserId, QStringLiteral("1012"));
     EXPECT_EQ(CurrentUserName, value("SELECT ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = 1012").toString());
     EXPECT_EQ(CurrentWardId, QString::number(kFirstWard));
@@ -490,7 +491,7 @@ TEST_P(Login, VersionCheck)
     }
 }
 
-TEST_P(Login, VersionMismatchIsShownAndSavedInTheCurrentFolder)
+TEST_P(Login, VersionMismatchIsShownAndSavedInTheWorkstationFolder)
 {
     commit("UPDATE XT_YYXT00 SET XTBB00 = '03.00.00040' WHERE XTDM00 = '9'");
     const int rc = showLogin();
@@ -507,14 +508,14 @@ TEST_P(Login, VersionMismatchIsShownAndSavedInTheCurrentFolder)
     EXPECT_EQ(recorder->boxes[0].caption, QStringLiteral("警告"));
     EXPECT_EQ(recorder->boxes[0].text, expected);
 
-    const QStringList logs = QDir(cwd.path()).entryList({QStringLiteral("error*.log")}, QDir::Files);
+    const QStringList logs = QDir(ws.path()).entryList({QStringLiteral("error*.log")}, QDir::Files);
     ASSERT_EQ(logs.size(), 1) << logs.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^error\\d{14}\\.log$")).match(logs[0]).hasMatch()) << logs[0].toStdString();
-    QFile f(QDir(cwd.path()).filePath(logs[0]));
+    QFile f(QDir(ws.path()).filePath(logs[0]));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), expected + QLatin1Char('\n'));
-    // Nothing was written to the workstation folder.
-    EXPECT_TRUE(QDir(ws.path()).entryList({QStringLiteral("error*")}, QDir::Files).isEmpty());
+    // Nothing was written to whatever folder the program was started in.
+    EXPECT_TRUE(QDir(cwd.path()).entryList({QStringLiteral("error*")}, QDir::Files).isEmpty());
 }
 
 // A registered machine is logged in while the user works and logged out by

@@ -166,6 +166,27 @@ TEST_F(LoginIniTest, PasswordEncodingSettingsComeFromTheFile)
     writeIni(QStringLiteral("[PASSWORD]\nKEY=short\n"));
     EXPECT_THROW(LoadLoginIni(ws.path()), SettingsError);
     setPasswordCodecSettings(before);
+
+    // The section and its keys in any letter case, as every other section.
+    const struct Case {
+        const char *text;
+        QByteArray key;
+        QList<int> perm4;
+    } cases[] = {
+        {"[password]\nkey=Zz9!Yy8@\nperm4=4321\n", "Zz9!Yy8@", {4, 3, 2, 1}},
+        {"[Password]\nKey = \"Qq1#Ww2$\"\nPERM4=\"2,1,4,3\"\n", "Qq1#Ww2$", {2, 1, 4, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        writeIni(QString::fromUtf8(c.text));
+        LoadLoginIni(ws.path());
+        EXPECT_EQ(passwordCodecSettings().key, c.key);
+        EXPECT_EQ(passwordCodecSettings().perm4, c.perm4);
+        setPasswordCodecSettings(before);
+    }
+    writeIni(QStringLiteral("[password]\nkey=short\n"));
+    EXPECT_THROW(LoadLoginIni(ws.path()), SettingsError);
+    setPasswordCodecSettings(before);
 }
 
 TEST_F(LoginIniTest, TestBuildIsMarkedOnTheFirstStartOnly)
@@ -201,6 +222,15 @@ TEST(Workstation, CommandLineNamesTheFolder)
     EXPECT_FALSE(error.isEmpty());
     setWorkstationDir(QString());
     EXPECT_EQ(workstationDir(), QCoreApplication::applicationDirPath());
+
+    // The demo database only when the start asks for it.
+    EXPECT_FALSE(DemoRequested());
+    EXPECT_TRUE(ParseCommandLine({QStringLiteral("ward-client"), QStringLiteral("--workstation=") + a.path()}));
+    EXPECT_FALSE(DemoRequested());
+    EXPECT_TRUE(ParseCommandLine({QStringLiteral("ward-client"), QStringLiteral("--demo")}));
+    EXPECT_TRUE(DemoRequested());
+    setDemoRequested(false);
+    setWorkstationDir(QString());
 }
 
 TEST(DateFormats, DatesAndTimesConvertBothWays)

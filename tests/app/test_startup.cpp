@@ -11,12 +11,14 @@
 #include "app/Workstation.h"
 #include "database/Connection.h"
 #include "database/Query.h"
+#include "database/SchemaInstaller.h"
 #include "database/demo/DemoHospital.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +54,7 @@ protected:
     {
         clearDialogHook();
         setWorkstationDir(QString());
+        setDemoRequested(false);
         QDir::setCurrent(oldCwd);
     }
 
@@ -108,6 +111,7 @@ protected:
         db::Connection c(QStringLiteral("TestSetup"));
         db::ConnectionSettings s;
         s.database = dbFile();
+        s.createIfMissing = true;
         c.open(s);
         db::demo::createDemoHospital(c);
         c.close();
@@ -151,6 +155,7 @@ void expectExitQuestion(const Seen &s)
 TEST_F(Startup, FreshWorkstationCreatesTheDemoDatabaseAndReachesTheLogin)
 {
     ASSERT_FALSE(QFile::exists(dbFile()));
+    setDemoRequested(true); // the demo start asks for it
     const int rc = run();
 
     EXPECT_EQ(rc, 0);
@@ -177,6 +182,66 @@ TEST_F(Startup, FreshWorkstationCreatesTheDemoDatabaseAndReachesTheLogin)
     q.exec();
     ASSERT_TRUE(q.next());
     EXPECT_GE(q.value(0).toInt(), 1);
+}
+
+// A configured database file that does not exist (a typing error, a share
+// that is not mounted) stops the start with its path; no file, no folder and
+// no demo hospital are made, and no login is offered.
+TEST_F(Startup, AMissingDatabaseFileIsAnErrorThatNamesIt)
+{
+    makeDemoDatabase(); // the real file beside the mistyped one
+    const struct Case {
+        QString server;
+        QString expectedFile;
+    } cases[] = {
+        {QStringLiteral("=his.db"), QDir(ws.path()).filePath(QStringLiteral("=his.db"))},
+        {QStringLiteral("nosuchshare/his.db"), QDir(ws.path()).filePath(QStringLiteral("nosuchshare/his.db"))},
+        {QStringLiteral("/nonexistent-share/ward/his.db"), QStringLiteral("/nonexistent-share/ward/his.db")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        seen.clear();
+        writeIni(QStringLiteral("[MAIN]\nDRIVER=SQLITE\nSERVERNAME=") + c.server + u'\n');
+        EXPECT_NE(run(), 0);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmMessage"));
+        EXPECT_TRUE(seen.at(0).text.startsWith(QStringLiteral("初始化失败！")));
+        EXPECT_TRUE(seen.at(0).text.contains(QDir::toNativeSeparators(c.expectedFile))) << seen.at(0).text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.expectedFile));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(c.expectedFile).absolutePath()) && c.server.contains(u'/'));
+        EXPECT_EQ(count(QStringLiteral("frmLogin")), 0);
+    }
+}
+
+// A database made by a newer build is neither rewritten nor used.
+TEST_F(Startup, ADatabaseOfANewerBuildIsRefusedNamingBothVersions)
+{
+    makeDemoDatabase();
+    const int newer = db::SchemaInstaller::kVersion + 1;
+    {
+        db::Connection c(QStringLiteral("Newer"));
+        db::ConnectionSettings s;
+        s.database = dbFile();
+        c.open(s);
+        db::execSql(c, QStringLiteral("UPDATE WARD_SCHEMA SET VERSION = :v, FINGERPRINT = 'newer'"),
+                    {{QStringLiteral("v"), newer}});
+        c.execRaw(QStringLiteral("DROP VIEW V$INSTANCE"));
+        c.execRaw(QStringLiteral("CREATE VIEW V$INSTANCE AS SELECT 'NEWER' AS INSTANCE_NAME, 'HOST' AS HOST_NAME"));
+        c.commit();
+    }
+    EXPECT_NE(run(), 0);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.at(0).text.startsWith(QStringLiteral("初始化失败！")));
+    EXPECT_TRUE(seen.at(0).text.contains(QString::number(newer))) << seen.at(0).text.toStdString();
+    EXPECT_TRUE(seen.at(0).text.contains(QString::number(db::SchemaInstaller::kVersion)));
+    EXPECT_EQ(count(QStringLiteral("frmLogin")), 0);
+
+    db::Connection c(QStringLiteral("Check"));
+    db::ConnectionSettings s;
+    s.database = dbFile();
+    c.open(s);
+    EXPECT_EQ(db::selectValue(c, QStringLiteral("SELECT VERSION FROM WARD_SCHEMA")).toInt(), newer);
+    EXPECT_EQ(db::selectValue(c, QStringLiteral("SELECT INSTANCE_NAME FROM V$INSTANCE")).toString(), QStringLiteral("NEWER"));
 }
 
 TEST_F(Startup, SecondInstanceIsRefusedWithoutLogin)
@@ -247,6 +312,7 @@ TEST_F(Startup, ConnectionFailureEndsAfterItsOwnMessageOnly)
         db::Connection c(QStringLiteral("Empty"));
         db::ConnectionSettings s;
         s.database = dbFile();
+        s.createIfMissing = true;
         c.open(s);
         c.execRaw(QStringLiteral("CREATE TABLE SOMETHING (A INTEGER)"));
     }

@@ -1,0 +1,187 @@
+// The shell's writes beside a screen's work, and the wait window of a save
+// that waits for another workstation.
+#include "support/DataModuleTest.h"
+#include "support/DialogRecorder.h"
+
+#include "app/Globals.h"
+#include "app/LoginValues.h"
+#include "app/TfrmWait.h"
+#include "database/Query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ward;
+
+namespace {
+
+class ShellWrites : public testsupport::DataModuleTest {
+protected:
+    void TearDown() override
+    {
+        LoginLogSerial.clear();
+        DataModuleTest::TearDown();
+    }
+    QVariant logoutDay(db::Connection &c)
+    {
+        return db::selectValue(c, QStringLiteral("SELECT TCRQ00 FROM XT_XTRZ00 WHERE LSH000 = :n"),
+                               {{QStringLiteral("n"), LoginLogSerial.toLongLong()}});
+    }
+};
+
+// The exit command stamps the logout before its question: a screen's
+// pending row must neither become visible nor be undone by it.
+TEST_P(ShellWrites, TheLogoutStampNeverPublishesAScreensPendingWork)
+{
+    auto other = database().connect(QStringLiteral("other"));
+    WriteLoginLog();
+    ASSERT_FALSE(LoginLogSerial.isEmpty());
+    db::Connection &working = module.DBHis();
+    EXPECT_FALSE(working.inTransaction());
+
+    db::execSql(working, QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SJKMM0, SYZT00) VALUES ('PENDING', 'x', '1')"));
+    WriteLogoutLog();
+    EXPECT_TRUE(working.inTransaction()) << "the screen's transaction is still its own";
+    EXPECT_EQ(db::selectValue(*other, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = 'PENDING'")).toInt(), 0);
+    if (working.dialect().isPostgres()) {
+        // A connection of its own wrote the stamp.
+        EXPECT_FALSE(logoutDay(*other).isNull());
+    }
+    working.rollback();
+
+    // With no screen holding work, the stamp goes on the working connection.
+    WriteLogoutLog();
+    EXPECT_FALSE(working.inTransaction());
+    EXPECT_FALSE(logoutDay(*other).isNull());
+}
+
+WARD_DB_TEST_SUITE(ShellWrites);
+
+// Report SQL can only read: texts that tried to make the report
+// connection writable, and a write after them, change nothing.
+class ReportConnection : public testsupport::DataModuleTest {};
+
+TEST_P(ReportConnection, NoReportTextCanWrite)
+{
+    db::Connection &his = module.DBHis();
+    db::execSql(his, QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SJKMM0, SYZT00) VALUES ('KEEP', 'x', '1')"));
+    his.commit();
+    ASSERT_TRUE(module.OpenReportConnection());
+    db::Connection &report = module.DBReport();
+    const auto accounts = [&] {
+        return db::selectValue(his, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = 'KEEP'")).toInt();
+    };
+    const char *tries[] = {
+        "SELECT 1; SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; COMMIT; DELETE FROM XT_DBMS00",
+        "SELECT set_config('default_transaction_read_only','off',false)",
+        "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE",
+        "RESET ROLE",
+        "SET ROLE postgres",
+        "DELETE FROM XT_DBMS00",
+        "INSERT INTO XT_DBMS00 (SJKYH0, SJKMM0, SYZT00) VALUES ('ADDED', 'x', '1')",
+        "UPDATE XT_DBMS00 SET SYZT00 = '0'",
+        "COMMIT",
+        "DELETE FROM XT_DBMS00",
+    };
+    int refusedWrites = 0;
+    for (const char *text : tries) {
+        SCOPED_TRACE(text);
+        try {
+            db::Query q(report, QString::fromUtf8(text));
+            q.exec();
+        } catch (const db::DbError &) {
+            ++refusedWrites;
+        }
+        EXPECT_EQ(accounts(), 1);
+        EXPECT_EQ(db::selectValue(his, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = 'ADDED'")).toInt(), 0);
+        EXPECT_EQ(db::selectValue(his, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SYZT00 = '0'")).toInt(), 0);
+    }
+    EXPECT_GE(refusedWrites, 5);
+    // Reading works, with a ';' in a literal and a closing one.
+    db::Query read(report, QStringLiteral("SELECT ';' AS A FROM XT_DBMS00 WHERE SJKYH0 = :u;"));
+    read.bind(QStringLiteral("u"), QStringLiteral("KEEP"));
+    read.exec();
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.text(QStringLiteral("A")), QStringLiteral(";"));
+    if (report.dialect().isPostgres())
+        EXPECT_EQ(db::selectValue(report, QStringLiteral("SELECT current_user")).toString(), QStringLiteral("ward_report"));
+}
+
+WARD_DB_TEST_SUITE(ReportConnection);
+
+// The first connection's failure keeps its reason: the server's words (here
+// the missing file's path) are in the details of the error dialog.
+TEST(FirstConnection, AFailureShowsItsReasonUnderTheDetails)
+{
+    QTemporaryDir dir;
+    testsupport::DialogRecorder recorder;
+    TfrmDB module;
+    DbLocation loc;
+    loc.driver = QStringLiteral("SQLITE");
+    loc.server = QStringLiteral("missing.db");
+    loc.user = loc.bootUser = QStringLiteral("kv_Hospital");
+    EXPECT_FALSE(module.connect(loc, dir.path()));
+    ASSERT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_EQ(recorder.dialogs[0].message, QStringLiteral("第一次连接数据库失败！"));
+    EXPECT_TRUE(recorder.dialogs[0].details.contains(QDir(dir.path()).filePath(QStringLiteral("missing.db"))))
+        << recorder.dialogs[0].details.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("missing.db"))));
+}
+
+TEST(LockWaitWindow, ShownWhileASaveWaitsAndGoneAfterwards)
+{
+    QTemporaryDir dir;
+    db::ConnectionSettings s;
+    s.database = dir.filePath(QStringLiteral("his.db"));
+    s.createIfMissing = true;
+    db::Connection holder(QStringLiteral("holder"));
+    holder.open(s);
+    holder.execRaw(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    s.createIfMissing = false;
+    s.busyTimeoutMs = 300;
+    db::Connection writer(QStringLiteral("writer"));
+    writer.open(s);
+
+    // The window hook, watched: what the window showed during the wait.
+    QStringList shown;
+    bool releaseOnWait = false;
+    db::setLockWaitHook([&](bool waiting) {
+        LockWaitWindowHook(waiting);
+        shown << (WaitWindow && WaitWindow->isVisible() ? WaitWindow->Label3->text() : QStringLiteral("-"));
+        if (releaseOnWait)
+            holder.commit();
+    });
+
+    // Another workstation keeps its lock: the window shows, the save fails
+    // after the timeout with a clear message, and the window is gone.
+    holder.begin();
+    db::execSql(holder, QStringLiteral("INSERT INTO T VALUES (1)"));
+    try {
+        db::execSql(writer, QStringLiteral("INSERT INTO T VALUES (2)"));
+        ADD_FAILURE() << "saved past the lock";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), QStringLiteral("00054"));
+    }
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), LockWaitText());
+    EXPECT_EQ(shown.first(), QStringLiteral("正在等待其他工作站完成保存…"));
+    EXPECT_EQ(shown.last(), QStringLiteral("-"));
+    EXPECT_EQ(WaitWindow, nullptr);
+
+    // The lock comes free during the wait: the save goes through and the
+    // window goes once the program is back in its loop.
+    shown.clear();
+    releaseOnWait = true;
+    EXPECT_NO_THROW(db::execSql(writer, QStringLiteral("INSERT INTO T VALUES (3)")));
+    writer.commit();
+    EXPECT_EQ(shown.value(0), LockWaitText());
+    QApplication::processEvents();
+    EXPECT_EQ(WaitWindow, nullptr);
+    db::setLockWaitHook({});
+}
+
+} // namespace
