@@ -53,5 +53,7 @@ QString LockWaitText();
 // wait ends (at once when it gives up, else as soon as the program is back
 // in its message loop). The start-up installs it.
 void InstallLockWaitWindow();
+// The hook InstallLockWaitWindow gives the data layer.
+void LockWaitWindowHook(bool waiting);
 
 } // namespace ward

@@ -24,7 +24,7 @@ namespace {
 
 class DataSafety : public DbTest {};
 
-int rowsOf(Connection &c, const QString &sql, const QList<std::pair<QString, QVariant>> &binds = {})
+int rowsOf(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
 {
     return selectValue(c, sql, binds).toInt();
 }
