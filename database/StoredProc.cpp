@@ -139,11 +139,24 @@ void StoredProc::execProc()
             values.insert(p.name, m_values.value(p.name));
     }
     const bool callerOpen = m_c.inTransaction();
-    Connection::Atomic atomic(m_c, true);
-    ProcCall call(m_c, *def, values);
-    call.callerTransactionOpen = callerOpen;
-    def->body(call);
-    atomic.done();
+    try {
+        Connection::Atomic atomic(m_c, true);
+        ProcCall call(m_c, *def, values);
+        call.callerTransactionOpen = callerOpen;
+        def->body(call);
+        atomic.done();
+    } catch (...) {
+        // A failed call that opened the transaction ends it: no empty
+        // transaction is left behind for the next self-committing call to
+        // take for its caller's.
+        if (!callerOpen && m_c.inTransaction()) {
+            try {
+                m_c.rollback();
+            } catch (const DbError &) {
+            }
+        }
+        throw;
+    }
     for (const ProcParam &p : def->params) {
         if (p.dir != ParamDir::In)
             m_values.insert(p.name, values.value(p.name));
