@@ -130,4 +130,33 @@ int execSql(Connection &c, const QString &sql, std::initializer_list<std::pair<Q
     return q.rowsAffected();
 }
 
+QList<qint64> parseIdList(const QString &text)
+{
+    QList<qint64> ids;
+    for (QString item : text.split(QLatin1Char(','))) {
+        item = item.trimmed();
+        if (item.size() >= 2 && item.startsWith(QLatin1Char('\'')) && item.endsWith(QLatin1Char('\'')))
+            item = item.mid(1, item.size() - 2).trimmed();
+        bool ok = false;
+        const qint64 id = item.toLongLong(&ok);
+        if (ok && !item.isEmpty() && item.at(0).isDigit())
+            ids << id;
+    }
+    return ids;
+}
+
+QString idListPlaceholders(const QString &prefix, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QLatin1Char(':') + prefix + QString::number(i);
+    return names.join(QStringLiteral(", "));
+}
+
+void bindIdList(Query &q, const QString &prefix, const QList<qint64> &ids)
+{
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        q.bind(prefix + QString::number(i), ids.at(i));
+}
+
 } // namespace db

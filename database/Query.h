@@ -60,4 +60,14 @@ QVariant selectValue(Connection &c, const QString &sql,
 // Runs one statement, returns the rows it touched.
 int execSql(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {});
 
+// Lists of ids handed between screens as one text ("'12','13'", "12,13"):
+// the whole numbers in it, in order; an item that is not one is left out, so
+// that nothing of the text ever reaches the SQL.
+QList<qint64> parseIdList(const QString &text);
+// ":P0, :P1, ..." for `count` ids named after `prefix`, for the brackets of
+// an IN; bindIdList binds them. Callers say "nothing to act on" for an empty
+// list rather than write "IN ()".
+QString idListPlaceholders(const QString &prefix, int count);
+void bindIdList(Query &q, const QString &prefix, const QList<qint64> &ids);
+
 } // namespace db

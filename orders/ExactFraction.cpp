@@ -41,6 +41,14 @@ i128 mul(i128 a, i128 b)
     return r;
 }
 
+i128 add(i128 a, i128 b)
+{
+    i128 r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        overflow();
+    return r;
+}
+
 i128 pow10(int n)
 {
     i128 r = 1;
@@ -201,6 +209,15 @@ QString ExactFraction::toText() const
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15Lg", v);
     return QString::fromLatin1(buf);
+}
+
+ExactFraction operator+(const ExactFraction &a, const ExactFraction &b)
+{
+    // Over the least common denominator, so that sums of cents stay small.
+    const i128 g = gcdOf(a.m_den, b.m_den);
+    const i128 aScale = b.m_den / g;
+    const i128 bScale = a.m_den / g;
+    return ExactFraction(add(mul(a.m_num, aScale), mul(b.m_num, bScale)), mul(a.m_den, aScale));
 }
 
 ExactFraction operator*(const ExactFraction &a, const ExactFraction &b)

@@ -37,6 +37,7 @@ public:
     // "0.125"), any other value to 15 significant digits ("0.333333333333333").
     QString toText() const;
 
+    friend ExactFraction operator+(const ExactFraction &a, const ExactFraction &b);
     friend ExactFraction operator*(const ExactFraction &a, const ExactFraction &b);
     friend ExactFraction operator/(const ExactFraction &a, const ExactFraction &b);
     friend bool operator==(const ExactFraction &a, const ExactFraction &b)

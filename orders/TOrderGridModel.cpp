@@ -207,6 +207,20 @@ void TOrderGridModel::setRowHeight(int row, int height)
     emit rowHeightChanged(row);
 }
 
+QColor TOrderGridModel::rowBackground(int row) const
+{
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].background : QColor();
+}
+
+void TOrderGridModel::setRowBackground(int row, const QColor &color)
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return;
+    m_rows[size_t(row)].background = color;
+    if (!m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 int TOrderGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -239,6 +253,8 @@ QVariant TOrderGridModel::data(const QModelIndex &index, int role) const
         return r.cells.at(index.column()) == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
         return r.color.isValid() ? QVariant(r.color) : QVariant();
+    case Qt::BackgroundRole:
+        return r.background.isValid() ? QVariant(r.background) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignTop);
     default:
@@ -272,7 +288,7 @@ Qt::ItemFlags TOrderGridModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Column &c = m_columns[size_t(index.column())];
-    if (m_editable && !c.readOnly)
+    if (m_editable && !c.readOnly && !(m_cellLock && m_cellLock(index.row(), index.column())))
         f |= c.kind == ColumnKind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }

@@ -58,6 +58,7 @@ public:
         QStringList cells;
         QColor color;   // font colour of the row; invalid = the grid's
         int height = 0; // pixels; 0 = the grid's default
+        QColor background; // invalid = the grid's
     };
     void clearRows();
     // Replaces every row at once (one removal and one insertion for the view).
@@ -74,6 +75,13 @@ public:
     void setRowColor(int row, const QColor &color);
     int rowHeight(int row) const;
     void setRowHeight(int row, int height);
+    QColor rowBackground(int row) const;
+    void setRowBackground(int row, const QColor &color);
+
+    // Cells that a screen locks row by row in an edit grid (a saved line
+    // beside new ones): true keeps the cell from being edited or ticked.
+    using CellLock = std::function<bool(int row, int column)>;
+    void setCellLock(CellLock lock) { m_cellLock = std::move(lock); }
 
     // The grid's default row height and the height of one wrapped line.
     void setDefaultRowHeight(int height) { m_defaultRowHeight = height; }
@@ -101,6 +109,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<QString> m_wrapped; // display text of the wrap column per row
     std::vector<PickListProvider> m_pickProviders;
+    CellLock m_cellLock;
     bool m_editable = false;
     int m_wrapColumn = -1;
     int m_lineWidth = 0;

@@ -43,6 +43,7 @@ class Columns {
 public:
     explicit Columns(const db::Query &q) : m_record(q.record()) {}
     int operator[](const char *name) const { return m_record.indexOf(QString::fromLatin1(name)); }
+    int operator[](const QString &name) const { return name.isEmpty() ? -1 : m_record.indexOf(name); }
 
 private:
     QSqlRecord m_record;
@@ -151,8 +152,14 @@ t_BRXXRecord ReadPatientRecord(const db::Query &query)
 
 QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query)
 {
+    return ReadOrderGroups(query, QString(), nullptr);
+}
+
+QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query, const QString &column, QStringList *firstRowTexts)
+{
     QList<t_GroupXXRecord> out;
     const Columns col(query);
+    const int cMark = firstRowTexts ? col[column] : -1;
     const int cYEXM00 = col["YEXM00"], cLB0000 = col["LB0000"], cCLBZ00 = col["CLBZ00"], cDMBZ00 = col["DMBZ00"],
               cYZLB00 = col["YZLB00"], cYZZT00 = col["YZZT00"], cYZID00 = col["YZID00"], cPXSJ00 = col["PXSJ00"],
               cQYSJ00 = col["QYSJ00"], cQYYSHS = col["QYYSHS"], cYFNR00 = col["YFNR00"], cYZXX00 = col["YZXX00"],
@@ -192,6 +199,8 @@ QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query)
         r.TQSJ00 = textOf(v(cTQSJ00));
         r.LRSJ00 = textOf(v(cLRSJ00));
         out << r;
+        if (firstRowTexts)
+            *firstRowTexts << textOf(v(cMark)).trimmed();
         previousIsDrug = drug;
         previousId = id;
     }

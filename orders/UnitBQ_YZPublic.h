@@ -357,6 +357,9 @@ t_BRXXRecord ReadPatientRecord(const db::Query &query);
 // row of the same YZID00 adds a content and a quantity line to that record;
 // any other row starts a new record.
 QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query);
+// The same, also giving the text of `column` in each record's first row (a
+// mark kept per order), in record order.
+QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query, const QString &column, QStringList *firstRowTexts);
 
 // ---------------------------------------------------------------------------
 // Order dates and fetch quantity

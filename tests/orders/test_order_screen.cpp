@@ -625,6 +625,7 @@ TEST_P(OrderScreen, FeeCommandHandsOverOneOrSeveralOrders)
     ASSERT_GE(other, 0);
 
     // Without the fee dialog in this build the command says so.
+    unregisterScreen(QStringLiteral("TfrmBQ_YPFJFY"));
     select({drug});
     clearMessages();
     s.TBtnFY->click();
