@@ -100,6 +100,7 @@ void TOrderGridModel::clearRows()
     beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
     m_rows.clear();
     m_wrapped.clear();
+    m_backgrounds.clear();
     endRemoveRows();
 }
 
@@ -117,6 +118,7 @@ void TOrderGridModel::setRows(std::vector<Row> rows)
     for (const Row &r : rows)
         wrappedTexts.push_back(m_wrapColumn >= 0 ? wrapped(r.cells.at(m_wrapColumn)) : QString());
     beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
+    m_backgrounds.assign(rows.size(), QColor());
     m_rows = std::move(rows);
     m_wrapped = std::move(wrappedTexts);
     endInsertRows();
@@ -137,6 +139,7 @@ void TOrderGridModel::insertRowAt(int row, const QStringList &cells, const QColo
     beginInsertRows(QModelIndex(), row, row);
     m_wrapped.insert(m_wrapped.begin() + row, m_wrapColumn >= 0 ? wrapped(r.cells.at(m_wrapColumn)) : QString());
     m_rows.insert(m_rows.begin() + row, std::move(r));
+    m_backgrounds.insert(m_backgrounds.begin() + row, QColor());
     endInsertRows();
 }
 
@@ -147,6 +150,7 @@ bool TOrderGridModel::removeRows(int row, int count, const QModelIndex &parent)
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
     m_wrapped.erase(m_wrapped.begin() + row, m_wrapped.begin() + row + count);
+    m_backgrounds.erase(m_backgrounds.begin() + row, m_backgrounds.begin() + row + count);
     endRemoveRows();
     return true;
 }
@@ -209,14 +213,14 @@ void TOrderGridModel::setRowHeight(int row, int height)
 
 QColor TOrderGridModel::rowBackground(int row) const
 {
-    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].background : QColor();
+    return row >= 0 && size_t(row) < m_backgrounds.size() ? m_backgrounds[size_t(row)] : QColor();
 }
 
 void TOrderGridModel::setRowBackground(int row, const QColor &color)
 {
-    if (row < 0 || size_t(row) >= m_rows.size())
+    if (row < 0 || size_t(row) >= m_backgrounds.size())
         return;
-    m_rows[size_t(row)].background = color;
+    m_backgrounds[size_t(row)] = color;
     if (!m_columns.empty())
         emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
 }
@@ -254,7 +258,7 @@ QVariant TOrderGridModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         return r.color.isValid() ? QVariant(r.color) : QVariant();
     case Qt::BackgroundRole:
-        return r.background.isValid() ? QVariant(r.background) : QVariant();
+        return m_backgrounds[size_t(index.row())].isValid() ? QVariant(m_backgrounds[size_t(index.row())]) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignTop);
     default:

@@ -58,7 +58,6 @@ public:
         QStringList cells;
         QColor color;   // font colour of the row; invalid = the grid's
         int height = 0; // pixels; 0 = the grid's default
-        QColor background; // invalid = the grid's
     };
     void clearRows();
     // Replaces every row at once (one removal and one insertion for the view).
@@ -75,6 +74,7 @@ public:
     void setRowColor(int row, const QColor &color);
     int rowHeight(int row) const;
     void setRowHeight(int row, int height);
+    // Background of a row; invalid (the grid's own) for every new row.
     QColor rowBackground(int row) const;
     void setRowBackground(int row, const QColor &color);
 
@@ -108,6 +108,7 @@ private:
     QStringList m_fieldNames;
     std::vector<Row> m_rows;
     std::vector<QString> m_wrapped; // display text of the wrap column per row
+    std::vector<QColor> m_backgrounds; // background per row
     std::vector<PickListProvider> m_pickProviders;
     CellLock m_cellLock;
     bool m_editable = false;

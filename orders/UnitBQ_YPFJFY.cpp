@@ -1,6 +1,7 @@
 #include "orders/UnitBQ_YPFJFY.h"
 
 #include "app/ErrorReporting.h"
+#include "app/Globals.h"
 #include "app/LoginValues.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -504,13 +506,16 @@ void TfrmBQ_YPFJFY::loadSeveral(bool validOnly)
             if (validOnly)
                 feeSql += QStringLiteral(" AND TZRQ00 IS NULL");
             feeSql += QStringLiteral(" ORDER BY LRSJ00, ID0000");
+            // The extra fees belong to the order group, not to a drug line:
+            // listed once, after the group's last line, so that the total
+            // counts each fee once.
+            QHash<qint64, qsizetype> lastLine;
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                lastLine[lines.at(i).order] = i;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const Line &line = lines.at(i);
                 rows.push_back({line.cells, QColor(), 0});
-                // The extra fees belong to the order group, not to a drug
-                // line: listed once, after the group's last line, so that the
-                // total counts each fee once.
-                if (i + 1 < lines.size() && lines.at(i + 1).order == line.order)
+                if (lastLine.value(line.order) != i)
                     continue;
                 db::Query f(c, feeSql);
                 f.bind(QStringLiteral("ID"), line.order).exec();

@@ -15,6 +15,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
+#include "components/TWardPatientList.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -70,19 +71,6 @@ bool stateIn(int state, std::initializer_list<int> states)
 // compare as the amounts they are.
 qint64 fen(double amount) { return qRound64(amount * 100.0); }
 bool balanceAboveAlarm(const t_BRXXRecord &p) { return fen(p.YKZYE0) > fen(p.BJJE00); }
-
-QIcon patientIcon(bool male)
-{
-    QPixmap pix(32, 32);
-    pix.fill(Qt::transparent);
-    QPainter painter(&pix);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(male ? QColor(0x3A, 0x6E, 0xC8) : QColor(0xD8, 0x4F, 0x8C));
-    painter.drawEllipse(QRect(10, 2, 12, 12));
-    painter.drawRoundedRect(QRect(6, 16, 20, 14), 4, 4);
-    return QIcon(pix);
-}
 
 void setBackground(QWidget *w, const QColor &color)
 {
@@ -796,8 +784,8 @@ void TfrmBQ_YZLL::LoadPatientList()
         return;
     }
 
-    const QIcon male = patientIcon(true);
-    const QIcon other = patientIcon(false);
+    const QIcon male = TWardPatientList::patientIcon(true);
+    const QIcon other = TWardPatientList::patientIcon(false);
     m_filling = true;
     for (int i = 0; i < WardPatients.size(); ++i) {
         const t_BRXXRecord &p = WardPatients.at(i);

@@ -1,5 +1,6 @@
 #include "orders/UnitBQ_Yzcd.h"
 
+#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -37,6 +38,9 @@ namespace ward {
 namespace {
 
 const QString kCaption = QStringLiteral("病区医嘱查对");
+// Every command of the screen, the fee dialog it opens included, is the
+// menu command's own; the order sheet print needs its menu command's right.
+const QString kRight = QStringLiteral("BQ_Z_YZCD");
 const QString kAll = QStringLiteral("全部");
 
 void guarded(const std::function<void()> &handler)
@@ -300,13 +304,6 @@ void TfrmBQ_Yzcd::buildForm()
     connect(EditZYH, &QLineEdit::textEdited, this, [this] { clearHeader(false); });
 }
 
-bool TfrmBQ_Yzcd::actionAllowed(const char *action)
-{
-    TfrmMain *m = frmMain();
-    QAction *a = m ? m->ActionListMenu->action(QLatin1String(action)) : nullptr;
-    return a && a->isEnabled();
-}
-
 // ---- Opening and the patient list ----------------------------------------------------
 
 void TfrmBQ_Yzcd::FormShow()
@@ -515,6 +512,8 @@ void TfrmBQ_Yzcd::ToggleMark()
     const int row = tsGridYZCD->currentSourceRow();
     if (m_current < 0 || row < 0 || row >= OrderRows.size())
         return;
+    if (!CommandAllowed(kRight))
+        return;
     const t_GroupXXRecord &order = OrderRows.at(row);
     const QString next = m_marks.value(row) == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y");
     const bool drug = order.LB0000 == QLatin1String("0");
@@ -564,15 +563,23 @@ bool TfrmBQ_Yzcd::clearMarks(bool wholeWard)
 
 void TfrmBQ_Yzcd::N1Click()
 {
+    if (!CommandAllowed(kRight))
+        return;
     if (m_current < 0 || OrderRows.isEmpty())
         return;
     clearMarks(false);
 }
 
-void TfrmBQ_Yzcd::N2Click() { clearMarks(true); }
+void TfrmBQ_Yzcd::N2Click()
+{
+    if (CommandAllowed(kRight))
+        clearMarks(true);
+}
 
 void TfrmBQ_Yzcd::TBtnRefreshClick()
 {
+    if (!CommandAllowed(kRight))
+        return;
     LoadPatientList();
     FindPatient(false);
 }
@@ -586,6 +593,8 @@ void TfrmBQ_Yzcd::TBtnFYClick()
         return;
     const t_GroupXXRecord &order = OrderRows.at(row);
     if (!(order.YZZT00 >= 0 && order.YZZT00 <= 5) && order.YZZT00 != OrderExecutedToday)
+        return;
+    if (!CommandAllowed(kRight))
         return;
     FeeDlgSingleOrder = QStringLiteral("N");
     FeeDlgOrderId = IdText(order.YZID00);
@@ -603,13 +612,11 @@ void TfrmBQ_Yzcd::TBtnPrintClick()
 {
     if (m_current < 0 || OrderRows.isEmpty())
         return;
-    // The print screen has its own menu command and needs its right.
-    if (!actionAllowed("BQ_Z_YZDY"))
+    if (!CommandAllowed(kRight))
         return;
     PrintOrderPatient = WardPatients.at(m_current);
     PrintOrderRows = OrderRows;
-    if (TfrmMain *m = frmMain())
-        m->OpenChildForm(QStringLiteral("frmBQ_YZDY"));
+    OpenScreen(QStringLiteral("frmBQ_YZDY"), kRight);
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

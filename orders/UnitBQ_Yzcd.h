@@ -106,7 +106,6 @@ private:
     void clearHeader(bool byBed);
     void paintMarks();
     bool clearMarks(bool wholeWard);
-    static bool actionAllowed(const char *action);
 
     int m_current = -1;
     QStringList m_marks;

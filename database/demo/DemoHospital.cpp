@@ -1,6 +1,7 @@
 #include "database/demo/DemoHospital.h"
 
 #include "database/PasswordHash.h"
+#include "database/demo/DemoChargeRules.h"
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoEntry.h"
@@ -435,6 +436,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoOrders(c, options);
         fillDemoCharges(c, today);
         fillDemoEntryData(c);
+        fillDemoChargeRules(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

@@ -480,10 +480,25 @@ void spBqYjfjfy(ProcCall &call)
     rebuildFees(call, kNonDrug, call.integer(QStringLiteral("P_YZMXID")), operatorOf(call));
 }
 
+// A fee added or taken off by hand names who did it: an active member of
+// staff, never an unchecked number.
+void requireActiveOperator(const ProcCall &call)
+{
+    const QVariant op = operatorOf(call);
+    const bool active =
+        !op.isNull()
+        && selectValue(call.conn, QStringLiteral("SELECT YGBH00 FROM BM_YGBM00 WHERE YGBH00 = :id AND CZBZ00 = '1'"),
+                       {{QStringLiteral("id"), op}})
+               .isValid();
+    if (!active)
+        call.refuse(u("操作员%1不是在职职工！").arg(op.isNull() ? QString() : op.toString()));
+}
+
 // Stops one extra fee of the given kind of order at the server's time; a
 // fee already stopped keeps its first stop.
 void takeFeeOff(const ProcCall &call, const OrderKind &k, qint64 feeId)
 {
+    requireActiveOperator(call);
     Query q(call.conn, QStringLiteral("SELECT CSLY00 FROM BQ_FJZXXM WHERE ID0000 = :id"));
     q.bind(QStringLiteral("id"), feeId).exec();
     if (!q.next())
@@ -514,6 +529,7 @@ void removeOrderFees(const ProcCall &call, const OrderKind &k, qint64 orderId)
 void addFee(const ProcCall &call, const OrderKind &k)
 {
     Connection &c = call.conn;
+    requireActiveOperator(call);
     const qint64 orderId = call.integer(QStringLiteral("P_YZID00"));
     const OrderRow r = existingOrder(call, k, orderId);
     if (r.state == QLatin1String("3") || r.state == QLatin1String("4"))

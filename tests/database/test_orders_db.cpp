@@ -394,6 +394,26 @@ TEST_P(OrdersDb, DeleteRemovesLinesPricedItemsAndFees)
     EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM VW_BQ_YZLL00"), 0);
 }
 
+TEST_P(OrdersDb, ExtraFeesAddedOrTakenOffByHandNameAnActiveMemberOfStaff)
+{
+    const qint64 oxygen = newNonDrug(401, "1", 2);
+    execSql(conn(), "INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (14, 'HS013', '离职护士', '0')");
+    auto add = [&](const QVariant &op) {
+        return failure([&] {
+            call("SP_BQ_FJZXXM", {{"P_MODE00", 1}, {"P_YZID00", oxygen}, {"P_CSLY00", "2"}, {"P_SFXMID", 2014},
+                                  {"P_BQSFBZ", "N"}, {"P_SFJE00", 12}, {"P_CS0000", 1}, {"P_CZY000", op}});
+        });
+    };
+    for (const QVariant &op : {QVariant(), QVariant(999), QVariant(14)})
+        EXPECT_TRUE(add(op).startsWith("ORA-20001: ")) << op.toString().toStdString();
+    EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM BQ_FJZXXM WHERE YZID00 = :id", {{"id", oxygen}}), 0);
+    EXPECT_EQ(add(kNurse), QString());
+    const qint64 fee = selectValue(conn(), "SELECT MAX(ID0000) FROM BQ_FJZXXM WHERE YZID00 = :id", {{"id", oxygen}}).toLongLong();
+    EXPECT_TRUE(failure([&] { call("SP_BQ_FJZXXM", {{"P_MODE00", 5}, {"P_ID0000", fee}, {"P_CZY000", 14}}); })
+                    .startsWith("ORA-20001: "));
+    EXPECT_EQ(count(conn(), "SELECT COUNT(*) FROM BQ_FJZXXM WHERE ID0000 = :id AND TZRQ00 IS NULL", {{"id", fee}}), 1);
+}
+
 TEST_P(OrdersDb, ExtraFeeModeFiveTakesOneFeeOffOrEveryFeeOfADeletedOrder)
 {
     const qint64 oxygen = newNonDrug(401, "1", 2);
@@ -420,9 +440,11 @@ TEST_P(OrdersDb, ExtraFeeModeFiveTakesOneFeeOffOrEveryFeeOfADeletedOrder)
                    {{"id", oxygen}}),
               (QStringList{QStringLiteral("%1|%2").arg(fee).arg(ymd()), QStringLiteral("%1|open").arg(byHand)}));
     // Mode 3 is for the fees of drug orders only, mode 5 with an id for non-drug ones.
-    EXPECT_TRUE(failure([&] { call("SP_BQ_FJZXXM", {{"P_MODE00", 3}, {"P_ID0000", byHand}}); }).startsWith("ORA-20001: "));
+    EXPECT_TRUE(failure([&] { call("SP_BQ_FJZXXM", {{"P_MODE00", 3}, {"P_ID0000", byHand}, {"P_CZY000", kNurse}}); })
+                    .startsWith("ORA-20001: "));
     const qint64 dripFee = selectValue(conn(), "SELECT MIN(ID0000) FROM BQ_FJZXXM WHERE YZID00 = :id", {{"id", drip}}).toLongLong();
-    EXPECT_TRUE(failure([&] { call("SP_BQ_FJZXXM", {{"P_MODE00", 5}, {"P_ID0000", dripFee}}); }).startsWith("ORA-20001: "));
+    EXPECT_TRUE(failure([&] { call("SP_BQ_FJZXXM", {{"P_MODE00", 5}, {"P_ID0000", dripFee}, {"P_CZY000", kNurse}}); })
+                    .startsWith("ORA-20001: "));
     EXPECT_EQ(failure([&] { call("SP_BQ_FJZXXM", {{"P_MODE00", 3}, {"P_ID0000", dripFee}, {"P_CZY000", kNurse}}); }), QString());
 
     // Without an id: every fee of the (deleted) order goes; the others stay.

@@ -1,19 +1,18 @@
 // The ward order check: its list filters, and the screen on the demo
 // hospital opened through the main window's menu command.
-#include "app/ShellFixture.h"
+#include "DemoWardFixture.h"
 
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "database/Query.h"
-#include "database/demo/DemoHospital.h"
-#include "orders/OrderScreens.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_Yzcd.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -73,35 +72,33 @@ TEST(OrderCheckFilter, EachChoiceAddsItsCondition)
     }
 }
 
-constexpr int kFirstWard = 201;
-const char *kNurse = "1012";
+TEST(WardPatientList, CaptionsPicturesAndFinding)
+{
+    TWardPatientList list;
+    list.setPatients({{" 12 ", " 张三 ", "男", "Z001"}, {"", "李四", "女", " Z002 "}, {"12", "王五", "女", "Z003"}});
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("12 张三"));
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("李四"));
+    const QImage man = TWardPatientList::patientIcon(true).pixmap(32).toImage();
+    EXPECT_EQ(list.item(0)->icon().pixmap(32).toImage(), man);
+    EXPECT_NE(list.item(1)->icon().pixmap(32).toImage(), man);
+    EXPECT_EQ(list.currentRow(), -1);
+    // The first match of the trimmed text.
+    EXPECT_EQ(list.indexOfBed(QStringLiteral("12 ")), 0);
+    EXPECT_EQ(list.indexOfBed(QStringLiteral("1")), -1);
+    EXPECT_EQ(list.indexOfAdmissionNo(QStringLiteral("Z002")), 1);
+}
 
-class OrderCheck : public shelltest::ShellTest {
+using ordertest::kFirstWard;
+using ordertest::kNurse;
+
+class OrderCheck : public ordertest::DemoWardTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (IsSkipped())
-            return;
-        db::demo::createDemoHospital(conn());
-        RegisterOrderScreens();
-        registered << QStringLiteral("TfrmBQ_YZLL") << QStringLiteral("TfrmBQ_YPFJFY") << QStringLiteral("TfrmBQ_Yzcd");
-        loginWard(kFirstWard);
-        CurrentPatientZYH.clear();
-    }
-
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-    }
     TfrmBQ_Yzcd &open()
     {
         showMain(QString::fromLatin1(kNurse));
         main->ActionExecute(action(QStringLiteral("BQ_Z_YZCD")));
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<TfrmBQ_Yzcd *>(w))
-                screen = s;
+        screen = childScreen<TfrmBQ_Yzcd>();
         if (!screen)
             throw std::runtime_error("the order check did not open");
         return *screen;

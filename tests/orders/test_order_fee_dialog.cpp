@@ -1,23 +1,23 @@
 // The order fee dialog: the arithmetic of an extra fee's counts, what
 // saving calls, and the dialog itself on the demo hospital, opened by name
 // as the order screens open it.
-#include "app/ShellFixture.h"
+#include "DemoWardFixture.h"
 
 #include "app/MessageBoxes.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 #include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
-#include "database/demo/DemoHospital.h"
-#include "orders/OrderScreens.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "components/TExpandComboBox.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -182,35 +182,19 @@ TEST(IdLists, OnlyWholeNumbersOfTheTextAreTaken)
 // The dialog on the demo hospital
 // ---------------------------------------------------------------------------
 
-constexpr int kFirstWard = 201;
-const char *kNurse = "1012";
+using ordertest::kFirstWard;
+using ordertest::kNurse;
 
-class FeeDialog : public shelltest::ShellTest {
+class FeeDialog : public ordertest::DemoWardTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (IsSkipped())
-            return;
-        db::demo::createDemoHospital(conn());
-        RegisterOrderScreens();
-        registered << QStringLiteral("TfrmBQ_YZLL") << QStringLiteral("TfrmBQ_YPFJFY");
-        loginWard(kFirstWard);
-        CurrentUserId = QString::fromLatin1(kNurse);
-    }
-
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-    }
     // A running long-term drug order of the ward with extra fees in force,
     // given the three-times frequency.
     qint64 longTermDrugOrder()
     {
         const qint64 id =
             db::selectValue(conn(), QStringLiteral("SELECT MIN(z.YZID00) FROM BQ_YPYZ00 z WHERE z.BQH000 = :w "
-                                                   "AND z.CLBZ00 = '0' AND z.YZZT00 IN ('1','2') AND EXISTS (SELECT 1 "
+                                                   "AND z.CLBZ00 = '0' AND z.YZZT00 IN ('1','2') AND z.TZRQ00 IS NULL "
+                                                   "AND EXISTS (SELECT 1 "
                                                    "FROM BQ_FJZXXM f WHERE f.YZID00 = z.YZID00 AND f.TZRQ00 IS NULL)"),
                             {{QStringLiteral("w"), kFirstWard}})
                 .toLongLong();
@@ -234,8 +218,10 @@ protected:
         std::unique_ptr<QWidget> w(createRegisteredScreen(QStringLiteral("TfrmBQ_YPFJFY")));
         auto *d = qobject_cast<TfrmBQ_YPFJFY *>(w.get());
         ASSERT_NE(d, nullptr);
-        recorder->driveDialog = [&](QDialog &) {
-            body(*d);
+        // The fee dialog is driven; the boxes it shows are only recorded.
+        recorder->driveDialog = [&](QDialog &shown) {
+            if (&shown == d)
+                body(*d);
             return int(QDialog::Rejected);
         };
         execDialog(*d);
@@ -298,6 +284,7 @@ TEST_P(FeeDialog, OneOrderShowsItsLinesAndFeesAndSavesANewFeeAndAStop)
                           .toInt();
     const QStringList before = feesOf(order);
     ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(feesOf(order, QStringLiteral("TZRQ00 IS NULL")), before);
     handOver(order, 1);
     run([&](TfrmBQ_YPFJFY &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("药品费用"));
@@ -357,6 +344,42 @@ TEST_P(FeeDialog, OneOrderShowsItsLinesAndFeesAndSavesANewFeeAndAStop)
               QStringLiteral("1"));
     // Closing the dialog clears the hand-over flag.
     EXPECT_TRUE(FeeDlgSingleOrder.isEmpty());
+}
+
+TEST_P(FeeDialog, ANonDrugOrderTakesMedicalTechnologyFees)
+{
+    const qint64 order = db::selectValue(conn(), QStringLiteral("SELECT MIN(YZMXID) FROM BQ_YJYZ00 WHERE BQH000 = :w AND "
+                                                                "CLBZ00 = '1' AND YZZT00 IN ('0','1','2') AND TZRQ00 IS NULL"),
+                                         {{QStringLiteral("w"), kFirstWard}})
+                             .toLongLong();
+    ASSERT_GT(order, 0);
+    const int before = int(feesOf(order, QStringLiteral("CSLY00 = '2'")).size());
+    handOver(order, 1, "1");
+    run([&](TfrmBQ_YPFJFY &d) {
+        EXPECT_FALSE(d.LongTerm());
+        d.TBtnAdd->click();
+        const int row = d.Model()->rowCount() - 1;
+        ASSERT_EQ(d.Model()->text(row, OrderFeeCol::Cause), QStringLiteral("医技附加费"));
+        // Its cause is fixed; a short-term order's fee is counted as a whole.
+        EXPECT_FALSE(d.Model()->flags(d.Model()->index(row, OrderFeeCol::Cause)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(d.Model()->flags(d.Model()->index(row, OrderFeeCol::PerTime)) & Qt::ItemIsEditable);
+        pick(d, "dns");
+        EXPECT_EQ(d.Model()->text(row, OrderFeeCol::Name), QStringLiteral("导尿术"));
+        EXPECT_TRUE(d.Model()->text(row, OrderFeeCol::PerTime).isEmpty());
+        setCell(d, row, OrderFeeCol::Total, QStringLiteral("2"));
+        EXPECT_EQ(d.Model()->text(row, OrderFeeCol::Amount), QStringLiteral("30"));
+        d.TBtnSave->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        // The new fee is saved: stopped at once with "删除(&D)".
+        const int saved = d.Model()->rowCount() - 1;
+        ASSERT_EQ(d.Model()->text(saved, OrderFeeCol::Name), QStringLiteral("导尿术"));
+        d.tsGridFY->setCurrentIndex(d.tsGridFY->model()->index(saved, OrderFeeCol::Name));
+        d.TBtnDelete->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    });
+    const QStringList after = feesOf(order, QStringLiteral("CSLY00 = '2'"));
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.last(), QStringLiteral("2013|2|2|Y|N|stopped"));
 }
 
 TEST_P(FeeDialog, APriceThatIsNoNumberIsRefusedAndTheRowsStay)
@@ -503,10 +526,7 @@ TEST_P(FeeDialog, TheOrderScreensFeeCommandShowsTheOrdersFees)
                             .toString()
                             .trimmed();
     showMain(QString::fromLatin1(kNurse));
-    TfrmBQ_YZLL *screen = nullptr;
-    for (QWidget *w : childWindows())
-        if (auto *s = qobject_cast<TfrmBQ_YZLL *>(w))
-            screen = s;
+    TfrmBQ_YZLL *screen = childScreen<TfrmBQ_YZLL>();
     ASSERT_NE(screen, nullptr);
     for (int i = 0; i < WardPatients.size(); ++i)
         if (WardPatients.at(i).RYCWH0.trimmed() == bed)
