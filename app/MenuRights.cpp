@@ -18,7 +18,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QToolBar>
+
+#include <stdexcept>
 
 namespace ward {
 
@@ -26,6 +29,7 @@ namespace {
 
 const char *const kHeadingProperty = "headingAction";
 const char *const kTagProperty = "Tag";
+const char *const kCommandProperty = "templateCommand"; // the command a type menu stands in for
 
 TemplatePreviewHook &previewHook()
 {
@@ -98,6 +102,33 @@ bool holdsCaptionContaining(const QMenu *menu, const QString &text)
     return false;
 }
 
+// A command of the menus made the menu of a template type: in its place the
+// menu shows a sub-menu of the command's caption holding the entries. The
+// command itself keeps its own right and is put back in its place by the
+// next rebuild (RemoveDataDrivenMenus).
+QMenu *commandAsMenu(TfrmMain &main, QMenu *parent, QAction *command)
+{
+    auto *menu = new QMenu(command->text(), parent);
+    menu->setProperty(kCommandProperty, QVariant::fromValue(static_cast<QObject *>(command)));
+    parent->insertMenu(command, menu);
+    parent->removeAction(command);
+    main.DataDrivenMenuItems.append(menu);
+    return menu;
+}
+
+// A public module's name becomes the name of its menu entry, one of the main
+// window's components: it must be an identifier and no other component's.
+void checkPublicModuleName(const TfrmMain &main, const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(name).hasMatch())
+        throw std::runtime_error(QStringLiteral("公共模块名称“%1”不是有效的标识符").arg(name).toStdString());
+    for (const QObject *o : main.findChildren<QObject *>()) {
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            throw std::runtime_error(QStringLiteral("公共模块名称“%1”与主窗口的组件重名").arg(name).toStdString());
+    }
+}
+
 // Step 0: the picture named like the program file, beside the program.
 void loadBackground(TfrmMain &main)
 {
@@ -152,9 +183,9 @@ void buildTemplateMenu(TfrmMain &main, db::Connection &c, const QString &systemC
             firstRow = false;
             previousType = row.type;
             typeMenu = nullptr;
-            // The first menu, in menu order, whose caption holds the type
-            // name: a top-level menu, then its sub-menus, then the next one.
-            // Commands are never turned into menus.
+            // The first item, in menu order, whose caption holds the type
+            // name: a top-level menu, then its items, then the next one. A
+            // command found so becomes a menu holding the entries.
             if (!row.type.isEmpty()) {
                 for (QMenu *top : topMenus(main)) {
                     if (top->title().contains(row.type)) {
@@ -162,10 +193,10 @@ void buildTemplateMenu(TfrmMain &main, db::Connection &c, const QString &systemC
                         break;
                     }
                     for (QAction *item : top->actions()) {
-                        if (item->menu() && item->text().contains(row.type)) {
-                            typeMenu = item->menu();
-                            break;
-                        }
+                        if (item->isSeparator() || !item->text().contains(row.type))
+                            continue;
+                        typeMenu = item->menu() ? item->menu() : commandAsMenu(main, top, item);
+                        break;
                     }
                     if (typeMenu)
                         break;
@@ -282,6 +313,7 @@ void buildPublicModuleMenu(TfrmMain &main, db::Connection &c, const QString &use
                 present = present || (!a->isSeparator() && a->text() == row.caption);
             if (present)
                 continue;
+            checkPublicModuleName(main, row.name);
             QAction *entry = addEntry(main, menu, row.caption);
             entry->setObjectName(row.name);
             entry->setProperty(kTagProperty, moduleTag(row.code));
@@ -440,6 +472,15 @@ void RemoveDataDrivenMenus(TfrmMain &main)
     // for them; a menu takes its entries along.
     QList<QPointer<QObject>> items = main.DataDrivenMenuItems;
     main.DataDrivenMenuItems.clear();
+    // Commands that gave their place to a template type's menu get it back.
+    for (const QPointer<QObject> &item : items) {
+        auto *menu = qobject_cast<QMenu *>(item.data());
+        auto *command = menu ? qobject_cast<QAction *>(menu->property(kCommandProperty).value<QObject *>()) : nullptr;
+        if (command) {
+            if (auto *parent = qobject_cast<QMenu *>(menu->parent()))
+                parent->insertAction(menu->menuAction(), command);
+        }
+    }
     for (const QPointer<QObject> &item : items) {
         if (item && qobject_cast<QAction *>(item.data()))
             delete item.data();

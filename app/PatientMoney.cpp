@@ -2,15 +2,30 @@
 #include "app/TfrmDB.h"
 #include "database/Query.h"
 
-#include <cmath>
+#include <QMetaType>
+
+#include <limits>
 
 namespace ward {
 
 namespace {
 
-double sumOf(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds)
+constexpr int kDecimals = 6;               // places kept of an amount read
+constexpr qint64 kUnitsPerYuan = 1'000'000; // 10^kDecimals
+constexpr qint64 kUnitsPerCent = kUnitsPerYuan / 100;
+
+using Binds = std::initializer_list<std::pair<QString, QVariant>>;
+
+// The sum of the first column of every row (a null counts 0), in exact units.
+MoneyUnits sumOf(const QString &sql, Binds binds)
 {
-    return db::selectValue(frmDB()->DBHis(), sql, binds).toDouble();
+    db::Query q(frmDB()->DBHis(), sql);
+    q.bindAll(binds);
+    q.exec();
+    MoneyUnits sum = 0;
+    while (q.next())
+        sum += moneyUnits(q.value(0)).value_or(0);
+    return sum;
 }
 
 QVariant stay(const QString &zyid)
@@ -20,53 +35,118 @@ QVariant stay(const QString &zyid)
 
 } // namespace
 
-QString formatMoney(double amount)
+std::optional<MoneyUnits> moneyUnits(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    // A binary floating value (SQLite's REAL) reads as its shortest decimal
+    // text of 15 digits, which is the decimal that was stored.
+    const QString text = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+                             ? QString::number(value.toDouble(), 'g', 15)
+                             : value.toString().trimmed();
+    return parseMoneyUnits(text);
+}
+
+std::optional<MoneyUnits> parseMoneyUnits(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    qint64 whole = 0;
+    int digits = 0;
+    for (; i < n && text.at(i).isDigit(); ++i, ++digits) {
+        if (whole > (std::numeric_limits<qint64>::max() / kUnitsPerYuan) / 10)
+            return std::nullopt;
+        whole = whole * 10 + text.at(i).digitValue();
+    }
+    qint64 fraction = 0;
+    bool roundUp = false;
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        int places = 0;
+        for (; i < n && text.at(i).isDigit(); ++i, ++digits, ++places) {
+            if (places < kDecimals)
+                fraction = fraction * 10 + text.at(i).digitValue();
+            else if (places == kDecimals)
+                roundUp = text.at(i).digitValue() >= 5; // half away from zero
+        }
+        for (; places < kDecimals; ++places)
+            fraction *= 10;
+    }
+    int exponent = 0;
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        bool ok = false;
+        exponent = text.mid(i + 1).toInt(&ok);
+        if (!ok || exponent < -kDecimals || exponent > 12)
+            return std::nullopt;
+        i = n;
+    }
+    if (i != n || digits == 0)
+        return std::nullopt;
+    MoneyUnits units = whole * kUnitsPerYuan + fraction + (roundUp ? 1 : 0);
+    for (; exponent > 0; --exponent)
+        units *= 10;
+    for (; exponent < 0; ++exponent)
+        units = (units + 5) / 10;
+    return negative ? -units : units;
+}
+
+QString formatMoneyUnits(MoneyUnits units)
 {
     // Round half away from zero on the cent, as the bills always have.
-    const double cents = amount >= 0 ? std::floor(amount * 100 + 0.5 + 1e-9) : -std::floor(-amount * 100 + 0.5 + 1e-9);
-    return QString::number(cents / 100.0, 'f', 2);
+    const bool negative = units < 0;
+    const qint64 magnitude = negative ? -units : units;
+    const qint64 cents = (magnitude + kUnitsPerCent / 2) / kUnitsPerCent;
+    const QString text = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return negative && cents != 0 ? QLatin1Char('-') + text : text;
+}
+
+QString formatMoney(double amount)
+{
+    return formatMoneyUnits(moneyUnits(QVariant(amount)).value_or(0));
 }
 
 QString GetPrepaymentText(const QString &zyid)
 {
-    const double sum = sumOf(QStringLiteral("SELECT COALESCE(SUM(j.JFJE00), 0) FROM ZY_BRJFB0 j "
-                                            "JOIN ZY_BRXXB0 b ON b.BRID00 = j.BRID00 "
-                                            "WHERE b.ZYID00 = :ZYID00 AND j.JZDH00 = 0 AND j.JFLBID = 2"),
-                             {{QStringLiteral("ZYID00"), stay(zyid)}});
-    return formatMoney(sum) + QStringLiteral("元");
+    const MoneyUnits sum = sumOf(QStringLiteral("SELECT j.JFJE00 FROM ZY_BRJFB0 j "
+                                                "JOIN ZY_BRXXB0 b ON b.BRID00 = j.BRID00 "
+                                                "WHERE b.ZYID00 = :ZYID00 AND j.JZDH00 = 0 AND j.JFLBID = 2"),
+                                 {{QStringLiteral("ZYID00"), stay(zyid)}});
+    return formatMoneyUnits(sum) + QStringLiteral("元");
 }
 
 QString GetBalanceText(const QString &zyid)
 {
-    const double sum = sumOf(QStringLiteral("SELECT COALESCE(MAX(a.ZYE000), 0) FROM ZY_BRZHXX a "
-                                            "JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 "
-                                            "WHERE b.ZYID00 = :ZYID00 AND a.JFLBID = 2"),
-                             {{QStringLiteral("ZYID00"), stay(zyid)}});
-    return formatMoney(sum) + QStringLiteral("元");
+    const MoneyUnits sum = sumOf(QStringLiteral("SELECT MAX(a.ZYE000) FROM ZY_BRZHXX a "
+                                                "JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 "
+                                                "WHERE b.ZYID00 = :ZYID00 AND a.JFLBID = 2"),
+                                 {{QStringLiteral("ZYID00"), stay(zyid)}});
+    return formatMoneyUnits(sum) + QStringLiteral("元");
 }
 
 QString GetDailyPaymentText(const QString &date, const QString &zyid)
 {
-    const double sum = sumOf(QStringLiteral("SELECT COALESCE(SUM(JFJE00), 0) FROM VW_BQ_BRYJJE "
-                                            "WHERE ZYID00 = :ZYID00 AND JFRQ00 = :JFRQ00"),
-                             {{QStringLiteral("ZYID00"), stay(zyid)}, {QStringLiteral("JFRQ00"), date}});
-    return (sum >= 0 ? QStringLiteral("当日交款:") : QStringLiteral("当日退款:")) + formatMoney(sum) + QStringLiteral("元");
+    const MoneyUnits sum = sumOf(QStringLiteral("SELECT JFJE00 FROM VW_BQ_BRYJJE "
+                                                "WHERE ZYID00 = :ZYID00 AND JFRQ00 = :JFRQ00"),
+                                 {{QStringLiteral("ZYID00"), stay(zyid)}, {QStringLiteral("JFRQ00"), date}});
+    return (sum >= 0 ? QStringLiteral("当日交款:") : QStringLiteral("当日退款:")) + formatMoneyUnits(sum)
+           + QStringLiteral("元");
 }
 
 QString GetDailyBalanceText(const QString &date, const QString &zyid)
 {
     // The balance after the day's last bill plus what was paid in after it.
-    const double sum = sumOf(
-        QStringLiteral("SELECT COALESCE(SUM(V), 0) FROM ("
-                       " SELECT f.BRYE00 AS V FROM ZY_BRFY00 f WHERE f.DJH000 = "
-                       "  (SELECT MAX(DJH000) FROM ZY_BRFY00 WHERE ZYID00 = :ZYID00 AND CZRQ00 = :CZRQ00)"
+    const MoneyUnits sum = sumOf(
+        QStringLiteral("SELECT f.BRYE00 AS V FROM ZY_BRFY00 f WHERE f.DJH000 = "
+                       " (SELECT MAX(DJH000) FROM ZY_BRFY00 WHERE ZYID00 = :ZYID00 AND CZRQ00 = :CZRQ00)"
                        " UNION ALL"
-                       " SELECT SUM(y.JFJE00) AS V FROM VW_BQ_BRYJJE y WHERE y.ZYID00 = :ZYID00 AND y.JFRQ00 = :CZRQ00"
+                       " SELECT y.JFJE00 AS V FROM VW_BQ_BRYJJE y WHERE y.ZYID00 = :ZYID00 AND y.JFRQ00 = :CZRQ00"
                        "  AND y.JFSJ00 > (SELECT f2.CZSJ00 FROM ZY_BRFY00 f2 WHERE f2.DJH000 = "
-                       "   (SELECT MAX(DJH000) FROM ZY_BRFY00 WHERE ZYID00 = :ZYID00 AND CZRQ00 = :CZRQ00))"
-                       ") t"),
+                       "   (SELECT MAX(DJH000) FROM ZY_BRFY00 WHERE ZYID00 = :ZYID00 AND CZRQ00 = :CZRQ00))"),
         {{QStringLiteral("ZYID00"), stay(zyid)}, {QStringLiteral("CZRQ00"), date}});
-    return QStringLiteral("当日余额:") + formatMoney(sum) + QStringLiteral("元");
+    return QStringLiteral("当日余额:") + formatMoneyUnits(sum) + QStringLiteral("元");
 }
 
 QString GetInsurancePrepaidText(const QString &zyid)
@@ -75,10 +155,10 @@ QString GetInsurancePrepaidText(const QString &zyid)
                                         {{QStringLiteral("ZYID00"), stay(zyid)}});
     if (fb.toString().trimmed() != QLatin1String("3"))
         return QString();
-    const double sum = sumOf(QStringLiteral("SELECT COALESCE(MAX(a.YBYZF0), 0) FROM ZY_BRZHXX a "
-                                            "JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 WHERE b.ZYID00 = :ZYID00"),
-                             {{QStringLiteral("ZYID00"), stay(zyid)}});
-    return QStringLiteral("医保预支付:") + formatMoney(sum) + QStringLiteral("元");
+    const MoneyUnits sum = sumOf(QStringLiteral("SELECT MAX(a.YBYZF0) FROM ZY_BRZHXX a "
+                                                "JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 WHERE b.ZYID00 = :ZYID00"),
+                                 {{QStringLiteral("ZYID00"), stay(zyid)}});
+    return QStringLiteral("医保预支付:") + formatMoneyUnits(sum) + QStringLiteral("元");
 }
 
 QString GetAgeText(const QString &birthDate)

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 namespace ward {
 
@@ -13,6 +16,16 @@ QString GetDailyBalanceText(const QString &date, const QString &zyid);
 QString GetInsurancePrepaidText(const QString &zyid);
 QString GetAgeText(const QString &birthDate);
 
+// Money kept exactly: a whole number of millionths of a yuan, so that sums
+// and the rounding to the cent never meet a binary fraction.
+using MoneyUnits = qint64;
+// An amount read from the database (a decimal text, or SQLite's binary
+// value read as the decimal it was stored as); empty for null or no number.
+// Places past the sixth are rounded half away from zero.
+std::optional<MoneyUnits> moneyUnits(const QVariant &value);
+std::optional<MoneyUnits> parseMoneyUnits(const QString &text);
+// Two decimals, rounded half away from zero on the cent.
+QString formatMoneyUnits(MoneyUnits units);
 // Money as the program shows it: two decimals.
 QString formatMoney(double amount);
 

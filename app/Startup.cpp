@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <memory>
 
@@ -73,6 +75,22 @@ void SetDateFormats()
 }
 
 // ---- Start-up ------------------------------------------------------------
+
+bool LoadQtTranslations()
+{
+    // The program speaks Chinese whatever the workstation's own locale is.
+    static QTranslator *qt = nullptr;
+    if (qt)
+        return true;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    // "qt_zh_CN" gathers the catalogues of the Qt modules (qtbase among them).
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    qt = translator.release();
+    return true;
+}
 
 void InitSystem()
 {
@@ -182,9 +200,10 @@ int RunApplication(const RunOptions &options)
     };
 
     try {
-        // 3. Conversion settings; the wait window of writes that wait for
-        // another workstation.
+        // 3. Conversion settings, Qt's own texts in Chinese, and the wait
+        // window of writes that wait for another workstation.
         ApplyStartupFormats();
+        LoadQtTranslations();
         InstallLockWaitWindow();
         // 4. The splash, not yet shown.
         splash = std::make_unique<TfrmSplash>();

@@ -36,6 +36,11 @@ void ApplyStartupFormats();
 void SetDateFormats();
 
 // ---- Start-up ----------------------------------------------------------
+// Loads Qt's own Chinese texts (standard buttons, the print, file and preview
+// dialogs) once for the program. False when the translation files of the Qt
+// installation are missing; the program then runs with Qt's English texts.
+bool LoadQtTranslations();
+
 // SystemCode and DefaultPatientKind. Leftover local temporary tables are not
 // deleted: the embedded database is itself a ".db" file in the workstation
 // folder, and no part of this program creates local temporary tables.

@@ -99,4 +99,17 @@ QString MedTechStateName(const QString &state)
     return QStringLiteral("未知");
 }
 
+QString CaptionWithoutAccelerator(const QString &caption)
+{
+    // "&x" shows x, so "&&" shows one "&"; a lone "&" at the end shows nothing.
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && ++i >= caption.size())
+            break;
+        out += caption.at(i);
+    }
+    return out;
+}
+
 } // namespace ward

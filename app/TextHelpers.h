@@ -29,6 +29,11 @@ QString CopyGbkEx(const QString &text, int from, int len, bool padLeft, int &tak
 // exact repeats are left out; empty items are kept as they are.
 QString RemoveDuplicateItems(const QString &list);
 
+// A caption as shown where no accelerator is drawn (grid titles): each "&"
+// that marks an accelerator is left out, a doubled "&&" shows one "&".
+// "医嘱内容(&7)" -> "医嘱内容(7)".
+QString CaptionWithoutAccelerator(const QString &caption);
+
 // Name of a medical-technology request state (XMZT00).
 QString MedTechStateName(const QString &state);
 

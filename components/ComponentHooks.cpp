@@ -26,6 +26,9 @@ void installComponentHooks()
             return;
         if (s.recordNumber)
             edit->QueryOption().RecordNumber = *s.recordNumber;
+        // Text that no chosen row stands behind is not kept.
+        if (edit->ResultValues.isEmpty())
+            edit->clear();
     });
     TWardGrid::setDefaultPrintHandler([](TWardGrid &grid, const QString &title) {
         PrintGridEh(&grid, title, QString(), QString());

@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "components/PageRenderer.h"
 #include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -22,8 +23,17 @@ struct ShownColumn {
     QString title;
 };
 
-// The visible columns in the order the grid shows them.
-QList<ShownColumn> shownColumns(const QTableView *grid)
+// A column's width as listings count it: the design pixels of the program's
+// grids, the screen width of any other (a hidden one its default width).
+int listingWidth(const QTableView *grid, int column)
+{
+    if (const auto *ward = qobject_cast<const TWardGrid *>(grid))
+        return ward->designWidth(column);
+    return grid->isColumnHidden(column) ? grid->horizontalHeader()->defaultSectionSize() : grid->columnWidth(column);
+}
+
+// The columns in the order the grid shows them, the hidden ones too when asked.
+QList<ShownColumn> shownColumns(const QTableView *grid, bool withHidden = false)
 {
     QList<ShownColumn> out;
     const QAbstractItemModel *model = grid ? grid->model() : nullptr;
@@ -32,9 +42,9 @@ QList<ShownColumn> shownColumns(const QTableView *grid)
     const QHeaderView *header = grid->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int c = header->logicalIndex(visual);
-        if (c < 0 || grid->isColumnHidden(c))
+        if (c < 0 || (!withHidden && grid->isColumnHidden(c)))
             continue;
-        out.append({c, grid->columnWidth(c), model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()});
+        out.append({c, listingWidth(grid, c), model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()});
     }
     return out;
 }
@@ -235,6 +245,11 @@ bool PrintGridEh(QTableView *grid, const QString &title, const QString &paramLin
     return true;
 }
 
+void GridReportBands::addTitle(Page &page, const QRect &label, const PageFont &font) const
+{
+    page.addText(label, title, font, Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
 void GridReportBands::addHeader(Page &page, const QPoint &topLeft, int height) const
 {
     PageFont font;
@@ -253,35 +268,54 @@ void GridReportBands::addRow(Page &page, const QPoint &topLeft, int height, int 
     for (const ReportBandColumn &c : columns) {
         const QRect box(topLeft.x() + c.left, topLeft.y(), c.width, height);
         page.addBox(box, 1);
-        page.addText(box.adjusted(10, 0, -10, 0), cellText(grid, row, c.column), font,
-                     fieldAlignment(grid->model(), row, c.column) | Qt::AlignVCenter);
+        if (c.data)
+            page.addText(box.adjusted(10, 0, -10, 0), cellText(grid, row, c.column), font,
+                         fieldAlignment(grid->model(), row, c.column) | Qt::AlignVCenter);
     }
 }
 
 QList<int> GridReportBands::rows() const { return shownRows(grid); }
 
-GridReportBands PrintDBGridEhOnReport(const QTableView *grid, int bandWidth, double fontSize)
+namespace {
+
+// Columns across the band in proportion to their widths against the sum of
+// the visible ones; neighbouring frames share their border line.
+GridReportBands reportBands(const QTableView *grid, int bandWidth, const QString &title, double fontSize,
+                            bool withHidden)
 {
     GridReportBands bands;
     bands.grid = grid;
     bands.fontSize = fontSize;
-    const QList<ShownColumn> shown = shownColumns(grid);
+    bands.title = title;
     int total = 0;
-    for (const ShownColumn &c : shown)
+    for (const ShownColumn &c : shownColumns(grid))
         total += c.widthPx;
     if (total <= 0)
         return bands;
     int x = 0;
-    for (const ShownColumn &c : shown) {
+    for (const ShownColumn &c : shownColumns(grid, withHidden)) {
         ReportBandColumn b;
         b.column = c.column;
         b.left = x;
         b.width = int(qint64(bandWidth) * c.widthPx / total) + 1;
         b.title = c.title;
+        b.data = !grid->isColumnHidden(c.column);
         bands.columns.append(b);
         x += b.width - 1;
     }
     return bands;
+}
+
+} // namespace
+
+GridReportBands PrintDBGridEhOnReport(const QTableView *grid, int bandWidth, const QString &title)
+{
+    return reportBands(grid, bandWidth, title, 9, false);
+}
+
+GridReportBands PrintDBGridOnReport(const QTableView *grid, int bandWidth, const QString &title)
+{
+    return reportBands(grid, bandWidth, title, 8, true);
 }
 
 } // namespace ward

@@ -19,7 +19,9 @@ namespace ward {
 constexpr int kGridListingMaxWidth = 820;
 inline const QString kGridListingTooWide = QStringLiteral("您选择的字段太多,无法正常打印,请用[选项]按钮!");
 
-// Sum of the screen widths of the grid's visible columns.
+// Sum of the widths of the grid's visible columns, in the design pixels of
+// its columns (TWardGrid::designWidth), so that the limit is the same on
+// every machine.
 int gridListingWidth(const QTableView *grid);
 
 // The listing on A4 portrait: on every page the title centred, the parameter
@@ -42,18 +44,23 @@ struct ReportBandColumn {
     int left = 0;
     int width = 0;
     QString title;
+    bool data = true; // false: frames and title only (a hidden column of a plain grid)
 };
 
-// The visible columns of a grid laid across a report band: header frames
-// with the column titles and, per record, framed data cells. A report page
-// puts the header band and the rows where its own layout wants them.
+// A grid's columns laid across a report band: header frames with the column
+// titles and, per record, framed data cells, and the report's title. A
+// report page puts the title, the header band and the rows where its own
+// layout wants them.
 class GridReportBands {
 public:
     const QTableView *grid = nullptr;
     QList<ReportBandColumn> columns;
     double fontSize = 9;
+    QString title;
 
     bool isEmpty() const { return columns.isEmpty(); }
+    // The title in the report's title label `label`.
+    void addTitle(Page &page, const QRect &label, const PageFont &font) const;
     // Frames and titles, the band's top-left corner at `topLeft`.
     void addHeader(Page &page, const QPoint &topLeft, int height) const;
     // The frames and cell texts of grid row `row`.
@@ -63,8 +70,13 @@ public:
 };
 
 // Lays the grid's visible columns across `bandWidth` (0.1 mm), each in
-// proportion to its screen width; neighbouring frames share their border.
-// Empty when the grid has no model or no visible column.
-GridReportBands PrintDBGridEhOnReport(const QTableView *grid, int bandWidth, double fontSize = 9);
+// proportion to its width (design pixels of the grid, see
+// TWardGrid::designWidth); neighbouring frames share their border; captions
+// and data in 9 points. Empty when the grid has no model or no visible column.
+GridReportBands PrintDBGridEhOnReport(const QTableView *grid, int bandWidth, const QString &title);
+// The same for a plain grid: every column is laid out, a hidden one with its
+// frames and title but no data, each in proportion to the width of the
+// visible columns; captions and data in 8 points.
+GridReportBands PrintDBGridOnReport(const QTableView *grid, int bandWidth, const QString &title);
 
 } // namespace ward

@@ -18,22 +18,32 @@ TFormKey::TFormKey(QWidget *form) : QObject(form), m_form(form)
     if (form->property(kFormKeyProperty).toBool())
         throw std::logic_error("TFormKey can have only one instance per form");
     form->setProperty(kFormKeyProperty, true);
-    form->installEventFilter(this);
+    // Key preview: the keys of every control of the form pass here first.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 TFormKey::~TFormKey()
 {
-    if (m_form) {
-        m_form->removeEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    if (m_form)
         m_form->setProperty(kFormKeyProperty, false);
-    }
 }
 
 bool TFormKey::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_form || event->type() != QEvent::KeyPress || !m_active)
-        return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || !m_active || !m_form || !watched->isWidgetType())
+        return false;
+    // Only the form's own widgets, and each key once: a key that a control
+    // passes on to its parents reaches this filter again on its way.
+    auto *w = static_cast<QWidget *>(watched);
+    QWidget *focus = QApplication::focusWidget();
+    if (w != (focus ? focus : m_form.data()) || (w != m_form && !m_form->isAncestorOf(w)))
+        return false;
     auto *e = static_cast<QKeyEvent *>(event);
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
     const int key = e->key();
     if (m_options.testFlag(moEnter) && (key == Qt::Key_Return || key == Qt::Key_Enter))
         moveFocus(true);
@@ -41,8 +51,8 @@ bool TFormKey::eventFilter(QObject *watched, QEvent *event)
         moveFocus(true);
     else if (m_options.testFlag(moUpDn) && key == Qt::Key_Up)
         moveFocus(false);
-    // The key goes on to the form's own handling.
-    return QObject::eventFilter(watched, event);
+    // The key itself goes on to the control.
+    return false;
 }
 
 void TFormKey::moveFocus(bool forward)

@@ -11,10 +11,10 @@ Q_DECLARE_FLAGS(TMoveOptions, TMoveOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TMoveOptions)
 
 // Moves the focus on a form: Enter to the next control of the tab order, Down
-// to the next and Up to the previous one. It sees the keys the controls pass
-// on to the form, so a control that uses a key itself (a list moving its
-// selection, a look-up edit holding back an Enter) keeps it. At most one per
-// form: a second one throws std::logic_error.
+// to the next and Up to the previous one. It previews the keys of every
+// control of the form (an application event filter scoped to the form's
+// widgets), before the control handles them; the key then goes on to the
+// control as well. At most one per form: a second one throws std::logic_error.
 class TFormKey : public QObject {
     Q_OBJECT
 public:

@@ -96,6 +96,11 @@ TShortIme::TShortIme(QWidget *parent) : QFrame(parent), m_model(new TQueryTableM
         leaveControl();
     });
 
+    m_strip = new QFrame(this);
+    m_strip->setObjectName(QStringLiteral("pnlShortImeNumber"));
+    m_strip->setFrameShape(QFrame::HLine);
+    m_strip->setFixedHeight(1);
+
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("memShortIme"));
     m_memo->setReadOnly(true);
@@ -123,9 +128,13 @@ TShortIme::TShortIme(QWidget *parent) : QFrame(parent), m_model(new TQueryTableM
     connect(m_match, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { showMatchMenu(m_match->mapToGlobal(p)); });
     auto *activation = new QWidget(m_statusBar);
+    activation->setObjectName(QStringLiteral("pnlShortImeActivation"));
     activation->setToolTip(QStringLiteral("请选择激活方式..."));
     auto *lblActive = new QLabel(QStringLiteral("激活："), activation);
+    lblActive->setObjectName(QStringLiteral("lblShortImeActive"));
     lblActive->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    m_activation = activation;
+    m_activeLabel = lblActive;
     m_rbAlways = new QRadioButton(QStringLiteral("实时"), activation);
     m_rbAlways->setObjectName(QStringLiteral("rbShortImeAlways"));
     m_rbSpace = new QRadioButton(QStringLiteral("空格"), activation);
@@ -160,8 +169,10 @@ TShortIme::TShortIme(QWidget *parent) : QFrame(parent), m_model(new TQueryTableM
     main->setSpacing(1);
     arrangeBars(false);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{m_input, m_grid, m_memo, m_transfer, m_match, m_record})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_input, m_grid, m_memo, m_transfer, m_match, m_record,
+                                                       m_titleBar, m_activeLabel, m_activation})
         w->installEventFilter(this);
+    setMouseTracking(true); // the resize cursor over the edges
     connect(m_input, &QLineEdit::textChanged, this, [this] {
         if (!m_silent && m_active && m_activeMode == atAlways)
             runQuery();
@@ -186,21 +197,144 @@ db::Connection *TShortIme::connection() const
 
 void TShortIme::arrangeBars(bool titleAtBottom)
 {
+    m_titleAtBottom = titleAtBottom;
     auto *main = static_cast<QVBoxLayout *>(layout());
     while (main->count() > 0)
         main->takeAt(0);
-    if (titleAtBottom) {
+    // The status bar keeps its place only with ShowBottom; without it it is
+    // no longer laid out and sits just below the control.
+    if (titleAtBottom && ShowBottom)
         main->addWidget(m_statusBar);
-        main->addWidget(m_grid, 1);
-        main->addWidget(m_memo);
+    if (!titleAtBottom)
         main->addWidget(m_titleBar);
-    } else {
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_strip);
+    main->addWidget(m_memo);
+    if (titleAtBottom)
         main->addWidget(m_titleBar);
-        main->addWidget(m_grid, 1);
-        main->addWidget(m_memo);
+    else if (ShowBottom)
         main->addWidget(m_statusBar);
+    m_strip->setVisible(ShowNumber);
+    m_statusBar->show();
+    if (!ShowBottom)
+        m_statusBar->setGeometry(0, height(), width(), m_statusBar->height());
+}
+
+void TShortIme::arrangeTitle(bool inputLeft)
+{
+    if (inputLeft == m_inputLeft)
+        return;
+    m_inputLeft = inputLeft;
+    auto *tl = static_cast<QHBoxLayout *>(m_titleBar->layout());
+    tl->removeWidget(m_input);
+    tl->insertWidget(inputLeft ? 0 : 1, m_input);
+}
+
+// When the control moves (not by the user's dragging), the bars follow the
+// cell: the input box's bar next to it, the input box on the side of the
+// control nearer the cell's left edge.
+void TShortIme::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    if (m_dragging || !m_sender)
+        return;
+    if (Align) {
+        arrangeBars(false);
+        arrangeTitle(true);
+        return;
     }
-    m_statusBar->setVisible(ShowBottom);
+    if (!m_showAlways && pos().y() != -900)
+        arrangeBars(pos().y() < m_cellPoint.y());
+    const int x = m_cellPoint.x();
+    arrangeTitle(std::abs(pos().x() - x) <= std::abs(pos().x() + width() - x));
+}
+
+void TShortIme::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (!ShowBottom)
+        m_statusBar->setGeometry(0, height(), width(), m_statusBar->height());
+}
+
+Qt::Edges TShortIme::resizeEdges(const QPoint &p, const QSize &size)
+{
+    const int x = p.x(), y = p.y(), W = size.width(), H = size.height();
+    if (x < 5 && y < 5)
+        return Qt::TopEdge | Qt::LeftEdge;
+    if (x > W - 10 && y < 5)
+        return Qt::TopEdge | Qt::RightEdge;
+    if (x > W - 10 && y > H - 5)
+        return Qt::BottomEdge | Qt::RightEdge;
+    if (x < 5 && y > H - 5)
+        return Qt::BottomEdge | Qt::LeftEdge;
+    if (x < 5)
+        return Qt::LeftEdge;
+    if (y < 5)
+        return Qt::TopEdge;
+    if (x > W - 10)
+        return Qt::RightEdge;
+    if (y > H - 10)
+        return Qt::BottomEdge;
+    return {};
+}
+
+namespace {
+
+Qt::CursorShape edgeCursor(Qt::Edges e)
+{
+    if (e == (Qt::TopEdge | Qt::LeftEdge) || e == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (e == (Qt::TopEdge | Qt::RightEdge) || e == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (e & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    if (e & (Qt::TopEdge | Qt::BottomEdge))
+        return Qt::SizeVerCursor;
+    return Qt::ArrowCursor;
+}
+
+} // namespace
+
+void TShortIme::mousePressEvent(QMouseEvent *event)
+{
+    m_resizing = event->button() == Qt::LeftButton ? resizeEdges(event->position().toPoint(), size()) : Qt::Edges();
+    if (!m_resizing) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    m_resizeStart = geometry();
+    m_dragStart = event->globalPosition().toPoint();
+    event->accept();
+}
+
+void TShortIme::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_resizing || !(event->buttons() & Qt::LeftButton)) {
+        setCursor(edgeCursor(resizeEdges(event->position().toPoint(), size())));
+        QFrame::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint d = event->globalPosition().toPoint() - m_dragStart;
+    QRect g = m_resizeStart;
+    constexpr int minWidth = 120, minHeight = 80;
+    if (m_resizing & Qt::LeftEdge)
+        g.setLeft(std::min(g.left() + d.x(), g.right() - minWidth));
+    if (m_resizing & Qt::RightEdge)
+        g.setRight(std::max(g.right() + d.x(), g.left() + minWidth));
+    if (m_resizing & Qt::TopEdge)
+        g.setTop(std::min(g.top() + d.y(), g.bottom() - minHeight));
+    if (m_resizing & Qt::BottomEdge)
+        g.setBottom(std::max(g.bottom() + d.y(), g.top() + minHeight));
+    m_dragging = true; // the user places it: the bars stay
+    setGeometry(g);
+    m_dragging = false;
+    event->accept();
+}
+
+void TShortIme::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_resizing = {};
+    QFrame::mouseReleaseEvent(event);
 }
 
 void TShortIme::setActiveMode(TActiveMode mode)
@@ -271,7 +405,12 @@ void TShortIme::setItemActive(int index, bool active)
         return;
     TImeItem &item = Items[index];
     if (!active) {
+        // Closes the item's query and clears the grid's columns.
         item.Active = false;
+        if (m_designItem == index) {
+            m_model->clear();
+            m_designItem = -1;
+        }
         return;
     }
     if (item.SQL().trimmed().isEmpty()) {
@@ -283,24 +422,26 @@ void TShortIme::setItemActive(int index, bool active)
         item.Active = false;
         return;
     }
+    // Only one item is active at a time.
+    for (int i = 0; i < Items.size(); ++i)
+        if (i != index)
+            setItemActive(i, false);
     try {
         db::Query q(*c, item.SQL());
         q.exec();
-        const QSqlRecord rec = q.record();
-        item.fieldNames.clear();
-        for (int i = 0; i < rec.count(); ++i)
-            item.fieldNames << rec.fieldName(i).toUpper();
-        q.finish();
+        m_model->load(q);
     } catch (const db::DbError &e) {
         ShowMsg(e.text(), 3);
         item.Active = false;
-        item.Columns.clear();
+        m_model->clear();
+        m_designItem = -1;
         return;
     }
-    // Only one item is active at a time.
-    for (TImeItem &other : Items)
-        other.Active = false;
+    item.fieldNames.clear();
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        item.fieldNames << m_model->fieldName(i).toUpper();
     item.Active = true;
+    m_designItem = index;
     if (!item.fieldNames.isEmpty()) {
         item.setMatchField(item.fieldNames.first());
         if (!item.fieldNames.contains(item.CaptionFirst.trimmed().toUpper()))
@@ -311,6 +452,7 @@ void TShortIme::setItemActive(int index, bool active)
     if (item.Columns.isEmpty())
         for (const QString &f : item.fieldNames)
             item.addColumn(f, f);
+    applyItemColumns(item);
 }
 
 int TShortIme::FindImeItem(const QString &TableName)
@@ -333,6 +475,7 @@ void TShortIme::ShowShortIme(const QString &ImeName, const QString &TableName, Q
         return;
     Results.clear();
     m_sender = Sender;
+    arrangeBars(m_titleAtBottom); // ShowNumber and ShowBottom as set now
     setVisible(m_showAlways);
     m_input->setEnabled(true);
     m_grid->setEnabled(true);
@@ -502,23 +645,30 @@ bool TShortIme::runQuery()
         return false;
     }
     m_queryOpen = true;
-    // Columns of the item, in the query's order.
-    for (int i = 0; i < m_model->columnCount(); ++i) {
-        const TImeColumn *col = nullptr;
-        for (const TImeColumn &ic : item->Columns)
-            if (ic.FieldName.compare(m_model->fieldName(i), Qt::CaseInsensitive) == 0)
-                col = &ic;
-        m_grid->setColumnHidden(i, !col || !col->Visible);
-        if (col) {
-            m_model->setColumnTitle(i, col->Title);
-            m_grid->setColumnWidth(i, col->Width);
-        }
-    }
+    m_designItem = -1;
+    applyItemColumns(*item);
     const bool memo = !m_blobFieldName.isEmpty();
     m_memo->setVisible(memo);
     selectFirstShownCell(m_grid);
     updateCurrentRecord();
     return true;
+}
+
+// The item's columns on the grid, in the query's order: titles, shown or
+// hidden, widths scaled from the design widths.
+void TShortIme::applyItemColumns(const TImeItem &item)
+{
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const TImeColumn *col = nullptr;
+        for (const TImeColumn &ic : item.Columns)
+            if (ic.FieldName.compare(m_model->fieldName(i), Qt::CaseInsensitive) == 0)
+                col = &ic;
+        m_grid->setColumnHidden(i, !col || !col->Visible);
+        if (col) {
+            m_model->setColumnTitle(i, col->Title);
+            m_grid->setColumnWidth(i, DesignColumnWidth(*m_grid, col->Width));
+        }
+    }
 }
 
 void TShortIme::updateCurrentRecord()
@@ -592,6 +742,37 @@ void TShortIme::nextMatchField()
     runQuery();
 }
 
+void TShortIme::fillMatchMenu(QMenu &menu)
+{
+    TImeItem *item = currentItem();
+    if (!item)
+        return;
+    for (const TImeColumn &c : item->Columns) {
+        if (!c.Visible)
+            continue;
+        QAction *a = menu.addAction(c.Title, this, [this, f = c.FieldName] { chooseMatchField(f); });
+        a->setCheckable(true);
+        a->setChecked(c.FieldName.compare(m_currentMatchField, Qt::CaseInsensitive) == 0);
+    }
+    // The item's match fields, each by its column's title; a field that is
+    // no column shows the first column's title and ends the list.
+    if (!item->matchFields().isEmpty() && !item->Columns.isEmpty()) {
+        menu.addSeparator();
+        for (const QString &f : item->matchFields()) {
+            const TImeColumn *col = nullptr;
+            for (const TImeColumn &c : item->Columns)
+                if (c.FieldName.compare(f, Qt::CaseInsensitive) == 0)
+                    col = &c;
+            QAction *a = menu.addAction(col ? col->Title : item->Columns.first().Title);
+            a->setCheckable(true);
+            a->setChecked(true);
+            a->setEnabled(false);
+            if (!col)
+                break;
+        }
+    }
+}
+
 void TShortIme::showMatchMenu(const QPoint &globalPos)
 {
     TImeItem *item = currentItem();
@@ -600,26 +781,7 @@ void TShortIme::showMatchMenu(const QPoint &globalPos)
         return;
     }
     QMenu menu;
-    for (const TImeColumn &c : item->Columns) {
-        if (!c.Visible)
-            continue;
-        QAction *a = menu.addAction(c.Title, this, [this, f = c.FieldName] { chooseMatchField(f); });
-        a->setCheckable(true);
-        a->setChecked(c.FieldName.compare(m_currentMatchField, Qt::CaseInsensitive) == 0);
-    }
-    if (!item->matchFields().isEmpty() && m_conditionFields.size() > 1) {
-        menu.addSeparator();
-        for (const QString &f : m_conditionFields) {
-            QString title = item->Columns.first().Title;
-            for (const TImeColumn &c : item->Columns)
-                if (c.FieldName.compare(f, Qt::CaseInsensitive) == 0)
-                    title = c.Title;
-            QAction *a = menu.addAction(title);
-            a->setCheckable(true);
-            a->setChecked(true);
-            a->setEnabled(false);
-        }
-    }
+    fillMatchMenu(menu);
     menu.exec(globalPos);
 }
 
@@ -847,16 +1009,25 @@ bool TShortIme::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // The current-record panel moves the control by the mouse's travel.
-    if (watched == m_record && event->type() == QEvent::MouseButtonPress) {
+    // The title bar, the current-record panel, the activation panel and its
+    // label move the control by the mouse's travel.
+    const bool handle = watched == m_record || watched == m_titleBar || watched == m_activeLabel
+                        || watched == m_activation;
+    if (handle && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         m_dragStart = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        m_dragging = true;
         return true;
     }
-    if (watched == m_record && event->type() == QEvent::MouseMove
+    if (handle && event->type() == QEvent::MouseMove && m_dragging
         && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
         const QPoint now = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         move(pos() + now - m_dragStart);
         m_dragStart = now;
+        return true;
+    }
+    if (handle && event->type() == QEvent::MouseButtonRelease && m_dragging) {
+        m_dragging = false;
         return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -99,6 +99,17 @@ public:
     // Makes one column the match field alone.
     void chooseMatchField(const QString &field);
 
+    // The edges a press at `p` (in the control's own coordinates) grabs to
+    // resize a control of `size`: corners within 5 pixels of the left, top
+    // and bottom and 10 of the right, then the edges; none inside.
+    static Qt::Edges resizeEdges(const QPoint &p, const QSize &size);
+    // The match-field menu (right button, F4 and the match panel move in it):
+    // one entry per visible column, the current match field's marked; when
+    // the item has match fields, below a separator one marked entry each.
+    void fillMatchMenu(QMenu &menu);
+    // Whether the input box sits at the left of the title bar.
+    bool inputAtLeft() const { return m_inputLeft; }
+
     // Where the pop-up goes (left, top) for the reference area `area`, the
     // cell point, the control's size and the sender's size (see the placing
     // rules: below or above an edit, beside a grid cell, kept inside the area).
@@ -115,6 +126,11 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool buildCondition(const TImeItem &item, const QString &singleField);
@@ -129,6 +145,8 @@ private:
     void updateTransferPanel();
     void showMatchMenu(const QPoint &globalPos);
     void arrangeBars(bool titleAtBottom);
+    void arrangeTitle(bool inputLeft);
+    void applyItemColumns(const TImeItem &item);
     TImeItem *currentItem();
 
     QLineEdit *m_input;
@@ -139,6 +157,9 @@ private:
     QWidget *m_statusBar;
     QLabel *m_transfer;
     QLabel *m_match;
+    QWidget *m_activation;
+    QLabel *m_activeLabel;
+    QFrame *m_strip; // the separator under the grid (ShowNumber)
     QRadioButton *m_rbAlways;
     QRadioButton *m_rbSpace;
     TQueryTableModel *m_model;
@@ -166,6 +187,12 @@ private:
     bool m_queryOpen = false;
     bool m_silent = false;
     QPoint m_dragStart;
+    bool m_dragging = false;
+    bool m_titleAtBottom = false;
+    bool m_inputLeft = true;
+    Qt::Edges m_resizing;
+    QRect m_resizeStart;
+    int m_designItem = -1; // the item opened by setItemActive
 };
 
 } // namespace ward

@@ -66,10 +66,14 @@ void TUserMaskEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // Enter and the other keys that type no character go on as usual (the
-    // form may move on with Enter).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape
-        || event->key() == Qt::Key_Tab) {
+    // Enter and Escape type no admitted character: the edit does nothing with
+    // them (no return signal), while the key still goes on to the form's own
+    // handling (its default and cancel buttons, a key mover).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -79,7 +83,8 @@ void TUserMaskEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!m_mask.testFlag(uvDate) && m_maxLength > 0 && text().size() >= m_maxLength && !hasSelectedText()) {
+    // A full edit takes nothing but Backspace, a selection to type over included.
+    if (!m_mask.testFlag(uvDate) && m_maxLength > 0 && text().size() >= m_maxLength) {
         event->accept();
         return;
     }

@@ -3,8 +3,14 @@
 #include "app/ErrorReporting.h"
 #include "components/GridSort.h"
 #include "components/TQueryTableModel.h"
+#include "components/WidgetHelpers.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ward {
 
@@ -31,7 +37,18 @@ TWardGrid::TWardGrid(QWidget *parent) : QTableView(parent), m_proxy(new TWardSor
     h->setSectionsClickable(true);
     h->setSortIndicatorShown(false);
     h->setHighlightSections(false);
-    connect(h, &QHeaderView::sectionClicked, this, &TWardGrid::sortByColumnTitle);
+    // The widths the screens give are honoured as scaled, never widened to
+    // the style's minimum section.
+    h->setMinimumSectionSize(1);
+    connect(h, &QHeaderView::sectionClicked, this, &TWardGrid::titleClicked);
+    // A new set of columns starts from the header's defaults: the given
+    // widths are put back.
+    const auto reapply = [this] {
+        for (auto it = m_givenWidths.cbegin(); it != m_givenWidths.cend(); ++it)
+            applyWidth(it.key());
+    };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, reapply);
+    connect(m_proxy, &QAbstractItemModel::columnsInserted, this, reapply);
 }
 
 void TWardGrid::setSourceModel(QAbstractItemModel *model)
@@ -116,31 +133,110 @@ void TWardGrid::setColumnTitles(const QStringList &titles)
         setColumnTitle(i, titles.at(i));
 }
 
+void TWardGrid::setDesignColumnWidth(int column, int pixels)
+{
+    m_givenWidths.insert(column, std::max(pixels, 0));
+    applyWidth(column);
+}
+
 void TWardGrid::setColumnWidths(const QList<int> &widths)
 {
     for (int i = 0; i < widths.size(); ++i)
-        setColumnWidth(i, widths.at(i));
+        setDesignColumnWidth(i, widths.at(i));
+}
+
+void TWardGrid::setPrintColumnsWidth(int column, int printColumns)
+{
+    m_givenWidths.insert(column, -std::max(printColumns, 1));
+    applyWidth(column);
+}
+
+int TWardGrid::designWidth(int column) const
+{
+    const auto it = m_givenWidths.constFind(column);
+    const bool given = it != m_givenWidths.constEnd();
+    if (given && *it >= 0 && (isColumnHidden(column) || columnWidth(column) == DesignColumnWidth(*this, *it)))
+        return *it;
+    int shown = columnWidth(column);
+    if (isColumnHidden(column))
+        shown = given ? (*it < 0 ? PrintColumnsWidth(*this, -*it) : DesignColumnWidth(*this, *it))
+                      : horizontalHeader()->defaultSectionSize();
+    return int(std::lround(shown / DesignScale(font())));
+}
+
+void TWardGrid::applyWidth(int column)
+{
+    const int given = m_givenWidths.value(column);
+    setColumnWidth(column, given < 0 ? PrintColumnsWidth(*this, -given) : DesignColumnWidth(*this, given));
+}
+
+void TWardGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // A new font or style arrives while Qt walks the widget tree (a change of
+    // parent passes the font down): the widths follow once that is done.
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && !m_givenWidths.isEmpty()
+        && !m_widthsPending) {
+        m_widthsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_widthsPending = false;
+                for (auto it = m_givenWidths.cbegin(); it != m_givenWidths.cend(); ++it)
+                    applyWidth(it.key());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TWardGrid::titleClicked(int column)
+{
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
+        addSortColumn(column);
+    else
+        sortByColumnTitle(column);
 }
 
 void TWardGrid::sortByColumnTitle(int column)
 {
     if (!sourceModel() || column < 0 || column >= m_proxy->columnCount())
         return;
+    const bool alone = m_sortKeys.size() == 1 && m_sortKeys.first().column == column;
     const Qt::SortOrder order =
-        column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        alone && m_sortKeys.first().order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortBy({{column, order}}, column);
+}
+
+void TWardGrid::addSortColumn(int column)
+{
+    if (!sourceModel() || column < 0 || column >= m_proxy->columnCount())
+        return;
+    QList<TWardSortProxy::SortKey> keys = m_sortKeys;
+    auto it = std::find_if(keys.begin(), keys.end(), [column](const auto &k) { return k.column == column; });
+    if (it != keys.end())
+        it->order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    else
+        keys.append({column, Qt::AscendingOrder});
+    sortBy(keys, column);
+}
+
+void TWardGrid::sortBy(QList<TWardSortProxy::SortKey> keys, int clicked)
+{
     const int keep = currentSourceRow();
+    m_sortKeys = std::move(keys);
+    Qt::SortOrder clickedOrder = Qt::AscendingOrder;
+    for (const auto &k : m_sortKeys)
+        if (k.column == clicked)
+            clickedOrder = k.order;
     bool sortedByServer = false;
     if (m_sortCallback)
-        sortedByServer = m_sortCallback(column, fieldName(column), order);
-    if (sortedByServer)
-        m_proxy->sort(-1);
-    else
-        m_proxy->sort(column, order);
-    m_sortColumn = column;
-    m_sortOrder = order;
+        sortedByServer = m_sortCallback(clicked, fieldName(clicked), clickedOrder);
+    m_proxy->setSortKeys(m_sortKeys, !sortedByServer);
+    m_sortColumn = m_sortKeys.first().column;
+    m_sortOrder = m_sortKeys.first().order;
     QHeaderView *h = horizontalHeader();
     h->setSortIndicatorShown(true);
-    h->setSortIndicator(column, order);
+    h->setSortIndicator(m_sortColumn, m_sortOrder);
     if (!sortedByServer && keep >= 0)
         setCurrentSourceRow(keep);
 }
@@ -151,13 +247,19 @@ void TWardGrid::sortOnServer(GridQuery *query)
         m_sortCallback = nullptr;
         return;
     }
-    m_sortCallback = [this, query](int column, const QString &, Qt::SortOrder order) {
+    // Every marked column goes to the query, each with its own marker.
+    m_sortCallback = [this, query](int, const QString &, Qt::SortOrder) {
         if (!query->isOpen() || query->recordCount() == 0)
             return false;
         QList<GridSortColumn> columns;
         const int n = sourceModel() ? sourceModel()->columnCount() : 0;
-        for (int i = 0; i < n; ++i)
-            columns.append({fieldName(i), i == column ? markerForOrder(order) : SortMarker::None});
+        for (int i = 0; i < n; ++i) {
+            SortMarker marker = SortMarker::None;
+            for (const auto &k : m_sortKeys)
+                if (k.column == i)
+                    marker = markerForOrder(k.order);
+            columns.append({fieldName(i), marker});
+        }
         try {
             SortQueryByGrid(columns, *query);
         } catch (const db::DbError &e) {
@@ -169,7 +271,8 @@ void TWardGrid::sortOnServer(GridQuery *query)
 
 void TWardGrid::clearSort()
 {
-    m_proxy->sort(-1);
+    m_sortKeys.clear();
+    m_proxy->setSortKeys({}, false);
     m_sortColumn = -1;
     m_sortOrder = Qt::AscendingOrder;
     horizontalHeader()->setSortIndicatorShown(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include "components/TWardSortProxy.h"
 
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -45,16 +46,34 @@ public:
     QString columnTitle(int column) const;
     void setColumnTitle(int column, const QString &title);
     void setColumnTitles(const QStringList &titles);
+    // Widths as the screens give them: pixels laid out for a 9-point 宋体,
+    // scaled to the grid's font (DesignColumnWidth) so that the texts they
+    // were meant to hold fit on any machine, whatever the header's minimum
+    // section size. They follow later changes of the grid's font.
+    void setDesignColumnWidth(int column, int pixels);
     void setColumnWidths(const QList<int> &widths);
+    // A column showing a number of print columns (a Chinese character
+    // taking two), in the grid's font; follows font changes as well.
+    void setPrintColumnsWidth(int column, int printColumns);
+    // A column's width in design pixels (as given, while the column keeps
+    // it; else its screen width scaled back), also for a hidden column, so
+    // that listings and report bands lay grids out alike on every machine.
+    int designWidth(int column) const;
 
     // Sorting
     void setSortCallback(SortCallback callback) { m_sortCallback = std::move(callback); }
     // Sorts by re-running `query` with the clicked column's ORDER BY
     // (SortQueryByGrid); a failing query is shown as a database error.
     void sortOnServer(GridQuery *query);
-    void sortByColumnTitle(int column); // as a click on the title
+    // As a click on the title: sorts by that column alone (again: reversed).
+    void sortByColumnTitle(int column);
+    // As a Shift+click on the title: adds the column as a further key after
+    // the ones marked (again: reverses that key). Each key shows its marker.
+    void addSortColumn(int column);
+    // The first sort key (-1 when unsorted) and its order.
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    const QList<TWardSortProxy::SortKey> &sortKeys() const { return m_sortKeys; }
     void clearSort();
 
     // Printing as a listing: the grid's own handler, else the program-wide
@@ -70,11 +89,20 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     TWardSortProxy *m_proxy;
     SortCallback m_sortCallback;
     PrintHandler m_printHandler;
+    void applyWidth(int column);
+    void titleClicked(int column);
+    void sortBy(QList<TWardSortProxy::SortKey> keys, int clicked);
+
+    // Given widths per column: design pixels, or print columns (negative).
+    QHash<int, int> m_givenWidths;
+    bool m_widthsPending = false;
+    QList<TWardSortProxy::SortKey> m_sortKeys;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -1,8 +1,14 @@
 #include "components/TWardSortProxy.h"
 
+#include "app/TextHelpers.h"
+
 #include "components/TQueryTableModel.h"
 
 #include <QDateTime>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 
 namespace ward {
 
@@ -36,8 +42,19 @@ QVariant TWardSortProxy::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) {
         // Columns are never moved by this proxy, so a section is a source column.
         const auto it = m_titles.constFind(section);
-        if (it != m_titles.constEnd())
-            return *it;
+        QVariant title = it != m_titles.constEnd() ? QVariant(*it)
+                                                   : QSortFilterProxyModel::headerData(section, orientation, role);
+        // A title's accelerator ("医嘱内容(&7)", reached by the screen's Alt+7)
+        // is not drawn by the header, so it shows without its "&"; the edit
+        // role keeps the caption as set.
+        if (role == Qt::DisplayRole && title.typeId() == QMetaType::QString)
+            title = CaptionWithoutAccelerator(title.toString());
+        return title;
+    }
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole) {
+        const QVariant marker = sortMarker(section);
+        if (marker.isValid())
+            return marker;
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && sourceModel()) {
         // Row numbers follow the rows as shown, not the source order.
@@ -70,20 +87,83 @@ bool TWardSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return FilterGridRecord(*sourceModel(), sourceRow, m_conditions);
 }
 
-bool TWardSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+void TWardSortProxy::setSortKeys(const QList<SortKey> &keys, bool sortRows)
 {
-    const QVariant l = left.data(sortRole());
-    const QVariant r = right.data(sortRole());
+    const QList<SortKey> before = m_keys;
+    m_keys = keys;
+    m_sortRows = sortRows && !keys.isEmpty();
+    // Back to the model's order first: a sort by the same first column would
+    // otherwise not run again with the new keys.
+    QSortFilterProxyModel::sort(-1);
+    if (m_sortRows)
+        QSortFilterProxyModel::sort(keys.first().column, Qt::AscendingOrder);
+    const int n = columnCount();
+    if (n > 0 && before != keys)
+        emit headerDataChanged(Qt::Horizontal, 0, n - 1);
+}
+
+int TWardSortProxy::compareValues(const QVariant &l, const QVariant &r) const
+{
     // Empty values first, as the server sorts NULLs in ascending order here.
     const bool ln = l.isNull() || (l.typeId() == QMetaType::QString && l.toString().isEmpty());
     const bool rn = r.isNull() || (r.typeId() == QMetaType::QString && r.toString().isEmpty());
     if (ln || rn)
-        return ln && !rn;
-    if (isNumberValue(l) && isNumberValue(r))
-        return l.toDouble() < r.toDouble();
-    if (l.typeId() == QMetaType::QDateTime || l.typeId() == QMetaType::QDate)
-        return l.toDateTime() < r.toDateTime();
-    return QString::compare(l.toString(), r.toString()) < 0;
+        return ln == rn ? 0 : (ln ? -1 : 1);
+    if (isNumberValue(l) && isNumberValue(r)) {
+        const double a = l.toDouble(), b = r.toDouble();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    if (l.typeId() == QMetaType::QDateTime || l.typeId() == QMetaType::QDate) {
+        const QDateTime a = l.toDateTime(), b = r.toDateTime();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    return QString::compare(l.toString(), r.toString());
+}
+
+bool TWardSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const QAbstractItemModel *m = sourceModel();
+    for (const SortKey &k : m_keys) {
+        const int c = compareValues(m->index(left.row(), k.column).data(sortRole()),
+                                    m->index(right.row(), k.column).data(sortRole()));
+        if (c != 0)
+            return k.order == Qt::AscendingOrder ? c < 0 : c > 0;
+    }
+    return left.row() < right.row(); // equal keys keep the model's order
+}
+
+namespace {
+
+// A small filled triangle: down for ascending, up for descending, as the
+// grids' sort markers read (markerForOrder).
+QIcon sortArrow(Qt::SortOrder order)
+{
+    static QIcon icons[2];
+    QIcon &icon = icons[order == Qt::AscendingOrder ? 0 : 1];
+    if (icon.isNull()) {
+        QPixmap pix(9, 9);
+        pix.fill(Qt::transparent);
+        QPainter p(&pix);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(Qt::darkGray));
+        const QPolygonF up{QPointF(0.5, 7.5), QPointF(8.5, 7.5), QPointF(4.5, 1.5)};
+        const QPolygonF down{QPointF(0.5, 1.5), QPointF(8.5, 1.5), QPointF(4.5, 7.5)};
+        p.drawPolygon(order == Qt::AscendingOrder ? down : up);
+        p.end();
+        icon = QIcon(pix);
+    }
+    return icon;
+}
+
+} // namespace
+
+QVariant TWardSortProxy::sortMarker(int section) const
+{
+    for (qsizetype i = 1; i < m_keys.size(); ++i)
+        if (m_keys.at(i).column == section)
+            return sortArrow(m_keys.at(i).order);
+    return QVariant();
 }
 
 } // namespace ward

@@ -4,17 +4,23 @@
 #include "app/TfrmDB.h"
 #include "database/Query.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QPageSize>
+#include <QStyle>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ward {
 
@@ -109,6 +115,46 @@ QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectNa
     }
     row->addWidget(e);
     return e;
+}
+
+namespace {
+
+constexpr double kDesignHalfWidth = 6.0; // a digit of the 9-point 宋体
+constexpr double kDesignFullWidth = 12.0; // a Chinese character of it
+constexpr int kDesignCellInset = 2;       // the text's inset on each side of a design cell
+
+// The margin the style leaves between a cell's edge and its text, each side.
+int cellTextMargin(const QAbstractItemView &view)
+{
+    return view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+}
+
+} // namespace
+
+double DesignScale(const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    return std::max(fm.horizontalAdvance(QLatin1Char('0')) / kDesignHalfWidth,
+                    fm.horizontalAdvance(QChar(0x4E2D)) / kDesignFullWidth); // 中
+}
+
+double PrintColumnWidth(const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    return std::max(fm.horizontalAdvance(QLatin1Char('0')), fm.horizontalAdvance(QChar(0x4E2D)) / 2.0);
+}
+
+int DesignColumnWidth(const QAbstractItemView &view, int pixels)
+{
+    if (pixels <= 2 * kDesignCellInset)
+        return pixels;
+    const double text = (pixels - 2 * kDesignCellInset) * DesignScale(view.font());
+    return int(std::ceil(text - 0.01)) + 2 * cellTextMargin(view);
+}
+
+int PrintColumnsWidth(const QAbstractItemView &view, int columns)
+{
+    return int(std::ceil(columns * PrintColumnWidth(view.font()) - 0.01)) + 2 * cellTextMargin(view);
 }
 
 } // namespace ward

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
 class QHBoxLayout;
 class QLayout;
@@ -9,6 +10,7 @@ class QRadioButton;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class QFont;
 class QPrinter;
 class QTableView;
 class QTableWidget;
@@ -42,5 +44,20 @@ QRadioButton *addRadioButton(QWidget *parent, QLayout *layout, const char *objec
 // skipped by Tab and drawn on the pale background of shown values.
 QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &label,
                          bool readOnly = true);
+// Sizes that the screens give in pixels were laid out for a 9-point 宋体, in
+// which a half-width character is 6 pixels wide and a Chinese character 12.
+// The factor that makes such a size hold the same texts in `font` (the
+// larger of the two ratios, so that both kinds of text fit).
+double DesignScale(const QFont &font);
+// One print column of `font` in pixels: at least a digit's advance and half
+// a Chinese character's, so that texts counted in print columns (a Chinese
+// character taking two) line up.
+double PrintColumnWidth(const QFont &font);
+// A column width given in design pixels, for a grid in its own font and
+// style: the text part (the design width less its 2-pixel inset on each
+// side) scaled by DesignScale, plus the cell margins the style draws.
+int DesignColumnWidth(const QAbstractItemView &view, int pixels);
+// The width of a grid column that shows `columns` print columns of text.
+int PrintColumnsWidth(const QAbstractItemView &view, int columns);
 
 } // namespace ward

@@ -2,13 +2,17 @@
 
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "orders/UnitBQ_YZPublic.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPen>
 #include <QSet>
+#include <QStringTokenizer>
 
 namespace ward {
 
@@ -25,8 +29,7 @@ void TOrderGridModel::setColumns(const std::vector<Column> &columns)
     m_wrapped.clear();
     m_columns = columns;
     m_pickProviders.assign(columns.size(), PickListProvider());
-    m_wrapColumn = -1;
-    m_lineWidth = 0;
+    m_lineColumns.clear();
     // Field names for the grid tools: the title, made unique; untitled
     // columns by number.
     m_fieldNames.clear();
@@ -44,13 +47,44 @@ void TOrderGridModel::setColumns(const std::vector<Column> &columns)
 
 void TOrderGridModel::setWrapColumn(int column, int lineWidth)
 {
-    m_wrapColumn = column;
-    m_lineWidth = lineWidth;
+    m_lineColumns.clear();
+    if (column >= 0)
+        m_lineColumns.push_back({column, lineWidth});
+    rewrap();
+}
+
+void TOrderGridModel::addLineColumn(int column, int lineWidth)
+{
+    if (column < 0 || isLineColumn(column))
+        return;
+    m_lineColumns.push_back({column, lineWidth});
+    rewrap();
+}
+
+int TOrderGridModel::lineSlot(int column) const
+{
+    for (size_t i = 0; i < m_lineColumns.size(); ++i)
+        if (m_lineColumns[i].column == column)
+            return int(i);
+    return -1;
+}
+
+QStringList TOrderGridModel::wrappedCells(const Row &row) const
+{
+    QStringList out;
+    out.reserve(qsizetype(m_lineColumns.size()));
+    for (const LineColumn &l : m_lineColumns)
+        out << SplitOrderLines(row.cells.value(l.column), l.lineWidth).join(u'\n');
+    return out;
+}
+
+void TOrderGridModel::rewrap()
+{
     m_wrapped.clear();
     for (const Row &r : m_rows)
-        m_wrapped.push_back(m_wrapColumn >= 0 ? wrapped(r.cells.value(m_wrapColumn)) : QString());
-    if (!m_rows.empty() && column >= 0)
-        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+        m_wrapped.push_back(wrappedCells(r));
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
 void TOrderGridModel::setPickList(int column, const QStringList &items)
@@ -74,11 +108,6 @@ QStringList TOrderGridModel::pickList(int row, int column) const
     if (const auto &p = m_pickProviders[size_t(column)])
         return p(row);
     return m_columns[size_t(column)].pickList;
-}
-
-QString TOrderGridModel::wrapped(const QString &text) const
-{
-    return SplitOrderLines(text, m_lineWidth).join(u'\n');
 }
 
 void TOrderGridModel::normalise(Row &row) const
@@ -113,10 +142,10 @@ void TOrderGridModel::setRows(std::vector<Row> rows)
         return;
     for (Row &r : rows)
         normalise(r);
-    std::vector<QString> wrappedTexts;
+    std::vector<QStringList> wrappedTexts;
     wrappedTexts.reserve(rows.size());
     for (const Row &r : rows)
-        wrappedTexts.push_back(m_wrapColumn >= 0 ? wrapped(r.cells.at(m_wrapColumn)) : QString());
+        wrappedTexts.push_back(wrappedCells(r));
     beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
     m_backgrounds.assign(rows.size(), QColor());
     m_rows = std::move(rows);
@@ -137,7 +166,7 @@ void TOrderGridModel::insertRowAt(int row, const QStringList &cells, const QColo
     Row r{cells, color, height};
     normalise(r);
     beginInsertRows(QModelIndex(), row, row);
-    m_wrapped.insert(m_wrapped.begin() + row, m_wrapColumn >= 0 ? wrapped(r.cells.at(m_wrapColumn)) : QString());
+    m_wrapped.insert(m_wrapped.begin() + row, wrappedCells(r));
     m_rows.insert(m_rows.begin() + row, std::move(r));
     m_backgrounds.insert(m_backgrounds.begin() + row, QColor());
     endInsertRows();
@@ -170,8 +199,8 @@ void TOrderGridModel::setText(int row, int column, const QString &text)
     if (r.cells.at(column) == text)
         return;
     r.cells[column] = text;
-    if (column == m_wrapColumn)
-        m_wrapped[size_t(row)] = wrapped(text);
+    if (const int slot = lineSlot(column); slot >= 0)
+        m_wrapped[size_t(row)][slot] = SplitOrderLines(text, m_lineColumns[size_t(slot)].lineWidth).join(u'\n');
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
 }
@@ -246,8 +275,8 @@ QVariant TOrderGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (check)
             return QVariant();
-        if (index.column() == m_wrapColumn)
-            return m_wrapped[size_t(index.row())];
+        if (const int slot = lineSlot(index.column()); slot >= 0)
+            return m_wrapped[size_t(index.row())].at(slot);
         return r.cells.at(index.column());
     case Qt::EditRole:
         return r.cells.at(index.column());
@@ -337,7 +366,11 @@ void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         opt.state &= ~QStyle::State_Selected;
     }
     opt.state &= ~QStyle::State_HasFocus; // the frame is drawn below, focused or not
-    QStyledItemDelegate::paint(painter, opt, index);
+    const TOrderGridModel *m = m_grid ? orderGridModel(*m_grid) : nullptr;
+    if (m && m->isLineColumn(index.column()))
+        paintContent(painter, opt, index, m->lineHeight());
+    else
+        QStyledItemDelegate::paint(painter, opt, index);
     if (current) {
         painter->save();
         QPen pen(opt.palette.color(QPalette::WindowText));
@@ -346,6 +379,46 @@ void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawRect(opt.rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }
+}
+
+// A line column (the content, the quantities) draws its lines on the grid
+// of print columns: each run of characters at its column, so that brackets,
+// usage and quantities stand in line whatever the widths of the font's
+// Latin and Chinese glyphs.
+void TOrderGridDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                      int lineHeight) const
+{
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    o.text.clear();
+    const QWidget *w = o.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    if (text.isEmpty())
+        return;
+
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const double column = PrintColumnWidth(o.font);
+    const QFontMetricsF fm(o.font);
+    const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (o.state & QStyle::State_Active) ? QPalette::Normal
+                                                                          : QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(o.rect);
+    painter->setFont(o.font);
+    painter->setPen(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                              : QPalette::Text));
+    const double left = o.rect.left() + margin;
+    double baseline = o.rect.top() + 1 + fm.ascent();
+    for (QStringView line : QStringTokenizer(text, u'\n')) {
+        if (baseline - fm.ascent() > o.rect.bottom())
+            break;
+        for (const OrderTextRun &run : OrderLineRuns(line.toString()))
+            painter->drawText(QPointF(left + run.column * column, baseline), run.text);
+        baseline += lineHeight;
+    }
+    painter->restore();
 }
 
 QWidget *TOrderGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

@@ -43,9 +43,13 @@ public:
     // An edit grid lets the user change cells of columns that are not read-only.
     void setEditable(bool editable) { m_editable = editable; }
     bool isEditable() const { return m_editable; }
-    // A column shown in lines of `lineWidth` print columns (-1 for none).
+    // A column shown in lines of `lineWidth` print columns (-1 for none):
+    // the order content. Further such columns (the quantities, one per drug
+    // line) are added with addLineColumn.
     void setWrapColumn(int column, int lineWidth);
-    int wrapColumn() const { return m_wrapColumn; }
+    int wrapColumn() const { return m_lineColumns.empty() ? -1 : m_lineColumns.front().column; }
+    void addLineColumn(int column, int lineWidth);
+    bool isLineColumn(int column) const { return lineSlot(column) >= 0; }
 
     // Items of a pick-list column, for all rows or computed per row.
     void setPickList(int column, const QStringList &items);
@@ -101,19 +105,24 @@ signals:
     void rowHeightChanged(int row);
 
 private:
-    QString wrapped(const QString &text) const;
+    struct LineColumn {
+        int column;
+        int lineWidth;
+    };
+    int lineSlot(int column) const;
+    QStringList wrappedCells(const Row &row) const;
+    void rewrap();
     void normalise(Row &row) const;
 
     std::vector<Column> m_columns;
     QStringList m_fieldNames;
     std::vector<Row> m_rows;
-    std::vector<QString> m_wrapped; // display text of the wrap column per row
+    std::vector<QStringList> m_wrapped; // per row: the shown text of each line column
     std::vector<QColor> m_backgrounds; // background per row
     std::vector<PickListProvider> m_pickProviders;
     CellLock m_cellLock;
     bool m_editable = false;
-    int m_wrapColumn = -1;
-    int m_lineWidth = 0;
+    std::vector<LineColumn> m_lineColumns;
     int m_defaultRowHeight = 20;
     int m_lineHeight = 14;
 };
@@ -138,6 +147,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    void paintContent(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                      int lineHeight) const;
+
     TWardGrid *m_grid;
     QColor m_focusColor;
 };

@@ -663,6 +663,7 @@ void TfrmBQ_YZLL::FormShow()
     buildCategoryList();
     applyLegend();
     EditZYH->setText(CurrentPatientZYH);
+    m_seekContextPatient = true;
     Timer1->setInterval(120000);
     ReturnToBrowse();
     installKeyPreview();
@@ -688,6 +689,10 @@ void TfrmBQ_YZLL::FormActivate()
     }
     if (m_mode == ModeBrowse)
         LoadPatientList();
+    if (m_seekContextPatient) {
+        m_seekContextPatient = false;
+        showContextPatient();
+    }
     Timer1->start();
     Timer1Timer();
 }
@@ -954,6 +959,19 @@ void TfrmBQ_YZLL::clearPatientShown()
     m_hasBabies = false;
     LabelYE->hide();
     EdCmbBoxYE->hide();
+}
+
+// The admission-number box of a newly shown screen holds the ward context's
+// patient: that patient is current again, as the search by number would
+// make them, so that the box never names a patient who is not shown. A
+// patient who has left the ward leaves the box empty.
+void TfrmBQ_YZLL::showContextPatient()
+{
+    if (m_current >= 0 || EditZYH->text().trimmed().isEmpty())
+        return;
+    SearchPatient(false);
+    if (m_current < 0)
+        EditZYH->clear();
 }
 
 void TfrmBQ_YZLL::SearchPatient(bool byBed)

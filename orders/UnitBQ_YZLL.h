@@ -316,6 +316,7 @@ private:
     bool changePatient(int index);
     bool leavePatient();
     void clearPatientShown();
+    void showContextPatient();
     void showBrowseRecords(int keepRow);
     // The guard of app/CommandGuard.h for a command: true when the user
     // holds its right; otherwise the refusal has been shown.
@@ -354,6 +355,7 @@ private:
     t_BRXXRecord m_lastShown; // the patient whose header is shown
     bool m_shownOnce = false;
     bool m_activateAfterShow = false;
+    bool m_seekContextPatient = false; // the first activation after a show
 };
 
 } // namespace ward

@@ -432,6 +432,7 @@ QString DrugOrderErrorText(const t_GroupYPXXRecord &order, const QString &userNa
 // Lengths count in print columns: bytes of the GBK text, a Chinese
 // character taking two. A content cell shows its text in lines of 49.
 constexpr int kOrderLineWidth = 49;
+constexpr int kOrderQuantityWidth = 8; // one drug line's quantity in the quantity column
 constexpr int kOrderLineHeight = 14; // pixels per content line at the grids' 9-point font
 
 // Width of a text in print columns.
@@ -449,6 +450,15 @@ QString OrderContentText(const QStringList &contentLines, const QString &usage);
 // The content text cut into its lines of 49 columns, never inside a Chinese
 // character (trailing blank lines dropped).
 QStringList SplitOrderLines(const QString &contentText, int lineWidth = kOrderLineWidth);
+// A line of an order text as runs of characters of one width (one or two
+// print columns each), each with the print column it starts at, so that a
+// grid can put every run on its column whatever the widths of its font's
+// glyphs: the brackets of a group then stand in line.
+struct OrderTextRun {
+    int column = 0;
+    QString text;
+};
+QList<OrderTextRun> OrderLineRuns(const QString &line);
 // Row height of a content text: (width / 49, whole part) * lineHeight + 3.
 int OrderRowHeight(const QString &contentText, int lineHeight = kOrderLineHeight);
 

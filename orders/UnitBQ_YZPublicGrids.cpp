@@ -40,7 +40,8 @@ struct GridLook {
     QColor selectionColor; // invalid: the grid's own colour (selection not shown)
     bool resizable = false;
     bool wrapHeadings = true;
-    int wrapColumn = -1; // the order content column
+    int wrapColumn = -1;     // the order content column
+    int quantityColumn = -1; // the quantities, one line of 8 print columns per drug line
 };
 
 Column col(const char *title, int width, Kind kind = Kind::Text)
@@ -103,14 +104,11 @@ TOrderGridModel &setupGrid(TWardGrid &grid, const GridLook &look, std::vector<Co
     grid.setFont(look.cellFont);
     const QFontMetrics fm(look.cellFont);
     const int lineHeight = std::max(kOrderLineHeight, fm.lineSpacing());
-    if (look.wrapColumn >= 0) {
-        Column &content = columns[size_t(look.wrapColumn)];
-        content.width = std::max(content.width, kOrderLineWidth * fm.horizontalAdvance(QLatin1Char('0')) + 6);
-    }
 
     m->setColumns(columns);
     m->setEditable(look.editable);
     m->setWrapColumn(look.wrapColumn, kOrderLineWidth);
+    m->addLineColumn(look.quantityColumn, kOrderQuantityWidth);
     m->setLineHeight(lineHeight);
     m->setDefaultRowHeight(std::max(look.rowHeight, lineHeight + 1));
 
@@ -129,7 +127,8 @@ TOrderGridModel &setupGrid(TWardGrid &grid, const GridLook &look, std::vector<Co
     // of the records the screens index them by.
     h->setSectionsClickable(false);
     h->setFont(look.headerFont);
-    h->setFixedHeight(look.headerHeight);
+    // The heading's height holds its font's line whatever the machine's fonts.
+    h->setFixedHeight(std::max(look.headerHeight, QFontMetrics(look.headerFont).height() + 4));
     h->setDefaultAlignment(look.wrapHeadings ? Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap) : Qt::Alignment(Qt::AlignCenter));
     h->setSectionResizeMode(look.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     h->setStretchLastSection(false);
@@ -141,8 +140,15 @@ TOrderGridModel &setupGrid(TWardGrid &grid, const GridLook &look, std::vector<Co
     v->setDefaultSectionSize(m->defaultRowHeight());
     v->setSectionResizeMode(look.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
 
+    // Widths were laid out for the 9-point 宋体: the grid scales them to the
+    // font it has; the content column holds its lines of print columns.
     for (int i = 0; i < int(columns.size()); ++i) {
-        grid.setColumnWidth(i, columns[size_t(i)].width);
+        if (i == look.wrapColumn)
+            grid.setPrintColumnsWidth(i, kOrderLineWidth);
+        else if (i == look.quantityColumn)
+            grid.setPrintColumnsWidth(i, kOrderQuantityWidth);
+        else
+            grid.setDesignColumnWidth(i, columns[size_t(i)].width);
         grid.setColumnHidden(i, columns[size_t(i)].hidden);
     }
 
@@ -191,6 +197,7 @@ void SetupOrderBrowseGrid(TWardGrid &grid)
     look.selection = QAbstractItemView::ExtendedSelection;
     look.selectionColor = selectionColour();
     look.wrapColumn = OrderBrowseCol::Content;
+    look.quantityColumn = OrderBrowseCol::Quantity;
     setupGrid(grid, look,
               {col("", 18), col("起用时间", 77), col("医生/录入/核对", 125), col("医嘱内容(&7)", 300),
                col("领药量", 50), col("提取日期", 58), col("执行日期", 58), col("停止时间", 80),
@@ -205,6 +212,7 @@ void SetupOrderCheckGrid(TWardGrid &grid)
     look.focusColor = aqua();
     look.selectionColor = selectionColour();
     look.wrapColumn = OrderCheckCol::Content;
+    look.quantityColumn = OrderCheckCol::Quantity;
     std::vector<Column> cols{col("核对", 30, Kind::Check), col("", 18), col("起用时间", 77),
                              col("医生/录入/核对", 85), col("医嘱内容(&7)", 300), col("领药量", 50),
                              col("嘱咐", 60), hidden(col("组号", 60)), hidden(col("医嘱类别", 60)),
@@ -236,6 +244,7 @@ void SetupOrderStopGrid(int kind, TWardGrid &grid)
     look.selection = QAbstractItemView::ContiguousSelection;
     look.focusColor = aqua();
     look.wrapColumn = OrderStopCol::Content;
+    look.quantityColumn = OrderStopCol::Quantity;
     std::vector<Column> cols{col(kind == 0 ? "停止" : "撤消", 30, Kind::Check), col("", 18), col("起用时间", 77),
                              col("医生/录入/核对", 125), col("医嘱内容(&7)", 300), col("领药量", 50),
                              col("提取日期", 58), col("执行日期", 58), col("停止时间", 80), col("医生/护士", 85),

@@ -14,7 +14,6 @@ namespace ward {
 namespace {
 
 constexpr int kMaxDrugWidth = 39;
-constexpr int kQuantityWidth = 8;
 
 // Print columns of one UTF-16 unit. A character GBK cannot hold prints as
 // one "?"; a surrogate pair is one such character. Widths are looked up once
@@ -102,7 +101,7 @@ QString JoinQuantityTexts(const QStringList &texts)
 {
     QString out;
     for (const QString &t : texts)
-        out += padToMultiple(t, kQuantityWidth);
+        out += padToMultiple(t, kOrderQuantityWidth);
     return out;
 }
 
@@ -178,6 +177,28 @@ QStringList SplitOrderLines(const QString &contentText, int lineWidth)
     if (out.isEmpty())
         out << QString();
     return out;
+}
+
+QList<OrderTextRun> OrderLineRuns(const QString &line)
+{
+    QList<OrderTextRun> runs;
+    int column = 0;
+    int runWidth = -1; // print columns of each character of the open run
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const int w = unitWidth(line.at(i).unicode());
+        if (w == 0) { // the second half of a surrogate pair stays with the first
+            if (!runs.isEmpty())
+                runs.last().text += line.at(i);
+            continue;
+        }
+        if (w != runWidth || runs.isEmpty()) {
+            runs.append({column, QString()});
+            runWidth = w;
+        }
+        runs.last().text += line.at(i);
+        column += w;
+    }
+    return runs;
 }
 
 int OrderRowHeight(const QString &contentText, int lineHeight)

@@ -23,7 +23,13 @@ PublicModuleCall CallPublicModule(const QString &folder, const QString &moduleNa
     const QByteArray name = toGbk(moduleName);
     const QByteArray connection = connectionName.toUtf8();
     void *screen = QGuiApplication::instance() ? static_cast<void *>(QGuiApplication::primaryScreen()) : nullptr;
-    const int rc = fn(name.constData(), values, connection.constData(), QCoreApplication::instance(), screen);
+    int rc = 0;
+    try {
+        rc = fn(name.constData(), values, connection.constData(), QCoreApplication::instance(), screen);
+    } catch (...) {
+        // The module raised: a failure of the call like a failing result.
+        rc = -1;
+    }
     lib.unload();
     return rc == 0 ? PublicModuleCall::Done : PublicModuleCall::Failed;
 }

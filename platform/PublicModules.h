@@ -21,8 +21,8 @@ struct PublicModuleValues {
 //                               const char *connectionName, void *application, void *screen);
 // the module's name (GBK), the values passed by value, the name of the
 // working database connection (a QSqlDatabase connection of this process),
-// the application object and the primary screen. A result other than 0 is a
-// failure of the module. The library is loaded for each call and unloaded
+// the application object and the primary screen. A result other than 0, or
+// an exception out of the call, is a failure of the module. The library is loaded for each call and unloaded
 // after it, also after a failure.
 enum class PublicModuleCall { Done, NotInstalled, Failed };
 PublicModuleCall CallPublicModule(const QString &folder, const QString &moduleName, const PublicModuleValues &values,

@@ -36,7 +36,7 @@ protected:
         const struct {
             int type;
             const char *name;
-        } types[] = {{2, "护理单"}, {1, "执行单"}};
+        } types[] = {{2, "护理单"}, {1, "执行表"}};
         for (const auto &t : types)
             db::execSql(conn(), QStringLiteral("INSERT INTO T_TEMPTYPE VALUES ('9', :t, :n)"),
                         {{QStringLiteral("t"), t.type}, {QStringLiteral("n"), QString::fromUtf8(t.name)}});
@@ -265,7 +265,7 @@ TEST_P(MenuRights, TemplatesOfTwoTypesMakeTwoSubMenusAndPreviewTheirTemplate)
     for (QAction *a : reports->actions())
         if (a->menu())
             types << a->text();
-    EXPECT_EQ(types, QStringList({QStringLiteral("执行单"), QStringLiteral("护理单")})); // F_TEMPTYPE order
+    EXPECT_EQ(types, QStringList({QStringLiteral("执行表"), QStringLiteral("护理单")})); // F_TEMPTYPE order
     QMenu *execution = reports->actions().at(0)->menu();
     EXPECT_EQ(visibleItems(execution), QStringList({QStringLiteral("注射执行单"), QStringLiteral("口服执行单")}));
     execution->actions().at(1)->trigger();
@@ -274,6 +274,64 @@ TEST_P(MenuRights, TemplatesOfTwoTypesMakeTwoSubMenusAndPreviewTheirTemplate)
     setTemplatePreviewHook(nullptr);
     execution->actions().at(0)->trigger();
     EXPECT_EQ(messages(), QStringList{NotAvailableText()});
+}
+
+TEST_P(MenuRights, ATemplateTypeNamedLikeACommandGoesUnderThatCommand)
+{
+    seedTemplates();
+    // A type named like a part of the command "病区床位查询" of the query menu.
+    db::execSql(conn(), QStringLiteral("UPDATE T_TEMPTYPE SET F_TYPENAME = '床位查询' WHERE F_TYPEID = 2"));
+    conn().commit();
+    userWithRights(83, QStringLiteral("83"), {QStringLiteral("BQ_Q_CWCX")});
+    grantModule(QStringLiteral("83"), QStringLiteral("9$21"));
+    QList<int> previewed;
+    setTemplatePreviewHook([&previewed](int id) { previewed << id; });
+    showMain(QStringLiteral("83"));
+
+    QAction *command = action(QStringLiteral("BQ_Q_CWCX"));
+    QMenu *queries = main->TopMenu(QStringLiteral("查询(&M)"));
+    ASSERT_NE(queries, nullptr);
+    // In the command's place: a menu of its caption holding the template.
+    QMenu *typeMenu = nullptr;
+    for (QAction *a : queries->actions())
+        if (a->menu() && a->text() == command->text())
+            typeMenu = a->menu();
+    ASSERT_NE(typeMenu, nullptr);
+    EXPECT_FALSE(queries->actions().contains(command));
+    EXPECT_EQ(visibleItems(typeMenu), QStringList{QStringLiteral("护理记录单")});
+    typeMenu->actions().at(0)->trigger();
+    EXPECT_EQ(previewed, QList<int>{21});
+    EXPECT_TRUE(!reportMenu() || !reportMenu()->menuAction()->isVisible()) << "no entry went to a report menu";
+    setTemplatePreviewHook(nullptr);
+
+    // A user without that template: the command is back in its place.
+    userWithRights(84, QStringLiteral("84"), {QStringLiteral("BQ_Q_CWCX")});
+    CurrentUserId = QStringLiteral("84");
+    main->AfterUserSwitch();
+    EXPECT_TRUE(queries->actions().contains(command));
+    EXPECT_TRUE(visibleItems(queries).contains(command->text()));
+    EXPECT_TRUE(command->isEnabled());
+}
+
+TEST_P(MenuRights, APublicModuleNameThatIsNoIdentifierOrTakenIsRefused)
+{
+    for (const char *name : {"2nd module", "mniExit"}) {
+        SCOPED_TRACE(name);
+        db::execSql(conn(), QStringLiteral("DELETE FROM XT_XTMK00 WHERE XTDM00 = '+'"));
+        db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC) "
+                                           "VALUES ('+', '+$9', :n, '模块9')"),
+                    {{QStringLiteral("n"), QLatin1String(name)}});
+        conn().commit();
+        recorder->boxes.clear();
+        recorder->dialogs.clear();
+        showMain(QStringLiteral("0"));
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().at(0).contains(QLatin1String(name))) << messages().at(0).toStdString();
+        // As any failing step of the rights: every command disabled, exit usable.
+        for (QAction *a : main->ActionListMenu->actions())
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        main.reset();
+    }
 }
 
 TEST_P(MenuRights, SwitchingUserRebuildsTheMenusAsAFreshStartForThatUser)

@@ -131,9 +131,26 @@ TEST_F(PasswordCodec, ShortLastGroupBorrowsTheBytesOfThePreviousGroup)
 
 TEST_F(PasswordCodec, DecodingGarbageDoesNotFail)
 {
-    for (const QString &s : {QStringLiteral("x"), QStringLiteral("!!!!!"), QStringLiteral("中文"), QStringLiteral("ABCDE")})
-        (void)ward::DecodePassword(s);
-    SUCCEED();
+    // A character outside the alphabet counts 63; a length of 4m + 1 is
+    // padded like 4m + 2; the bits of no output byte are ignored. Worked out
+    // by hand with the scramble and shuffle switched off.
+    useBase64Only();
+    const struct {
+        QByteArray stored;
+        QByteArray plain;
+    } cases[] = {
+        {"!!!!", "\xFF\xFF\xFF"},
+        {"x", "\xC7"},
+        {"=", "\xFF"},
+        {"ABCDE", QByteArray("\x00\x10\x83\x13", 4)},
+        {"~~~~~~", "\xFF\xFF\xFF\xFF"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ward::decodePasswordBytes(c.stored).toHex(), c.plain.toHex()) << c.stored.constData();
+
+    // With the built-in key: 0xC7 less the key's second byte 'Q' (0x51) is 'v'.
+    ASSERT_TRUE(ward::setPasswordCodecSettings(ward::defaultPasswordCodecSettings()));
+    EXPECT_EQ(ward::DecodePassword(QStringLiteral("x")), QStringLiteral("v"));
 }
 
 TEST_F(PasswordCodec, SettingsComeFromTheIniGroup)

@@ -65,6 +65,46 @@ TEST_P(PatientMoney, DailyTexts)
     EXPECT_EQ(GetDailyBalanceText("20260303", "501"), QStringLiteral("当日余额:0.00元"));
 }
 
+TEST_P(PatientMoney, SumsAndRoundsInExactDecimals)
+{
+    // Amounts that binary floating point sums and rounds a cent off: the
+    // balance rounds half away from zero, the deposits sum to a whole cent.
+    auto &c = module.DBHis();
+    db::execSql(c, QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = 9876543210.005 WHERE BRID00 = 51"));
+    db::execSql(c, QStringLiteral("DELETE FROM ZY_BRJFB0"));
+    int id = 10;
+    for (const char *amount : {"0.10", "0.20", "0.10", "0.20", "0.10", "0.20", "9876543209.30"})
+        db::execSql(c, QStringLiteral("INSERT INTO ZY_BRJFB0 (JFID00, BRID00, ZYID00, JFLBID, JFJE00, JFRQ00, JFSJ00, JZDH00) "
+                                      "VALUES (:id, 51, 501, 2, :je, '20260305', '08:00:00', 0)"),
+                    {{"id", id++}, {"je", QString::fromLatin1(amount)}});
+    c.commit();
+    EXPECT_EQ(GetBalanceText("501"), QStringLiteral("9876543210.01元"));
+    EXPECT_EQ(GetPrepaymentText("501"), QStringLiteral("9876543210.20元"));
+    EXPECT_EQ(GetDailyPaymentText("20260305", "501"), QStringLiteral("当日交款:9876543210.20元"));
+}
+
+TEST(MoneyText, DecimalTextsRoundHalfAwayFromZero)
+{
+    const struct {
+        const char *text;
+        const char *shown; // empty: no number
+    } cases[] = {
+        {"0", "0.00"},         {"1.005", "1.01"},   {"-1.005", "-1.01"}, {"2.675", "2.68"},
+        {"-0.004", "0.00"},    {"12.5", "12.50"},   {".5", "0.50"},      {"1.5E2", "150.00"},
+        {"0.0000005", "0.00"}, {"+3", "3.00"},      {"abc", ""},         {"", ""},
+        {"1.2.3", ""},         {"9876543210.005", "9876543210.01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto units = parseMoneyUnits(QString::fromLatin1(c.text));
+        EXPECT_EQ(units ? formatMoneyUnits(*units) : QString(), QString::fromLatin1(c.shown));
+    }
+    // A binary value reads as the decimal it was stored as.
+    EXPECT_EQ(formatMoney(2.675), QStringLiteral("2.68"));
+    EXPECT_EQ(formatMoney(0.1 + 0.2), QStringLiteral("0.30"));
+    EXPECT_FALSE(moneyUnits(QVariant()).has_value());
+}
+
 TEST_P(PatientMoney, AgeTextComesFromTheSameFunctionOnBothBackEnds)
 {
     const QDate today = QDate::currentDate();

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -257,6 +258,30 @@ TEST_F(Startup, SecondInstanceIsRefusedWithoutLogin)
     EXPECT_EQ(count(QStringLiteral("frmLogin")), 0);
     EXPECT_FALSE(QFile::exists(dbFile())); // nothing was set up for a login
     EXPECT_TRUE(running.isHeld());         // the running instance keeps its lock
+}
+
+TEST_F(Startup, QtsOwnButtonsAndDialogsSpeakChinese)
+{
+    // The shortest start: a second instance is refused before the login.
+    platform::SingleInstance running(QStringLiteral("病区护理系统"), lockDir.path());
+    ASSERT_TRUE(running.tryAcquire());
+    run();
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("?"),
+                    QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const struct {
+        QMessageBox::StandardButton button;
+        QString text;
+    } cases[] = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Yes, QStringLiteral("是")},
+        {QMessageBox::No, QStringLiteral("否")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(box.button(c.button)->text().startsWith(c.text)) << box.button(c.button)->text().toStdString();
+    // Qt's print preview speaks the same language.
+    EXPECT_NE(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), QStringLiteral("Print Preview"));
 }
 
 TEST_F(Startup, SecondInstanceStartsWhenSeveralAreAllowed)

@@ -33,3 +33,28 @@ TEST(ComponentHooks, UserInputSettingsReachTheLookupEditsOfAForm)
     UserParamIPTDRT.clear();
     UserParamRTNRUM.clear();
 }
+
+TEST(ComponentHooks, AnEditWithoutAChosenRowLosesItsText)
+{
+    installComponentHooks();
+    QWidget form;
+    auto *typed = new TInputEditBDE(&form);
+    typed->setText(QStringLiteral("阿莫"));
+    auto *chosen = new TInputEditBDE(&form);
+    chosen->setText(QStringLiteral("阿莫西林"));
+    chosen->ResultValues = QStringList{QStringLiteral("阿莫西林"), QStringLiteral("1001")};
+    auto *stopped = new TInputEditBDE(&form);
+    stopped->setText(QStringLiteral("头孢"));
+
+    UserParamRTNRUM = QStringLiteral("12");
+    TfrmRootModel::ApplyInputSettings(&form);
+    EXPECT_TRUE(typed->text().isEmpty());
+    EXPECT_EQ(chosen->text(), QStringLiteral("阿莫西林"));
+
+    // A row count that is no number stops the settings before this step.
+    stopped->setText(QStringLiteral("头孢"));
+    UserParamRTNRUM = QStringLiteral("many");
+    TfrmRootModel::ApplyInputSettings(&form);
+    EXPECT_EQ(stopped->text(), QStringLiteral("头孢"));
+    UserParamRTNRUM.clear();
+}

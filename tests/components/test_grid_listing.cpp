@@ -1,4 +1,5 @@
 #include "components/GridListing.h"
+#include "components/TWardGrid.h"
 #include "support/DialogRecorder.h"
 
 #include <QHeaderView>
@@ -249,7 +250,7 @@ TEST_F(ListingGrid, TooWideIsRefusedAt821PixelsAnd820ArePrinted)
 TEST_F(ListingGrid, ReportBandsScaleTheVisibleColumnsToTheBand)
 {
     fill(2);
-    const GridReportBands bands = PrintDBGridEhOnReport(&grid, 1000);
+    const GridReportBands bands = PrintDBGridEhOnReport(&grid, 1000, QStringLiteral("住院医保病人结算统计表"));
     ASSERT_EQ(bands.columns.size(), 3);
     // Shares of 80/200/120 of 400 pixels, plus one; frames overlap by one.
     EXPECT_EQ(bands.columns[0].width, 201);
@@ -271,5 +272,46 @@ TEST_F(ListingGrid, ReportBandsScaleTheVisibleColumnsToTheBand)
     EXPECT_TRUE(page.findText("13.5")->alignment & Qt::AlignRight);
     EXPECT_TRUE(page.findText(QStringLiteral("病人2"))->alignment & Qt::AlignLeft);
 
-    EXPECT_TRUE(PrintDBGridEhOnReport(nullptr, 1000).isEmpty());
+    EXPECT_TRUE(PrintDBGridEhOnReport(nullptr, 1000, QString()).isEmpty());
+
+    // The report's title goes into its title label.
+    Page titled;
+    bands.addTitle(titled, QRect(0, 0, 1000, 80), PageFont());
+    EXPECT_EQ(titled.texts(), QStringList{QStringLiteral("住院医保病人结算统计表")});
+}
+
+TEST(GridReportBands, APlainGridLaysOutEveryColumnAHiddenOneWithoutData)
+{
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("备注"),
+                                     QStringLiteral("金额")});
+    for (int c = 0; c < 4; ++c)
+        model.setData(model.index(0, c), QStringLiteral("v%1").arg(c));
+    TWardGrid grid;
+    grid.setSourceModel(&model);
+    // Widths as the screens give them; the bands follow them on any machine.
+    grid.setColumnWidths({80, 200, 300, 120});
+    grid.setColumnHidden(2, true);
+
+    const GridReportBands plain = PrintDBGridOnReport(&grid, 1000, QStringLiteral("病区日报"));
+    EXPECT_EQ(plain.title, QStringLiteral("病区日报"));
+    EXPECT_EQ(plain.fontSize, 8);
+    ASSERT_EQ(plain.columns.size(), 4);
+    // Shares of the 400 pixels of the visible columns, the hidden one too.
+    const int widths[] = {201, 501, 751, 301};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(plain.columns[c].width, widths[c]) << c;
+    EXPECT_EQ(plain.columns[3].left, 200 + 500 + 750);
+    EXPECT_FALSE(plain.columns[2].data);
+    Page page;
+    plain.addHeader(page, QPoint(0, 0), 60);
+    plain.addRow(page, QPoint(0, 60), 50, 0);
+    EXPECT_EQ(page.texts(), (QStringList{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("备注"),
+                                         QStringLiteral("金额"), "v0", "v1", "v3"}));
+    EXPECT_EQ(page.boxItems().size(), 8) << "the hidden column keeps its frames";
+
+    const GridReportBands eh = PrintDBGridEhOnReport(&grid, 1000, QStringLiteral("病区日报"));
+    EXPECT_EQ(eh.fontSize, 9);
+    ASSERT_EQ(eh.columns.size(), 3);
+    EXPECT_EQ(eh.columns[2].width, 301);
 }

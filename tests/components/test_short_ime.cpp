@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 using namespace ward;
@@ -231,7 +233,121 @@ TEST_P(ShortIme, ConfigurationFaultsAreShown)
     }
 }
 
+// A press, a move and a release of the left button, `travel` apart, on a
+// widget of the pop-up, as the user drags it.
+void drag(QWidget *w, const QPoint &at, const QPoint &travel)
+{
+    const QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent move(QEvent::MouseMove, local + travel, global + travel, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local + travel, global + travel, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST_P(ShortIme, DraggedByItsPanelsResizedByItsEdges)
+{
+    QTest::keyClick(screen->edit, 'j');
+    TShortIme *ime = screen->ime;
+    ASSERT_TRUE(ime->isVisible());
+    for (const char *handle : {"pnlShortImeRecord", "lblShortImeActive", "pnlShortImeActivation"}) {
+        SCOPED_TRACE(handle);
+        const QPoint before = ime->pos();
+        drag(componenttest::findIn<QWidget>(ime, handle), QPoint(2, 2), QPoint(30, 12));
+        EXPECT_EQ(ime->pos(), before + QPoint(30, 12));
+    }
+    // The right edge widens it, the top-left corner moves and enlarges it.
+    const QRect before = ime->geometry();
+    drag(ime, QPoint(ime->width() - 3, ime->height() / 2), QPoint(40, 0));
+    EXPECT_EQ(ime->geometry(), before.adjusted(0, 0, 40, 0));
+    drag(ime, QPoint(1, 1), QPoint(-10, -20));
+    EXPECT_EQ(ime->geometry(), before.adjusted(-10, -20, 40, 0));
+    QTest::keyClick(input(), Qt::Key_Escape);
+}
+
+TEST_P(ShortIme, InputBoxSitsOnTheSideNearerTheCell)
+{
+    QTest::keyClick(screen->edit, 'j');
+    EXPECT_TRUE(screen->ime->inputAtLeft());
+    QTest::keyClick(input(), Qt::Key_Escape);
+    // An edit at the right of the form: the pop-up ends at the edit's right
+    // edge, so the input box goes to its right.
+    screen->edit->setGeometry(500, 20, 90, 22);
+    screen->edit->setFocus();
+    QTest::keyClick(screen->edit, 'j');
+    EXPECT_FALSE(screen->ime->inputAtLeft());
+    EXPECT_GT(input()->mapTo(screen->ime, QPoint(0, 0)).x(), screen->ime->width() / 2);
+    QTest::keyClick(input(), Qt::Key_Escape);
+}
+
+TEST_P(ShortIme, NumberStripAndStatusBarFollowTheirSwitches)
+{
+    TShortIme *ime = screen->ime;
+    auto *strip = componenttest::findIn<QWidget>(ime, "pnlShortImeNumber");
+    QTest::keyClick(screen->edit, 'j');
+    EXPECT_FALSE(strip->isVisible());
+    QTest::keyClick(input(), Qt::Key_Escape);
+
+    // A separator under the grid; the status bar leaves the layout and sits
+    // just below the control.
+    ime->ShowNumber = true;
+    ime->ShowBottom = false;
+    screen->edit->setFocus();
+    QTest::keyClick(screen->edit, 'j');
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->height(), 1);
+    auto *match = componenttest::findIn<QWidget>(ime, "pnlShortImeMatch");
+    EXPECT_EQ(match->parentWidget()->geometry().top(), ime->height());
+    QTest::keyClick(input(), Qt::Key_Escape);
+}
+
+TEST_P(ShortIme, MatchFieldChoicesShowWheneverTheItemHasMatchFields)
+{
+    QTest::keyClick(screen->edit, 'j');
+    QMenu menu;
+    screen->ime->fillMatchMenu(menu);
+    QStringList entries;
+    for (const QAction *a : menu.actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? "*" : ""));
+    // One match field: still listed below the columns.
+    EXPECT_EQ(entries, (QStringList{"用法", "拼音首码*", "五笔首码", "-", "拼音首码*"}));
+    QTest::keyClick(input(), Qt::Key_Escape);
+}
+
+TEST_P(ShortIme, ActivatingAnItemOpensItsQueryAndDeactivatingClosesIt)
+{
+    TShortIme *ime = screen->ime;
+    ime->setItemActive(1, true);
+    EXPECT_TRUE(ime->Items[1].Active);
+    EXPECT_EQ(ime->rows()->columnCount(), 3);
+    EXPECT_GT(ime->rows()->rowCount(), 0);
+    EXPECT_EQ(ime->Items[1].fieldNames, (QStringList{"ZLXMBH", "ZLXMJC", "PYSM00"}));
+    ime->setItemActive(1, false);
+    EXPECT_FALSE(ime->Items[1].Active);
+    EXPECT_EQ(ime->rows()->columnCount(), 0) << "the grid's columns are cleared";
+    EXPECT_EQ(ime->rows()->rowCount(), 0);
+}
+
 WARD_DB_TEST_SUITE(ShortIme);
+
+TEST(ShortImeEdges, CornersAndEdgesGrabToResize)
+{
+    const QSize size(265, 175);
+    const struct {
+        QPoint at;
+        Qt::Edges edges;
+    } cases[] = {
+        {{2, 2}, Qt::TopEdge | Qt::LeftEdge},       {{258, 2}, Qt::TopEdge | Qt::RightEdge},
+        {{258, 172}, Qt::BottomEdge | Qt::RightEdge}, {{2, 172}, Qt::BottomEdge | Qt::LeftEdge},
+        {{2, 80}, Qt::LeftEdge},                      {{100, 2}, Qt::TopEdge},
+        {{256, 80}, Qt::RightEdge},                   {{100, 167}, Qt::BottomEdge},
+        {{100, 80}, Qt::Edges()},                     {{5, 5}, Qt::Edges()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TShortIme::resizeEdges(c.at, size), c.edges) << c.at.x() << "," << c.at.y();
+}
 
 TEST(ShortImePlacement, BesideTheCellAndInsideTheArea)
 {

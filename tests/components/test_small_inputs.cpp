@@ -5,6 +5,7 @@
 #include "components/TUserMaskEdit.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
@@ -65,6 +66,33 @@ TEST(UserMaskEdit, AdmitsOnlyTheCharactersOfItsKinds)
         QTest::keyClicks(&edit, c.typed);
         EXPECT_EQ(edit.text().toStdString(), c.text.toStdString()) << c.name;
     }
+}
+
+TEST(UserMaskEdit, AFullEditTakesOnlyBackspaceAndEnterTypesNothing)
+{
+    QWidget form;
+    auto *edit = new TUserMaskEdit(&form);
+    edit->setUserMaskType(uvInt);
+    edit->setMaxLength(4);
+    int returns = 0;
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [&returns] { ++returns; });
+    ASSERT_TRUE(componenttest::showActive(form));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("1234"));
+    // Typing over a selection would make the text longer than allowed.
+    edit->setSelection(1, 2);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234"));
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("123"));
+    // Enter is no admitted character: the edit does nothing with it and the
+    // key goes on to the form.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(returns, 0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
 
 TEST(UserMaskEdit, KindsAddedLaterReplaceTheirOpposites)
@@ -143,11 +171,50 @@ TEST_F(FormKeyTest, EnterAndTheArrowsMoveTheFocus)
     QTest::keyClick(edits[1], Qt::Key_Enter);
     QTest::keyClick(edits[2], Qt::Key_Return);
     EXPECT_TRUE(list->hasFocus());
-    // A list uses the arrows itself.
+    // The form sees the keys of every control first, a list's too; the key
+    // then reaches the list as well.
     list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_TRUE(edits[2]->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->hasFocus());
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST_F(FormKeyTest, ControlsThatKeepTheirKeysAreStillPreviewed)
+{
+    // An edit that takes Enter itself (a look-up edit choosing a row) never
+    // passes it on to the form; the preview sees it all the same.
+    class KeepsEnter : public QLineEdit {
+    public:
+        using QLineEdit::QLineEdit;
+        int enters = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent *e) override
+        {
+            if (e->key() == Qt::Key_Return) {
+                ++enters;
+                e->accept();
+                return;
+            }
+            QLineEdit::keyPressEvent(e);
+        }
+    };
+    auto *keeper = new KeepsEnter(&form);
+    form.layout()->addWidget(keeper);
+    QWidget other; // keys of another window are not this form's
+    auto *outside = new QLineEdit(&other);
+    key->setActive(true);
+    keeper->setFocus();
+    QTest::keyClick(keeper, Qt::Key_Return);
+    EXPECT_EQ(keeper->enters, 1) << "the key reached the control as well";
+    EXPECT_FALSE(keeper->hasFocus());
+    QWidget *before = QApplication::focusWidget();
+    QTest::keyClick(outside, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 TEST_F(FormKeyTest, EnterOnlyLeavesTheArrowsToTheControls)

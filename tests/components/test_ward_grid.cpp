@@ -30,10 +30,10 @@ QList<QString> column(const TWardGrid &g, int col)
     return out;
 }
 
-void clickTitle(TWardGrid &g, int section)
+void clickTitle(TWardGrid &g, int section, Qt::KeyboardModifiers modifiers = {})
 {
     QHeaderView *h = g.horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 4, 4));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, modifiers, QPoint(h->sectionViewportPosition(section) + 4, 4));
 }
 
 class WardGrid : public testing::Test {
@@ -64,6 +64,37 @@ TEST_F(WardGrid, ClickingATitleSortsByItsValuesAndAgainReverses)
     clickTitle(grid, 2);
     EXPECT_EQ(column(grid, 2), (QList<QString>{"", "-3", "0.25", "12.5"}));
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+TEST_F(WardGrid, ShiftClickAddsASecondSortKeyWithItsOwnMarker)
+{
+    // Two wards' patients: sorted by ward, then by name within each ward.
+    model.setRows({QStringLiteral("BQ0000"), QStringLiteral("XM0000")},
+                  {{QStringLiteral("内科"), QStringLiteral("b")},
+                   {QStringLiteral("外科"), QStringLiteral("a")},
+                   {QStringLiteral("内科"), QStringLiteral("c")},
+                   {QStringLiteral("外科"), QStringLiteral("d")},
+                   {QStringLiteral("内科"), QStringLiteral("a")}});
+    grid.setSourceModel(&model);
+    clickTitle(grid, 0);
+    clickTitle(grid, 1, Qt::ShiftModifier);
+    EXPECT_EQ(column(grid, 1), (QList<QString>{"a", "b", "c", "a", "d"}));
+    // Shift+click on the second key again reverses it alone.
+    clickTitle(grid, 1, Qt::ShiftModifier);
+    EXPECT_EQ(column(grid, 0), (QList<QString>{"内科", "内科", "内科", "外科", "外科"}));
+    EXPECT_EQ(column(grid, 1), (QList<QString>{"c", "b", "a", "d", "a"}));
+    // Both titles carry a marker: the first key the header's, the second its own.
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 0);
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(grid.model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+    EXPECT_FALSE(grid.model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isValid());
+    ASSERT_EQ(grid.sortKeys().size(), 2);
+    EXPECT_EQ(grid.sortKeys().at(1).order, Qt::DescendingOrder);
+    // A plain click starts over with that column alone.
+    clickTitle(grid, 1);
+    EXPECT_EQ(column(grid, 1), (QList<QString>{"a", "a", "b", "c", "d"}));
+    EXPECT_FALSE(grid.model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+    EXPECT_EQ(grid.sortKeys().size(), 1);
 }
 
 TEST_F(WardGrid, AServerSortCallbackTakesTheClickInstead)
@@ -169,6 +200,10 @@ TEST_P(QueryModelDb, ServerSortedGridsRunTheirQueryAgainWithTheClickedOrder)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 4, 4));
     EXPECT_EQ(m.text(0, 2), QStringLiteral("150"));
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A second key by Shift+click goes to the query with its own marker.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(h->sectionViewportPosition(1) + 4, 4));
+    EXPECT_TRUE(select.sqlText().contains(QStringLiteral("ORDER BY YPMC00, LSJ000 DESC")))
+        << select.sqlText().toStdString();
 }
 
 WARD_DB_TEST_SUITE(QueryModelDb);

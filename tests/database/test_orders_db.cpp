@@ -63,6 +63,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         Connection &c = conn();
         demo::fillDemoDictionaries(c);
         execSql(c, "INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BMXZ00) VALUES (201, '内科病区', '9')");

@@ -1,13 +1,18 @@
 #include "components/TWardGrid.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZPublic.h"
+#include "components/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QStyle>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ward;
 
@@ -67,16 +72,42 @@ protected:
     TWardGrid grid;
 };
 
+// The width a cell needs to show `text` whole in the grid's font.
+int neededWidth(const TWardGrid &g, const QString &text)
+{
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    return int(std::ceil(QFontMetricsF(g.font()).horizontalAdvance(text))) + 2 * margin;
+}
+
+// What the browse grid's columns must hold (the longest texts of the
+// views), with the widths laid out for the 9-point 宋体 (negative: a number
+// of print columns).
+const struct {
+    int column;
+    int design;
+    const char *sample;
+} kBrowseSamples[] = {
+    {OrderBrowseCol::Term, 18, "长"},
+    {OrderBrowseCol::StartTime, 77, "261215 08:00"},
+    {OrderBrowseCol::Staff, 125, "王医生/李护士/赵护士"},
+    {OrderBrowseCol::Quantity, -kOrderQuantityWidth, "10盒    "}, // one quantity a line, in print columns
+    {OrderBrowseCol::ExtractDate, 58, "20261215"},
+    {OrderBrowseCol::ExecDate, 58, "20261215"},
+    {OrderBrowseCol::StopTime, 80, "261215 08:00"},
+    {OrderBrowseCol::StopStaff, 85, "王医生/李护士"},
+    {OrderBrowseCol::Advice, 60, "饭后服用"},
+    {OrderBrowseCol::EntryTime, 95, "261215 08:01:30"},
+    {OrderBrowseCol::OrderId, 40, "12345"},
+};
+
 TEST_F(OrderGrids, BrowseGridColumns)
 {
     SetupOrderBrowseGrid(grid);
-    EXPECT_EQ(titles(grid), (QStringList{"", "起用时间", "医生/录入/核对", "医嘱内容(&7)", "领药量", "提取日期", "执行日期",
+    // The accelerator of a title is reached by the screen's Alt+7; the header shows no "&".
+    EXPECT_EQ(titles(grid), (QStringList{"", "起用时间", "医生/录入/核对", "医嘱内容(7)", "领药量", "提取日期", "执行日期",
                                          "停止时间", "医生/护士", "嘱咐", "录入时间", "嘱号", "新开", "是否药品", "数组"}));
-    const QList<int> widths{18, 77, 125, -1, 50, 58, 58, 80, 85, 60, 95, 40};
-    for (int c = 0; c < widths.size(); ++c)
-        if (widths[c] > 0)
-            EXPECT_EQ(grid.columnWidth(c), widths[c]) << c;
-    EXPECT_GE(grid.columnWidth(OrderBrowseCol::Content), 300);
+    EXPECT_EQ(grid.model()->headerData(OrderBrowseCol::Content, Qt::Horizontal, Qt::EditRole).toString(),
+              QStringLiteral("医嘱内容(&7)"));
     for (int c = 0; c < 12; ++c)
         EXPECT_FALSE(grid.isColumnHidden(c)) << c;
     for (int c : {OrderBrowseCol::IsNew, OrderBrowseCol::IsDrug, OrderBrowseCol::ListIndex})
@@ -84,12 +115,61 @@ TEST_F(OrderGrids, BrowseGridColumns)
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid.selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(grid.horizontalHeader()->height(), 20);
+    EXPECT_GE(grid.horizontalHeader()->height(), 20);
+    EXPECT_GE(grid.horizontalHeader()->height(), grid.horizontalHeader()->fontMetrics().height());
     EXPECT_FALSE(grid.horizontalHeader()->sectionsMovable());
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(grid.font().family(), QStringLiteral("宋体"));
     EXPECT_EQ(grid.font().pointSize(), 9);
     EXPECT_EQ(grid.palette().color(QPalette::Highlight), QColor(0xBF, 0xFF, 0xFF));
+}
+
+TEST_F(OrderGrids, ColumnWidthsScaleWithTheFontSoTheirTextsFit)
+{
+    SetupOrderBrowseGrid(grid);
+    // 9 points as the grids set it, then a larger and a smaller font: the
+    // widths follow, whatever the header's own minimum section.
+    for (int points : {9, 14, 7}) {
+        SCOPED_TRACE(points);
+        QFont f = grid.font();
+        f.setPointSize(points);
+        grid.setFont(f);
+        QApplication::processEvents();
+        for (const auto &c : kBrowseSamples) {
+            SCOPED_TRACE(c.sample);
+            EXPECT_EQ(grid.columnWidth(c.column),
+                      c.design < 0 ? PrintColumnsWidth(grid, -c.design) : DesignColumnWidth(grid, c.design));
+            EXPECT_GE(grid.columnWidth(c.column), neededWidth(grid, QString::fromUtf8(c.sample)));
+        }
+        // The content column holds a line of 49 print columns of Latin and of Chinese text.
+        const int content = grid.columnWidth(OrderBrowseCol::Content);
+        EXPECT_GE(content, neededWidth(grid, QString(kOrderLineWidth, u'0')));
+        EXPECT_GE(content, neededWidth(grid, QString(kOrderLineWidth / 2, QChar(0x4E2D))));
+    }
+}
+
+TEST(OrderText, LineRunsPutEveryRunOnItsPrintColumn)
+{
+    const struct {
+        QString line;
+        QList<int> columns;
+        QStringList texts;
+    } cases[] = {
+        {QStringLiteral("NS 250ml┓静脉滴注 "), {0, 8, 18}, {"NS 250ml", "┓静脉滴注", " "}},
+        {QStringLiteral("头孢 1g  ┛"), {0, 4, 9}, {"头孢", " 1g  ", "┛"}},
+        {QString(), {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QList<int> columns;
+        QStringList texts;
+        for (const OrderTextRun &r : OrderLineRuns(c.line)) {
+            columns << r.column;
+            texts << r.text;
+        }
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(texts, c.texts);
+    }
 }
 
 TEST_F(OrderGrids, BrowseFillTextsColoursAndGroups)
@@ -116,7 +196,9 @@ TEST_F(OrderGrids, BrowseFillTextsColoursAndGroups)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("维生素C 0.1g ┛")));
     EXPECT_EQ(m->text(0, OrderBrowseCol::Content),
               FormatGroupOrderText(rows[0].YZXX00, rows[0].YFNR00)) << "the cell keeps the unwrapped text";
-    EXPECT_EQ(shown(grid, 0, OrderBrowseCol::Quantity), QStringLiteral("2盒     1瓶     "));
+    // One quantity a line, beside its drug.
+    EXPECT_EQ(shown(grid, 0, OrderBrowseCol::Quantity), QStringLiteral("2盒     \n1瓶     "));
+    EXPECT_EQ(m->text(0, OrderBrowseCol::Quantity), QStringLiteral("2盒     1瓶     "));
     EXPECT_EQ(shown(grid, 0, OrderBrowseCol::Term), QStringLiteral("长"));
     EXPECT_EQ(shown(grid, 2, OrderBrowseCol::Term), QStringLiteral("短"));
     EXPECT_EQ(shown(grid, 0, OrderBrowseCol::StartTime), QStringLiteral("240305 08:00"));
@@ -158,7 +240,7 @@ TEST_F(OrderGrids, RefillKeepsTheColumnsAndLimitsToTheHighIndex)
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(shown(grid, 2, OrderBrowseCol::OrderId), QStringLiteral("102"));
     EXPECT_TRUE(grid.isColumnHidden(OrderBrowseCol::IsNew)) << "a fill must not unhide the hidden columns";
-    EXPECT_EQ(grid.columnWidth(OrderBrowseCol::StartTime), 77);
+    EXPECT_EQ(grid.columnWidth(OrderBrowseCol::StartTime), DesignColumnWidth(grid, 77));
     FillOrderBrowseGrid(rows, -1, grid);
     EXPECT_EQ(grid.model()->rowCount(), 0);
     FillOrderBrowseGrid(rows, 99, grid);
@@ -185,11 +267,11 @@ TEST_F(OrderGrids, TitleClickDoesNotReorderTheRows)
 TEST_F(OrderGrids, CheckGridGroupsFeeRowsUnderTheirOrder)
 {
     SetupOrderCheckGrid(grid);
-    EXPECT_EQ(titles(grid), (QStringList{"核对", "", "起用时间", "医生/录入/核对", "医嘱内容(&7)", "领药量", "嘱咐",
+    EXPECT_EQ(titles(grid), (QStringList{"核对", "", "起用时间", "医生/录入/核对", "医嘱内容(7)", "领药量", "嘱咐",
                                          "组号", "医嘱类别", "ID号"}));
     for (int c : {OrderCheckCol::GroupNo, OrderCheckCol::RowKind, OrderCheckCol::Id})
         EXPECT_TRUE(grid.isColumnHidden(c));
-    EXPECT_EQ(grid.columnWidth(OrderCheckCol::Staff), 85);
+    EXPECT_EQ(grid.columnWidth(OrderCheckCol::Staff), DesignColumnWidth(grid, 85));
 
     t_GroupHDRecord drug;
     drug.LB0000 = QStringLiteral("0");
@@ -280,7 +362,7 @@ TEST_F(OrderGrids, DrugEditGridPickListAndReadOnlyColumns)
     SetupDrugOrderEditGrid(grid);
     TOrderGridModel *m = orderGridModel(grid);
     EXPECT_EQ(titles(grid).join(u'|'),
-              QStringLiteral("药品(&7)|允许其它规格|剂量|单位|领药量|单位|细目用法|处理类别|备注|皮试"));
+              QStringLiteral("药品(7)|允许其它规格|剂量|单位|领药量|单位|细目用法|处理类别|备注|皮试"));
     EXPECT_TRUE(grid.isColumnHidden(DrugEditCol::OtherSpec));
     EXPECT_TRUE(grid.isColumnHidden(DrugEditCol::Remark));
     EXPECT_EQ(grid.font().pointSize(), 11);
@@ -305,20 +387,20 @@ TEST_F(OrderGrids, FeeAndPrescriptionGrids)
 {
     SetupOrderFeeGrid(grid);
     EXPECT_EQ(grid.model()->columnCount(), 12);
-    EXPECT_EQ(grid.horizontalHeader()->height(), 30);
+    EXPECT_GE(grid.horizontalHeader()->height(), 30);
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_TRUE(grid.isColumnHidden(OrderFeeCol::IsAdded));
     EXPECT_EQ(orderGridModel(grid)->column(OrderFeeCol::Cause).kind, TOrderGridModel::ColumnKind::PickList);
 
     SetupPrescriptionViewGrid(grid);
     EXPECT_EQ(grid.model()->columnCount(), 17);
-    EXPECT_EQ(grid.columnWidth(ScripCol::QuantityUnit), 36);
+    EXPECT_EQ(grid.columnWidth(ScripCol::QuantityUnit), DesignColumnWidth(grid, 36));
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(grid.horizontalHeader()->height(), 40);
+    EXPECT_GE(grid.horizontalHeader()->height(), 40);
 
     SetupPrescriptionEntryGrid(grid);
     TOrderGridModel *m = orderGridModel(grid);
-    EXPECT_EQ(grid.columnWidth(ScripCol::QuantityUnit), 60);
+    EXPECT_EQ(grid.columnWidth(ScripCol::QuantityUnit), DesignColumnWidth(grid, 60));
     m->setPickListProvider(ScripCol::QuantityUnit, [](int row) {
         return QStringList{QStringLiteral("盒%1").arg(row), QStringLiteral("片"), QStringLiteral("mg")};
     });

@@ -809,6 +809,44 @@ TEST_P(OrderScreen, BedSearchAndRefresh)
     EXPECT_EQ(s.ListViewBRXX->currentRow(), s.CurrentPatientIndex());
 }
 
+TEST_P(OrderScreen, ReopenedScreenShowsTheWardContextsPatientOrNoNumber)
+{
+    const auto reopen = [this] {
+        main->ActionExecute(action(QStringLiteral("BQ_W_CloseAllWins")));
+        QApplication::processEvents();
+        EXPECT_TRUE(childWindows().isEmpty());
+        screen = nullptr;
+        main->ActionExecute(action(QStringLiteral("BQ_Z_YZWH")));
+        QApplication::processEvents();
+        for (QWidget *w : childWindows())
+            if (auto *found = qobject_cast<TfrmBQ_YZLL *>(w))
+                screen = found;
+        return screen;
+    };
+    open();
+    choose("103");
+    const QString zyh = screen->EditZYH->text();
+    ASSERT_FALSE(zyh.isEmpty());
+
+    // The number in the box is the patient shown.
+    TfrmBQ_YZLL *s = reopen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->EditZYH->text(), zyh);
+    ASSERT_EQ(s->CurrentPatientIndex(), patientIndex("103"));
+    EXPECT_EQ(s->EditBRCH->text(), QStringLiteral("103"));
+    EXPECT_GT(grid().rowCount(), 0);
+
+    // That patient leaves the ward: no number while nobody is shown.
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET BRZT00 = '3' WHERE DQBQ00 = :w AND RYCWH0 = '103'"),
+                {{QStringLiteral("w"), kFirstWard}});
+    conn().commit();
+    s = reopen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CurrentPatientIndex(), -1);
+    EXPECT_TRUE(s->EditZYH->text().isEmpty());
+    EXPECT_TRUE(s->EditBRXM->text().isEmpty());
+}
+
 TEST_P(OrderScreen, AWardWithoutPatientsSaysSoAndEveryCommandIsInert)
 {
     loginWard(202);
