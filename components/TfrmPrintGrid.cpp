@@ -28,6 +28,20 @@ int wrappedLines(const QString &text, int widthTotal)
     return platform::gbkWidth(text) / perLine + 1;
 }
 
+// A text over the whole row, left, wrapped, 11 points.
+void putWrappedRow(SheetDocument &sheet, int row, int cols, const QString &text, int height)
+{
+    sheet.mergeCells({row, 1, row, cols});
+    sheet.modifyFormat({row, 1, row, cols}, [](CellFormat &f) {
+        f.horizontal = HAlign::Left;
+        f.vertical = VAlign::Center;
+        f.font.size = 11;
+        f.wrap = true;
+    });
+    sheet.setText(row, 1, text);
+    sheet.setRowHeight(row, height);
+}
+
 // An exact sum of decimal texts (up to four places).
 QString decimalSum(const QList<QString> &values)
 {
@@ -122,15 +136,7 @@ GridSheetResult fillGridSheet(SheetDocument &sheet, const QTableView *grid, cons
         // it never shares the row of the column titles.
         const int row = title.isEmpty() ? 1 : 2;
         sheet.setRowHeight(r0 - 1, 500);
-        sheet.mergeCells({row, 1, row, n});
-        sheet.modifyFormat({row, 1, row, n}, [](CellFormat &f) {
-            f.horizontal = HAlign::Left;
-            f.vertical = VAlign::Center;
-            f.font.size = 11;
-            f.wrap = true;
-        });
-        sheet.setText(row, 1, subTitle);
-        sheet.setRowHeight(row, wrappedLines(subTitle, widthTotal) * 400);
+        putWrappedRow(sheet, row, n, subTitle, wrappedLines(subTitle, widthTotal) * 400);
     }
     sheet.fixedRows = r0 - 1;
 
@@ -187,15 +193,7 @@ GridSheetResult fillGridSheet(SheetDocument &sheet, const QTableView *grid, cons
         ++R;
     }
     if (!note.isEmpty()) {
-        sheet.mergeCells({R, 1, R, n});
-        sheet.modifyFormat({R, 1, R, n}, [](CellFormat &f) {
-            f.horizontal = HAlign::Left;
-            f.vertical = VAlign::Center;
-            f.font.size = 11;
-            f.wrap = true;
-        });
-        sheet.setRowHeight(R, wrappedLines(note, widthTotal) * 300);
-        sheet.setText(R, 1, note);
+        putWrappedRow(sheet, R, n, note, wrappedLines(note, widthTotal) * 300);
         ++R;
     }
     const int v = R;
