@@ -1,5 +1,6 @@
 #include "components/ComponentHooks.h"
 #include "components/GridListing.h"
+#include "components/ReportTemplateWriter.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 
@@ -9,6 +10,7 @@ namespace ward {
 
 void installComponentHooks()
 {
+    installReportTemplateWriter();
     setInputEditSettingsHook([](QObject *component, const InputEditSettings &s) {
         auto *edit = qobject_cast<TInputEditBDE *>(component);
         if (!edit)

@@ -7,6 +7,7 @@
 #include "database/demo/DemoEntry.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoModules.h"
+#include "database/demo/DemoReports.h"
 #include "database/Query.h"
 #include "database/SchemaInstaller.h"
 
@@ -429,6 +430,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         insertSystemRows(c, o);
         fillDemoDictionaries(c);
         insertDemoModules(c);
+        insertDemoReports(c);
         insertStaffAndRights(c, o, staff);
         int stayNo = 0;
         for (int w = 0; w < o.wards; ++w)
