@@ -130,8 +130,11 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *e)
         return;
     }
     TLookupState &st = lookupState();
-    st.LookupUniqueHit = false;
     const int key = e->key();
+    // A form that previews its keys moves on with Enter before the edit sees
+    // it; the look-up of the edit's focus-out then already took the row.
+    if (!(isEnterKey(key) && !hasFocus() && st.LookupChosen))
+        st.LookupUniqueHit = false;
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         // Either key empties the whole code and the previous choice.
         ResultValues.clear();
@@ -224,7 +227,7 @@ void TInputEditBDE::focusOutEvent(QFocusEvent *e)
     // Opening the pop-up or switching windows is not leaving the edit.
     const bool leaving = e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
     if (leaving && !m_actAsEdit && !lookupState().LookupChosen)
-        LookupExact(text().trimmed());
+        lookupState().LookupUniqueHit = LookupExact(text().trimmed());
     QLineEdit::focusOutEvent(e);
     if (leaving)
         emit exited();

@@ -135,6 +135,8 @@ TEST_F(WardGrid, ReadOnlyKeyboardGridWithTitlesAndAListingHook)
     EXPECT_EQ(model.value(1, 1).toString(), QStringLiteral("张三"));
     EXPECT_EQ(activated.count(), 1);
 
+    // Another test of this program may have installed the shell's printer.
+    TWardGrid::setDefaultPrintHandler({});
     EXPECT_FALSE(grid.printListing(QStringLiteral("病人一览"))) << "no listing printer yet";
     QString printed;
     TWardGrid::setDefaultPrintHandler([&](TWardGrid &g, const QString &title) {
