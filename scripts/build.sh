@@ -18,7 +18,7 @@ if ! mkdir -p "$CCACHE_DIR" 2>/dev/null; then
   mkdir -p "$CCACHE_DIR"
 fi
 
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 # CMake 3.25 with Ninja does not rerun AUTOMOC when a header is added to an
 # existing target (its depfile lists only the files it saw before), which
