@@ -279,11 +279,13 @@ void insertStaffAndRights(Connection &c, const Options &o, const QList<Staff> &s
 
     // Every account gets a hash of its own, with its own salt, even where
     // two accounts share a password: equal hashes would tell whoever reads
-    // the table which accounts share one.
+    // the table which accounts share one. The demo logins are published, so
+    // the slow hash would protect nothing and only cost the generator a
+    // second per account on a large hospital.
     for (const Staff &s : staff) {
         const int home = s.ward < 0 ? wardId(0) : wardId(s.ward);
         insert(c, "BM_YGBM00",
-               {{"YGBH00", s.id}, {"XKH000", s.badge}, {"ZWXM00", s.name.text}, {"DLMM00", hashPassword(s.password)},
+               {{"YGBH00", s.id}, {"XKH000", s.badge}, {"ZWXM00", s.name.text}, {"DLMM00", hashPassword(s.password, HashCost::Minimal)},
                 {"CZBZ00", QStringLiteral("1")}, {"BMBH00", s.doctor ? clinicalId(s.ward) : home},
                 {"PYSM00", s.name.py}, {"WBSM00", s.name.wb},
                 {"YSLB00", s.doctor ? QStringLiteral("2") : QString()}, {"CFJB00", s.doctor ? 2 : 0},

@@ -28,6 +28,15 @@ TEST(PasswordHash, SaltedSoEqualPasswordsStoreDifferently)
     EXPECT_FALSE(db::verifyPassword(empty, QStringLiteral("1234")));
 }
 
+TEST(PasswordHash, AMinimalCostHashVerifiesLikeAnyOther)
+{
+    const QString cheap = db::hashPassword(QStringLiteral("hs123"), db::HashCost::Minimal);
+    EXPECT_TRUE(cheap.startsWith(QLatin1String("$argon2id$"))) << cheap.toStdString();
+    EXPECT_NE(cheap, db::hashPassword(QStringLiteral("hs123"), db::HashCost::Minimal));
+    EXPECT_TRUE(db::verifyPassword(cheap, QStringLiteral("hs123")));
+    EXPECT_FALSE(db::verifyPassword(cheap, QStringLiteral("hs124")));
+}
+
 TEST(PasswordHash, GarbageNeverVerifies)
 {
     const QString stored = db::hashPassword(QStringLiteral("1234"));
