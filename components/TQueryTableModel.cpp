@@ -299,10 +299,24 @@ int TQueryTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_fields.size());
 }
 
+void TQueryTableModel::setCheckField(const QString &field, const QString &checkedValue)
+{
+    m_checks.insert(field.toUpper(), checkedValue);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 QVariant TQueryTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
+    const auto check = m_checks.constFind(fieldName(index.column()).toUpper());
+    if (check != m_checks.constEnd()) {
+        if (role == Qt::CheckStateRole)
+            return value(index.row(), index.column()).toString().trimmed() == *check ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return QVariant();
+    }
     switch (role) {
     case Qt::DisplayRole:
         return gridText(value(index.row(), index.column()));

@@ -78,6 +78,10 @@ public:
     void setColorColumn(int column) { m_colorColumn = column; }
     // A column shown in bold; -1 for none.
     void setBoldColumn(int column) { m_boldColumn = column; }
+    // A column shown as a check box without text, ticked where the value
+    // (trimmed) is `checkedValue` ('1' over '0' and '1', say); kept by field
+    // name across reloads.
+    void setCheckField(const QString &field, const QString &checkedValue);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -91,6 +95,7 @@ private:
     std::vector<FieldKind> m_kinds;
     std::vector<std::vector<QVariant>> m_rows;
     QHash<QString, QString> m_titles; // upper-cased field name -> title
+    QHash<QString, QString> m_checks; // upper-cased field name -> the ticked value
     bool m_open = false;
     int m_rowNumberBase = 1;
     int m_colorColumn = -1;

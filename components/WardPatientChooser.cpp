@@ -86,6 +86,12 @@ QVariant WardPatientChooser::value(const QString &field) const
 
 double WardPatientChooser::stayId() const { return value(QStringLiteral("ZYID00")).toDouble(); }
 
+void WardPatientChooser::setFindColumn(const QString &field, const QString &notFound)
+{
+    m_findColumn = field;
+    m_notFound = notFound;
+}
+
 bool WardPatientChooser::findBed()
 {
     if (!m_bed)
@@ -94,7 +100,7 @@ bool WardPatientChooser::findBed()
     if (bed.isEmpty() || isEmpty())
         return false;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->value(r, QStringLiteral("RYCWH0")).toString().trimmed() == bed) {
+        if (m_model->value(r, m_findColumn).toString().trimmed() == bed) {
             m_filling = true;
             if (m_grid)
                 m_grid->setCurrentSourceRow(r);
@@ -102,7 +108,7 @@ bool WardPatientChooser::findBed()
             return true;
         }
     }
-    ShowWarning(QStringLiteral("床号不正确"));
+    ShowWarning(m_notFound);
     m_bed->selectAll();
     return false;
 }
@@ -117,7 +123,7 @@ void WardPatientChooser::clearHeader()
 void WardPatientChooser::showBed()
 {
     if (m_bed)
-        m_bed->setText(value(QStringLiteral("RYCWH0")).toString().trimmed());
+        m_bed->setText(value(m_findColumn).toString().trimmed());
 }
 
 bool WardPatientChooser::loadHeader(PatientHeader *out)

@@ -62,6 +62,12 @@ public:
     QVariant value(const QString &field) const;
     double stayId() const;
 
+    // The column that the bed box finds and shows, and the warning for a
+    // text that is not listed: the bed and "床号不正确" unless a screen
+    // chooses its patients by another number (the admission screen by the
+    // admission number: ZYH000, "住院号不正确").
+    void setFindColumn(const QString &field, const QString &notFound);
+
     // Enter in the bed box: the row whose bed is the trimmed text becomes
     // current (true), else "床号不正确" as a warning with the text
     // selected (false). A blank text or an empty list does nothing (false).
@@ -71,7 +77,7 @@ public:
     // under the screen's caption (false, the header left empty).
     bool loadHeader(PatientHeader *out = nullptr);
     void clearHeader();
-    // The bed box takes the current row's bed.
+    // The bed box takes the current row's bed (the find column's value).
     void showBed();
 
 signals:
@@ -89,6 +95,8 @@ private:
     std::unique_ptr<TQueryTableModel> m_model;
     std::unique_ptr<BoundSelect> m_select;
     bool m_filling = false;
+    QString m_findColumn = QStringLiteral("RYCWH0");
+    QString m_notFound = QStringLiteral("床号不正确");
 };
 
 } // namespace ward

@@ -4,6 +4,7 @@
 #include "app/Workstation.h"
 #include "charging/ChargingScreens.h"
 #include "orders/OrderScreens.h"
+#include "patients/PatientScreens.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ void registerBusinessScreens()
 {
     ward::RegisterOrderScreens();
     ward::RegisterChargingScreens();
+    ward::RegisterPatientScreens();
 }
 
 } // namespace

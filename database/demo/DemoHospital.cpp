@@ -1,6 +1,7 @@
 #include "database/demo/DemoHospital.h"
 
 #include "database/PasswordHash.h"
+#include "database/demo/DemoAdmissions.h"
 #include "database/demo/DemoChargeRules.h"
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoCharges.h"
@@ -441,6 +442,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoCharges(c, today);
         fillDemoEntryData(c);
         fillDemoChargeRules(c);
+        fillDemoAdmissions(c, today);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

@@ -9,6 +9,8 @@ void registerAllProcedures()
     registerOrderProcedures();
     registerChargeProcedures();
     registerEntryProcedures();
+    registerPatientProcedures();
+    registerSkinTestProcedures();
 }
 
 } // namespace db

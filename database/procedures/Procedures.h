@@ -11,4 +11,6 @@ void registerXtProcedures();
 void registerOrderProcedures();
 void registerChargeProcedures();
 void registerEntryProcedures();
+void registerPatientProcedures();
+void registerSkinTestProcedures();
 } // namespace db

@@ -302,7 +302,8 @@ TEST_P(SchemaAndDemo, DemoHospitalHasWhatTheLoginAndTheWardsNeed)
         EXPECT_EQ(rows(c, QStringLiteral("SELECT BRZT00, COUNT(*) FROM ZY_BRXXB0 WHERE DQBQ00 = %1 GROUP BY BRZT00 "
                                          "ORDER BY BRZT00")
                               .arg(w.toInt())),
-                  (QStringList{QStringLiteral("20|5"), QStringLiteral("22|1"), QStringLiteral("23|1"), QStringLiteral("3|1")}));
+                  (QStringList{QStringLiteral("1|3"), QStringLiteral("20|5"), QStringLiteral("22|1"), QStringLiteral("23|1"),
+                               QStringLiteral("3|1")}));
         EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM VW_BQ_BRZYXX WHERE DQBQ00 = :w"), {{"w", w}}), 7);
         EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BM_CWK000 k JOIN ZY_BRXXB0 b ON b.ZYID00 = k.ZYID00 "
                                           "WHERE k.BQH000 = :w AND k.CWZT00 = '1' AND b.RYCWH0 = k.CH0000 "
@@ -312,7 +313,7 @@ TEST_P(SchemaAndDemo, DemoHospitalHasWhatTheLoginAndTheWardsNeed)
     }
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0 b JOIN ZY_BRZHXX z ON z.BRID00 = b.BRID00 "
                                       "AND z.JFLBID = 2")),
-              24);
+              33);
     EXPECT_GT(count(c, QStringLiteral("SELECT COUNT(*) FROM VW_BQ_BRYJJE")), 24);
     EXPECT_GT(count(c, QStringLiteral("SELECT COUNT(*) FROM VW_BQ_BRZYXX WHERE QFJE00 > 0")), 0);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BQ_JSXX00 j JOIN ZY_BRXXB0 b ON b.ZYID00 = j.ZYID00 "
@@ -403,9 +404,9 @@ TEST_P(SchemaAndDemo, SameOptionsGiveTheSameHospitalAnotherSeedAnotherOne)
     other.wards = 2;
     other.patientsPerWard = 3;
     demo::createDemoHospital(*c3, other);
-    EXPECT_EQ(count(*c3, QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0")), 6);
+    EXPECT_EQ(count(*c3, QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0 WHERE BRZT00 <> '1'")), 6);
     EXPECT_EQ(count(*c3, QStringLiteral("SELECT COUNT(*) FROM BM_CWK000")), 24);
-    EXPECT_NE(rows(*c3, QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 ORDER BY ZYID00")),
+    EXPECT_NE(rows(*c3, QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE ZYID00 <= 6 ORDER BY ZYID00")),
               rows(conn(), QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE ZYID00 <= 6 ORDER BY ZYID00")));
 }
 
