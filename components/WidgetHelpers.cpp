@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QStyle>
@@ -115,6 +116,20 @@ QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectNa
     }
     row->addWidget(e);
     return e;
+}
+
+void addDialogButtons(QWidget *dialog, QBoxLayout *layout, QPushButton **ok, const QString &okText,
+                      QPushButton **cancel, const QString &cancelText)
+{
+    auto *row = new QHBoxLayout();
+    row->addStretch(1);
+    *ok = new QPushButton(okText, dialog);
+    (*ok)->setObjectName(QStringLiteral("BtnOk"));
+    *cancel = new QPushButton(cancelText, dialog);
+    (*cancel)->setObjectName(QStringLiteral("BtnCancel"));
+    row->addWidget(*ok);
+    row->addWidget(*cancel);
+    layout->addLayout(row);
 }
 
 namespace {

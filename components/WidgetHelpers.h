@@ -6,6 +6,8 @@ class QComboBox;
 class QHBoxLayout;
 class QLayout;
 class QLineEdit;
+class QPushButton;
+class QBoxLayout;
 class QRadioButton;
 class QToolBar;
 class QToolButton;
@@ -44,6 +46,10 @@ QRadioButton *addRadioButton(QWidget *parent, QLayout *layout, const char *objec
 // skipped by Tab and drawn on the pale background of shown values.
 QLineEdit *addHeaderEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &label,
                          bool readOnly = true);
+// The confirm and cancel buttons of a dialog ("BtnOk", "BtnCancel"), right
+// aligned in a row added at the end of `layout`.
+void addDialogButtons(QWidget *dialog, QBoxLayout *layout, QPushButton **ok, const QString &okText,
+                      QPushButton **cancel, const QString &cancelText);
 // Sizes that the screens give in pixels were laid out for a 9-point 宋体, in
 // which a half-width character is 6 pixels wide and a Chinese character 12.
 // The factor that makes such a size hold the same texts in `font` (the

@@ -1,6 +1,7 @@
 #include "orders/OrderScreens.h"
 
 #include "app/ScreenRegistry.h"
+#include "orders/UnitBQ_Pscl.h"
 #include "orders/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "orders/UnitBQ_Yzcd.h"
@@ -12,6 +13,9 @@ void RegisterOrderScreens()
     registerScreen<TfrmBQ_YZLL>(QStringLiteral("TfrmBQ_YZLL"));
     registerScreen<TfrmBQ_YPFJFY>(QStringLiteral("TfrmBQ_YPFJFY"));
     registerScreen<TfrmBQ_Yzcd>(QStringLiteral("TfrmBQ_Yzcd"));
+    // Opened by the form name "frmBQ_PSCL" from the order and execution
+    // screens, and shown modally by the menu command BQ_Z_PSYZCL.
+    registerScreen<TfrmBQ_Pscl>(QStringLiteral("TfrmBQ_Pscl"));
 }
 
 } // namespace ward

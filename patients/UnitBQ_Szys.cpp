@@ -8,6 +8,7 @@
 #include "components/TInputEditBDE.h"
 #include "database/Query.h"
 #include "patients/PatientLookups.h"
+#include "components/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -60,15 +61,7 @@ TfrmBQ_Szys::TfrmBQ_Szys(QWidget *parent) : TfrmRootModel(parent)
     form->addRow(QStringLiteral("护理级别："), ECmbHljb);
     form->addRow(QStringLiteral("入院诊断："), diagnosis);
     root->addLayout(form);
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    BtnOk = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-    root->addLayout(buttons);
+    addDialogButtons(this, root, &BtnOk, QStringLiteral("确定(&Q)"), &BtnCancel, QStringLiteral("取消(&C)"));
     setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 48);
 
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
