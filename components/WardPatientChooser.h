@@ -2,6 +2,9 @@
 // The ward-patient chooser of the ward screens: the patient grid (bed, name,
 // admission number), the bed box in which a nurse types a bed and presses
 // Enter, and the header edits that the patient-header procedure fills.
+// Every screen that works on one patient of a list at a time chooses him
+// through this one piece (the charge screens, the admission screen with its
+// waiting patients chosen by admission number), rather than a copy of it.
 //
 // The screen makes the widgets (with its own objectNames and layout) and
 // hands them over; the chooser owns the grid's model and query. The list's

@@ -122,8 +122,7 @@ void TfrmBQ_Szys::keepInStep(TInputEditBDE *box)
 
 void TfrmBQ_Szys::fillLists()
 {
-    // The ward's departments by name, and the nursing levels; the first
-    // connection of the data module reads them.
+    // The ward's departments by name, and the nursing levels.
     db::Connection &c = frmDB()->DBHis();
     QStringList items, values;
     db::Query q(c, QStringLiteral("SELECT b.BMMC00, k.KSH000 FROM BM_BQKS00 k JOIN BM_BMBM00 b ON b.BMBH00 = k.KSH000 "
@@ -152,7 +151,6 @@ void TfrmBQ_Szys::FormShow()
 {
     TfrmRootModel::FormShow();
     db::Connection &c = frmDB()->DBHis();
-    const bool wasOpen = c.inTransaction();
     try {
         m_rule = selectValue(c, QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE NAME00 = 'BQ_SZYS_RYZD'"))
                      .toString()
@@ -163,9 +161,6 @@ void TfrmBQ_Szys::FormShow()
                         {{QStringLiteral("z"), AdmitStayId}});
         if (department.isValid() && !department.isNull())
             ECmbSzks->setCurrentValue(department.toString().trimmed());
-        // Only reads: no transaction stays open while the nurse fills the dialog.
-        if (!wasOpen && c.inTransaction())
-            c.rollback();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
     }

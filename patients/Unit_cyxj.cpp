@@ -42,14 +42,11 @@ void Tfrm_cyxj::showEvent(QShowEvent *event)
 void Tfrm_cyxj::FormShow()
 {
     db::Connection &c = frmDB()->DBHis();
-    const bool wasOpen = c.inTransaction();
     try {
         const QVariant text = db::selectValue(c, QStringLiteral("SELECT CYXJ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
                                               {{QStringLiteral("z"), CurrentPatientZYID.toLongLong()}});
         if (text.isValid())
             MemoCyxj->setPlainText(text.toString());
-        if (!wasOpen && c.inTransaction())
-            c.rollback(); // a read only: no transaction waits on the nurse
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
     }
