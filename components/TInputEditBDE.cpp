@@ -233,4 +233,21 @@ void TInputEditBDE::focusOutEvent(QFocusEvent *e)
         emit exited();
 }
 
+TInputEditBDE *CreateLookupEdit(QWidget *parent, const char *name, const QString &table,
+                                const QList<std::tuple<QString, QString, int, bool>> &fields, const QString &pinyin,
+                                const QString &wubi, const QString &code)
+{
+    auto *e = new TInputEditBDE(parent);
+    e->setObjectName(QLatin1String(name));
+    TQueryOption &o = e->QueryOption();
+    o.TableName = table;
+    o.setFields(fields);
+    o.InputFieldMC = std::get<0>(fields.first());
+    o.InputFieldPYM = pinyin;
+    o.InputFieldWBM = wubi;
+    o.InputFieldBM = code;
+    e->setInputFieldIndex(svALL);
+    return e;
+}
+
 } // namespace ward

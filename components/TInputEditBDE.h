@@ -100,4 +100,11 @@ private:
     TfrmdisplayinputBDE *m_popup = nullptr;
 };
 
+// A look-up edit on `table` with its field list (field, title, width,
+// shown): the typed text matches the first field's name, the pinyin, wubi
+// and code fields at once.
+TInputEditBDE *CreateLookupEdit(QWidget *parent, const char *name, const QString &table,
+                                const QList<std::tuple<QString, QString, int, bool>> &fields, const QString &pinyin,
+                                const QString &wubi, const QString &code);
+
 } // namespace ward

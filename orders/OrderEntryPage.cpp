@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
+#include "components/DrugContraindication.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -171,17 +172,7 @@ TInputEditBDE *TOrderEntryPage::lookup(QWidget *parent, const char *name, const 
                                        const QList<std::tuple<QString, QString, int, bool>> &fields,
                                        const QString &pinyin, const QString &wubi, const QString &code)
 {
-    auto *e = new TInputEditBDE(parent);
-    e->setObjectName(QLatin1String(name));
-    TQueryOption &o = e->QueryOption();
-    o.TableName = table;
-    o.setFields(fields);
-    o.InputFieldMC = std::get<0>(fields.first());
-    o.InputFieldPYM = pinyin;
-    o.InputFieldWBM = wubi;
-    o.InputFieldBM = code;
-    e->setInputFieldIndex(svALL);
-    return e;
+    return CreateLookupEdit(parent, name, table, fields, pinyin, wubi, code);
 }
 
 void TOrderEntryPage::buildWesternPage(QWidget *page)
@@ -997,33 +988,15 @@ void TOrderEntryPage::TakeChosenNonDrugFrequency()
 
 bool TOrderEntryPage::CheckGroupContraindication(const QString &codes)
 {
-    db::Connection &c = frmDB()->DBHis();
-    // The check writes nothing; the transaction its call opens is ended
-    // here, so that none stays open while the user goes on typing.
-    const bool opened = !c.inTransaction();
-    auto endOwn = [&] {
-        if (opened && c.inTransaction())
-            c.commit();
-    };
     try {
-        db::StoredProc sp(c, QStringLiteral("SP_BM_YPJJPD"));
-        sp.setParam(QStringLiteral("PYPBM00"), codes).setParam(QStringLiteral("PBMBZ00"), 0);
-        sp.execProc();
-        endOwn();
-        const qint64 group = qint64(sp.paramNumber(QStringLiteral("PZB0000")));
-        if (group != 0) {
-            ShowWarning(u("同组的药品违反第") + QString::number(group) + u("组 ") + QLatin1Char('"')
-                        + sp.paramText(QStringLiteral("PJJYPMC")) + QLatin1Char('"') + u(" 禁忌规定！"));
+        const ContraindicationResult r = CheckDrugContraindication(frmDB()->DBHis(), codes);
+        if (r.violated()) {
+            ShowWarning(u("同组的药品违反第") + QString::number(r.group) + u("组 ") + QLatin1Char('"') + r.names
+                        + QLatin1Char('"') + u(" 禁忌规定！"));
             return false;
         }
         return true;
     } catch (const db::DbError &e) {
-        try {
-            if (opened && c.inTransaction())
-                c.rollback();
-        } catch (const db::DbError &) {
-            // The connection is gone; the error below says why.
-        }
         DBErrorResult = HandleDBError(m_screen.windowTitle(), e.text());
         return false;
     }

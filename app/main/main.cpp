@@ -5,6 +5,7 @@
 #include "charging/ChargingScreens.h"
 #include "orders/OrderScreens.h"
 #include "patients/PatientScreens.h"
+#include "prescriptions/PrescriptionScreens.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void registerBusinessScreens()
     ward::RegisterOrderScreens();
     ward::RegisterChargingScreens();
     ward::RegisterPatientScreens();
+    ward::RegisterPrescriptionScreens();
 }
 
 } // namespace

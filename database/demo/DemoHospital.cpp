@@ -7,6 +7,7 @@
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoEntry.h"
 #include "database/demo/DemoOrders.h"
+#include "database/demo/DemoPrescriptions.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
 #include "database/Query.h"
@@ -443,6 +444,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoEntryData(c);
         fillDemoChargeRules(c);
         fillDemoAdmissions(c, today);
+        fillDemoPrescriptions(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

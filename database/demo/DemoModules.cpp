@@ -105,6 +105,8 @@ const char *const kDoctor[] = {
     "BQ_G_FZYSLS", "BQ_G_YSPBBWH", "BQ_S_YSCYJBWH", "BQ_Q_SFXMCX",  "BQ_Q_BRFYCX",   "BQ_Q_BRFYXXCX",
     "BQ_Q_BRCFCX", "BQ_Q_YPBMCX", "BQ_Q_YPKCCX",   "BQ_Q_BRGMJL",   "BQ_Q_YZZXCX",   "BQ_Q_YJYZZXCX",
     "BQ_Q_YYXMCX", "BQ_Q_PCCX",   "BQ_Q_CWCX",     "BQ_Q_ZLZDCX",   "BQ_Q_BRJBTJ",
+    // Doctors write the ward's loose prescriptions themselves.
+    "BQ_P_YPGL",   "BQ_P_CFWH",
 };
 
 // Head nurses: everything a nurse runs, the ward's schedules and
@@ -116,6 +118,7 @@ const char *const kHeadNurseExtra[] = {
     "BQ_S_FJXMGZDY", "BQ_S_PCZDWH",   "BQ_S_TZZDWH",   "BQ_S_KSCYJBWH", "BQ_S_YSCYJBWH", "BQ_S_YXQFXMSZ",
     "BQ_C_CWGL",     "BQ_C_CWDJWH",   "BQ_C_CWZDWH",   "BQ_C_CWJMWH",   "BQ_Q_SRCX",     "BQ_Q_FYXMTJ",
     "BQ_Q_BRLDTJ",   "BQ_Q_BRJBTJ",   "BQ_BB_YBJSBB",  "act_ZY_BRFYTJ", "actBQ_ZS_KSTJ",
+    "BQ_J_LSCFTFSQ",
 };
 
 QSet<QString> names(std::initializer_list<const char *const *> lists, std::initializer_list<size_t> sizes)

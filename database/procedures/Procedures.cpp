@@ -11,6 +11,7 @@ void registerAllProcedures()
     registerEntryProcedures();
     registerPatientProcedures();
     registerSkinTestProcedures();
+    registerPrescriptionProcedures();
 }
 
 } // namespace db

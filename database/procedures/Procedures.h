@@ -13,4 +13,5 @@ void registerChargeProcedures();
 void registerEntryProcedures();
 void registerPatientProcedures();
 void registerSkinTestProcedures();
+void registerPrescriptionProcedures();
 } // namespace db

@@ -1,0 +1,134 @@
+#pragma once
+// The loose prescription entry "零散处方录入": one new prescription for one
+// in-ward patient. The header (patient, doctor, category, pharmacy,
+// narcotic flag and disease, herbal counts) and the lines (drug, dose,
+// frequency, usage, days, quantity, unit, instructions, skin test) are typed
+// here; the quantities and the total follow as the user types; 保存 checks
+// the prescription, takes a number and stores it in one transaction.
+//
+// The lines live in ScripEntryLines, one per grid row in grid order; the
+// grid holds what the user sees, the line record what the grid does not
+// show (drug id, prices, unit factors, frequency, rounding mode).
+// UserText1 of a line holds the drug's skin-test flag (SFPSYY).
+#include "app/BaseForms.h"
+#include "orders/UnitBQ_YZPublic.h"
+#include "prescriptions/PrescriptionRules.h"
+
+class QCheckBox;
+class QKeyEvent;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+
+namespace ward {
+
+class TExpandComboBox;
+class TInputEditBDE;
+class TOrderGridModel;
+class TWardGrid;
+
+class TfrmBQ_LSCFLR : public TfrmOperateModel {
+    Q_OBJECT
+public:
+    explicit TfrmBQ_LSCFLR(QWidget *parent = nullptr);
+    ~TfrmBQ_LSCFLR() override;
+
+    QToolButton *TBtnAdd = nullptr;
+    QToolButton *TBtnDelete = nullptr;
+    QToolButton *TBtnSave = nullptr;
+    QToolButton *TBtnExit = nullptr;
+    QLineEdit *EditCH = nullptr;
+    QLineEdit *EditZYH = nullptr;
+    QLineEdit *EditXM = nullptr;
+    TInputEditBDE *IEditYS = nullptr;
+    QLineEdit *EditCFH = nullptr;
+    QLineEdit *EditCFJE = nullptr;
+    TExpandComboBox *EdCmbBoxYPLB = nullptr;
+    TExpandComboBox *EdCmbBoxYF = nullptr;
+    QSpinBox *SEditZYTS = nullptr;
+    QSpinBox *SEditZYDJS = nullptr;
+    TInputEditBDE *IEditZJYFZ = nullptr;
+    TInputEditBDE *IEditYFZFZ = nullptr;
+    QCheckBox *CheckBoxDM = nullptr;
+    TInputEditBDE *IEditBZ = nullptr;
+    TWardGrid *tsGridCFLR = nullptr;
+    // The look-up edits placed over the grid's cells.
+    TInputEditBDE *IEditYPMC = nullptr;
+    TInputEditBDE *IEditPCMC = nullptr;
+    TInputEditBDE *IEditYFMC = nullptr;
+    TInputEditBDE *IEditXMYF = nullptr;
+    TInputEditBDE *IEditYFZF = nullptr;
+    TInputEditBDE *IEditPS = nullptr;
+
+    void FormShow() override;
+    void FormActivate() override;
+
+    // Enter in the bed (true) or admission-number field.
+    void FindEntryPatient(bool byBed);
+    void SetDrugListSource();
+    void LoadDispensingPharmacies();
+    void CategoryChanged();
+    void PharmacyChanged();
+    void NarcoticToggled();
+    void DoctorChosen();
+    void DiseaseChosen();
+    void AddPrescriptionLine();
+    void DeletePrescriptionLine();
+    // A key typed in a look-up column opens that column's look-up edit over
+    // the current cell; false when no edit opened.
+    bool OpenCellEditor(const QString &typed);
+    // Leaving each cell's look-up edit.
+    void PickDrug();
+    void PickFrequency();
+    void PickUsage();
+    void PickLineUsage();
+    void PickAdvice();
+    void PickSkinTest();
+    void TBtnSaveClick();
+
+    TOrderGridModel *Lines() const;
+    int LineCount() const;
+    const DrugListSource &DrugSource() const { return m_drugSource; }
+    QString Category() const;
+    QString Pharmacy() const { return m_pharmacy; }
+    bool Narcotic() const { return m_narcotic; }
+    // The line's quantity recomputed from its dose, frequency, days and unit.
+    void RecomputeQuantity(int row);
+    void RecomputeTotal();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void buildLookups();
+    // A key on the grid: true when the grid's own handling is done.
+    bool gridKey(QKeyEvent *key);
+    void arrangeForCategory();
+    void discardLines();
+    void cellChanged(int row, int column);
+    void takeGroupFromAbove(int row);
+    void spreadDown(int row, const QList<int> &columns);
+    bool cellLocked(int row, int column) const;
+    bool isHerbal() const;
+    void closeCellEditor(TInputEditBDE *edit);
+    void setLineColour(int row, const QString &selfPay);
+    bool CheckPrescriptionHeader();
+    bool CheckPrescriptionLines(QStringList *groups, bool *skinTest);
+    void focusCell(int row, int column);
+    void resetAfterSave();
+    ScripHeader header() const;
+    QList<ScripLine> lines(const QStringList &groups) const;
+
+    DrugListSource m_drugSource;
+    QString m_pharmacy, m_pharmacyKind;
+    int m_categoryIndex = -1, m_pharmacyIndex = -1;
+    bool m_narcotic = false;
+    QString m_doctorId, m_diseaseId, m_herbalUsage, m_herbalAdvice;
+    DoctorLevels m_levels;
+    int m_editRow = -1, m_editColumn = -1;
+    bool m_filling = false;
+    bool m_shown = false;
+};
+
+} // namespace ward
