@@ -45,7 +45,8 @@ protected:
             const char *caption;
         } templates[] = {{12, 1, "口服执行单"}, {11, 1, "注射执行单"}, {21, 2, "护理记录单"}};
         for (const auto &t : templates) {
-            db::execSql(conn(), QStringLiteral("INSERT INTO T_CTLTEMP VALUES ('9', :i, :t, :n)"),
+            db::execSql(conn(), QStringLiteral("INSERT INTO T_CTLTEMP (F_SYSID, F_TEMPID, F_TEMPTYPE, F_TEMPNAME) "
+                                               "VALUES ('9', :i, :t, :n)"),
                         {{QStringLiteral("i"), t.id}, {QStringLiteral("t"), t.type},
                          {QStringLiteral("n"), QString::fromUtf8(t.caption)}});
             db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC) "
