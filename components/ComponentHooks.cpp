@@ -1,10 +1,12 @@
 #include "components/ComponentHooks.h"
 #include "components/GridListing.h"
 #include "components/ReportTemplateWriter.h"
+#include "components/TFrm_Tpl_Preview.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 
 #include "app/BaseForms.h"
+#include "app/MenuRights.h"
 
 namespace ward {
 
@@ -35,6 +37,8 @@ void installComponentHooks()
     TWardGrid::setDefaultPrintHandler([](TWardGrid &grid, const QString &title) {
         PrintGridEh(&grid, title, QString(), QString());
     });
+    // The report-template menu previews its templates here.
+    setTemplatePreviewHook([](int templateId) { PreviewPrintTemplate(templateId); });
 }
 
 } // namespace ward

@@ -1,13 +1,13 @@
 #include "components/PageRenderer.h"
 
 #include "app/DialogHook.h"
+#include "components/TFrm_Tpl_Preview.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cmath>
 
@@ -135,14 +135,12 @@ bool printToPdf(const PageDocument &doc, const QString &path)
 
 int previewDocument(const PageDocument &doc, QWidget *parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    applyPageSetup(printer, doc.setup());
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PageDocumentPreview"));
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&doc](QPrinter *p) { printDocument(doc, *p); });
-    return execDialog(dialog);
+    // Every printed page of the program is looked at in the one preview window.
+    TFrm_Tpl_Preview preview(parent);
+    preview.setObjectName(QStringLiteral("PageDocumentPreview"));
+    preview.setDocument(doc);
+    preview.GotoPreviewPage(1);
+    return execDialog(preview);
 }
 
 } // namespace ward

@@ -28,8 +28,8 @@ bool printDocument(const PageDocument &doc, QPrinter &printer);
 // cannot be written.
 bool printToPdf(const PageDocument &doc, const QString &path);
 
-// Shows `doc` in the print preview ("打印预览", objectName
-// "PageDocumentPreview"), from which the user prints. Returns the dialog's
+// Shows `doc` in the program's one preview window (TFrm_Tpl_Preview,
+// "打印预览", objectName "PageDocumentPreview"), from which the user prints. Returns the dialog's
 // result.
 int previewDocument(const PageDocument &doc, QWidget *parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoEntry.h"
+#include "database/demo/DemoTemplates.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
 #include "database/demo/DemoModules.h"
@@ -445,6 +446,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoChargeRules(c);
         fillDemoAdmissions(c, today);
         fillDemoPrescriptions(c);
+        fillDemoTemplates(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction())
