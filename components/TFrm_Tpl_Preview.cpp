@@ -270,8 +270,6 @@ void TFrm_Tpl_Preview::updateActions()
     const bool canPrint = pageCount() > 0 && (!QPrinterInfo::availablePrinters().isEmpty()
                                               || m_printer->outputFormat() == QPrinter::PdfFormat);
     actPrint->setEnabled(canPrint);
-    actPrintAll->setEnabled(canPrint);
-    actPrintNo->setEnabled(canPrint);
     actPrinter->setEnabled(true);
 }
 

@@ -83,6 +83,8 @@ public:
 
     // The printer the print commands use (set up by "打印机").
     QPrinter &printer() { return *m_printer; }
+    // "打印当前页" is offered while there are pages and a printer (or a file).
+    void updateActions();
 
 signals:
     // The refresh button asked to query the template again.
@@ -97,7 +99,6 @@ private:
     void actPrintAllExecute(int tag);
     void actPrinterExecute();
     void setZoomItem(int item);
-    void updateActions();
     bool AskPrintPageRange(int &first, int &last);
 
     std::unique_ptr<TPrintTemplate> m_template;

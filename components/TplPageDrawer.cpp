@@ -89,6 +89,12 @@ void TplPageDrawer::DrawTemplatePage(int &col, int &row, bool drawAll)
             NewPreviewPage();
     } else if (m_tpl.Model == 1) {
         if (m_tpl.Grids.isEmpty()) {
+            // A full sheet left behind by the last record (nothing followed
+            // it then) gives the next label a new sheet.
+            if (m_tpl.ModelRowCount > 0 && row >= m_tpl.ModelRowCount) {
+                row = 0;
+                NewPreviewPage();
+            }
             DrawStaticElements(QPoint(cellWidth() * col, cellHeight() * row), drawAll);
             ++col;
             if (col >= m_tpl.ModelColCount) {

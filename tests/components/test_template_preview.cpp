@@ -1,0 +1,109 @@
+#include "components/PageRenderer.h"
+#include "components/TCCAdvControls.h"
+#include "components/TFrm_Tpl_Preview.h"
+#include "support/DialogRecorder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ward;
+
+namespace {
+
+PageDocument pages(int n)
+{
+    PageDocument doc(PageSetup{1000, 800, PageSetup::Portrait});
+    for (int i = 0; i < n; ++i)
+        doc.newPage().addText(QRect(100, 100, 600, 100), QStringLiteral("第%1页").arg(i + 1));
+    return doc;
+}
+
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
+}
+
+} // namespace
+
+TEST(TemplatePreview, PagesMoveByTheCommandsAndThePageEdit)
+{
+    TFrm_Tpl_Preview preview;
+    preview.setDocument(pages(3));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览"));
+    EXPECT_EQ(preview.cbbZoomComboBox->currentText(), QStringLiteral("100%")); // opens at 100%
+    EXPECT_EQ(preview.ThumbnailPreview1->count(), 3);
+    EXPECT_EQ(preview.currentPage(), 1);
+    preview.actNext->trigger();
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(preview.EdtPage->text(), QStringLiteral("2"));
+    preview.actLast->trigger();
+    preview.actNext->trigger(); // clamped to the last page
+    EXPECT_EQ(preview.currentPage(), 3);
+    preview.actFirst->trigger();
+    preview.actPrior->trigger();
+    EXPECT_EQ(preview.currentPage(), 1);
+    const struct {
+        const char *typed;
+        int page;
+    } typed[] = {{"2", 2}, {"9", 3}, {"", 1}};
+    for (const auto &t : typed) {
+        preview.EdtPage->setText(QString::fromUtf8(t.typed));
+        emit preview.EdtPage->editingFinished();
+        EXPECT_EQ(preview.currentPage(), t.page) << t.typed;
+    }
+    preview.actFullPage->trigger();
+    EXPECT_EQ(preview.cbbZoomComboBox->currentText(), QStringLiteral("整页"));
+    preview.actOrg->trigger();
+    EXPECT_EQ(preview.cbbZoomComboBox->currentIndex(), 5);
+}
+
+TEST(TemplatePreview, PrintsTheAskedPageRange)
+{
+    QTemporaryDir dir;
+    TFrm_Tpl_Preview preview;
+    preview.setDocument(pages(5));
+    const QString pdf = dir.filePath(QStringLiteral("range.pdf"));
+    preview.printer().setOutputFormat(QPrinter::PdfFormat);
+    preview.printer().setOutputFileName(pdf);
+    preview.updateActions();
+    EXPECT_TRUE(preview.actPrint->isEnabled());
+    testsupport::DialogRecorder rec;
+    rec.driveDialog = [&preview](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("指定打印页码范围"));
+        preview.rbPrintPage->setChecked(true);
+        preview.edtPageRange->setText(QStringLiteral("2-4"));
+        preview.btnPrint->click();
+        return int(QDialog::Accepted);
+    };
+    preview.actPrintNo->trigger();
+    EXPECT_EQ(pdfPages(pdf), 3);
+    EXPECT_TRUE(preview.pnlPrintPage->isHidden());
+
+    preview.GotoPreviewPage(4);
+    preview.actPrint->trigger(); // the current page
+    EXPECT_EQ(pdfPages(pdf), 1);
+}
+
+TEST(TemplatePreview, EveryPageModelShowsInTheOnePreviewWindow)
+{
+    testsupport::DialogRecorder rec;
+    int shown = -1;
+    rec.driveDialog = [&shown](QDialog &d) {
+        if (auto *p = qobject_cast<TFrm_Tpl_Preview *>(&d))
+            shown = p->pageCount();
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    previewDocument(pages(2));
+    EXPECT_EQ(shown, 2);
+}
