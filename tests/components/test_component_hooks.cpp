@@ -2,6 +2,7 @@
 #include "app/WardParameters.h"
 #include "components/ComponentHooks.h"
 #include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ TEST(ComponentHooks, UserInputSettingsReachTheLookupEditsOfAForm)
     UserParamFZSRF0.clear();
     UserParamIPTDRT.clear();
     UserParamRTNRUM.clear();
+    // The grids' print hook stays out of the tests that follow in this program.
+    TWardGrid::setDefaultPrintHandler({});
 }
 
 TEST(ComponentHooks, AnEditWithoutAChosenRowLosesItsText)
