@@ -12,7 +12,8 @@ PageDocument buildGridPrint(const QTableView *grid, const GridPrintOptions &o)
     BandedReport report;
     report.setup = o.setup;
     const int width = o.setup.pageWidth() - report.margins.left() - report.margins.right();
-    const GridReportBands bands = PrintDBGridEhOnReport(grid, width, o.fontSize);
+    GridReportBands bands = PrintDBGridEhOnReport(grid, width, o.title);
+    bands.fontSize = o.fontSize;
     if (bands.isEmpty())
         return PageDocument();
     const QList<int> rows = bands.rows();
