@@ -5,6 +5,7 @@
 #include "components/SheetXlsx.h"
 
 #include "app/DialogHook.h"
+#include "app/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,13 +256,22 @@ void SheetWindow::askOpen()
 
 void SheetWindow::askSave()
 {
-    QFileDialog dialog(this, QStringLiteral("保存文件"), QString(), kSheetFilter);
+    SaveSheetAs(sheetToSave(), this);
+}
+
+bool SaveSheetAs(const SheetDocument &sheet, QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("保存文件"), QString(), kSheetFilter);
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SaveToFile(dialog.selectedFiles().first());
+        return false;
+    QString error;
+    if (writeXlsxFile(sheet, dialog.selectedFiles().first(), &error))
+        return true;
+    ShowError(error);
+    return false;
 }
 
 void SheetWindow::setupPrinter()

@@ -68,4 +68,9 @@ private:
     void setupPrinter();
 };
 
+// Asks where to save a spreadsheet file ("保存文件", xlsx) and writes `sheet`
+// there; a file that cannot be written is said. False when cancelled or not
+// written.
+bool SaveSheetAs(const SheetDocument &sheet, QWidget *parent);
+
 } // namespace ward

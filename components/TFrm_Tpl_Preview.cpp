@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "components/PageRenderer.h"
+#include "components/SheetWindow.h"
 #include "components/TCCAdvControls.h"
 
 #include <QApplication>
@@ -113,7 +114,9 @@ void TFrm_Tpl_Preview::buildUi()
     TlBtnExport->setObjectName(QStringLiteral("TlBtnExport"));
     TlBtnExport->setText(QStringLiteral("导出"));
     TlBtnExport->setToolTip(QStringLiteral("结果导出"));
-    tlb1->addWidget(TlBtnExport)->setVisible(false);
+    m_exportAction = tlb1->addWidget(TlBtnExport);
+    m_exportAction->setVisible(false);
+    connect(TlBtnExport, &QToolButton::clicked, this, [this] { SaveSheetAs(exportSheet(), this); });
     actPrinter->setToolTip(QStringLiteral("打印机设置"));
     tlb1->addActions({actPrinter, actPrintAll, actOrg, actPageWidth, actFullPage});
     cbbZoomComboBox = new TCCAdvComboBox(tlb1);
@@ -206,6 +209,14 @@ bool TFrm_Tpl_Preview::LoadTemplate(const QVariantList &args, const QString &sys
 {
     return m_template->LoadTemplate(args, sysId, tempId);
 }
+
+void TFrm_Tpl_Preview::setExportOffered(bool offered)
+{
+    m_exportAction->setVisible(offered);
+    m_drawer.keepExport = offered;
+}
+
+bool TFrm_Tpl_Preview::exportOffered() const { return m_exportAction->isVisible(); }
 
 void TFrm_Tpl_Preview::BeginTemplateDoc()
 {
@@ -432,6 +443,7 @@ bool PreviewPrintTemplate(int tempId)
         return false;
     }
     preview.TlBtnRefresh->setVisible(true);
+    preview.setExportOffered(preview.Template().MenuShow == 1);
     bool refresh = false;
     QObject::connect(&preview, &TFrm_Tpl_Preview::refreshRequested, &preview, [&refresh] { refresh = true; });
     preview.PreviewWholeTemplate();

@@ -81,6 +81,13 @@ public:
     TCCAdvEdit *edtPageRange = nullptr;
     QPushButton *btnPrint = nullptr, *Button1 = nullptr;
 
+    // "结果导出": the button is offered (and the grid's rows kept for it)
+    // for a template whose menu shows it; call before drawing.
+    void setExportOffered(bool offered);
+    bool exportOffered() const;
+    // The page's titles, headings and rows as a spreadsheet file.
+    SheetDocument exportSheet() const { return m_drawer.exportSheet(); }
+
     // The printer the print commands use (set up by "打印机").
     QPrinter &printer() { return *m_printer; }
     // "打印当前页" is offered while there are pages and a printer (or a file).
@@ -101,6 +108,7 @@ private:
     void setZoomItem(int item);
     bool AskPrintPageRange(int &first, int &last);
 
+    QAction *m_exportAction = nullptr;
     std::unique_ptr<TPrintTemplate> m_template;
     TplPageDrawer m_drawer;
     std::unique_ptr<QPrinter> m_printer;

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <limits>
 
 namespace ward {
 
@@ -93,6 +94,7 @@ void TplPageDrawer::DrawGridPages(bool drawAll)
     }
     TxxGrid &grid = m_tpl.Grids.first();
     applyMasterDetail(grid);
+    ++m_exportInstance;
     if (grid.visible) {
         grid.clearPaging();
         // An empty list still prints its page with the headings and totals.
@@ -102,6 +104,7 @@ void TplPageDrawer::DrawGridPages(bool drawAll)
                 NewPreviewPage();
             firstPage = false;
             DrawStaticElements(QPoint(0, 0), drawAll);
+            keepExportTitles();
             FitGridColumns(grid);
             if (drawAll || grid.printHeader)
                 DrawGridHeadings(grid, QPoint(0, 0), drawAll);
@@ -125,6 +128,7 @@ void TplPageDrawer::DrawLabelSheetGrid(int &col, int &row, bool drawAll)
     applyMasterDetail(grid);
     if (!grid.visible)
         return;
+    ++m_exportInstance;
     grid.clearPaging();
     const int across = std::max(1, m_tpl.ModelColCount);
     const int down = std::max(1, m_tpl.ModelRowCount);
@@ -139,6 +143,7 @@ void TplPageDrawer::DrawLabelSheetGrid(int &col, int &row, bool drawAll)
         }
         const QPoint origin(cellWidth() * col, cellHeight() * row);
         DrawStaticElements(origin, drawAll);
+        keepExportTitles();
         FitGridColumns(grid);
         if (drawAll || grid.printHeader)
             DrawGridHeadings(grid, origin, drawAll);
@@ -216,7 +221,15 @@ void TplPageDrawer::DrawGridHeadings(TxxGrid &grid, const QPoint &origin, bool d
         line(QPoint(left, bottom), QPoint(x, bottom), pen, grid.borderColor);
 }
 
-bool TplPageDrawer::drawSummaryRow(TxxGrid &grid, int kind, int left, int top, bool drawAll)
+void TplPageDrawer::keepExportTitles()
+{
+    if (!keepExport || m_exportTitlesKept)
+        return;
+    m_exportTitles = ExportTitles;
+    m_exportTitlesKept = true;
+}
+
+bool TplPageDrawer::drawSummaryRow(TxxGrid &grid, int kind, int left, int top, bool drawAll, int afterRow)
 {
     QList<int> shown;
     bool any = false;
@@ -244,6 +257,10 @@ bool TplPageDrawer::drawSummaryRow(TxxGrid &grid, int kind, int left, int top, b
                 else
                     value = c.sumName[kind];
                 DrawCellText(value, QRect(x + 5, top, c.width - 10, grid.detailHeight), grid.detailFont, c.align);
+                if (keepExport) {
+                    m_exportRows[{m_exportInstance, afterRow, kind + 1}][i] = value;
+                    m_exportColumns.insert(i);
+                }
                 started = true;
             }
             x += c.width;
@@ -307,6 +324,13 @@ void TplPageDrawer::DrawGridRows(TxxGrid &grid, const QPoint &origin, bool drawA
         }
         for (int r = 0; r < rules.size(); ++r)
             ruleValues[r] = m_tpl.GetColumnValue(grid.columns.at(rules.at(r)).field);
+        if (keepExport) {
+            QMap<int, QString> &cells = m_exportRows[{m_exportInstance, detail.recNo(), 0}];
+            for (int s = 0; s < shown.size(); ++s) {
+                cells[shown.at(s)] = texts.at(s);
+                m_exportColumns.insert(shown.at(s));
+            }
+        }
 
         int x = left;
         for (int s = 0; s < shown.size(); ++s) {
@@ -359,7 +383,7 @@ void TplPageDrawer::DrawGridRows(TxxGrid &grid, const QPoint &origin, bool drawA
                         line(QPoint(left, top), QPoint(right, top), 1, grid.lineColor);
                 }
             }
-            if (drawSummaryRow(grid, 0, left, top, drawAll)) {
+            if (drawSummaryRow(grid, 0, left, top, drawAll, detail.recNo() - 1)) {
                 top += grid.detailHeight;
                 if (hlines)
                     line(QPoint(left, top), QPoint(right, top), 1, grid.lineColor);
@@ -370,7 +394,7 @@ void TplPageDrawer::DrawGridRows(TxxGrid &grid, const QPoint &origin, bool drawA
             }
         }
     }
-    if (detail.eof() && drawSummaryRow(grid, 1, left, top, drawAll)) {
+    if (detail.eof() && drawSummaryRow(grid, 1, left, top, drawAll, std::numeric_limits<int>::max())) {
         top += grid.detailHeight;
         if (hlines)
             line(QPoint(left, top), QPoint(right, top), 1, grid.lineColor);

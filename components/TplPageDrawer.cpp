@@ -49,6 +49,11 @@ void TplPageDrawer::BeginTemplateDoc()
     m_doc.newPage();
     m_tpl.PageCounter = 0; // every document counts its pages from 1
     m_inDoc = true;
+    m_exportRows.clear();
+    m_exportColumns.clear();
+    m_exportTitles.clear();
+    m_exportTitlesKept = false;
+    m_exportInstance = 0;
 }
 
 void TplPageDrawer::NewPreviewPage() { m_doc.newPage(); }
@@ -81,10 +86,12 @@ void TplPageDrawer::DrawTemplatePage(int &col, int &row, bool drawAll)
     TplDataSet *main = m_tpl.MainDataSet.get();
     const bool moreRecords = main && main->isOpen() && main->hasNext();
     if (m_tpl.Model == 0) {
-        if (m_tpl.Grids.isEmpty())
+        if (m_tpl.Grids.isEmpty()) {
             DrawStaticElements(QPoint(0, 0), drawAll);
-        else
+            keepExportTitles();
+        } else {
             DrawGridPages(drawAll);
+        }
         if (moreRecords)
             NewPreviewPage();
     } else if (m_tpl.Model == 1) {

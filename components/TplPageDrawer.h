@@ -1,10 +1,14 @@
 #pragma once
 #include "components/PageModel.h"
+#include "components/SheetDocument.h"
 #include "components/TPrintTemplate.h"
 
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
+#include <map>
+#include <tuple>
 
 namespace ward {
 
@@ -59,6 +63,13 @@ public:
 
     QList<Ttitle> ExportTitles;
 
+    // The spreadsheet export ("结果导出"): with `keepExport` set, the grid's
+    // drawing keeps the titles of the first page, the headings, every detail
+    // and summary row and the titles below, whatever page or column page
+    // they were drawn on. A new document starts it again.
+    bool keepExport = false;
+    SheetDocument exportSheet() const;
+
 private:
     Page &page();
     void line(const QPoint &from, const QPoint &to, int width, int color);
@@ -67,7 +78,8 @@ private:
     bool isShown(const TxxGrid &grid, int index, bool drawAll) const;
     void applyMasterDetail(const TxxGrid &grid);
     void pageColumns(TxxGrid &grid);
-    bool drawSummaryRow(TxxGrid &grid, int kind, int left, int top, bool drawAll);
+    bool drawSummaryRow(TxxGrid &grid, int kind, int left, int top, bool drawAll, int afterRow);
+    void keepExportTitles();
     int cellWidth() const;
     int cellHeight() const;
 
@@ -77,6 +89,14 @@ private:
     int m_paperHeight = 2970;
     bool m_inDoc = false;
     bool m_drawAll = false;
+
+    // Export rows by (grid instance, detail row, 0 detail / 1 page sum / 2 total):
+    // the cell texts by grid column.
+    std::map<std::tuple<int, int, int>, QMap<int, QString>> m_exportRows;
+    QSet<int> m_exportColumns;
+    QList<Ttitle> m_exportTitles;
+    bool m_exportTitlesKept = false;
+    int m_exportInstance = 0;
 };
 
 } // namespace ward

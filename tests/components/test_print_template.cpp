@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 #include "components/PageRenderer.h"
+#include "components/SheetDocument.h"
 #include "components/TCCAdvControls.h"
 #include "components/TFrm_Tpl_ParamValue.h"
 #include "components/TFrm_Tpl_Preview.h"
@@ -325,6 +326,34 @@ TEST_P(PrintTemplateTest, GridMergesHeadingsAndSumsPagesAndTotal)
     const PageText *total = p2.findText(QStringLiteral("合计"));
     for (const PageText &x : p2.textItems())
         EXPECT_LE(x.rect.top(), total->rect.top()) << x.text.toStdString();
+
+    // "结果导出": the title over the grid's width, the lowest headings, every
+    // row and summary row in the order printed, whatever page they fell on.
+    TPrintTemplate again;
+    ASSERT_TRUE(again.LoadTemplate({}, QStringLiteral("9"), 2));
+    TplPageDrawer d(again);
+    d.keepExport = true;
+    d.SetTemplatePaperSize(again.Width, again.Height);
+    d.BeginTemplateDoc();
+    d.DrawWholeTemplate();
+    d.EndTemplateDoc();
+    const SheetDocument sheet = d.exportSheet();
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("费用清单"));
+    EXPECT_EQ(sheet.mergeAt(1, 4), (SheetRange{1, 1, 1, 4}));
+    const QStringList headings{QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("备注"),
+                               QStringLiteral("金额加数量")};
+    for (int c = 0; c < headings.size(); ++c)
+        EXPECT_EQ(sheet.text(2, c + 1), headings.at(c));
+    const struct {
+        int row;
+        const char *amount, *note;
+    } rows[] = {{3, "10", "01"},  {6, "40", "02"},      {7, "100", "小计"},
+                {8, "50.25", "03"}, {9, "50.25", "小计"}, {10, "150.25", "合计"}};
+    for (const auto &r : rows) {
+        EXPECT_EQ(sheet.text(r.row, 1), QString::fromUtf8(r.amount)) << r.row;
+        EXPECT_EQ(sheet.text(r.row, 3), QString::fromUtf8(r.note)) << r.row;
+    }
+    EXPECT_EQ(sheet.lastUsedRow(), 10);
 }
 
 TEST_P(PrintTemplateTest, MissingTemplateAndBrokenSqlFailWithTheirMessage)
