@@ -124,6 +124,15 @@ void HandleLoopException(std::exception_ptr error)
     }
 }
 
+void RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        HandleLoopException(std::current_exception());
+    }
+}
+
 WardApplication::WardApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool WardApplication::notify(QObject *receiver, QEvent *event)

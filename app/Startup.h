@@ -65,6 +65,10 @@ QString exceptionMessage(std::exception_ptr error);
 // The message loop's handler: shows what a command raised; the silent abort
 // of a question's Cancel passes without a message.
 void HandleLoopException(std::exception_ptr error);
+// Runs a command's handler as the message loop would: whatever it raises is
+// shown (HandleLoopException), a question's Cancel ends it silently. For
+// handlers connected to signals, which Qt would not let an exception leave.
+void RunGuarded(const std::function<void()> &handler);
 
 // The application object of the program: exceptions raised by a command
 // reach HandleLoopException and the loop goes on.

@@ -15,6 +15,8 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "orders/OrderExecDepartments.h"
+#include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
@@ -127,34 +129,10 @@ TOrderEntryPage::TOrderEntryPage(TfrmBQ_YZLL &screen) : QObject(&screen), m_scre
     (new QGridLayout(screen.TSZCYYZ))->addWidget(herbalNote, 0, 0);
 
     // The single look-ups that stand over a field while it is typed in.
-    IEditYPMC = lookup(screen.TSXYZCYYZ, "IEditYPMC", QStringLiteral("VW_BQ_FBYP00"),
-                       {{"YPMC00", u("药品名称"), 180, true},
-                        {"YPGG00", u("规格"), 100, true},
-                        {"YPBM00", u("编码"), 60, false},
-                        {"PYSM00", u("拼音"), 60, false},
-                        {"WBSM00", u("五笔"), 60, false},
-                        {"YPNM00", u("内码"), 0, false},
-                        {"YBLBMC", u("类别"), 40, true},
-                        {"ZFBL00", u("自付比例"), 50, true}},
-                       QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YPBM00"));
+    IEditYPMC = MakeDrugLookup(screen.TSXYZCYYZ, "IEditYPMC");
     IEditYPMC->QueryOption().MemoFieldName = QStringLiteral("YPSYSM");
-    IEditKZYS = lookup(screen.TSXYZCYYZ, "IEditKZYS", QStringLiteral("VW_BQ_YSBM00"),
-                       {{"ZWXM00", u("姓名"), 80, true},
-                        {"XKH000", u("胸卡号"), 60, true},
-                        {"PYSM00", u("拼音"), 50, false},
-                        {"WBSM00", u("五笔"), 50, false},
-                        {"YGBH00", u("编号"), 0, false},
-                        {"MZDJ00", u("麻醉"), 0, false},
-                        {"DPDJ00", u("毒品"), 0, false},
-                        {"SJDJ00", u("精神"), 0, false},
-                        {"CFJB00", u("处方"), 0, false}},
-                       QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("XKH000"));
-    IEditYFZF = lookup(screen.TSXYZCYYZ, "IEditYFZF", QStringLiteral("BM_YPYFSM"),
-                       {{"YFSMMC", u("嘱咐"), 140, true},
-                        {"PYSM00", u("拼音"), 50, false},
-                        {"WBSM00", u("五笔"), 50, false},
-                        {"YFSMID", u("编号"), 0, false}},
-                       QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PYSM00"));
+    IEditKZYS = MakeDoctorLookup(screen.TSXYZCYYZ, "IEditKZYS");
+    IEditYFZF = MakeInstructionLookup(screen.TSXYZCYYZ, "IEditYFZF");
     for (TInputEditBDE *l : {IEditYPMC, IEditKZYS, IEditYFZF})
         l->hide();
     connect(IEditKZYS, &TInputEditBDE::exited, this, [this] { TakeChosenDoctor(); });
@@ -166,13 +144,6 @@ TOrderEntryPage::TOrderEntryPage(TfrmBQ_YZLL &screen) : QObject(&screen), m_scre
     });
     for (QWidget *w : screen.PanelYZLR->findChildren<QWidget *>())
         w->installEventFilter(this);
-}
-
-TInputEditBDE *TOrderEntryPage::lookup(QWidget *parent, const char *name, const QString &table,
-                                       const QList<std::tuple<QString, QString, int, bool>> &fields,
-                                       const QString &pinyin, const QString &wubi, const QString &code)
-{
-    return CreateLookupEdit(parent, name, table, fields, pinyin, wubi, code);
 }
 
 void TOrderEntryPage::buildWesternPage(QWidget *page)
@@ -189,16 +160,7 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     UMEditMCYLX = edit("UMEditMCYLX");
     decimalField(UMEditMCYLX, 10, 4);
     LabelJLDWX = label(QString(), "LabelJLDWX");
-    IEditYFX = lookup(page, "IEditYFX", QStringLiteral("BM_YPYF00"),
-                      {{"YPYFMC", u("用法"), 80, true},
-                       {"PYSM00", u("拼音"), 40, false},
-                       {"WBSM00", u("五笔"), 40, false},
-                       {"YFID00", u("编号"), 0, false},
-                       {"YXTZBZ", u("同组"), 0, false},
-                       {"MRQSSJ", u("起始时间"), 0, false},
-                       {"YFLBID", u("类别"), 0, false}},
-                      QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YFID00"));
-    IEditYFX->QueryOption().FilterStr = QStringLiteral("YPYFBZ = 1");
+    IEditYFX = MakeUsageLookup(page, "IEditYFX", QStringLiteral("YPYFBZ = 1"));
     IEditPCX = frequencyLookup(page, "IEditPCX");
     LabelZQDWX = label(u("天"), "LabelZQDWX");
     EditYFZFX = edit("EditYFZFX");
@@ -207,16 +169,8 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     EdCmbBoxCLLBX = new TExpandComboBox(page);
     EdCmbBoxCLLBX->setObjectName(QStringLiteral("EdCmbBoxCLLBX"));
     LabelPS = label(u("皮试"), "LabelPS");
-    IEditPSX = lookup(page, "IEditPSX", QStringLiteral("BM_PS0000"),
-                      {{"PSMC00", u("皮试"), 100, true}, {"PSDM00", u("代码"), 50, true}, {"PSID00", u("编号"), 0, false}},
-                      QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PSDM00"));
-    IEditBZDX = lookup(page, "IEditBZDX", QStringLiteral("BM_DMZD00"),
-                       {{"BZMC00", u("病症"), 120, true},
-                        {"BZBH00", u("编号"), 60, true},
-                        {"PYSM00", u("拼音"), 40, false},
-                        {"WBSM00", u("五笔"), 40, false},
-                        {"BZID00", u("内码"), 0, false}},
-                       QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("BZBH00"));
+    IEditPSX = MakeSkinTestLookup(page, "IEditPSX");
+    IEditBZDX = MakeDiseaseLookup(page, "IEditBZDX");
     UMEditLYLX = edit("UMEditLYLX");
     decimalField(UMEditLYLX, 10, 4);
     LabelFYDWX = label(QString(), "LabelFYDWX");
@@ -259,14 +213,7 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
 
 TInputEditBDE *TOrderEntryPage::frequencyLookup(QWidget *page, const char *name)
 {
-    return lookup(page, name, QStringLiteral("VW_BM_PC0000"),
-                  {{"PCMC00", u("频次"), 60, true},
-                   {"SM0000", u("说明"), 100, true},
-                   {"PCID00", u("编号"), 0, false},
-                   {"ZQCS00", u("次数"), 0, false},
-                   {"ZQCD00", u("周期"), 0, false},
-                   {"ZQDW00", u("单位"), 0, false}},
-                  QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PCMC00"));
+    return MakeFrequencyLookup(page, name);
 }
 
 void TOrderEntryPage::buildNonDrugPage(QWidget *page)
@@ -278,19 +225,7 @@ void TOrderEntryPage::buildNonDrugPage(QWidget *page)
     EditKZYSF = edit("EditKZYSF", true);
     EdCmbBoxYZLBF = new TExpandComboBox(page);
     EdCmbBoxYZLBF->setObjectName(QStringLiteral("EdCmbBoxYZLBF"));
-    IEditZLXMMCF = lookup(page, "IEditZLXMMCF", QStringLiteral("VW_BQ_FBFYYZ"),
-                          {{"ZLXMJC", u("项目名称"), 160, true},
-                           {"ZLXMBH", u("编码"), 60, false},
-                           {"PYSM00", u("拼音"), 50, false},
-                           {"WBSM00", u("五笔"), 50, false},
-                           {"DW0000", u("单位"), 40, true},
-                           {"ZLXMID", u("内码"), 0, false},
-                           {"SFJE00", u("单价"), 50, true},
-                           {"YBLBMC", u("类别"), 40, true},
-                           {"ZFBL00", u("自付比例"), 50, true},
-                           {"LBBH00", u("类别号"), 0, false},
-                           {"BZ0000", u("备注"), 0, false}},
-                          QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("ZLXMBH"));
+    IEditZLXMMCF = MakeItemLookup(page, "IEditZLXMMCF");
     IEditZLXMMCF->setMinimumWidth(200);
     IEditPCF = frequencyLookup(page, "IEditPCF");
     LabelZQDWF = label(u("天"), "LabelZQDWF");
@@ -535,28 +470,8 @@ void TOrderEntryPage::SetDrugLookupSource()
 
 void TOrderEntryPage::SetNonDrugLookupSource()
 {
-    IEditZLXMMCF->clear();
-    IEditZLXMMCF->ResultValues.clear();
-    const t_BRXXRecord *p = m_screen.CurrentPatient();
-    TQueryOption &o = IEditZLXMMCF->QueryOption();
-    o.FilterParams.clear();
-    const bool insured = p && !p->YBZXLB.trimmed().isEmpty() && p->YBZXLB.trimmed() != QLatin1String("0");
-    const QString category = EdCmbBoxYZLBF->currentValue();
-    const bool all = EdCmbBoxYZLBF->currentIndex() <= 0 || category.isEmpty() || category == QLatin1String("0");
-    QStringList conditions;
-    if (insured) {
-        o.TableName = QStringLiteral("VW_BQ_YBFYYZ");
-        conditions << QStringLiteral("((SFSFXM = 'Y' AND YBZXLB = :YBZXLB AND YBBRLB = :YBBRLB) OR SFSFXM = 'N')");
-        o.FilterParams.insert(QStringLiteral("YBZXLB"), p->YBZXLB.trimmed());
-        o.FilterParams.insert(QStringLiteral("YBBRLB"), p->YBBRLB.trimmed());
-    } else {
-        o.TableName = QStringLiteral("VW_BQ_FBFYYZ");
-    }
-    if (!all) {
-        conditions << QStringLiteral("LBBH00 = :LBBH00");
-        o.FilterParams.insert(QStringLiteral("LBBH00"), category.toLongLong());
-    }
-    o.FilterStr = conditions.join(QStringLiteral(" AND "));
+    const QString category = EdCmbBoxYZLBF->currentIndex() <= 0 ? QString() : EdCmbBoxYZLBF->currentValue();
+    SetItemLookupSource(IEditZLXMMCF, m_screen.CurrentPatient(), category);
 }
 
 // ---------------------------------------------------------------------------
@@ -958,20 +873,12 @@ void TOrderEntryPage::TakeChosenItem()
 
 void TOrderEntryPage::fillDepartments()
 {
-    // The departments that carry the item out are not kept in this
-    // database: the patient's own department does.
-    QStringList items, values;
-    if (const t_BRXXRecord *p = m_screen.CurrentPatient()) {
-        db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT a.DQKS00, b.BMMC00 FROM ZY_BRXXB0 a JOIN BM_BMBM00 b "
-                                                     "ON b.BMBH00 = a.DQKS00 WHERE a.ZYID00 = :stay"));
-        q.bind(QStringLiteral("stay"), qint64(p->ZYID00)).exec();
-        if (q.next()) {
-            items << q.text(QStringLiteral("BMMC00")).trimmed();
-            values << IdText(q.number(QStringLiteral("DQKS00")));
-        }
-    }
-    EdCmbBoxZXKSF->setItemsAndValues(items, values);
-    EdCmbBoxZXKSF->setCurrentIndex(items.isEmpty() ? -1 : 0);
+    ExecDepartments d;
+    if (const t_BRXXRecord *p = m_screen.CurrentPatient())
+        d = LoadExecDepartments(frmDB()->DBHis(), valueAt(IEditZLXMMCF->ResultValues, 5).toDouble(), CurrentWardId,
+                                p->ZYID00, p->DQKS00);
+    EdCmbBoxZXKSF->setItemsAndValues(d.names, d.ids);
+    EdCmbBoxZXKSF->setCurrentIndex(d.chosen);
 }
 
 void TOrderEntryPage::TakeChosenNonDrugFrequency()

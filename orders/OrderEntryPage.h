@@ -141,9 +141,6 @@ private:
     void buildWesternPage(QWidget *page);
     void buildNonDrugPage(QWidget *page);
     TInputEditBDE *frequencyLookup(QWidget *page, const char *name);
-    TInputEditBDE *lookup(QWidget *parent, const char *name, const QString &table,
-                          const QList<std::tuple<QString, QString, int, bool>> &fields, const QString &pinyin,
-                          const QString &wubi, const QString &code);
     void swapIn(TInputEditBDE *lookupEdit, QLineEdit *over, QChar first);
     void swapOut(TInputEditBDE *lookupEdit);
     void setFieldEnabled(QWidget *w, bool enabled, bool clear = false);

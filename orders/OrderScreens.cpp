@@ -4,6 +4,8 @@
 #include "orders/UnitBQ_Pscl.h"
 #include "orders/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "orders/UnitBQ_YZQBTZ.h"
+#include "orders/UnitBQ_YZYTZ.h"
 #include "orders/UnitBQ_Yzcd.h"
 
 namespace ward {
@@ -16,6 +18,8 @@ void RegisterOrderScreens()
     // Opened by the form name "frmBQ_PSCL" from the order and execution
     // screens, and shown modally by the menu command BQ_Z_PSYZCL.
     registerScreen<TfrmBQ_Pscl>(QStringLiteral("TfrmBQ_Pscl"));
+    registerScreen<TfrmBQ_YZQBTZ>(QStringLiteral("TfrmBQ_YZQBTZ"));
+    registerScreen<TfrmBQ_YZYTZ>(QStringLiteral("TfrmBQ_YZYTZ"));
 }
 
 } // namespace ward

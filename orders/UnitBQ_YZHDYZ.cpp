@@ -47,13 +47,7 @@ TfrmBQ_YZHDYZ::TfrmBQ_YZHDYZ(QWidget *parent) : TfrmRootModel(parent)
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     auto guardedClick = [this](void (TfrmBQ_YZHDYZ::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (...) {
-                HandleLoopException(std::current_exception());
-            }
-        };
+        return [this, handler] { RunGuarded([&] { (this->*handler)(); }); };
     };
     connect(btnOK, &QPushButton::clicked, this, guardedClick(&TfrmBQ_YZHDYZ::btnOKClick));
     connect(btnExit, &QPushButton::clicked, this, guardedClick(&TfrmBQ_YZHDYZ::btnExitClick));

@@ -20,6 +20,8 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "orders/OrderCheckMode.h"
+#include "orders/OrderLookups.h"
+#include "orders/OrderStopMode.h"
 #include "orders/TOrderGridModel.h"
 
 #include <QAction>
@@ -50,17 +52,6 @@ namespace {
 const QString kCaptionOrders = QStringLiteral("医嘱维护");
 const QString kCaptionManage = QStringLiteral("医嘱管理");
 const QString kAll = QStringLiteral("全部");
-
-// Runs a handler of the screen as the message loop would: whatever it
-// raises is shown, a question's Cancel ends it silently.
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleLoopException(std::current_exception());
-    }
-}
 
 bool stateIn(int state, std::initializer_list<int> states)
 {
@@ -542,7 +533,7 @@ void TfrmBQ_YZLL::buildForm()
 
     // Commands.
     auto bind = [this](QToolButton *b, void (TfrmBQ_YZLL::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     };
     bind(TBtnRefresh, &TfrmBQ_YZLL::TBtnRefreshClick);
     bind(TBtnAdd, &TfrmBQ_YZLL::TBtnAddClick);
@@ -559,7 +550,7 @@ void TfrmBQ_YZLL::buildForm()
     bind(TBtnPS, &TfrmBQ_YZLL::TBtnPSClick);
     bind(TBtnPrint, &TfrmBQ_YZLL::TBtnPrintClick);
     auto bindAction = [this](QAction *a, void (TfrmBQ_YZLL::*handler)()) {
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     };
     bindAction(N1, &TfrmBQ_YZLL::N1Click);
     bindAction(N2, &TfrmBQ_YZLL::N2Click);
@@ -568,12 +559,12 @@ void TfrmBQ_YZLL::buildForm()
 
     connect(ListViewBRXX, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling)
-            guarded([&] { ListViewBRXXSelectItem(row); });
+            RunGuarded([&] { ListViewBRXXSelectItem(row); });
     });
     auto bindCombo = [this](QComboBox *c, void (TfrmBQ_YZLL::*handler)()) {
         connect(c, &QComboBox::currentIndexChanged, this, [this, handler] {
             if (!m_filling)
-                guarded([&] { (this->*handler)(); });
+                RunGuarded([&] { (this->*handler)(); });
         });
     };
     bindCombo(EpCmbBoxZDYZ, &TfrmBQ_YZLL::EpCmbBoxZDYZChange);
@@ -581,7 +572,7 @@ void TfrmBQ_YZLL::buildForm()
     bindCombo(EpCmbBoxYZLB, &TfrmBQ_YZLL::EpCmbBoxYZLBChange);
     bindCombo(EdCmbBoxYE, &TfrmBQ_YZLL::EdCmbBoxYEChange);
     connect(PageControlYZLR, &QTabWidget::currentChanged, this, [this](int page) { m_entryPage = page; });
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([&] { Timer1Timer(); }); });
 
     ReturnToBrowse();
 }
@@ -606,8 +597,7 @@ void TfrmBQ_YZLL::ensureModeWidgets()
     tsGridYZHD->setObjectName(QStringLiteral("tsGridYZHD"));
     m_checkArea->layout()->addWidget(tsGridYZHD);
 
-    IEditTZYS = new TInputEditBDE(PanelYZTZ);
-    IEditTZYS->setObjectName(QStringLiteral("IEditTZYS"));
+    IEditTZYS = MakeDoctorLookup(PanelYZTZ, "IEditTZYS");
     LabelTZYS = new QLabel(QStringLiteral("停止医生"), PanelYZTZ);
     LabelTZYS->setObjectName(QStringLiteral("LabelTZYS"));
     MaskEditTZSJ = new QLineEdit(PanelYZTZ);
@@ -1214,7 +1204,6 @@ void TfrmBQ_YZLL::EnterMode(int mode)
         for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnSave})
             b->setEnabled(true);
         if (m_editIsDrug) {
-            SetupDrugOrderEditGrid(*tsGridYZXG);
             PanelYPYZXG->show();
         } else {
             PanelFYPYZXG->show();
@@ -1239,12 +1228,9 @@ void TfrmBQ_YZLL::EnterMode(int mode)
     case ModeCancel: {
         const bool stop = mode == ModeStop;
         (stop ? TBtnStop : TBtnCancel)->setEnabled(true);
-        SetupOrderStopGrid(stop ? 0 : 1, *tsGridYZTZ);
-        FillOrderStopGrid(StopOrderRows, int(StopOrderRows.size()) - 1, *tsGridYZTZ);
-        LabelTZYS->setText(stop ? QStringLiteral("停止医生") : QStringLiteral("撤消医生"));
-        LabelTZSJ->setText(stop ? QStringLiteral("停止时间") : QStringLiteral("撤消时间"));
         PanelYZTZ->show();
         LabelZT->setText(stop ? QStringLiteral("医嘱停止") : QStringLiteral("医嘱撤消"));
+        StopMode()->ShowStopPanel(!stop);
         break;
     }
     default:
@@ -1288,36 +1274,6 @@ void TfrmBQ_YZLL::DropUnsavedOrders()
     PendingDrugOrderCount = 0;
     PendingNonDrugOrders.clear();
     PendingNonDrugOrderCount = 0;
-}
-
-// ---------------------------------------------------------------------------
-// Hooks of the working modes this build does not have yet (entry and check:
-// UnitBQ_YZLLModes.cpp)
-// ---------------------------------------------------------------------------
-
-void TfrmBQ_YZLL::PrepareEditMode(const t_GroupXXRecord &order) { EditDrugOrder = {}; EditNonDrugOrder = {}; Q_UNUSED(order); }
-void TfrmBQ_YZLL::AddEditLine() { ShowNotAvailable(); }
-bool TfrmBQ_YZLL::SaveEditedOrder()
-{
-    ShowNotAvailable();
-    return false;
-}
-bool TfrmBQ_YZLL::RunStop()
-{
-    ShowNotAvailable();
-    return false;
-}
-bool TfrmBQ_YZLL::RunCancel()
-{
-    ShowNotAvailable();
-    return false;
-}
-void TfrmBQ_YZLL::PauseOrders(const QList<int> &) { ShowNotAvailable(); }
-void TfrmBQ_YZLL::ResumeOrders(const QList<int> &) { ShowNotAvailable(); }
-bool TfrmBQ_YZLL::MoveOrder(int, bool)
-{
-    ShowNotAvailable();
-    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1556,8 +1512,8 @@ void TfrmBQ_YZLL::TBtnEditClick()
         const t_GroupXXRecord order = OrderRows.at(rule.rows.first());
         m_editIsDrug = order.LB0000 != QLatin1String("1");
         DeletedEditLineIds.clear();
-        PrepareEditMode(order);
         EnterMode(ModeEdit);
+        PrepareEditMode(order);
         return;
     }
     if (m_mode == ModeCheck) {
@@ -1585,8 +1541,8 @@ void TfrmBQ_YZLL::TBtnEditClick()
         order.YZZT00 = h.YZZT00;
         m_editIsDrug = kind == QLatin1String("0");
         DeletedEditLineIds.clear();
-        PrepareEditMode(order);
         EnterMode(ModeEditFromCheck);
+        PrepareEditMode(order);
     }
 }
 
@@ -1965,6 +1921,10 @@ bool TfrmBQ_YZLL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         ShowNotAvailable();
         return true;
     }
+    if (key == Qt::Key_F2 && mods == Qt::NoModifier) {
+        StepTerm();
+        return true;
+    }
     if (mods == Qt::AltModifier) {
         switch (key) {
         case Qt::Key_0:
@@ -2108,7 +2068,7 @@ bool TfrmBQ_YZLL::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::ShortcutOverride) {
         // The screen's own keys come to the screen before any shortcut of
         // the control or the frame (Ctrl+Z is not the edit's undo here).
-        const bool screenKey = (key == Qt::Key_F1 && mods == Qt::NoModifier)
+        const bool screenKey = ((key == Qt::Key_F1 || key == Qt::Key_F2) && mods == Qt::NoModifier)
             || (mods == Qt::AltModifier && (key == Qt::Key_0 || key == Qt::Key_5 || key == Qt::Key_6 || key == Qt::Key_7))
             || (mods == Qt::ControlModifier
                 && (key == Qt::Key_T || key == Qt::Key_F || key == Qt::Key_Z || key == Qt::Key_Q));

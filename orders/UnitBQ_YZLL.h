@@ -42,6 +42,9 @@ class TInputEditBDE;
 class TOrderCheckMode;
 class TOrderEntryPage;
 class TOrderGridModel;
+class TOrderStopMode;
+class TOrderDrugEdit;
+class TOrderNonDrugEdit;
 class TWardGrid;
 
 // Working modes of the order screen.
@@ -224,6 +227,9 @@ public:
     void ResumeSelectedOrders(); // Ctrl+Q
     // Enter in the bed (true) or admission-number edit.
     void SearchPatient(bool byBed);
+    // F2: the next term of the long/short choice (browse and entry), of the
+    // edited order (edit modes).
+    void StepTerm();
     // The screen's keys; true when the key was taken.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -247,6 +253,9 @@ public:
     // The entry panel's lines and the check mode (made when first used).
     TOrderEntryPage *EntryPage();
     TOrderCheckMode *CheckMode();
+    TOrderStopMode *StopMode();
+    TOrderDrugEdit *DrugEdit();
+    TOrderNonDrugEdit *NonDrugEdit();
     // Lines of a drug order edit removed from the grid that were saved
     // before: deleted when the edit is saved.
     QList<double> DeletedEditLineIds;
@@ -284,7 +293,7 @@ protected:
     virtual bool SaveNewOrders();
     virtual void PrepareEditMode(const t_GroupXXRecord &order);
     virtual void AddEditLine();
-    virtual void FocusFirstEditField() {}
+    virtual void FocusFirstEditField();
     virtual bool SaveEditedOrder();
     // Builds CheckOrderRows from the qualifying browse records.
     virtual void PrepareCheckMode(const QList<int> &rows);
@@ -298,7 +307,8 @@ protected:
     virtual void ResumeOrders(const QList<int> &rows);
     // Moves a browse row's order up or down among the orders of its day.
     virtual bool MoveOrder(int row, bool up);
-    virtual void Timer1Timer() {}
+    // The new-admission reminder (every two minutes while active).
+    virtual void Timer1Timer();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -351,6 +361,9 @@ private:
     QPointer<QWidget> m_feeDialog;
     TOrderEntryPage *m_entry = nullptr;
     TOrderCheckMode *m_check = nullptr;
+    TOrderStopMode *m_stop = nullptr;
+    TOrderDrugEdit *m_drugEdit = nullptr;
+    TOrderNonDrugEdit *m_nonDrugEdit = nullptr;
     QWidget *m_checkArea = nullptr; // holds the check grid
     t_BRXXRecord m_lastShown; // the patient whose header is shown
     bool m_shownOnce = false;

@@ -1,17 +1,27 @@
-// The order screen's hooks of its entry and check modes: each mode's work
-// lives in its own class (OrderEntryPage, OrderPendingOrders,
-// OrderCheckMode); the frame hands its commands on to them.
+// The order screen's hooks of its working modes: each mode's work lives in
+// its own class or file (OrderEntryPage, OrderPendingOrders, OrderCheckMode,
+// OrderStopMode, OrderStateChanges, OrderAdmissionReminder); the frame hands
+// its commands on to them.
 #include "orders/UnitBQ_YZLL.h"
 
 #include "app/Globals.h"
+#include "app/MessageBoxes.h"
+#include "app/ServerTime.h"
 #include "app/TfrmDB.h"
+#include "app/WardParameters.h"
+#include "components/TExpandComboBox.h"
+#include "orders/OrderAdmissionReminder.h"
 #include "orders/OrderCheckMode.h"
+#include "orders/OrderDrugEdit.h"
+#include "orders/OrderNonDrugEdit.h"
 #include "orders/OrderEntryPage.h"
 #include "orders/OrderPendingOrders.h"
+#include "orders/OrderStateChanges.h"
+#include "orders/OrderStopMode.h"
 
 namespace ward {
 
-bool TfrmBQ_YZLL::Built(Feature feature) const { return feature == Feature::Entry || feature == Feature::Check; }
+bool TfrmBQ_YZLL::Built(Feature) const { return true; }
 
 TOrderEntryPage *TfrmBQ_YZLL::EntryPage()
 {
@@ -20,6 +30,31 @@ TOrderEntryPage *TfrmBQ_YZLL::EntryPage()
         installKeyPreview();
     }
     return m_entry;
+}
+
+TOrderStopMode *TfrmBQ_YZLL::StopMode()
+{
+    if (!m_stop)
+        m_stop = new TOrderStopMode(*this);
+    return m_stop;
+}
+
+TOrderDrugEdit *TfrmBQ_YZLL::DrugEdit()
+{
+    if (!m_drugEdit) {
+        m_drugEdit = new TOrderDrugEdit(*this);
+        installKeyPreview();
+    }
+    return m_drugEdit;
+}
+
+TOrderNonDrugEdit *TfrmBQ_YZLL::NonDrugEdit()
+{
+    if (!m_nonDrugEdit) {
+        m_nonDrugEdit = new TOrderNonDrugEdit(*this);
+        installKeyPreview();
+    }
+    return m_nonDrugEdit;
 }
 
 TOrderCheckMode *TfrmBQ_YZLL::CheckMode()
@@ -60,5 +95,96 @@ void TfrmBQ_YZLL::PrepareCheckMode(const QList<int> &rows)
 }
 bool TfrmBQ_YZLL::RunCheck() { return CheckMode()->Confirm(); }
 void TfrmBQ_YZLL::DeleteInCheck() { CheckMode()->DeleteInCheckMode(); }
+
+
+bool TfrmBQ_YZLL::RunStop() { return StopMode()->ExecuteStopOrCancel(StateModeStop); }
+bool TfrmBQ_YZLL::RunCancel() { return StopMode()->ExecuteStopOrCancel(StateModeCancel); }
+
+void TfrmBQ_YZLL::PauseOrders(const QList<int> &rows)
+{
+    QList<t_GroupXXRecord> orders;
+    for (int i : rows)
+        orders << OrderRows.at(i);
+    PauseOrResumeOrders(frmDB()->DBHis(), true, orders, CurrentUserId.toLongLong());
+}
+
+void TfrmBQ_YZLL::ResumeOrders(const QList<int> &rows)
+{
+    QList<t_GroupXXRecord> orders;
+    for (int i : rows)
+        orders << OrderRows.at(i);
+    PauseOrResumeOrders(frmDB()->DBHis(), false, orders, CurrentUserId.toLongLong());
+}
+
+bool TfrmBQ_YZLL::MoveOrder(int row, bool up)
+{
+    const int other = up ? row - 1 : row + 1;
+    if (row < 0 || row >= OrderRows.size() || other < 0 || other >= OrderRows.size())
+        return false;
+    return SwapOrderSortTimes(frmDB()->DBHis(), OrderRows.at(row), OrderRows.at(other));
+}
+
+void TfrmBQ_YZLL::Timer1Timer()
+{
+    if (!WardTakesPartInReminder(ParamBQ_TSZZ, CurrentWardName))
+        return;
+    const QString text = AdmissionReminderText(
+        CurrentWardName, OverdueNewAdmissions(frmDB()->DBHis(), CurrentWardId, GetServerDateTime()));
+    if (!text.isEmpty())
+        ShowMsg(text, 3);
+}
+
+
+void TfrmBQ_YZLL::PrepareEditMode(const t_GroupXXRecord &order)
+{
+    const QString id = IdText(order.YZID00);
+    const bool loaded = m_editIsDrug ? DrugEdit()->LoadDrugOrderForEdit(id) : NonDrugEdit()->LoadNonDrugOrderForEdit(id);
+    if (loaded)
+        return;
+    // The order is gone meanwhile: the browse shows what there is now.
+    if (m_mode == ModeEditFromCheck) {
+        EnterMode(ModeCheck);
+        return;
+    }
+    ReturnToBrowse();
+    LoadBrowse();
+}
+
+void TfrmBQ_YZLL::AddEditLine() { DrugEdit()->AddDrugEditLine(); }
+
+bool TfrmBQ_YZLL::SaveEditedOrder()
+{
+    if (!m_editIsDrug)
+        return NonDrugEdit()->ValidateNonDrugOrderEdit() && NonDrugEdit()->SaveNonDrugOrderEdit();
+    return DrugEdit()->ValidateDrugOrderEdit() && DrugEdit()->SaveDrugOrderEdit();
+}
+
+void TfrmBQ_YZLL::FocusFirstEditField()
+{
+    if (m_editIsDrug)
+        DrugEdit()->FocusFirstField();
+    else
+        NonDrugEdit()->FocusFirstField();
+}
+
+void TfrmBQ_YZLL::StepTerm()
+{
+    switch (m_mode) {
+    case ModeBrowse:
+    case ModeEntry:
+        if (EpCmbBoxZDYZ->count() > 0)
+            EpCmbBoxZDYZ->setCurrentIndex((EpCmbBoxZDYZ->currentIndex() + 1) % EpCmbBoxZDYZ->count());
+        return;
+    case ModeEdit:
+    case ModeEditFromCheck:
+        if (m_editIsDrug)
+            DrugEdit()->StepTerm();
+        else
+            NonDrugEdit()->StepTerm();
+        return;
+    default:
+        return;
+    }
+}
 
 } // namespace ward

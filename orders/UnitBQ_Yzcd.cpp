@@ -16,6 +16,7 @@
 #include "components/TWardPatientList.h"
 #include "database/DbError.h"
 #include "database/Query.h"
+#include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
 
 #include <QAction>
@@ -42,25 +43,6 @@ const QString kCaption = QStringLiteral("病区医嘱查对");
 // menu command's own; the order sheet print needs its menu command's right.
 const QString kRight = QStringLiteral("BQ_Z_YZCD");
 const QString kAll = QStringLiteral("全部");
-
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleLoopException(std::current_exception());
-    }
-}
-
-QString rollBack()
-{
-    try {
-        ExecSQLText(QStringLiteral("RollBack"));
-    } catch (const db::DbError &e) {
-        return e.text();
-    }
-    return QString();
-}
 
 QLineEdit *headerEdit(QWidget *parent, const char *name, bool readOnly, int width)
 {
@@ -268,30 +250,30 @@ void TfrmBQ_Yzcd::buildForm()
 
     // Commands.
     auto bind = [this](QToolButton *b, void (TfrmBQ_Yzcd::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     };
     bind(TBtnRefresh, &TfrmBQ_Yzcd::TBtnRefreshClick);
     bind(TBtnCancelCheck, &TfrmBQ_Yzcd::N1Click);
     bind(TBtnFY, &TfrmBQ_Yzcd::TBtnFYClick);
     bind(TBtnPrint, &TfrmBQ_Yzcd::TBtnPrintClick);
     connect(TBtnExit, &QToolButton::clicked, this, &TfrmBQ_Yzcd::close);
-    connect(N1, &QAction::triggered, this, [this] { guarded([&] { N1Click(); }); });
-    connect(N2, &QAction::triggered, this, [this] { guarded([&] { N2Click(); }); });
+    connect(N1, &QAction::triggered, this, [this] { RunGuarded([&] { N1Click(); }); });
+    connect(N2, &QAction::triggered, this, [this] { RunGuarded([&] { N2Click(); }); });
 
     connect(ListViewBRXX, &QListWidget::currentRowChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
-            guarded([&] { ListViewBRXXSelectItem(index); });
+            RunGuarded([&] { ListViewBRXXSelectItem(index); });
     });
     auto reload = [this] {
         if (!m_filling && m_current >= 0)
-            guarded([&] { LoadOrders(); });
+            RunGuarded([&] { LoadOrders(); });
     };
     for (TExpandComboBox *c : {EpCmbBoxZDYZ, EpCmbBoxYZZT, EpCmbBoxYZLB, EdCmbBoxYE}) {
         connect(c, &QComboBox::currentIndexChanged, this, reload);
         c->installEventFilter(this);
     }
     // A press on the order grid marks or unmarks the row pressed.
-    connect(tsGridYZCD, &QAbstractItemView::pressed, this, [this] { guarded([&] { ToggleMark(); }); });
+    connect(tsGridYZCD, &QAbstractItemView::pressed, this, [this] { RunGuarded([&] { ToggleMark(); }); });
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, [this] {
@@ -527,7 +509,7 @@ void TfrmBQ_Yzcd::ToggleMark()
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
         // The mark stays as it was, and the nurse learns why.
-        HandleDBError(kCaption, e.text(), rollBack());
+        HandleDBError(kCaption, e.text(), RollBackAfterFailure());
         return;
     }
     m_marks[row] = next;
@@ -551,7 +533,7 @@ bool TfrmBQ_Yzcd::clearMarks(bool wholeWard)
         }
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &) {
-        rollBack();
+        RollBackAfterFailure();
         ShowWarning(QStringLiteral("取消时发生出错！"));
         return false;
     }
@@ -630,7 +612,7 @@ bool TfrmBQ_Yzcd::eventFilter(QObject *watched, QEvent *event)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == tsGridYZCD && (enter || key == Qt::Key_Space)) {
         // Only here: Space and Enter elsewhere keep their own meaning.
-        guarded([&] { ToggleMark(); });
+        RunGuarded([&] { ToggleMark(); });
         return true;
     }
     if (watched == ListViewBRXX && enter) {
@@ -639,7 +621,7 @@ bool TfrmBQ_Yzcd::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == EditBRCH || watched == EditZYH) {
         if (enter) {
-            guarded([&] { FindPatient(watched == EditBRCH); });
+            RunGuarded([&] { FindPatient(watched == EditBRCH); });
             focusNextChild();
             return true;
         }

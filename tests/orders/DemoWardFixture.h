@@ -22,7 +22,13 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         ward::RegisterOrderScreens();
-        registered << QStringLiteral("TfrmBQ_YZLL") << QStringLiteral("TfrmBQ_YPFJFY") << QStringLiteral("TfrmBQ_Yzcd");
+        // The demo ward is one whose new admissions are to be transferred
+        // within 48 hours: its reminder would name every patient at each
+        // activation of the order screen. It has tests of its own.
+        db::execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = NULL WHERE NAME00 = 'BQ_TSZZ'"));
+        conn().commit();
+        registered << QStringLiteral("TfrmBQ_YZLL") << QStringLiteral("TfrmBQ_YPFJFY") << QStringLiteral("TfrmBQ_Yzcd")
+                   << QStringLiteral("TfrmBQ_YZQBTZ") << QStringLiteral("TfrmBQ_YZYTZ");
         loginWard(kFirstWard);
         ward::CurrentUserId = QString::fromLatin1(kNurse);
         ward::CurrentPatientZYH.clear();

@@ -188,6 +188,11 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterOrderScreens();
+        // The demo ward is one whose new admissions are to be transferred
+        // within 48 hours: its reminder would name every patient at each
+        // activation of the order screen. It has tests of its own.
+        db::execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = NULL WHERE NAME00 = 'BQ_TSZZ'"));
+        conn().commit();
         registered << QStringLiteral("TfrmBQ_YZLL");
         loginWard(kFirstWard);
         CurrentUserName = QStringLiteral("护士甲");
@@ -508,7 +513,7 @@ TEST_P(OrderScreen, MotherAndBabyChoice)
     EXPECT_FALSE(s.EdCmbBoxYE->isVisible());
 }
 
-TEST_P(OrderScreen, CommandsRefuseOrSayWhatIsNotThereYet)
+TEST_P(OrderScreen, CommandsRefuseOrEnterTheirModes)
 {
     TfrmBQ_YZLL &s = open();
     choose("101");
@@ -517,15 +522,17 @@ TEST_P(OrderScreen, CommandsRefuseOrSayWhatIsNotThereYet)
         const char *condition; // the order selected
         QToolButton *TfrmBQ_YZLL::*button;
         const char *message;
+        int mode; // the mode the command enters
     } cases[] = {
         {"YZZT00 = '2' AND ZXRQ00 = :y", &TfrmBQ_YZLL::TBtnCancel,
-         "医嘱不能撤消，请重新选择！新开医嘱核对医嘱才能撤消"},
-        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnCancel, "该功能尚未提供。"},
-        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnStop, "医嘱不能停止，请重新选择！提取医嘱才能停止"},
-        {"YZZT00 = '2' AND ZXRQ00 = :t", &TfrmBQ_YZLL::TBtnStop, "该功能尚未提供。"},
-        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnDelete, "该医嘱不能删除，请重新选择！说明：新开医嘱才能删除"},
-        {"YZZT00 = '0'", &TfrmBQ_YZLL::TBtnEdit, "该功能尚未提供。"},
-        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnEdit, ""},
+         "医嘱不能撤消，请重新选择！新开医嘱核对医嘱才能撤消", ModeBrowse},
+        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnCancel, "", ModeCancel},
+        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnStop, "医嘱不能停止，请重新选择！提取医嘱才能停止", ModeBrowse},
+        {"YZZT00 = '2' AND ZXRQ00 = :t", &TfrmBQ_YZLL::TBtnStop, "", ModeStop},
+        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnDelete, "该医嘱不能删除，请重新选择！说明：新开医嘱才能删除", ModeBrowse},
+        {"YZZT00 = '0' AND LB0000 = '0'", &TfrmBQ_YZLL::TBtnEdit, "", ModeEdit},
+        {"YZZT00 = '0' AND LB0000 = '1'", &TfrmBQ_YZLL::TBtnEdit, "", ModeEdit},
+        {"YZZT00 = '1'", &TfrmBQ_YZLL::TBtnEdit, "", ModeBrowse},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.condition);
@@ -535,22 +542,14 @@ TEST_P(OrderScreen, CommandsRefuseOrSayWhatIsNotThereYet)
         clearMessages();
         (s.*(c.button))->click();
         EXPECT_EQ(messages(), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
-        EXPECT_EQ(s.Mode(), int(ModeBrowse));
+        EXPECT_EQ(s.Mode(), c.mode);
+        if (s.Mode() != ModeBrowse) {
+            recorder->answer(QMessageBox::No); // a question about unsaved work
+            s.TBtnYZLL->click();
+            EXPECT_EQ(s.Mode(), int(ModeBrowse));
+            s.EpCmbBoxYZZT->setCurrentIndex(0);
+        }
     }
-    // Checking and adding are there: they enter their modes; 取消 leaves them.
-    const std::pair<QToolButton *TfrmBQ_YZLL::*, int> working[] = {{&TfrmBQ_YZLL::TBtnCheck, ModeCheck},
-                                                                   {&TfrmBQ_YZLL::TBtnAdd, ModeEntry}};
-    for (const auto &[button, mode] : working) {
-        select({rowOf(orderWhere(QStringLiteral("YZZT00 = '0'")))});
-        clearMessages();
-        recorder->answer(QMessageBox::Yes); // a possible balance question
-        (s.*button)->click();
-        EXPECT_FALSE(messages().contains(kNotAvailable));
-        EXPECT_EQ(s.Mode(), mode);
-        s.TBtnYZLL->click();
-        EXPECT_EQ(s.Mode(), int(ModeBrowse));
-    }
-
     // Two rows for a delete; pausing a short-term order; resuming a running one.
     select({0, 1});
     clearMessages();
@@ -581,7 +580,12 @@ TEST_P(OrderScreen, StopAllCopyAndPrintHandOverTheirOrders)
     select({rowOf(orderWhere(QStringLiteral("YZZT00 = '0'")))});
     clearMessages();
     QTest::keyClick(s.tsGridYZLL, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(messages(), QStringList{kNotAvailable}) << "the stop-all screen is not part of this build";
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    QWidget *stopAll = nullptr;
+    for (QWidget *w : childWindows())
+        if (w->objectName() == QStringLiteral("frmBQ_YZQBTZ"))
+            stopAll = w;
+    EXPECT_NE(stopAll, nullptr) << "the stop-all dialog opens";
     EXPECT_EQ(StopAllPatient.ZYID00, s.CurrentPatient()->ZYID00);
     int running = 0;
     for (const t_GroupXXRecord &r : std::as_const(OrderRows))
@@ -589,6 +593,9 @@ TEST_P(OrderScreen, StopAllCopyAndPrintHandOverTheirOrders)
     EXPECT_EQ(StopOrderRows.size(), running);
     for (const t_GroupXXRecord &r : std::as_const(StopOrderRows))
         EXPECT_TRUE(r.YZZT00 == 2 || r.YZZT00 == 9);
+    if (stopAll)
+        stopAll->close();
+    QApplication::processEvents();
 
     // Ctrl+F hands the selected rows, in grid order, to the copy screen.
     select({3, 1});

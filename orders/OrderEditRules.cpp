@@ -1,0 +1,228 @@
+#include "orders/OrderEditRules.h"
+
+#include "app/ErrorReporting.h"
+#include "app/MessageBoxes.h"
+#include "database/DbError.h"
+#include "database/StoredProc.h"
+#include "orders/OrderEntryRules.h"
+#include "orders/OrderPendingOrders.h"
+
+namespace ward {
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+const QString kMaxQuantity = QStringLiteral("9999999999");
+
+EditRefusal refuse(const char *message, const char *field) { return {u(message), QLatin1String(field)}; }
+EditRefusal refuseCell(const char *message, int row, int column)
+{
+    return {u(message), QStringLiteral("tsGridYZXG"), row, column};
+}
+
+bool positive(const QString &text) { return DecimalInRange(text, kMaxQuantity); }
+
+// A failing call: everything of the save rolled back, the error shown.
+bool failed(const QString &caption, const db::DbError &e)
+{
+    const QString rollbackError = RollBackAfterFailure();
+    ShowErrorDetail(caption, e.text(), rollbackError);
+    return false;
+}
+
+} // namespace
+
+EditRefusal CheckDrugOrderEdit(const DrugEditFields &f)
+{
+    if (!IsValidMaskDateTime(f.time))
+        return refuse("时间输入有误,请重新输入", "MaskEditYZXG");
+    if (!IsDateNearServerDate(f.time))
+        return refuse("时间不能超出范围,请重新输入", "MaskEditYZXG");
+    if (f.doctor.trimmed().isEmpty())
+        return refuse("医师不能为空", "IEditYSXG");
+    if (f.herbal) {
+        if (f.doses.trimmed().isEmpty())
+            return refuse("中药贴数不能为空", "SEditZYTSZXG");
+        if (!WholeBelow(f.doses, 100000))
+            return refuse("中药贴数不能大于99999", "SEditZYTSZXG");
+        if (f.decoctions.trimmed().isEmpty())
+            return refuse("煎药次数不能为空", "SEditJYCSZXG");
+        if (!WholeBelow(f.decoctions, 100))
+            return refuse("煎药次数不能大于99", "SEditJYCSZXG");
+    } else if (f.longTerm) {
+        if (f.frequency.trimmed().isEmpty())
+            return refuse("频次不能为空", "IEditPCXG");
+        if (f.usage.trimmed().isEmpty())
+            return refuse("用法不能为空", "IEditYFXG");
+    }
+    if ((f.herbal || f.longTerm) && f.diseaseAsked && f.disease.trimmed().isEmpty())
+        return refuse("毒麻药品请输入病症", "IEditBZXG");
+    for (int i = 0; i < f.lines.size(); ++i) {
+        const DrugEditFields::Line &l = f.lines.at(i);
+        if (l.drug.trimmed().isEmpty())
+            return refuseCell("医嘱名称不能为空", i, DrugEditCol::Drug);
+        if (f.herbal || f.longTerm) {
+            if (!positive(l.dose))
+                return refuseCell("剂量必须大于0", i, DrugEditCol::Dose);
+            if (!f.herbal && f.cycleUnit.trimmed() == u("小时") && l.kind.trimmed() != u("嘱托"))
+                return refuseCell("频次单位为小时的长期医嘱处理只能为嘱托", i, DrugEditCol::HandlingKind);
+        } else if (KindFetchesNothing(l.kind)) {
+            if (!l.quantity.trimmed().isEmpty())
+                return refuseCell("领药量必须为空", i, DrugEditCol::Quantity);
+        } else if (!positive(l.quantity)) {
+            return refuseCell("领药量必须大于0", i, DrugEditCol::Quantity);
+        }
+    }
+    return {};
+}
+
+EditRefusal CheckNonDrugOrderEdit(const NonDrugEditFields &f)
+{
+    if (!IsValidMaskDateTime(f.time))
+        return refuse("时间输入有误,请重新输入", "MaskEditFXG");
+    if (!IsDateNearServerDate(f.time))
+        return refuse("时间不能超出范围,请重新输入", "MaskEditFXG");
+    if (f.doctor.trimmed().isEmpty())
+        return refuse("医师不能为空", "IEditKZYSFXG");
+    if (f.item.trimmed().isEmpty())
+        return refuse("医嘱名称不能为空", "IEditZLXMMCFXG");
+    if (f.shortTerm && f.days.trimmed() == QLatin1String("0"))
+        return refuse("非药品医嘱持续不能为0", "UMEditTSFXG");
+    if (!f.departmentChosen)
+        return refuse("执行科室不能为空", "EdCmbBoxZXKSFXG");
+    return {};
+}
+
+QList<std::pair<QString, QString>> EditLineKinds(int row, bool shortTerm, const QString &firstLineKind)
+{
+    if (!shortTerm)
+        return HandlingKindList(0);
+    if (row == 0)
+        return HandlingKindList(1);
+    const QString first = firstLineKind.trimmed();
+    if (first == u("出院带药"))
+        return HandlingKindList(2);
+    if (first == u("应急领药"))
+        return HandlingKindList(3);
+    return HandlingKindList(0);
+}
+
+bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &userName,
+                       const std::function<void(db::StoredProc &)> &beforeCall)
+{
+    auto run = [&beforeCall](db::StoredProc &p) {
+        if (beforeCall)
+            beforeCall(p);
+        p.execProc();
+    };
+    const qint64 order = qint64(e.orderId);
+    try {
+        for (double removed : e.removedLineIds) {
+            db::StoredProc p(c, QStringLiteral("SP_BQ_YPMXQT"));
+            p.setParam(QStringLiteral("P_MODE00"), 0)
+                .setParam(QStringLiteral("P_YZID00"), order)
+                .setParam(QStringLiteral("P_YZMXID"), qint64(removed));
+            run(p);
+        }
+    } catch (const db::DbError &err) {
+        return failed(u("调用删除药品存储过程出错"), err);
+    }
+    try {
+        db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZ00"));
+        p.setParam(QStringLiteral("P_MODE00"), 1)
+            .setParam(QStringLiteral("P_YZID00"), order)
+            .setParam(QStringLiteral("P_CLBZ00"), e.term)
+            .setParam(QStringLiteral("P_PXSJ00"), e.sortTime)
+            .setParam(QStringLiteral("P_KZYS00"), e.doctor)
+            .setParam(QStringLiteral("P_LRRXM0"), userName)
+            .setParam(QStringLiteral("P_QYRQ00"), e.startDate)
+            .setParam(QStringLiteral("P_QYSJ00"), e.startTime)
+            .setParam(QStringLiteral("P_ZQS000"), e.days)
+            .setParam(QStringLiteral("P_YPLBBH"), e.category)
+            .setParam(QStringLiteral("P_ZQCYTS"), e.doses)
+            .setParam(QStringLiteral("P_JYCS00"), e.decoctions)
+            .setParam(QStringLiteral("P_PCID00"), e.frequency)
+            .setParam(QStringLiteral("P_YFID00"), e.usage)
+            .setParam(QStringLiteral("P_YYZF00"), e.instruction.trimmed())
+            .setParam(QStringLiteral("P_BZID00"), e.disease)
+            .setParam(QStringLiteral("P_BZ0000"), e.remark);
+        run(p);
+    } catch (const db::DbError &err) {
+        return failed(u("调用药品医嘱存储过程出错"), err);
+    }
+    try {
+        for (const t_YPYZRecord &l : e.lines) {
+            db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZMX"));
+            const bool saved = l.YZMXID > 0;
+            p.setParam(QStringLiteral("P_MODE00"), saved ? 1 : 0)
+                .setParam(QStringLiteral("P_YZID00"), order)
+                .setParam(QStringLiteral("P_YZMXID"), saved ? QVariant(qint64(l.YZMXID)) : QVariant())
+                .setParam(QStringLiteral("P_YPNM00"), qint64(l.YPNM00))
+                .setParam(QStringLiteral("P_YPMC00"), l.YPMC00)
+                .setParam(QStringLiteral("P_SFDZGG"), l.SFDZGG)
+                .setParam(QStringLiteral("P_PSID00"), l.PSID00)
+                .setParam(QStringLiteral("P_MCSL00"), l.MCSL00)
+                .setParam(QStringLiteral("P_LYL000"), l.LYL000)
+                .setParam(QStringLiteral("P_XMYFMC"), l.XMYFMC)
+                .setParam(QStringLiteral("P_TQFS00"), l.TQFS00)
+                .setParam(QStringLiteral("P_YZCLLB"), l.YZCLLB)
+                .setParam(QStringLiteral("P_BZ0000"), l.BZ0000)
+                .setParam(QStringLiteral("P_YPLBBH"), e.category)
+                .setParam(QStringLiteral("P_CLBZ00"), e.term)
+                .setParam(QStringLiteral("P_ZQS000"), e.days)
+                .setParam(QStringLiteral("P_ZQCYTS"), e.category == QLatin1String("2") ? e.doses : 1)
+                .setParam(QStringLiteral("P_PCID00"), e.frequency);
+            run(p);
+        }
+    } catch (const db::DbError &err) {
+        return failed(u("调用药品医嘱明细存储过程出错"), err);
+    }
+    try {
+        db::StoredProc p(c, QStringLiteral("SP_BQ_YPFJFY"));
+        p.setParam(QStringLiteral("P_YZID00"), order).setParam(QStringLiteral("P_CZY000"), 0);
+        run(p);
+        ExecSQLText(QStringLiteral("Commit"));
+    } catch (const db::DbError &err) {
+        return failed(QString(), err);
+    }
+    return true;
+}
+
+bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QString &userName)
+{
+    try {
+        db::StoredProc p(c, QStringLiteral("SP_BQ_YJYZ00"));
+        p.setParam(QStringLiteral("P_ZYID00"), qint64(e.stayId))
+            .setParam(QStringLiteral("P_MODE00"), 1)
+            .setParam(QStringLiteral("P_YZMXID"), qint64(e.lineId))
+            .setParam(QStringLiteral("P_CLBZ00"), e.term)
+            .setParam(QStringLiteral("P_PXSJ00"), e.sortTime)
+            .setParam(QStringLiteral("P_ZLXMID"), qint64(e.item))
+            .setParam(QStringLiteral("P_ZXKS00"), e.department)
+            .setParam(QStringLiteral("P_KZYS00"), e.doctor)
+            .setParam(QStringLiteral("P_LRRXM0"), userName)
+            .setParam(QStringLiteral("P_QYRQ00"), e.startDate)
+            .setParam(QStringLiteral("P_QYSJ00"), e.startTime)
+            .setParam(QStringLiteral("P_TS0000"), e.days)
+            .setParam(QStringLiteral("P_PCID00"), e.frequency)
+            .setParam(QStringLiteral("P_MCSL00"), e.quantity)
+            .setParam(QStringLiteral("P_TQFS00"), e.fetchMode)
+            .setParam(QStringLiteral("P_YZCLLB"), e.kind)
+            .setParam(QStringLiteral("P_BZ0000"), e.remark);
+        p.execProc();
+    } catch (const db::DbError &err) {
+        return failed(u("调用非药品存储过程出错"), err);
+    }
+    try {
+        db::StoredProc p(c, QStringLiteral("SP_BQ_YJFJFY"));
+        p.setParam(QStringLiteral("P_YZMXID"), qint64(e.lineId)).setParam(QStringLiteral("P_CZY000"), 0);
+        p.execProc();
+        ExecSQLText(QStringLiteral("Commit"));
+    } catch (const db::DbError &err) {
+        return failed(QString(), err);
+    }
+    return true;
+}
+
+} // namespace ward

@@ -1,0 +1,567 @@
+// Stopping, cancelling, pausing, resuming and moving orders on the order
+// screen, the stop-all and pre-stop dialogs, the drug return after a cancel
+// and the new-admission reminder, on the demo hospital as a nurse of the
+// first ward would use them.
+#include "DemoWardFixture.h"
+
+#include "app/MessageBoxes.h"
+#include "components/TExpandComboBox.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
+#include "database/DbError.h"
+#include "database/StoredProc.h"
+#include "orders/OrderAdmissionReminder.h"
+#include "orders/OrderStopDialog.h"
+#include "orders/TOrderGridModel.h"
+#include "orders/UnitBQ_YZLL.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSet>
+#include <QTimer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace ward;
+
+namespace {
+
+using ordertest::kFirstWard;
+using ordertest::kNurse;
+
+TEST(AdmissionReminder, WardNamesAreWholeListItems)
+{
+    const struct {
+        const char *parameter, *ward;
+        bool takesPart;
+    } cases[] = {
+        {"内科病区", "内科病区", true},          {"外科病区,内科病区", "内科病区", true},
+        {"外科病区， 内科病区", "内科病区", true}, {"外科病区;内科病区;", "内科病区", true},
+        {"内科病区二", "内科病区", false},        {"病区", "内科病区", false},
+        {"", "内科病区", false},                 {"内科病区", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameter);
+        EXPECT_EQ(WardTakesPartInReminder(QString::fromUtf8(c.parameter), QString::fromUtf8(c.ward)), c.takesPart);
+    }
+    EXPECT_EQ(AdmissionReminderText(QStringLiteral("内科病区"), QStringLiteral("01 张三,02 李四")),
+              QStringLiteral("内科病区住院病人(01 张三,02 李四)现已超过48小时，请执行转诊规定。"));
+    EXPECT_TRUE(AdmissionReminderText(QStringLiteral("内科病区"), QString()).isEmpty());
+}
+
+class OrderStop : public ordertest::DemoWardTest {
+protected:
+    TfrmBQ_YZLL &open()
+    {
+        showMain(QString::fromLatin1(kNurse));
+        screen = childScreen<TfrmBQ_YZLL>();
+        if (!screen)
+            throw std::runtime_error("the order screen did not open");
+        return *screen;
+    }
+    // The patient of a bed, with every order shown.
+    void choose(const QString &bed)
+    {
+        screen->EditBRCH->setText(bed);
+        QTest::keyClick(screen->EditBRCH, Qt::Key_Return);
+        screen->EpCmbBoxYZZT->setCurrentIndex(0);
+    }
+    qint64 stay() const { return qint64(screen->CurrentPatient()->ZYID00); }
+    // A bed of the first ward whose patient has at least `count` orders of
+    // the browse view matching `condition`.
+    QString bedWith(const QString &condition, int count)
+    {
+        return db::selectValue(conn(),
+                               QStringLiteral("SELECT MIN(b.RYCWH0) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = :w AND b.BRZT00 "
+                                              "LIKE '2%' AND (SELECT COUNT(DISTINCT v.YZID00) FROM VW_BQ_YZLL00 v WHERE "
+                                              "v.ZYID00 = b.ZYID00 AND ")
+                                   + condition + QStringLiteral(") >= :n"),
+                               {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("n"), count}})
+            .toString()
+            .trimmed();
+    }
+    // Browse rows of the orders matching a condition, in grid order.
+    QList<int> rowsWhere(const QString &condition)
+    {
+        db::Query q(conn(), QStringLiteral("SELECT DISTINCT YZID00 FROM VW_BQ_YZLL00 WHERE ZYID00 = :z AND ") + condition);
+        q.bind(QStringLiteral("z"), stay()).exec();
+        QSet<qint64> ids;
+        while (q.next())
+            ids.insert(q.integer(QStringLiteral("YZID00")));
+        QList<int> rows;
+        for (int r = 0; r < OrderRows.size(); ++r)
+            if (ids.contains(qint64(OrderRows.at(r).YZID00)))
+                rows << r;
+        return rows;
+    }
+    void select(const QList<int> &rows)
+    {
+        TWardGrid *g = screen->tsGridYZLL;
+        QItemSelectionModel *s = g->selectionModel();
+        s->clearSelection();
+        for (int i = 0; i < rows.size(); ++i) {
+            const QModelIndex index = g->model()->index(g->viewRowOfSource(rows[i]), OrderBrowseCol::Content);
+            s->setCurrentIndex(index, (i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
+                                          | QItemSelectionModel::Rows);
+        }
+    }
+    // A doctor of the ward chosen in a doctor look-up.
+    qint64 chooseDoctor(TInputEditBDE *edit)
+    {
+        db::Query q(conn(), QStringLiteral("SELECT ZWXM00, XKH000, PYSM00, WBSM00, YGBH00 FROM VW_BQ_YSBM00 ORDER BY YGBH00"));
+        q.exec();
+        EXPECT_TRUE(q.next());
+        const qint64 id = q.integer(QStringLiteral("YGBH00"));
+        edit->setText(q.text(QStringLiteral("ZWXM00")));
+        edit->ResultValues = {q.text(QStringLiteral("ZWXM00")), q.text(QStringLiteral("XKH000")), q.text(QStringLiteral("PYSM00")),
+                              q.text(QStringLiteral("WBSM00")), QString::number(id)};
+        return id;
+    }
+    // The stored state of an order of the browse (drug group or non-drug order).
+    QString stateOf(const t_GroupXXRecord &order)
+    {
+        const bool drug = order.LB0000 != QLatin1String("1");
+        return db::selectValue(conn(),
+                               drug ? QStringLiteral("SELECT YZZT00 FROM BQ_YPYZ00 WHERE YZID00 = :id")
+                                    : QStringLiteral("SELECT YZZT00 FROM BQ_YJYZ00 WHERE YZMXID = :id"),
+                               {{QStringLiteral("id"), qint64(order.YZID00)}})
+            .toString();
+    }
+    // Another workstation (the test's own connection) changes an order's
+    // state meanwhile.
+    void setStateElsewhere(const t_GroupXXRecord &order, const char *state)
+    {
+        const bool drug = order.LB0000 != QLatin1String("1");
+        db::execSql(conn(),
+                    drug ? QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = :s WHERE YZID00 = :id")
+                         : QStringLiteral("UPDATE BQ_YJYZ00 SET YZZT00 = :s WHERE YZMXID = :id"),
+                    {{QStringLiteral("s"), QLatin1String(state)}, {QStringLiteral("id"), qint64(order.YZID00)}});
+        conn().commit();
+    }
+    // Drops whatever the screen left uncommitted; the test's connection
+    // reads what the screen committed.
+    void dropUncommitted() { ExecSQLText(QStringLiteral("RollBack")); }
+    QString today() { return conn().serverNow().toString(QStringLiteral("yyyyMMdd")); }
+
+    TfrmBQ_YZLL *screen = nullptr;
+};
+
+// Records each call of the drug return and lets it run as registered.
+class DrugReturnRecorder {
+public:
+    DrugReturnRecorder()
+    {
+        const db::ProcDefinition *d = db::ProcedureRegistry::find(QStringLiteral("SP_BQ_YZYPTY"));
+        if (d)
+            m_saved = *d;
+        QList<db::ProcParam> params;
+        for (const char *n : {"PTQDJH0", "PYZID00", "PCZY000", "PZYID00", "PYPQLPC", "PSFBFTY"})
+            params << db::ProcParam{QLatin1String(n), db::ParamType::Number, db::ParamDir::In};
+        db::ProcBody original = d ? d->body : db::ProcBody{};
+        m_params = params;
+        std::shared_ptr<QStringList> calls = m_calls;
+        db::ProcedureRegistry::add(QStringLiteral("SP_BQ_YZYPTY"), params, [calls, original](db::ProcCall &call) {
+            *calls << QStringLiteral("%1:%2").arg(call.integer(QStringLiteral("PYZID00"))).arg(call.integer(QStringLiteral("PTQDJH0")));
+            if (original)
+                original(call);
+        });
+    }
+    ~DrugReturnRecorder()
+    {
+        if (m_saved)
+            db::ProcedureRegistry::add(m_saved->name, m_saved->params, m_saved->body);
+        else
+            db::ProcedureRegistry::add(QStringLiteral("SP_BQ_YZYPTY"), m_params, [](db::ProcCall &) {
+                throw db::DbError(QStringLiteral("ORA-06550: 必须声明标识符 'SP_BQ_YZYPTY'"));
+            });
+    }
+    QStringList calls() const { return *m_calls; }
+
+private:
+    std::shared_ptr<QStringList> m_calls = std::make_shared<QStringList>();
+    std::optional<db::ProcDefinition> m_saved;
+    QList<db::ProcParam> m_params;
+};
+
+TEST_P(OrderStop, AStopRunEndsAtTheRefusedOrderAndKeepsTheOnesBeforeItCommitted)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString running = QStringLiteral("YZZT00 = '2' AND TZRQ00 IS NULL");
+    const QString bed = bedWith(running, 3);
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    const QList<int> rows = rowsWhere(running).mid(0, 3);
+    ASSERT_EQ(rows.size(), 3);
+    select(rows);
+    s.TBtnStop->click();
+    ASSERT_EQ(s.Mode(), int(ModeStop));
+    EXPECT_EQ(s.LabelTZYS->text(), QStringLiteral("停止医生"));
+    EXPECT_EQ(s.LabelTZSJ->text(), QStringLiteral("停止时间"));
+    EXPECT_TRUE(s.IEditTZYS->text().isEmpty());
+    EXPECT_EQ(s.MaskEditTZSJ->text(), conn().serverNow().toString(QStringLiteral("yyyy.MM.dd HH:mm")));
+    ASSERT_EQ(StopOrderRows.size(), 3);
+    TOrderGridModel *m = orderGridModel(*s.tsGridYZTZ);
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->column(OrderStopCol::Check).title, QStringLiteral("停止"));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(m->isChecked(r, OrderStopCol::Check));
+
+    const QList<t_GroupXXRecord> orders = StopOrderRows;
+    const qint64 doctor = chooseDoctor(s.IEditTZYS);
+    setStateElsewhere(orders[1], "3");
+    clearMessages();
+    s.TBtnStop->click();
+    ASSERT_EQ(recorder->dialogs.size(), 1u) << messages().join(u'|').toStdString();
+    EXPECT_TRUE(recorder->dialogs.front().message.contains(QStringLiteral("不能停止"))) << messages().join(u'|').toStdString();
+    EXPECT_EQ(s.Mode(), int(ModeStop)) << "the panel stays";
+    dropUncommitted();
+    EXPECT_EQ(stateOf(orders[0]), QStringLiteral("3"));
+    EXPECT_EQ(db::selectValue(conn(), orders[0].LB0000 == QLatin1String("1")
+                                          ? QStringLiteral("SELECT TZYS00 FROM BQ_YJYZ00 WHERE YZMXID = :id")
+                                          : QStringLiteral("SELECT TZYS00 FROM BQ_YPYZ00 WHERE YZID00 = :id"),
+                              {{QStringLiteral("id"), qint64(orders[0].YZID00)}})
+                  .toLongLong(),
+              doctor);
+    EXPECT_EQ(stateOf(orders[2]), QStringLiteral("2")) << "the run ended before the third";
+
+    // Unticking what is done lets the rest go; the screen returns to the browse.
+    m->setChecked(0, OrderStopCol::Check, false);
+    m->setChecked(1, OrderStopCol::Check, false);
+    clearMessages();
+    s.TBtnStop->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(s.Mode(), int(ModeBrowse));
+    dropUncommitted();
+    EXPECT_EQ(stateOf(orders[2]), QStringLiteral("3"));
+}
+
+TEST_P(OrderStop, TheStopFieldsAreCheckedBeforeAnyOrderIsTouched)
+{
+    TfrmBQ_YZLL &s = open();
+    // An order that may be stopped and cancelled alike: extracted, never executed.
+    const QString bed = bedWith(QStringLiteral("LB0000 = '0' AND YZZT00 = '2' AND TZRQ00 IS NULL"), 1);
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    const qint64 picked = qint64(OrderRows.value(rowsWhere(QStringLiteral("LB0000 = '0' AND YZZT00 = '2' AND TZRQ00 IS NULL")).value(0, -1)).YZID00);
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET ZXRQ00 = NULL WHERE YZID00 = :id"), {{QStringLiteral("id"), picked}});
+    conn().commit();
+    screen->TBtnRefresh->click();
+    choose(bed);
+    const QString running = QStringLiteral("YZID00 = ") + QString::number(picked);
+    const QDate today = conn().serverNow().date();
+    const struct Case {
+        QToolButton *TfrmBQ_YZLL::*button;
+        bool doctor;
+        QString time;
+        const char *message;
+    } cases[] = {
+        {&TfrmBQ_YZLL::TBtnStop, false, QString(), "停止医生不能为空"},
+        {&TfrmBQ_YZLL::TBtnCancel, false, QString(), "撤消医生不能为空"},
+        {&TfrmBQ_YZLL::TBtnStop, true, QStringLiteral("2026.13.01 10:00"), "停止时间输入有误,请重新输入"},
+        {&TfrmBQ_YZLL::TBtnCancel, true, QStringLiteral("    .  .     :  "), "撤消时间输入有误,请重新输入"},
+        {&TfrmBQ_YZLL::TBtnStop, true, today.addDays(31).toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" 10:00"),
+         "停止时间超出范围,请重新输入"},
+        {&TfrmBQ_YZLL::TBtnCancel, true, today.addDays(-31).toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" 10:00"),
+         "撤消时间超出范围,请重新输入"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        select(rowsWhere(running).mid(0, 1));
+        (s.*(c.button))->click();
+        ASSERT_NE(s.Mode(), int(ModeBrowse));
+        const t_GroupXXRecord order = StopOrderRows.value(0);
+        if (c.doctor)
+            chooseDoctor(s.IEditTZYS);
+        else
+            s.IEditTZYS->setText(QStringLiteral("王")); // typed, not picked
+        if (!c.time.isEmpty())
+            s.MaskEditTZSJ->setText(c.time);
+        clearMessages();
+        (s.*(c.button))->click();
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_NE(s.Mode(), int(ModeBrowse));
+        EXPECT_EQ(stateOf(order), QStringLiteral("2"));
+        s.TBtnYZLL->click();
+        ASSERT_EQ(s.Mode(), int(ModeBrowse));
+    }
+}
+
+TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStopsPartWay)
+{
+    DrugReturnRecorder returns;
+    TfrmBQ_YZLL &s = open();
+    const QString cancellable = QStringLiteral("LB0000 = '0' AND YZZT00 IN ('0','1') AND ZXRQ00 IS NULL");
+    const QString bed = bedWith(cancellable, 3);
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    QList<int> rows = rowsWhere(cancellable).mid(0, 3);
+    ASSERT_EQ(rows.size(), 3);
+    // The first was extracted in three documents, the third in one.
+    const qint64 first = qint64(OrderRows.at(rows[0]).YZID00);
+    const qint64 third = qint64(OrderRows.at(rows[2]).YZID00);
+    for (const auto &[order, document] : {std::pair{first, 1001}, {first, 1003}, {first, 1002}, {third, 2001}}) {
+        db::execSql(conn(), QStringLiteral("INSERT INTO BQ_YZZXJL (ID0000, ZYID00, YZID00, TQDJH0, ZT0000) VALUES "
+                                           "(:id, :z, :o, :d, '0')"),
+                    {{QStringLiteral("id"), conn().nextval(QStringLiteral("SQ_BQ_YZZXJL_ID0000"))},
+                     {QStringLiteral("z"), stay()}, {QStringLiteral("o"), order}, {QStringLiteral("d"), document}});
+    }
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET TQRQ00 = :d WHERE YZID00 IN (:a, :b)"),
+                {{QStringLiteral("d"), today()}, {QStringLiteral("a"), first}, {QStringLiteral("b"), third}});
+    conn().commit();
+    screen->TBtnRefresh->click();
+    choose(bed);
+    rows = rowsWhere(cancellable).mid(0, 3);
+    select(rows);
+    s.TBtnCancel->click();
+    ASSERT_EQ(s.Mode(), int(ModeCancel));
+    EXPECT_EQ(s.LabelTZYS->text(), QStringLiteral("撤消医生"));
+    EXPECT_EQ(orderGridModel(*s.tsGridYZTZ)->column(OrderStopCol::Check).title, QStringLiteral("撤消"));
+    const QList<t_GroupXXRecord> orders = StopOrderRows;
+    ASSERT_EQ(orders.size(), 3);
+    chooseDoctor(s.IEditTZYS);
+    setStateElsewhere(orders[1], "3");
+    clearMessages();
+    s.TBtnCancel->click();
+    EXPECT_EQ(s.Mode(), int(ModeCancel));
+    dropUncommitted();
+    EXPECT_EQ(stateOf(orders[0]), QStringLiteral("4"));
+    EXPECT_NE(stateOf(orders[2]), QStringLiteral("4"));
+    // The cancelled order's documents, the highest first; nothing for the
+    // order the run never reached.
+    EXPECT_EQ(returns.calls(), (QStringList{QStringLiteral("%1:1003").arg(first), QStringLiteral("%1:1002").arg(first),
+                                          QStringLiteral("%1:1001").arg(first)}));
+}
+
+TEST_P(OrderStop, PauseAndResumeCommitThroughTheirProcedures)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString pausable = QStringLiteral("CLBZ00 = '0' AND YZZT00 IN ('1','2') AND TZRQ00 IS NULL");
+    const QString bed = bedWith(pausable, 1);
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    const int row = rowsWhere(pausable).value(0, -1);
+    ASSERT_GE(row, 0);
+    const t_GroupXXRecord order = OrderRows.at(row);
+    const QString before = stateOf(order);
+    select({row});
+    recorder->answer(QMessageBox::No);
+    clearMessages();
+    QTest::keyClick(s.tsGridYZLL, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("是否暂停选中医嘱")});
+    EXPECT_EQ(stateOf(order), before);
+
+    select({row});
+    QTest::keyClick(s.tsGridYZLL, Qt::Key_Z, Qt::ControlModifier);
+    dropUncommitted();
+    EXPECT_EQ(stateOf(order), QStringLiteral("5"));
+    // The browse shows it paused.
+    int shown = -1;
+    for (int r = 0; r < OrderRows.size(); ++r)
+        if (OrderRows.at(r).YZID00 == order.YZID00)
+            shown = r;
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(OrderRows.at(shown).YZZT00, int(OrderPaused));
+
+    select({shown});
+    clearMessages();
+    QTest::keyClick(s.tsGridYZLL, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("是否起用选中医嘱")});
+    dropUncommitted();
+    EXPECT_EQ(stateOf(order), before);
+}
+
+TEST_P(OrderStop, StopAllStopsEveryRunningOrderInOneRunOrNone)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString running = QStringLiteral("YZZT00 = '2' AND TZRQ00 IS NULL");
+    const QString bed = bedWith(running, 2);
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    QTest::keyClick(s.tsGridYZLL, Qt::Key_T, Qt::ControlModifier);
+    auto *dialog = childScreen<TOrderStopDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmBQ_YZQBTZ"));
+    EXPECT_EQ(dialog->TBtnTZ->text(), QStringLiteral("全部停止(&T)"));
+    const QList<t_GroupXXRecord> orders = dialog->Orders();
+    ASSERT_GE(orders.size(), 2);
+    EXPECT_EQ(orderGridModel(*dialog->Grid)->rowCount(), orders.size());
+    EXPECT_TRUE(main->SBarPanel(3)->text().endsWith(QStringLiteral("病人医嘱全部停止！")));
+
+    // No doctor: nothing happens.
+    clearMessages();
+    dialog->TBtnTZ->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("停止医生不能为空")});
+
+    // The last one refused: none of the run is stopped, the dialog stays.
+    chooseDoctor(dialog->IEditTZYS);
+    setStateElsewhere(orders.last(), "4");
+    clearMessages();
+    dialog->TBtnTZ->click();
+    EXPECT_EQ(recorder->dialogs.size(), 1u);
+    EXPECT_NE(childScreen<TOrderStopDialog>(), nullptr);
+    dropUncommitted();
+    for (int i = 0; i + 1 < orders.size(); ++i)
+        EXPECT_EQ(stateOf(orders.at(i)), QStringLiteral("2")) << i;
+
+    // Back as it was: every order stopped, committed, the dialog closed.
+    setStateElsewhere(orders.last(), "2");
+    clearMessages();
+    dialog->TBtnTZ->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(childScreen<TOrderStopDialog>(), nullptr);
+    dropUncommitted();
+    for (const t_GroupXXRecord &o : orders)
+        EXPECT_EQ(stateOf(o), QStringLiteral("3"));
+}
+
+TEST_P(OrderStop, PreStopKeepsThePlannedStopAndTheState)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString preStoppable = QStringLiteral("YZZT00 IN ('1','2') AND TZRQ00 IS NULL");
+    const QString bed = bedWith(preStoppable, 1);
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    const int row = rowsWhere(preStoppable).value(0, -1);
+    ASSERT_GE(row, 0);
+    select({row});
+    s.N3->trigger();
+    auto *dialog = childScreen<TOrderStopDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmBQ_YZYTZ"));
+    EXPECT_EQ(dialog->LabelTZYS->text(), QStringLiteral("预停止医生"));
+    ASSERT_EQ(dialog->Orders().size(), 1);
+    const t_GroupXXRecord order = dialog->Orders().first();
+    const QString before = stateOf(order);
+    const QDate planned = conn().serverNow().date().addDays(2);
+    chooseDoctor(dialog->IEditTZYS);
+    dialog->MaskEditTZSJ->setText(planned.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" 08:30"));
+    dialog->TBtnTZ->click();
+    QApplication::processEvents();
+    dropUncommitted();
+    EXPECT_EQ(stateOf(order), before);
+    const bool drug = order.LB0000 != QLatin1String("1");
+    db::Query q(conn(), drug ? QStringLiteral("SELECT TZRQ00, TZSJ00 FROM BQ_YPYZ00 WHERE YZID00 = :id")
+                             : QStringLiteral("SELECT TZRQ00, TZSJ00 FROM BQ_YJYZ00 WHERE YZMXID = :id"));
+    q.bind(QStringLiteral("id"), qint64(order.YZID00)).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("TZRQ00")), planned.toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(q.text(QStringLiteral("TZSJ00")), QStringLiteral("08:30:00"));
+}
+
+TEST_P(OrderStop, ShiftUpAndDownSwapTheSortTimesOfNeighboursOfOneDay)
+{
+    TfrmBQ_YZLL &s = open();
+    // Two orders of one start date next to each other, one of them non-drug.
+    choose(bedWith(QStringLiteral("LB0000 = '1'"), 1));
+    int row = -1;
+    for (int r = 1; r < OrderRows.size(); ++r) {
+        if (OrderRows.at(r).QYRQ00 == OrderRows.at(r - 1).QYRQ00 && OrderRows.at(r).PXSJ00 != OrderRows.at(r - 1).PXSJ00
+            && (OrderRows.at(r).LB0000 != OrderRows.at(r - 1).LB0000 || row < 0))
+            row = r;
+    }
+    ASSERT_GE(row, 1);
+    const t_GroupXXRecord moved = OrderRows.at(row);
+    const t_GroupXXRecord above = OrderRows.at(row - 1);
+    auto sortTime = [this](const t_GroupXXRecord &o) {
+        return db::selectValue(conn(), o.LB0000 == QLatin1String("1")
+                                           ? QStringLiteral("SELECT PXSJ00 FROM BQ_YJYZ00 WHERE YZMXID = :id")
+                                           : QStringLiteral("SELECT PXSJ00 FROM BQ_YPYZ00 WHERE YZID00 = :id"),
+                               {{QStringLiteral("id"), qint64(o.YZID00)}})
+            .toString();
+    };
+    select({row});
+    QTest::keyClick(s.tsGridYZLL, Qt::Key_Up, Qt::ShiftModifier);
+    dropUncommitted();
+    EXPECT_EQ(sortTime(moved), above.PXSJ00);
+    EXPECT_EQ(sortTime(above), moved.PXSJ00);
+    EXPECT_EQ(OrderRows.at(s.CurrentRow()).YZID00, moved.YZID00) << "the selection follows the moved order";
+
+    // The first row has nobody above it.
+    select({0});
+    const QString first = sortTime(OrderRows.at(0));
+    QTest::keyClick(s.tsGridYZLL, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(sortTime(OrderRows.at(0)), first);
+}
+
+TEST_P(OrderStop, TheReminderListsNewAdmissionsOf48HoursOrMoreOnTheFullTime)
+{
+    // Every new-admission segment of the ward begins now, then one patient
+    // at a time is moved back.
+    const QDateTime now = conn().serverNow();
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_BRLDXX SET QSRQ00 = :d, QSSJ00 = :t"),
+                {{QStringLiteral("d"), now.toString(QStringLiteral("yyyyMMdd"))},
+                 {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))}});
+    db::Query q(conn(), QStringLiteral("SELECT b.ZYID00, b.RYCWH0, b.XM0000 FROM ZY_BRXXB0 b JOIN BQ_BRLDXX l ON "
+                                       "l.ZYID00 = b.ZYID00 WHERE b.DQBQ00 = :w AND b.BRZT00 LIKE '2%' AND l.QSZT00 = :s "
+                                       "ORDER BY b.RYCWH0"));
+    q.bind(QStringLiteral("w"), kFirstWard).bind(QStringLiteral("s"), QStringLiteral("新入")).exec();
+    ASSERT_TRUE(q.next());
+    const qint64 patient = q.integer(QStringLiteral("ZYID00"));
+    const QString listed = q.text(QStringLiteral("RYCWH0")).trimmed() + QLatin1Char(' ') + q.text(QStringLiteral("XM0000")).trimmed();
+    const QDate today = now.date();
+    const struct {
+        QDateTime began;
+        bool listed;
+    } cases[] = {
+        {now.addSecs(-48 * 3600), true},
+        {now.addSecs(-48 * 3600 + 60), false},
+        {now.addSecs(-48 * 3600 - 60), true},
+        // The day before yesterday, later in the day than now: not yet,
+        // though the dates lie two days apart.
+        {QDateTime(today.addDays(-2), QTime(23, 59, 0)), now.time() >= QTime(23, 59, 0)},
+        {QDateTime(today.addDays(-3), QTime(23, 59, 59)), true},
+        {QDateTime(today.addDays(-1), QTime(0, 0, 0)), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.began.toString(Qt::ISODate).toStdString());
+        db::execSql(conn(), QStringLiteral("UPDATE BQ_BRLDXX SET QSRQ00 = :d, QSSJ00 = :t WHERE ZYID00 = :z"),
+                    {{QStringLiteral("d"), c.began.toString(QStringLiteral("yyyyMMdd"))},
+                     {QStringLiteral("t"), c.began.toString(QStringLiteral("HH:mm:ss"))}, {QStringLiteral("z"), patient}});
+        EXPECT_EQ(OverdueNewAdmissions(conn(), QString::number(kFirstWard), now), c.listed ? listed : QString());
+    }
+    // A segment that is no longer new is never listed.
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_BRLDXX SET QSZT00 = :s WHERE ZYID00 = :z"),
+                {{QStringLiteral("s"), QStringLiteral("转入")}, {QStringLiteral("z"), patient}});
+    EXPECT_TRUE(OverdueNewAdmissions(conn(), QString::number(kFirstWard), now).isEmpty());
+}
+
+TEST_P(OrderStop, TheScreenRemindsOnActivationOnlyOnAWardOfTheParameter)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_BRLDXX SET QSRQ00 = :d"),
+                {{QStringLiteral("d"), conn().serverNow().date().addDays(-5).toString(QStringLiteral("yyyyMMdd"))}});
+    conn().commit();
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        db::execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = :v WHERE NAME00 = 'BQ_TSZZ'"),
+                    {{QStringLiteral("v"), named ? QStringLiteral("外科病区,") + CurrentWardName : QStringLiteral("外科病区")}});
+        conn().commit();
+        clearMessages();
+        open();
+        QStringList reminders;
+        for (const QString &m : messages())
+            if (m.endsWith(QStringLiteral("现已超过48小时，请执行转诊规定。")))
+                reminders << m;
+        if (!named) {
+            EXPECT_TRUE(reminders.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(reminders.size(), 1);
+        EXPECT_TRUE(reminders.first().startsWith(CurrentWardName + QStringLiteral("住院病人(")));
+        EXPECT_GE(reminders.first().count(u','), 1) << "every patient of the ward in one message";
+        EXPECT_TRUE(screen->Timer1->isActive());
+        EXPECT_EQ(screen->Timer1->interval(), 120000);
+    }
+}
+
+WARD_DB_TEST_SUITE(OrderStop);
+
+} // namespace
