@@ -94,7 +94,7 @@ void TOrderDrugEdit::build()
     SEditZYTSZXG->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), SEditZYTSZXG));
     SEditJYCSZXG = edit("SEditJYCSZXG");
     SEditJYCSZXG->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), SEditJYCSZXG));
-    IEditBZXG = MakeDiseaseLookup(PanelYPXG, "IEditBZXG");
+    IEditBZXG = MakeNarcoticDiseaseLookup(PanelYPXG, "IEditBZXG");
     LabelPCXG = label(u("频次"), "LabelPCXG");
     LabelYFXG = label(u("用法"), "LabelYFXG");
     LabelTSXG = label(u("持续"), "LabelTSXG");

@@ -170,7 +170,7 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     EdCmbBoxCLLBX->setObjectName(QStringLiteral("EdCmbBoxCLLBX"));
     LabelPS = label(u("皮试"), "LabelPS");
     IEditPSX = MakeSkinTestLookup(page, "IEditPSX");
-    IEditBZDX = MakeDiseaseLookup(page, "IEditBZDX");
+    IEditBZDX = MakeNarcoticDiseaseLookup(page, "IEditBZDX");
     UMEditLYLX = edit("UMEditLYLX");
     decimalField(UMEditLYLX, 10, 4);
     LabelFYDWX = label(QString(), "LabelFYDWX");

@@ -77,7 +77,7 @@ TInputEditBDE *MakeSkinTestLookup(QWidget *parent, const char *objectName)
                           QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("PSDM00"));
 }
 
-TInputEditBDE *MakeDiseaseLookup(QWidget *parent, const char *objectName)
+TInputEditBDE *MakeNarcoticDiseaseLookup(QWidget *parent, const char *objectName)
 {
     return MakeLookupEdit(parent, objectName, QStringLiteral("BM_DMZD00"),
                           {{"BZMC00", u("病症"), 120, true},

@@ -39,7 +39,7 @@ TInputEditBDE *MakeInstructionLookup(QWidget *parent, const char *objectName);
 // Skin tests of BM_PS0000 (PSMC00, PSDM00, PSID00).
 TInputEditBDE *MakeSkinTestLookup(QWidget *parent, const char *objectName);
 // Diseases of narcotic orders, BM_DMZD00 (BZMC00, BZBH00, PYSM00, WBSM00, BZID00).
-TInputEditBDE *MakeDiseaseLookup(QWidget *parent, const char *objectName);
+TInputEditBDE *MakeNarcoticDiseaseLookup(QWidget *parent, const char *objectName);
 // Drugs of a pharmacy's stock (VW_BQ_FBYP00 until a source is set):
 // YPMC00, YPGG00, YPBM00, PYSM00, WBSM00, YPNM00, YBLBMC, ZFBL00.
 TInputEditBDE *MakeDrugLookup(QWidget *parent, const char *objectName);
