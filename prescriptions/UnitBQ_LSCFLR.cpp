@@ -40,15 +40,6 @@ const QString kCaption = QStringLiteral("零散处方录入");
 const QString kRight = QStringLiteral("BQ_P_CFWH");
 const QString kEntryCaption = QStringLiteral("处方录入");
 
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleLoopException(std::current_exception());
-    }
-}
-
 void setGrey(QWidget *w, bool enabled)
 {
     w->setEnabled(enabled);
@@ -163,7 +154,7 @@ void TfrmBQ_LSCFLR::buildForm()
 
     auto bind = [this](QToolButton *b, void (TfrmBQ_LSCFLR::*handler)()) {
         connect(b, &QToolButton::clicked, this, [this, handler] {
-            guarded([&] {
+            RunGuarded([&] {
                 if (CommandAllowed(kRight))
                     (this->*handler)();
             });
@@ -176,27 +167,27 @@ void TfrmBQ_LSCFLR::buildForm()
 
     connect(EdCmbBoxYPLB, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            guarded([&] { CategoryChanged(); });
+            RunGuarded([&] { CategoryChanged(); });
     });
     connect(EdCmbBoxYF, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            guarded([&] { PharmacyChanged(); });
+            RunGuarded([&] { PharmacyChanged(); });
     });
     connect(CheckBoxDM, &QCheckBox::toggled, this, [this] {
         if (!m_filling)
-            guarded([&] { NarcoticToggled(); });
+            RunGuarded([&] { NarcoticToggled(); });
     });
     connect(SEditZYTS, &QSpinBox::valueChanged, this, [this] {
         if (m_filling || !isHerbal())
             return;
-        guarded([&] {
+        RunGuarded([&] {
             for (int r = 0; r < LineCount(); ++r)
                 RecomputeQuantity(r);
             RecomputeTotal();
         });
     });
-    connect(IEditYS, &TInputEditBDE::exited, this, [this] { guarded([&] { DoctorChosen(); }); });
-    connect(IEditBZ, &TInputEditBDE::exited, this, [this] { guarded([&] { DiseaseChosen(); }); });
+    connect(IEditYS, &TInputEditBDE::exited, this, [this] { RunGuarded([&] { DoctorChosen(); }); });
+    connect(IEditBZ, &TInputEditBDE::exited, this, [this] { RunGuarded([&] { DiseaseChosen(); }); });
     connect(IEditZJYFZ, &TInputEditBDE::exited, this, [this] {
         m_herbalUsage = IEditZJYFZ->ResultValues.value(0, IEditZJYFZ->text()).trimmed();
     });
@@ -220,7 +211,7 @@ bool TfrmBQ_LSCFLR::eventFilter(QObject *watched, QEvent *event)
         return gridKey(key) || TfrmOperateModel::eventFilter(watched, event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && (watched == EditCH || watched == EditZYH)) {
-        guarded([&] { FindEntryPatient(watched == EditCH); });
+        RunGuarded([&] { FindEntryPatient(watched == EditCH); });
         focusNextChild();
         return true;
     }
@@ -228,7 +219,7 @@ bool TfrmBQ_LSCFLR::eventFilter(QObject *watched, QEvent *event)
         if (CheckBoxDM->isChecked())
             focusNextChild();
         else
-            guarded([&] { AddPrescriptionLine(); });
+            RunGuarded([&] { AddPrescriptionLine(); });
         return true;
     }
     if (key->key() == Qt::Key_Space && (watched == EdCmbBoxYPLB || watched == EdCmbBoxYF)) {

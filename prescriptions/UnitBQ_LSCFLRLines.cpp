@@ -26,15 +26,6 @@ namespace ward {
 
 namespace {
 
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleLoopException(std::current_exception());
-    }
-}
-
 // The columns whose cells are filled through a look-up edit.
 bool isLookupColumn(int column)
 {
@@ -113,7 +104,7 @@ void TfrmBQ_LSCFLR::buildLookups()
         {IEditYFZF, &TfrmBQ_LSCFLR::PickAdvice},    {IEditPS, &TfrmBQ_LSCFLR::PickSkinTest}};
     for (const auto &[edit, handler] : picks) {
         edit->hide();
-        connect(edit, &TInputEditBDE::exited, this, [this, h = handler] { guarded([&] { (this->*h)(); }); });
+        connect(edit, &TInputEditBDE::exited, this, [this, h = handler] { RunGuarded([&] { (this->*h)(); }); });
     }
     tsGridCFLR->setItemDelegateForColumn(ScripCol::Dose,
                                          new NumberDelegate(tsGridCFLR, QStringLiteral("^\\d{0,10}(\\.\\d{0,4})?$")));
@@ -136,7 +127,7 @@ void TfrmBQ_LSCFLR::buildLookups()
             return;
         for (int r = from.row(); r <= to.row(); ++r)
             for (int c = from.column(); c <= to.column(); ++c)
-                guarded([&] { cellChanged(r, c); });
+                RunGuarded([&] { cellChanged(r, c); });
     });
 }
 
@@ -508,7 +499,7 @@ bool TfrmBQ_LSCFLR::gridKey(QKeyEvent *key)
     const int row = tsGridCFLR->currentSourceRow();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && row == LineCount() - 1 && column == ScripCol::SelfPay) {
-        guarded([&] { AddPrescriptionLine(); });
+        RunGuarded([&] { AddPrescriptionLine(); });
         return true;
     }
     if (!isLookupColumn(column))
@@ -517,7 +508,7 @@ bool TfrmBQ_LSCFLR::gridKey(QKeyEvent *key)
         return true;
     const QString text = key->text();
     if (text.size() == 1 && (text.at(0).isLetterOrNumber() || text.at(0) == QLatin1Char(' '))) {
-        guarded([&] { OpenCellEditor(text); });
+        RunGuarded([&] { OpenCellEditor(text); });
         return true;
     }
     // Other characters are not the cell's to take.

@@ -42,15 +42,6 @@ const QString kRefundRight = QStringLiteral("BQ_J_LSCFTFSQ");
 constexpr int kNumberRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
 
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleLoopException(std::current_exception());
-    }
-}
-
 void rollBackQuietly()
 {
     try {
@@ -176,7 +167,7 @@ void TfrmBQ_LSCFWH::buildForm()
     root->addWidget(split, 1);
 
     auto bind = [this](QToolButton *b, void (TfrmBQ_LSCFWH::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     };
     bind(TBtnRefresh, &TfrmBQ_LSCFWH::TBtnRefreshClick);
     bind(TBtnAdd, &TfrmBQ_LSCFWH::TBtnAddClick);
@@ -191,11 +182,11 @@ void TfrmBQ_LSCFWH::buildForm()
 
     connect(ListViewBRXX, &QListWidget::currentRowChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
-            guarded([&] { SelectPatient(index); });
+            RunGuarded([&] { SelectPatient(index); });
     });
     connect(TrVwCFXX, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!m_filling && item)
-            guarded([&] { SelectTreeNode(item); });
+            RunGuarded([&] { SelectTreeNode(item); });
     });
     for (QLineEdit *e : {EditCH, EditZYH, EditCFH, EditXM, EditXB, EditYS, EditYPLB, EditYF, EditCFJE, EditCZY,
                          EditKFRQ, EditKFSJ, EditZYTS, EditZYDJS, EditZJYF, EditZF, EditCFLY})
@@ -219,7 +210,7 @@ bool TfrmBQ_LSCFWH::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (typed) {
-            guarded([&] {
+            RunGuarded([&] {
                 if (watched == EditCFH)
                     FindPrescription();
                 else
