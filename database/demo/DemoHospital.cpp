@@ -9,6 +9,7 @@
 #include "database/demo/DemoTemplates.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
+#include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
 #include "database/Query.h"
@@ -447,6 +448,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoAdmissions(c, today);
         fillDemoPrescriptions(c);
         fillDemoTemplates(c);
+        fillDemoPharmacy(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

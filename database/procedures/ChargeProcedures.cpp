@@ -71,10 +71,6 @@ qint64 OwnShareCents(qint64 amountCents, qint64 share4)
     return p >= 0 ? (p + 5000) / 10000 : -((-p + 5000) / 10000);
 }
 
-namespace {
-
-double money(qint64 cents) { return double(cents) / 100.0; }
-
 // Several rows in one INSERT, in blocks that stay far below either back
 // end's limit of bound values. The values are bound by position on a
 // statement prepared once per block size.
@@ -104,6 +100,10 @@ void insertRows(Connection &c, const QString &table, const QStringList &columns,
             throw DbError::fromSql(q.lastError(), c.backend(), table);
     }
 }
+
+namespace {
+
+double money(qint64 cents) { return double(cents) / 100.0; }
 
 // What a posting call was asked.
 struct PostingRequest {

@@ -4,6 +4,10 @@
 // fee line.
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
 
 namespace db {
 
@@ -30,5 +34,13 @@ qint64 ToTenThousandths(double value);
 qint64 LineAmountCents(qint64 price4, qint64 quantity4);
 // The patient's own part of an amount at a self-pay share (to the cent).
 qint64 OwnShareCents(qint64 amountCents, qint64 share4);
+
+
+class Connection;
+
+// Several rows in one INSERT, in blocks that stay far below either back
+// end's limit of bound values, the values bound by position.
+void insertRows(Connection &c, const QString &table, const QStringList &columns,
+                const std::vector<std::vector<QVariant>> &rows);
 
 } // namespace db

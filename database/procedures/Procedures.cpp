@@ -12,6 +12,8 @@ void registerAllProcedures()
     registerPatientProcedures();
     registerSkinTestProcedures();
     registerPrescriptionProcedures();
+    registerExtractionProcedures();
+    registerExecutionProcedures();
 }
 
 } // namespace db

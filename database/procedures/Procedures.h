@@ -14,4 +14,6 @@ void registerEntryProcedures();
 void registerPatientProcedures();
 void registerSkinTestProcedures();
 void registerPrescriptionProcedures();
+void registerExtractionProcedures();
+void registerExecutionProcedures();
 } // namespace db

@@ -1,0 +1,297 @@
+// The stored procedures of order execution at the bedside.
+//
+//  SP_BQ_YPYZZX       drug orders: the waiting execution records that a
+//                     confirmed extraction made, from the given date back,
+//                     are executed (the drugs and their fees went with the
+//                     requisition).
+//  SP_BQ_YJYZZX_NOHL  non-drug orders except nursing orders (or one class,
+//                     PLBBH00 = 1 for the nursing screen), due by the
+//                     non-drug split time: moved to '2' with their
+//                     executed-to date, and their charge items posted.
+//  SP_BQ_YJYZZX_XZ    hand-picked non-drug lines of one patient.
+//  SP_BQ_YJYZZX       every non-drug order of a stay (discharge, transfer).
+//
+// "Handling kinds" "领药" and "出院带药" are fetched, never executed here.
+// A patient whose account is frozen is refused. The screens issue no
+// commit after these calls: each commits its own work when it opened the
+// transaction.
+
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "database/procedures/ExtractionRules.h"
+#include "database/procedures/Procedures.h"
+
+#include <QDateTime>
+#include <QMap>
+
+namespace db {
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QDate fromYmd(const QString &t) { return QDate::fromString(t.trimmed().left(8), QStringLiteral("yyyyMMdd")); }
+
+QVariant optionalNumber(const ProcCall &call, const char *name)
+{
+    const QString n = QLatin1String(name);
+    if (call.isNull(n) || call.integer(n) == 0)
+        return QVariant();
+    return call.integer(n);
+}
+
+QVariant optionalText(const ProcCall &call, const char *name)
+{
+    const QString n = QLatin1String(name);
+    return call.isNull(n) ? QVariant() : QVariant(call.text(n));
+}
+
+struct Caller {
+    qint64 operatorId = 0, ward = 0;
+    QVariant stay;
+    QDate date;
+};
+
+Caller readCaller(ProcCall &call, const char *dateParamName)
+{
+    requireOperator(call, QStringLiteral("PCZY000"));
+    Caller r;
+    r.operatorId = call.integer(QStringLiteral("PCZY000"));
+    r.ward = requireWard(call, QStringLiteral("PBQH000"));
+    r.stay = optionalNumber(call, "PZYID00");
+    if (r.stay.isValid())
+        requireStayOnWard(call, r.stay.toLongLong(), r.ward);
+    r.date = dateParam(call, QLatin1String(dateParamName));
+    return r;
+}
+
+// The frozen accounts among the stays about to be charged are refused,
+// naming the patient.
+void refuseFrozen(const ProcCall &call, const QList<qint64> &stays)
+{
+    for (const qint64 stay : stays) {
+        bool frozen = false;
+        availableCents(call.conn, stay, &frozen);
+        if (frozen) {
+            Query q(call.conn, QStringLiteral("SELECT RYCWH0, XM0000 FROM ZY_BRXXB0 WHERE ZYID00 = :z"));
+            q.bind(QStringLiteral("z"), stay).exec();
+            q.next();
+            call.refuse(u("病人%1（%2床）的账户已冻结，不能执行！")
+                            .arg(q.text(QStringLiteral("XM0000")).trimmed(), q.text(QStringLiteral("RYCWH0")).trimmed()));
+        }
+    }
+}
+
+void spBqYpyzzx(ProcCall &call)
+{
+    Connection &c = call.conn;
+    const Caller r = readCaller(call, "PZXRQ00");
+    BindList binds{{QStringLiteral("BQ"), r.ward}, {QStringLiteral("RQ"), r.date.toString(QStringLiteral("yyyyMMdd"))}};
+    QString sql = QStringLiteral("SELECT DISTINCT z.YZID00, z.ZYID00 FROM BQ_YPYZ00 z "
+                                 "JOIN ZY_BRXXB0 b ON b.ZYID00 = z.ZYID00 "
+                                 "JOIN VW_BQ_YZZXJL_XYZX r ON r.YZID00 = z.YZID00 AND r.ZYID00 = z.ZYID00 "
+                                 "LEFT JOIN BM_YPYF00 f ON f.YFID00 = z.YFID00 "
+                                 "WHERE b.DQBQ00 = :BQ AND b.BRZT00 LIKE '2%' AND r.QSRQ00 <= :RQ AND ")
+                  + executedKindCondition(QStringLiteral("z.YZCLLB"), &binds);
+    auto add = [&](const QVariant &value, const char *condition, const char *name) {
+        if (!value.isValid())
+            return;
+        sql += QLatin1String(condition);
+        binds.append({QLatin1String(name), value});
+    };
+    add(r.stay, " AND z.ZYID00 = :ZYID", "ZYID");
+    add(optionalText(call, "PCLBZ00"), " AND z.CLBZ00 = :CLBZ", "CLBZ");
+    add(optionalText(call, "PYPLBBH"), " AND z.YPLBBH = :YPLB", "YPLB");
+    add(call.isNull(QStringLiteral("PYFLBID")) ? QVariant() : QVariant(call.integer(QStringLiteral("PYFLBID"))),
+        " AND CAST(COALESCE(f.YFLBID, '0') AS INTEGER) = :YFLB", "YFLB");
+    add(optionalNumber(call, "PKSH000"), " AND b.DQKS00 = :KS", "KS");
+    Query q(c, sql);
+    bindAll(q, binds);
+    q.exec();
+    QList<qint64> groups;
+    while (q.next())
+        groups.append(q.integer(QStringLiteral("YZID00")));
+    const QDateTime now = c.serverNow();
+    const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+    for (const qint64 g : groups) {
+        execSql(c, QStringLiteral("UPDATE BQ_YZZXJL SET ZT0000 = '1', ZXRQ00 = :d, ZXSJ00 = :t, ZXCZY0 = :op "
+                                  "WHERE YZID00 = :g AND ZT0000 = '0' AND QSRQ00 <= :rq"),
+                {{QStringLiteral("d"), today},
+                 {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))},
+                 {QStringLiteral("op"), r.operatorId},
+                 {QStringLiteral("g"), g},
+                 {QStringLiteral("rq"), r.date.toString(QStringLiteral("yyyyMMdd"))}});
+        execSql(c, QStringLiteral("UPDATE BQ_YPYZ00 SET ZXRQ00 = :d WHERE YZID00 = :g"),
+                {{QStringLiteral("d"), today}, {QStringLiteral("g"), g}});
+    }
+    call.commitOwnWork();
+}
+
+// Which non-drug lines a call executes.
+struct NonDrugScope {
+    enum Kinds { AllButNursing, OneClass, Every } kinds = AllButNursing;
+    QVariant cls, longShort, department;
+    QList<qint64> lines; // empty: every due line
+};
+
+qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
+{
+    Connection &c = call.conn;
+    const SplitTimes split = readSplitTimes(c);
+    BindList binds = nonDrugCutoffBinds(r.date, split);
+    binds.append({QStringLiteral("BQ"), r.ward});
+    QString sql = QStringLiteral("SELECT v.YZMXID, v.ZYID00, v.YZZT00, v.CLBZ00, v.QYRQ00, v.TQRQ00 FROM VW_BQ_YJYZ00_WTZ v "
+                                 "JOIN ZY_BRXXB0 b ON b.ZYID00 = v.ZYID00 "
+                                 "WHERE b.DQBQ00 = :BQ AND b.BRZT00 LIKE '2%' AND ")
+                  + dueNonDrugLineCondition(QStringLiteral("v"));
+    if (s.kinds == NonDrugScope::AllButNursing)
+        sql += QStringLiteral(" AND COALESCE(v.YZLB00, 0) <> 1");
+    if (s.kinds == NonDrugScope::OneClass || (s.kinds == NonDrugScope::AllButNursing && s.cls.isValid())) {
+        sql += QStringLiteral(" AND v.YZLB00 = :LB");
+        binds.append({QStringLiteral("LB"), s.cls});
+    }
+    if (r.stay.isValid()) {
+        sql += QStringLiteral(" AND v.ZYID00 = :ZYID");
+        binds.append({QStringLiteral("ZYID"), r.stay});
+    }
+    if (s.longShort.isValid()) {
+        sql += QStringLiteral(" AND v.CLBZ00 = :CLBZ");
+        binds.append({QStringLiteral("CLBZ"), s.longShort});
+    }
+    if (s.department.isValid()) {
+        sql += QStringLiteral(" AND b.DQKS00 = :KS");
+        binds.append({QStringLiteral("KS"), s.department});
+    }
+    if (!s.lines.isEmpty())
+        sql += QStringLiteral(" AND v.YZMXID IN (") + bindIdList(s.lines, QStringLiteral("L"), &binds) + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY b.RYCWH0, v.YZMXID");
+    Query q(c, sql);
+    bindAll(q, binds);
+    q.exec();
+    struct Due {
+        qint64 line, stay;
+        QString state;
+        qint64 days;
+    };
+    QList<Due> due;
+    QList<qint64> stays;
+    while (q.next()) {
+        Due d;
+        d.line = q.integer(QStringLiteral("YZMXID"));
+        d.stay = q.integer(QStringLiteral("ZYID00"));
+        d.state = q.text(QStringLiteral("YZZT00")).trimmed();
+        const bool longTerm = q.text(QStringLiteral("CLBZ00")).trimmed() == QLatin1String("0");
+        const QString extractedTo = q.text(QStringLiteral("TQRQ00")).trimmed();
+        if (!longTerm)
+            d.days = 1;
+        else if (!extractedTo.isEmpty())
+            d.days = qMax<qint64>(1, fromYmd(extractedTo).daysTo(r.date));
+        else
+            d.days = qMax<qint64>(1, fromYmd(q.text(QStringLiteral("QYRQ00"))).daysTo(r.date) + 1);
+        due.append(d);
+        if (!stays.contains(d.stay))
+            stays.append(d.stay);
+    }
+    refuseFrozen(call, stays);
+
+    const QDateTime now = c.serverNow();
+    const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+    const QString day = r.date.toString(QStringLiteral("yyyyMMdd"));
+    Query items(c, QStringLiteral("SELECT SFXMID, XMMC00, SFJE00, ZSL000 FROM VW_BQ_YJYZJE WHERE YZMXID = :l"));
+    QMap<qint64, QList<FeeLine>> fees;
+    for (const Due &d : due) {
+        items.bind(QStringLiteral("l"), d.line).exec();
+        while (items.next()) {
+            FeeLine f;
+            f.item = items.integer(QStringLiteral("SFXMID"));
+            f.name = items.text(QStringLiteral("XMMC00"));
+            f.quantity = scaled(items.number(QStringLiteral("ZSL000"))) * d.days;
+            f.price = scaled(items.number(QStringLiteral("SFJE00")));
+            f.cents = amountCents(f.quantity, f.price);
+            fees[d.stay].append(f);
+        }
+        const int moved = execSql(c,
+                                  QStringLiteral("UPDATE BQ_YJYZ00 SET YZZT00 = '2', TQRQ00 = :d, TQSJ00 = :t, ZXRQ00 = :x "
+                                                 "WHERE YZMXID = :l AND YZZT00 = :s"),
+                                  {{QStringLiteral("d"), day},
+                                   {QStringLiteral("t"), split.nonDrug},
+                                   {QStringLiteral("x"), today},
+                                   {QStringLiteral("l"), d.line},
+                                   {QStringLiteral("s"), d.state}});
+        if (moved != 1)
+            call.refuse(u("医嘱%1已被他人修改，请刷新后重试！").arg(d.line));
+    }
+    qint64 bill = 0;
+    for (auto it = fees.cbegin(); it != fees.cend(); ++it)
+        bill = postFeeBill(c, it.key(), r.ward, r.operatorId, it.value());
+    return bill;
+}
+
+void spBqYjyzzxNohl(ProcCall &call)
+{
+    const Caller r = readCaller(call, "PZXRQ00");
+    NonDrugScope s;
+    s.cls = optionalNumber(call, "PLBBH00");
+    if (s.cls.isValid() && s.cls.toLongLong() == 1)
+        s.kinds = NonDrugScope::OneClass;
+    s.longShort = optionalText(call, "PCLBZ00");
+    s.department = optionalNumber(call, "PKSH000");
+    call.out(QStringLiteral("PBCTQID"), double(executeNonDrug(call, r, s)));
+    call.commitOwnWork();
+}
+
+void spBqYjyzzxXz(ProcCall &call)
+{
+    const Caller r = readCaller(call, "PZXRQ00");
+    if (!r.stay.isValid())
+        call.refuse(u("执行选中的非药医嘱必须指定病人！"));
+    NonDrugScope s;
+    s.kinds = NonDrugScope::Every;
+    if (!parseIdList(call.text(QStringLiteral("PYZMXID")), &s.lines))
+        call.refuse(u("医嘱明细列表“%1”不正确：只能是以逗号分隔的医嘱号！").arg(call.text(QStringLiteral("PYZMXID"))));
+    if (s.lines.isEmpty())
+        call.refuse(u("没有选定非药医嘱！"));
+    call.out(QStringLiteral("PBCTQID"), double(executeNonDrug(call, r, s)));
+    call.commitOwnWork();
+}
+
+void spBqYjyzzx(ProcCall &call)
+{
+    const Caller r = readCaller(call, "PZXRQ00");
+    NonDrugScope s;
+    s.kinds = NonDrugScope::Every;
+    s.cls = optionalNumber(call, "PLBBH00");
+    if (s.cls.isValid())
+        s.kinds = NonDrugScope::OneClass;
+    s.longShort = optionalText(call, "PCLBZ00");
+    call.out(QStringLiteral("PBCTQID"), double(executeNonDrug(call, r, s)));
+    call.commitOwnWork();
+}
+
+ProcParam num(const char *name, ParamDir dir = ParamDir::In) { return {QLatin1String(name), ParamType::Number, dir}; }
+ProcParam txt(const char *name) { return {QLatin1String(name), ParamType::Text, ParamDir::In}; }
+ProcParam date(const char *name) { return {QLatin1String(name), ParamType::Date, ParamDir::In}; }
+
+} // namespace
+
+void registerExecutionProcedures()
+{
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_YPYZZX"),
+                           {num("PCZY000"), num("PZYID00"), num("PBQH000"), txt("PCLBZ00"), num("PYFLBID"),
+                            txt("PYPLBBH"), date("PZXRQ00"), num("PKSH000")},
+                           spBqYpyzzx);
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_YJYZZX_NOHL"),
+                           {num("PCZY000"), num("PZYID00"), num("PBQH000"), txt("PCLBZ00"), num("PLBBH00"),
+                            date("PZXRQ00"), num("PBCTQID", ParamDir::Out), num("PKSH000")},
+                           spBqYjyzzxNohl);
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_YJYZZX_XZ"),
+                           {num("PCZY000"), num("PZYID00"), num("PBQH000"), txt("PYZMXID"), date("PZXRQ00"),
+                            num("PBCTQID", ParamDir::Out)},
+                           spBqYjyzzxXz);
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_YJYZZX"),
+                           {num("PCZY000"), num("PZYID00"), num("PBQH000"), txt("PCLBZ00"), num("PLBBH00"),
+                            date("PZXRQ00"), num("PBCTQID", ParamDir::Out)},
+                           spBqYjyzzx);
+}
+
+} // namespace db

@@ -1,0 +1,258 @@
+#include "database/procedures/ExtractionRules.h"
+
+#include "database/procedures/ChargeRules.h"
+
+#include "database/Query.h"
+#include "database/StoredProc.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace db {
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+} // namespace
+
+QString normalTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"H:mm:ss", "H:mm"}) {
+        const QTime time = QTime::fromString(t, QLatin1String(format));
+        if (time.isValid())
+            return time.toString(QStringLiteral("HH:mm:ss"));
+    }
+    return QString();
+}
+
+SplitTimes readSplitTimes(Connection &c)
+{
+    SplitTimes s;
+    Query q(c, QStringLiteral("SELECT NAME00, VALUE0 FROM XT_XTCS00 WHERE NAME00 IN "
+                              "('BQ_KFYZSJFG', 'BQ_ZJYZSJFG', 'BQ_FYYZSJFG')"));
+    q.exec();
+    while (q.next()) {
+        const QString name = q.text(QStringLiteral("NAME00")).trimmed();
+        const QString time = normalTime(q.text(QStringLiteral("VALUE0")));
+        if (time.isEmpty())
+            continue;
+        if (name == QLatin1String("BQ_KFYZSJFG"))
+            s.oral = time;
+        else if (name == QLatin1String("BQ_ZJYZSJFG"))
+            s.other = time;
+        else
+            s.nonDrug = time;
+    }
+    return s;
+}
+
+QString dateTimeText(const QDate &date, const QString &time)
+{
+    return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') + time;
+}
+
+QString dueDrugLineCondition(const QString &a)
+{
+    // A line never extracted counts as extracted to one day before its
+    // start, so "start - 1 day < cut-off" reads "start < cut-off + 1 day".
+    return QStringLiteral("(((%1.YZZT00 = '1' OR %1.TQRQSJ IS NULL) AND %1.QSRQSJ < "
+                          "CASE WHEN %1.KFBZ00 = 'Y' THEN :KFJZ1 ELSE :ZJJZ1 END) "
+                          "OR (%1.YZZT00 = '2' AND %1.TQRQSJ < CASE WHEN %1.KFBZ00 = 'Y' THEN :KFJZ ELSE :ZJJZ END))")
+        .arg(a);
+}
+
+BindList drugCutoffBinds(const QDate &date, const SplitTimes &t)
+{
+    return {{QStringLiteral("KFJZ"), dateTimeText(date, t.oral)},
+            {QStringLiteral("KFJZ1"), dateTimeText(date.addDays(1), t.oral)},
+            {QStringLiteral("ZJJZ"), dateTimeText(date, t.other)},
+            {QStringLiteral("ZJJZ1"), dateTimeText(date.addDays(1), t.other)}};
+}
+
+QString dueNonDrugLineCondition(const QString &a)
+{
+    return QStringLiteral("((%1.YZZT00 = '1' AND %1.QSRQSJ <= :FYJZ) "
+                          "OR (%1.YZZT00 = '2' AND (%1.TQRQSJ < :FYJZ OR (%1.TQRQSJ IS NULL AND %1.QSRQSJ <= :FYJZ))))")
+        .arg(a);
+}
+
+BindList nonDrugCutoffBinds(const QDate &date, const SplitTimes &t)
+{
+    return {{QStringLiteral("FYJZ"), dateTimeText(date, t.nonDrug)}};
+}
+
+const QStringList &executedDrugKinds()
+{
+    static const QStringList kinds{u("正常"), u("基数药"), u("自备药"), u("门诊带药"), u("嘱托")};
+    return kinds;
+}
+
+QString executedKindCondition(const QString &column, BindList *binds)
+{
+    QStringList names;
+    const QStringList &kinds = executedDrugKinds();
+    for (int i = 0; i < kinds.size(); ++i) {
+        names << QStringLiteral(":ZXLB%1").arg(i);
+        binds->append({QStringLiteral("ZXLB%1").arg(i), kinds.at(i)});
+    }
+    return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool parseIdList(const QString &text, QList<qint64> *ids)
+{
+    ids->clear();
+    const QStringList items = text.split(QLatin1Char(','));
+    for (const QString &item : items) {
+        const QString t = item.trimmed();
+        bool ok = false;
+        const qint64 id = t.toLongLong(&ok);
+        if (!ok || id < 0)
+            return false;
+        if (id != 0 && !ids->contains(id))
+            ids->append(id);
+    }
+    return true;
+}
+
+QString groupListText(const QList<qint64> &lineGroupIds)
+{
+    QString text = QStringLiteral("0");
+    for (int i = 0; i < lineGroupIds.size(); ++i) {
+        if (i == 0 || lineGroupIds.at(i) != lineGroupIds.at(i - 1))
+            text += QLatin1Char(',') + QString::number(lineGroupIds.at(i));
+    }
+    return text;
+}
+
+QString bindIdList(const QList<qint64> &ids, const QString &prefix, BindList *binds)
+{
+    QStringList names;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString name = prefix + QString::number(i);
+        names << QLatin1Char(':') + name;
+        binds->append({name, ids.at(i)});
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+void bindAll(Query &q, const BindList &binds)
+{
+    for (const auto &b : binds)
+        q.bind(b.first, b.second);
+}
+
+void requireOperator(const ProcCall &call, const QString &param)
+{
+    if (call.isNull(param))
+        call.refuse(u("没有指定操作员！"));
+    const qint64 id = call.integer(param);
+    const QVariant n = selectValue(call.conn,
+                                   QStringLiteral("SELECT COUNT(*) FROM BM_YGBM00 WHERE YGBH00 = :id AND CZBZ00 = '1'"),
+                                   {{QStringLiteral("id"), id}});
+    if (n.toLongLong() == 0)
+        call.refuse(u("操作员%1不存在或已停用！").arg(id));
+}
+
+qint64 requireWard(const ProcCall &call, const QString &param)
+{
+    if (call.isNull(param))
+        call.refuse(u("没有指定病区！"));
+    return call.integer(param);
+}
+
+void requireStayOnWard(const ProcCall &call, qint64 stay, qint64 ward)
+{
+    const QVariant w = selectValue(call.conn, QStringLiteral("SELECT DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                   {{QStringLiteral("z"), stay}});
+    if (!w.isValid())
+        call.refuse(u("病人（住院序号%1）不存在！").arg(stay));
+    if (w.toLongLong() != ward)
+        call.refuse(u("病人（住院序号%1）不在本病区！").arg(stay));
+}
+
+QDate dateParam(const ProcCall &call, const QString &param)
+{
+    const QVariant v = call.in(param);
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (!v.isNull()) {
+        const QString t = v.toString().trimmed();
+        d = QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
+        if (!d.isValid())
+            d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    }
+    if (!d.isValid())
+        call.refuse(u("日期参数%1不正确！").arg(param));
+    return d;
+}
+
+qint64 scaled(double value) { return ToTenThousandths(value); }
+
+double unscaled(qint64 value) { return double(value) / 10000.0; }
+
+qint64 amountCents(qint64 quantity, qint64 price) { return LineAmountCents(price, quantity); }
+
+qint64 availableCents(Connection &c, qint64 stay, bool *frozen)
+{
+    Query q(c, QStringLiteral("SELECT a.YKZYE0, a.YXQFJE, a.SFDJ00 FROM ZY_BRXXB0 b "
+                              "JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE b.ZYID00 = :z"));
+    q.bind(QStringLiteral("z"), stay).exec();
+    if (!q.next()) {
+        if (frozen)
+            *frozen = false;
+        return 0;
+    }
+    if (frozen)
+        *frozen = q.text(QStringLiteral("SFDJ00")).trimmed() == QLatin1String("1");
+    return qRound64(q.number(QStringLiteral("YKZYE0")) * 100) + qRound64(q.number(QStringLiteral("YXQFJE")) * 100);
+}
+
+qint64 postFeeBill(Connection &c, qint64 stay, qint64 ward, const QVariant &operatorId, const QList<FeeLine> &lines)
+{
+    if (lines.isEmpty())
+        return 0;
+    qint64 total = 0;
+    for (const FeeLine &l : lines)
+        total += l.cents;
+    Query p(c, QStringLiteral("SELECT b.BRID00, b.ZYH000, b.XM0000, COALESCE(a.ZYE000, 0) AS ZYE000 FROM ZY_BRXXB0 b "
+                              "LEFT JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE b.ZYID00 = :z"));
+    p.bind(QStringLiteral("z"), stay).exec();
+    p.next();
+    const qint64 patient = p.integer(QStringLiteral("BRID00"));
+    const qint64 balance = qRound64(p.number(QStringLiteral("ZYE000")) * 100) - total;
+    const QDateTime now = c.serverNow();
+    const QString day = now.toString(QStringLiteral("yyyyMMdd"));
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    const qint64 bill = c.nextval(QStringLiteral("SQ_ZY_BRFY00_DJH000"));
+    const auto money = [](qint64 cents) { return double(cents) / 100.0; };
+    // The whole bill is the patient's own (self-paid, on the deposit).
+    insertRows(c, QStringLiteral("ZY_BRFY00"),
+               {QStringLiteral("DJH000"), QStringLiteral("ZYID00"), QStringLiteral("BRID00"), QStringLiteral("ZYH000"),
+                QStringLiteral("XM0000"), QStringLiteral("HJJE00"), QStringLiteral("ZFJE00"), QStringLiteral("GFJE00"),
+                QStringLiteral("JZJE00"), QStringLiteral("BRYE00"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"),
+                QStringLiteral("CZY000")},
+               {{bill, stay, patient, p.text(QStringLiteral("ZYH000")), p.text(QStringLiteral("XM0000")), money(total),
+                 money(total), 0.0, money(total), money(balance), day, time, operatorId}});
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(size_t(lines.size()));
+    for (const FeeLine &l : lines)
+        rows.push_back({bill, stay, l.item, l.name, l.spec, l.unit, unscaled(l.price), unscaled(l.quantity),
+                        money(l.cents), money(l.cents), 0.0, money(l.cents), QStringLiteral("Z"), ward, day, time,
+                        operatorId});
+    insertRows(c, QStringLiteral("ZY_FYMX00"),
+               {QStringLiteral("DJH000"), QStringLiteral("ZYID00"), QStringLiteral("XMBH00"), QStringLiteral("XMMC00"),
+                QStringLiteral("XMGG00"), QStringLiteral("XMDW00"), QStringLiteral("XMDJ00"), QStringLiteral("XMSL00"),
+                QStringLiteral("HJJE00"), QStringLiteral("ZFJE00"), QStringLiteral("GFJE00"), QStringLiteral("JZJE00"),
+                QStringLiteral("CXBZ00"), QStringLiteral("KDBQ00"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"),
+                QStringLiteral("CZY000")},
+               rows);
+    execSql(c, QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = ZYE000 - :t, YKZYE0 = YKZYE0 - :t "
+                              "WHERE BRID00 = :b AND JFLBID = 2"),
+            {{QStringLiteral("t"), money(total)}, {QStringLiteral("b"), patient}});
+    return bill;
+}
+
+} // namespace db
