@@ -3,6 +3,7 @@
 #include "database/procedures/Procedures.h"
 
 #include <QMap>
+#include <QSet>
 #include <mutex>
 
 namespace db {
@@ -12,6 +13,14 @@ QMap<QString, ProcDefinition> &registry()
 {
     static QMap<QString, ProcDefinition> r;
     return r;
+}
+
+// Procedures that only read open no transaction, so that a call made
+// outside one leaves none open behind it.
+QSet<QString> &readOnlyProcedures()
+{
+    static QSet<QString> names;
+    return names;
 }
 
 void ensureBuiltins()
@@ -45,6 +54,8 @@ QStringList ProcedureRegistry::names()
     ensureBuiltins();
     return registry().keys();
 }
+
+void markReadOnlyProcedure(const QString &name) { readOnlyProcedures().insert(name.trimmed().toUpper()); }
 
 ProcCall::ProcCall(Connection &c, const ProcDefinition &def, QHash<QString, QVariant> &values)
     : conn(c), m_def(def), m_values(values)
@@ -140,7 +151,7 @@ void StoredProc::execProc()
     }
     const bool callerOpen = m_c.inTransaction();
     try {
-        Connection::Atomic atomic(m_c, true);
+        Connection::Atomic atomic(m_c, !readOnlyProcedures().contains(def->name));
         ProcCall call(m_c, *def, values);
         call.callerTransactionOpen = callerOpen;
         def->body(call);

@@ -1,12 +1,17 @@
 #include "orders/OrderScreens.h"
 
 #include "app/ScreenRegistry.h"
+#include "orders/UnitBQ_Hlyzzx.h"
 #include "orders/UnitBQ_Pscl.h"
+#include "orders/UnitBQ_Xgyf.h"
 #include "orders/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "orders/UnitBQ_YZQBTZ.h"
 #include "orders/UnitBQ_YZYTZ.h"
 #include "orders/UnitBQ_Yzcd.h"
+#include "orders/UnitBQ_Yztq.h"
+#include "orders/UnitBQ_Yztqcf.h"
+#include "orders/UnitBQ_Yzzx.h"
 
 namespace ward {
 
@@ -20,6 +25,11 @@ void RegisterOrderScreens()
     registerScreen<TfrmBQ_Pscl>(QStringLiteral("TfrmBQ_Pscl"));
     registerScreen<TfrmBQ_YZQBTZ>(QStringLiteral("TfrmBQ_YZQBTZ"));
     registerScreen<TfrmBQ_YZYTZ>(QStringLiteral("TfrmBQ_YZYTZ"));
+    registerScreen<TfrmBQ_Yztq>(QStringLiteral("TfrmBQ_Yztq"));
+    registerScreen<TfrmBQ_Yztqcf>(QStringLiteral("TfrmBQ_Yztqcf"));
+    registerScreen<TfrmBQ_Xgyf>(QStringLiteral("TfrmBQ_Xgyf"));
+    registerScreen<TfrmBQ_Yzzx>(QStringLiteral("TfrmBQ_Yzzx"));
+    registerScreen<TfrmBQ_Hlyzzx>(QStringLiteral("TfrmBQ_Hlyzzx"));
 }
 
 } // namespace ward

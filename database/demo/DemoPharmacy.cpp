@@ -21,11 +21,6 @@ void fillDemoPharmacy(Connection &c)
                               "SELECT CAST(:p AS NUMERIC(10)), YPNM00, M2J000 * 200, 0, M2J000 * 10, 0, '1' FROM BM_YD0000 "
                               "WHERE YXBZ00 = 'Y' AND LBBH00 IN ('0', '1') AND YPNM00 IN (SELECT YPNM00 FROM YF_YPKCXX)"),
             {{QStringLiteral("p"), kOutpatientPharmacy}});
-    // The charge items that stand for the drug classes on fee lines:
-    // categories, never offered for charging by hand.
-    execSql(c, QStringLiteral("INSERT INTO BM_YYSFXM (SFXMID, XH0000, XMMC00, BH0000, FLAG00, SFJE00, JSXM00, QYRQ00) "
-                              "SELECT SFDM00, 900 + CAST(LBBH00 AS INTEGER), LBMC00 || '费', '09' || LBBH00, '0', 0, '0', "
-                              "'20200101' FROM BM_YPLB00 WHERE SFDM00 IS NOT NULL"));
     execSql(c, QStringLiteral("INSERT INTO XT_YPFWFX (SLBMBH, YPLBBH, YFBMBH, MRBZ00) "
                               "SELECT DISTINCT x.SLBMBH, x.YPLBBH, CAST(:p AS NUMERIC(10)), 'N' FROM XT_YPFWFX x WHERE x.YPLBBH IN ('0', '1')"),
             {{QStringLiteral("p"), kOutpatientPharmacy}});

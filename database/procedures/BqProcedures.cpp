@@ -110,6 +110,7 @@ void registerBqProcedures()
                             {QStringLiteral("PMZZYBZ"), ParamType::Text, ParamDir::InOut},
                             {QStringLiteral("PYBBRLB"), ParamType::Text, ParamDir::Out}},
                            spBqGetbrxx);
+    markReadOnlyProcedure(QStringLiteral("SP_BQ_GETBRXX"));
 }
 
 } // namespace db

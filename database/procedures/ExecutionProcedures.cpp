@@ -93,18 +93,13 @@ void spBqYpyzzx(ProcCall &call)
                                  "LEFT JOIN BM_YPYF00 f ON f.YFID00 = z.YFID00 "
                                  "WHERE b.DQBQ00 = :BQ AND b.BRZT00 LIKE '2%' AND r.QSRQ00 <= :RQ AND ")
                   + executedKindCondition(QStringLiteral("z.YZCLLB"), &binds);
-    auto add = [&](const QVariant &value, const char *condition, const char *name) {
-        if (!value.isValid())
-            return;
-        sql += QLatin1String(condition);
-        binds.append({QLatin1String(name), value});
-    };
-    add(r.stay, " AND z.ZYID00 = :ZYID", "ZYID");
-    add(optionalText(call, "PCLBZ00"), " AND z.CLBZ00 = :CLBZ", "CLBZ");
-    add(optionalText(call, "PYPLBBH"), " AND z.YPLBBH = :YPLB", "YPLB");
-    add(call.isNull(QStringLiteral("PYFLBID")) ? QVariant() : QVariant(call.integer(QStringLiteral("PYFLBID"))),
-        " AND CAST(COALESCE(f.YFLBID, '0') AS INTEGER) = :YFLB", "YFLB");
-    add(optionalNumber(call, "PKSH000"), " AND b.DQKS00 = :KS", "KS");
+    addCondition(&sql, &binds, r.stay, "z.ZYID00 = :ZYID", "ZYID");
+    addCondition(&sql, &binds, optionalText(call, "PCLBZ00"), "z.CLBZ00 = :CLBZ", "CLBZ");
+    addCondition(&sql, &binds, optionalText(call, "PYPLBBH"), "z.YPLBBH = :YPLB", "YPLB");
+    addCondition(&sql, &binds,
+                 call.isNull(QStringLiteral("PYFLBID")) ? QVariant() : QVariant(call.integer(QStringLiteral("PYFLBID"))),
+                 "CAST(COALESCE(f.YFLBID, '0') AS INTEGER) = :YFLB", "YFLB");
+    addCondition(&sql, &binds, optionalNumber(call, "PKSH000"), "b.DQKS00 = :KS", "KS");
     Query q(c, sql);
     bindAll(q, binds);
     q.exec();
@@ -150,18 +145,9 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
         sql += QStringLiteral(" AND v.YZLB00 = :LB");
         binds.append({QStringLiteral("LB"), s.cls});
     }
-    if (r.stay.isValid()) {
-        sql += QStringLiteral(" AND v.ZYID00 = :ZYID");
-        binds.append({QStringLiteral("ZYID"), r.stay});
-    }
-    if (s.longShort.isValid()) {
-        sql += QStringLiteral(" AND v.CLBZ00 = :CLBZ");
-        binds.append({QStringLiteral("CLBZ"), s.longShort});
-    }
-    if (s.department.isValid()) {
-        sql += QStringLiteral(" AND b.DQKS00 = :KS");
-        binds.append({QStringLiteral("KS"), s.department});
-    }
+    addCondition(&sql, &binds, r.stay, "v.ZYID00 = :ZYID", "ZYID");
+    addCondition(&sql, &binds, s.longShort, "v.CLBZ00 = :CLBZ", "CLBZ");
+    addCondition(&sql, &binds, s.department, "b.DQKS00 = :KS", "KS");
     if (!s.lines.isEmpty())
         sql += QStringLiteral(" AND v.YZMXID IN (") + bindIdList(s.lines, QStringLiteral("L"), &binds) + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY b.RYCWH0, v.YZMXID");

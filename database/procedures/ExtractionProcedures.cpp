@@ -285,26 +285,11 @@ qint64 extract(ProcCall &call, const ExtractRequest &r)
                       "FROM VW_BQ_YPYZTQ v JOIN ZY_BRXXB0 b ON b.ZYID00 = v.ZYID00 "
                       "WHERE b.DQBQ00 = :BQ AND b.BRZT00 LIKE '2%' AND ")
                   + dueDrugLineCondition(QStringLiteral("v"));
-    if (r.stay.isValid()) {
-        sql += QStringLiteral(" AND v.ZYID00 = :ZYID");
-        binds.append({QStringLiteral("ZYID"), r.stay});
-    }
-    if (r.longShort.isValid()) {
-        sql += QStringLiteral(" AND v.CLBZ00 = :CLBZ");
-        binds.append({QStringLiteral("CLBZ"), r.longShort});
-    }
-    if (r.category.isValid()) {
-        sql += QStringLiteral(" AND v.YPLBBH = :YPLB");
-        binds.append({QStringLiteral("YPLB"), r.category});
-    }
-    if (r.kind.isValid()) {
-        sql += QStringLiteral(" AND v.YFLBID IN (SELECT f.YFLBID FROM BQ_YFLB00 f WHERE f.TQLBID = :TQLB)");
-        binds.append({QStringLiteral("TQLB"), r.kind});
-    }
-    if (r.department.isValid()) {
-        sql += QStringLiteral(" AND b.DQKS00 = :KS");
-        binds.append({QStringLiteral("KS"), r.department});
-    }
+    addCondition(&sql, &binds, r.stay, "v.ZYID00 = :ZYID", "ZYID");
+    addCondition(&sql, &binds, r.longShort, "v.CLBZ00 = :CLBZ", "CLBZ");
+    addCondition(&sql, &binds, r.category, "v.YPLBBH = :YPLB", "YPLB");
+    addCondition(&sql, &binds, r.kind, "v.YFLBID IN (SELECT f.YFLBID FROM BQ_YFLB00 f WHERE f.TQLBID = :TQLB)", "TQLB");
+    addCondition(&sql, &binds, r.department, "b.DQKS00 = :KS", "KS");
     if (!r.groups.isEmpty())
         sql += QStringLiteral(" AND v.YZID00 IN (") + bindIdList(r.groups, QStringLiteral("G"), &binds)
                + QLatin1Char(')');

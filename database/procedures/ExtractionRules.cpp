@@ -141,6 +141,14 @@ void bindAll(Query &q, const BindList &binds)
         q.bind(b.first, b.second);
 }
 
+void addCondition(QString *sql, BindList *binds, const QVariant &value, const char *condition, const char *name)
+{
+    if (!value.isValid())
+        return;
+    *sql += QStringLiteral(" AND ") + QLatin1String(condition);
+    binds->append({QLatin1String(name), value});
+}
+
 void requireOperator(const ProcCall &call, const QString &param)
 {
     if (call.isNull(param))

@@ -68,6 +68,9 @@ QString groupListText(const QList<qint64> &lineGroupIds);
 // is the list of those names for an IN ( ). The list must not be empty.
 QString bindIdList(const QList<qint64> &ids, const QString &prefix, BindList *binds);
 void bindAll(Query &q, const BindList &binds);
+// Appends " AND <condition>" binding `value` as `name`, when the value is
+// given (valid); a filter left empty adds nothing.
+void addCondition(QString *sql, BindList *binds, const QVariant &value, const char *condition, const char *name);
 
 // ---- What the procedures check of their callers -------------------------
 // The operator must be an active member of staff.

@@ -5,6 +5,9 @@ namespace db {
 // before the first procedure is looked up.
 void registerAllProcedures();
 
+// A procedure that only reads: it opens no transaction of its own.
+void markReadOnlyProcedure(const QString &name);
+
 // One per area.
 void registerBqProcedures();
 void registerXtProcedures();

@@ -1,26 +1,15 @@
 -- Extraction of drug orders into requisition batches, pharmacy requisition
--- lines and the extraction anomalies. The pharmacies' stock (YF_YPKCXX) and
--- the fee lines a confirmed requisition or an executed non-drug order
--- charges (ZY_FYMX00) live with order entry and ward charging.
+-- lines and the extraction anomalies. The pharmacies' stock (YF_YPKCXX),
+-- the drug classes (BM_YPLB00, whose charge item SFDM00 a drug's fee line
+-- carries) and the fee lines a confirmed requisition or an executed
+-- non-drug order charges (ZY_FYMX00) live with order entry, prescriptions
+-- and ward charging.
 --
 -- Extraction only stages: a batch (BQ_YZYPSQ lines and BQ_ZBTQYZ groups
 -- under one ID0000) moves no order. Confirming a batch moves the orders of
 -- the lines it sends, writes their pharmacy requisition lines and their fee
 -- lines in the same transaction, and removes them from the batch; closing a
 -- batch deletes what is left of it and leaves those orders as they were.
-
--- Drug classes of the filters (the first four rows are offered). SFDM00 is
--- the charge item (BM_YYSFXM.SFXMID) that stands for the class on a fee
--- line: a drug's fee line carries it as its item.
-CREATE TABLE BM_YPLB00 (
-    LBBH00 VARCHAR(2) NOT NULL PRIMARY KEY,
-    LBMC00 VARCHAR(30) NOT NULL,
-    SFDM00 NUMERIC(12)
-);
-INSERT INTO BM_YPLB00 (LBBH00, LBMC00, SFDM00) SELECT '0', '西药', 9000001 WHERE NOT EXISTS (SELECT 1 FROM BM_YPLB00 WHERE LBBH00 = '0');
-INSERT INTO BM_YPLB00 (LBBH00, LBMC00, SFDM00) SELECT '1', '成药', 9000002 WHERE NOT EXISTS (SELECT 1 FROM BM_YPLB00 WHERE LBBH00 = '1');
-INSERT INTO BM_YPLB00 (LBBH00, LBMC00, SFDM00) SELECT '2', '草药', 9000003 WHERE NOT EXISTS (SELECT 1 FROM BM_YPLB00 WHERE LBBH00 = '2');
-INSERT INTO BM_YPLB00 (LBBH00, LBMC00, SFDM00) SELECT '3', '材料', 9000004 WHERE NOT EXISTS (SELECT 1 FROM BM_YPLB00 WHERE LBBH00 = '3');
 
 -- Extraction kinds: which usage categories an extraction takes.
 CREATE TABLE BM_TQLB00 (

@@ -898,7 +898,11 @@ TEST_P(OrderScreen, RightsDecideTheButtonsAndTheLaunches)
     EXPECT_TRUE(n.TBtnAdd->isVisible());
     clearMessages();
     n.TBtnTQ->click();
-    EXPECT_EQ(messages(), QStringList{kNotAvailable}) << "the extraction screen is not part of this build";
+    EXPECT_EQ(messages(), QStringList{});
+    QStringList names;
+    for (QWidget *w : childWindows())
+        names << w->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("frmBQ_Yztq"), Qt::CaseInsensitive)) << names.join(QLatin1Char(' ')).toStdString();
 }
 
 // Every command, whether button, drop-down item or key, asks its right

@@ -1,0 +1,25 @@
+#pragma once
+// What the order-processing screens (extraction, confirmation, execution)
+// share: the ward's split times and the texts of dates. Their commands and
+// launches go through the command guard (app/CommandGuard.h).
+#include "database/procedures/ExtractionRules.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ward {
+
+// The rights of the commands of these screens: the menu commands that open
+// them.
+inline const char *const kExtractRight = "BQ_Z_YZTQ";
+inline const char *const kExecuteRight = "BQ_Z_ZXYZ";
+
+// The ward's split times as loaded with the ward parameters; a time that
+// was not loaded is read from the database.
+db::SplitTimes WardSplitTimes();
+// 'YYYYMMDD...' shown as "YYYY.MM.DD" in SQL, for a column or expression.
+QString DottedDateSql(const QString &expression);
+// The server's date (local date plus ServerTimeOffset).
+QDate ServerDate();
+
+} // namespace ward

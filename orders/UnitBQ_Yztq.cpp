@@ -1,0 +1,382 @@
+#include "orders/UnitBQ_Yztq.h"
+
+#include "app/DialogHook.h"
+#include "app/CommandGuard.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/MessageBoxes.h"
+#include "app/TfrmDB.h"
+#include "app/WardParameters.h"
+#include "components/TExpandComboBox.h"
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "components/TWardPatientChooser.h"
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "orders/OrderProcessing.h"
+#include "orders/UnitBQ_Yztqcf.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ward {
+
+namespace {
+
+QToolButton *toolButton(QToolBar *bar, const char *name, const char *caption)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+QVariant valueOrNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
+
+const char *const kOrderTitles[][2] = {
+    {"YZCLLB", "医嘱说明"}, {"CLBZMC", "长短"},     {"LBMC00", "类别"},     {"YPMC00", "药品名称"},
+    {"YL0000", "用量"},     {"YZNR01", "用法"},     {"ZYL000", "总量"},     {"TS0000", "帖数"},
+    {"QYRQSJ", "启用日期"}, {"TQRQSJ", "提取时间"}, {"KZYSXM", "开嘱医生"},
+};
+
+} // namespace
+
+TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(QStringLiteral("frmBQ_Yztq"));
+    setWindowTitle(QStringLiteral("医嘱提取"));
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    TBtnTQ = toolButton(bar, "TBtnTQ", "提取(&E)");
+    TBtnSX = toolButton(bar, "TBtnSX", "刷新(&R)");
+    TBtnYC = toolButton(bar, "TBtnYC", "异常(Q)");
+    TBtnTC = toolButton(bar, "TBtnTC", "退出(&X)");
+    TBtnBZ = toolButton(bar, "TBtnBZ", "帮助(&H)");
+    layout->addWidget(bar);
+
+    Patients = new TWardPatientChooser(this, windowTitle());
+    auto *header = new QHBoxLayout;
+    const std::pair<const char *, QWidget *> boxes[] = {
+        {"床号", Patients->EditCH}, {"姓名", Patients->EditXM}, {"住院号", Patients->EditZYH},
+        {"性别", Patients->EditXB}, {"费别", Patients->EditFB}, {"可用金额", Patients->EditKYJE}};
+    for (const auto &[caption, box] : boxes) {
+        header->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        header->addWidget(box);
+    }
+    layout->addLayout(header);
+
+    auto *filters = new QHBoxLayout;
+    auto combo = [&](const char *name, const char *caption) {
+        auto *c = new TExpandComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        filters->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        filters->addWidget(c);
+        return c;
+    };
+    CmbKS = combo("CmbKS", "科室");
+    CmbCQ = combo("CmbCQ", "长短类别");
+    CmbXL = combo("CmbXL", "医嘱细类");
+    CmbYF = combo("CmbYF", "药品用法");
+    filters->addWidget(new QLabel(QStringLiteral("截至日期"), this));
+    DtpJZRQ = new QDateEdit(this);
+    DtpJZRQ->setObjectName(QStringLiteral("DtpJZRQ"));
+    DtpJZRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtpJZRQ->setCalendarPopup(true);
+    filters->addWidget(DtpJZRQ);
+    auto *objects = new QGroupBox(QStringLiteral("提取对象"), this);
+    auto *objectsLayout = new QHBoxLayout(objects);
+    RbBQ = new QRadioButton(QStringLiteral("按 病 区"), objects);
+    RbBQ->setObjectName(QStringLiteral("RbBQ"));
+    RbBR = new QRadioButton(QStringLiteral("按 病 人"), objects);
+    RbBR->setObjectName(QStringLiteral("RbBR"));
+    RbYZZ = new QRadioButton(QStringLiteral("选中医嘱组"), objects);
+    RbYZZ->setObjectName(QStringLiteral("RbYZZ"));
+    RbBR->setChecked(true);
+    for (QRadioButton *r : {RbBQ, RbBR, RbYZZ})
+        objectsLayout->addWidget(r);
+    filters->addWidget(objects);
+    layout->addLayout(filters);
+
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(Patients->Grid, 1);
+    auto *right = new QVBoxLayout;
+    DBGridYZ = new TWardGrid(this);
+    DBGridYZ->setObjectName(QStringLiteral("DBGridYZ"));
+    OrderModel = new TQueryTableModel(this);
+    OrderModel->setRowNumberBase(-1);
+    DBGridYZ->setSourceModel(OrderModel);
+    DBGridYZ->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridYZ->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGridYZ->verticalHeader()->hide();
+    right->addWidget(DBGridYZ, 1);
+    LblYZS = new QLabel(this);
+    LblYZS->setObjectName(QStringLiteral("LblYZS"));
+    right->addWidget(LblYZS);
+    lists->addLayout(right, 4);
+    layout->addLayout(lists, 1);
+
+    connect(TBtnTQ, &QToolButton::clicked, this, &TfrmBQ_Yztq::TBtnTQClick);
+    connect(TBtnSX, &QToolButton::clicked, this, [this] {
+        if (CommandAllowed(QLatin1String(kExtractRight)))
+            TBtnSXClick();
+    });
+    connect(TBtnYC, &QToolButton::clicked, this, &TfrmBQ_Yztq::TBtnYCClick);
+    connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
+    connect(Patients, &TWardPatientChooser::patientChanged, this, &TfrmBQ_Yztq::RefreshOrders);
+    connect(Patients, &TWardPatientChooser::bedEdited, this, [this] {
+        OrderModel->clear();
+        LblYZS->setText(QStringLiteral("医嘱数：0"));
+    });
+    connect(DtpJZRQ, &QDateEdit::dateChanged, this, [this] {
+        if (!m_filling)
+            LoadPatients();
+    });
+    for (TExpandComboBox *c : {CmbCQ, CmbXL, CmbYF})
+        connect(c, &QComboBox::activated, this, [this] { RefreshOrders(); });
+}
+
+QString TfrmBQ_Yztq::PatientListSql()
+{
+    return QStringLiteral("SELECT b.RYCWH0, b.XM0000, b.ZYH000, b.ZYID00 FROM ZY_BRXXB0 b "
+                          "WHERE b.DQBQ00 = :BQ AND b.BRZT00 LIKE '2%' AND EXISTS (SELECT 1 FROM VW_BQ_YPYZTQ v "
+                          "WHERE v.ZYID00 = b.ZYID00 AND ")
+           + db::dueDrugLineCondition(QStringLiteral("v")) + QStringLiteral(") ORDER BY b.RYCWH0");
+}
+
+QVariantMap TfrmBQ_Yztq::cutoffBinds() const
+{
+    QVariantMap binds;
+    for (const auto &b : db::drugCutoffBinds(DtpJZRQ->date(), WardSplitTimes()))
+        binds.insert(b.first, b.second);
+    return binds;
+}
+
+void TfrmBQ_Yztq::FormShow()
+{
+    TfrmOperateModel::FormShow();
+    TBtnSXClick();
+}
+
+void TfrmBQ_Yztq::TBtnSXClick()
+{
+    m_filling = true;
+    db::Connection &c = frmDB()->DBHis();
+    try {
+        QStringList items{QString()}, values{QString()};
+        db::Query q(c, QStringLiteral("SELECT KSMC00, KSH000 FROM VW_BQ_BQKS00 WHERE BQH000 = :w ORDER BY KSH000"));
+        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        while (q.next()) {
+            items << q.text(QStringLiteral("KSMC00")).trimmed();
+            values << QString::number(q.integer(QStringLiteral("KSH000")));
+        }
+        CmbKS->setItemsAndValues(items, values);
+        CmbCQ->setItemsAndValues({QString(), QStringLiteral("长嘱"), QStringLiteral("短嘱")},
+                                 {QString(), QStringLiteral("0"), QStringLiteral("1")});
+        items = {QString()};
+        values = {QString()};
+        q.prepare(QStringLiteral("SELECT LBMC00, LBBH00 FROM BM_YPLB00 ORDER BY LBBH00"));
+        q.exec();
+        for (int n = 0; n < 4 && q.next(); ++n) {
+            items << q.text(QStringLiteral("LBMC00")).trimmed();
+            values << q.text(QStringLiteral("LBBH00")).trimmed();
+        }
+        CmbXL->setItemsAndValues(items, values);
+        items = {QString()};
+        values = {QString()};
+        q.prepare(QStringLiteral("SELECT TQLBMC, TQLBID FROM BM_TQLB00 ORDER BY TQLBID"));
+        q.exec();
+        while (q.next()) {
+            items << q.text(QStringLiteral("TQLBMC")).trimmed();
+            values << QString::number(q.integer(QStringLiteral("TQLBID")));
+        }
+        CmbYF->setItemsAndValues(items, values);
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+    }
+    for (TExpandComboBox *cb : {CmbKS, CmbCQ, CmbXL, CmbYF})
+        cb->setCurrentIndex(0);
+    DtpJZRQ->setDate(ServerDate().addDays(ParamBQ_MRWHTQTS));
+    Patients->EditCH->clear();
+    m_filling = false;
+    LoadPatients();
+}
+
+void TfrmBQ_Yztq::LoadPatients()
+{
+    QVariantMap binds = cutoffBinds();
+    binds.insert(QStringLiteral("BQ"), CurrentWardId.toLongLong());
+    try {
+        Patients->load(PatientListSql(), binds);
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+    }
+    if (Patients->rowCount() == 0) {
+        OrderModel->clear();
+        LblYZS->setText(QStringLiteral("医嘱数：0"));
+    }
+}
+
+void TfrmBQ_Yztq::RefreshOrders()
+{
+    if (!Patients->isOpen() || Patients->rowCount() == 0)
+        return;
+    ExtractPatientZYID = Patients->currentStay();
+    QVariantMap binds = cutoffBinds();
+    binds.insert(QStringLiteral("ZYID"), Patients->currentStay());
+    QString sql = QStringLiteral("SELECT v.YZCLLB, CASE v.CLBZ00 WHEN '0' THEN '长嘱' ELSE '短嘱' END AS CLBZMC, v.LBMC00, "
+                                 "v.YPMC00, v.YL0000, v.YZNR01, v.ZYL000, v.TS0000, ")
+                  + DottedDateSql(QStringLiteral("v.QYRQSJ")) + QStringLiteral(" AS QYRQSJ, ")
+                  + DottedDateSql(QStringLiteral("v.TQRQSJ"))
+                  + QStringLiteral(" AS TQRQSJ, v.KZYSXM, v.YZID00, v.YZMXID FROM VW_BQ_YPYZTQ v WHERE v.ZYID00 = :ZYID AND ")
+                  + db::dueDrugLineCondition(QStringLiteral("v"));
+    if (!CmbCQ->currentValue().isEmpty()) {
+        sql += QStringLiteral(" AND v.CLBZ00 = :CLBZ");
+        binds.insert(QStringLiteral("CLBZ"), CmbCQ->currentValue());
+    }
+    if (!CmbXL->currentValue().isEmpty()) {
+        sql += QStringLiteral(" AND v.YPLBBH = :YPLB");
+        binds.insert(QStringLiteral("YPLB"), CmbXL->currentValue());
+    }
+    if (!CmbYF->currentValue().isEmpty()) {
+        sql += QStringLiteral(" AND v.YFLBID IN (SELECT f.YFLBID FROM BQ_YFLB00 f WHERE f.TQLBID = :TQLB)");
+        binds.insert(QStringLiteral("TQLB"), CmbYF->currentValue().toInt());
+    }
+    sql += QStringLiteral(" ORDER BY v.TQRQSJ, v.CLBZ00, v.LBMC00, v.YZID00, v.YZMXID");
+    try {
+        OrderModel->loadSql(frmDB()->DBHis(), sql, binds);
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        return;
+    }
+    for (const auto &t : kOrderTitles)
+        OrderModel->setColumnTitle(QLatin1String(t[0]), QString::fromUtf8(t[1]));
+    for (const char *hidden : {"YZID00", "YZMXID"})
+        DBGridYZ->setColumnHidden(OrderModel->fieldIndex(QLatin1String(hidden)), true);
+    LblYZS->setText(QStringLiteral("医嘱数：%1").arg(OrderModel->rowCount()));
+}
+
+void TfrmBQ_Yztq::TBtnYCClick() { OpenScreen(QStringLiteral("frmBq_QueryTqycjlcx"), QLatin1String(kExtractRight)); }
+
+void TfrmBQ_Yztq::TBtnTQClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (DtpJZRQ->hasFocus())
+        focusNextChild();
+    if (!Patients->isOpen() || Patients->rowCount() == 0)
+        return;
+    const QList<int> selected = Patients->selectedRows();
+    if (RbBR->isChecked() && CmbKS->currentValue().isEmpty() && !selected.isEmpty()) {
+        for (const int row : selected) {
+            Patients->setCurrentRow(row);
+            singleExtraction();
+        }
+    } else {
+        singleExtraction();
+    }
+    LoadPatients();
+}
+
+void TfrmBQ_Yztq::openConfirmation()
+{
+    TfrmBQ_Yztqcf confirmation(this);
+    execDialog(confirmation);
+}
+
+bool TfrmBQ_Yztq::extractSelectedGroups()
+{
+    QList<int> viewRows;
+    if (DBGridYZ->selectionModel())
+        for (const QModelIndex &i : DBGridYZ->selectionModel()->selectedRows())
+            viewRows << i.row();
+    if (viewRows.isEmpty()) {
+        ShowInfo(QStringLiteral("没有选定药品医嘱！"));
+        return false;
+    }
+    std::sort(viewRows.begin(), viewRows.end());
+    QList<qint64> groups;
+    for (const int v : viewRows)
+        groups << OrderModel->value(DBGridYZ->sourceRow(v), QStringLiteral("YZID00")).toLongLong();
+    ExtractGroupIds = db::groupListText(groups);
+    try {
+        db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YPYZTQ_XZ"));
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PZYID00"), ExtractPatientZYID);
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PTQRQ00"), DtpJZRQ->date());
+        p.setParam(QStringLiteral("PYZID00"), ExtractGroupIds);
+        p.execProc();
+        ExtractBatchId = p.paramNumber(QStringLiteral("PBCTQID"));
+        ExtractCutoffDate = DtpJZRQ->date();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        RefreshOrders();
+        return false;
+    }
+    openConfirmation();
+    RefreshOrders();
+    return true;
+}
+
+void TfrmBQ_Yztq::singleExtraction()
+{
+    ExtractGroupIds = QStringLiteral("0");
+    ExtractLongShort = CmbCQ->currentValue();
+    ExtractDrugClass = CmbXL->currentValue();
+    ExtractKindId = CmbYF->currentValue();
+    ExtractDepartmentId = CmbKS->currentValue().toDouble();
+    ExtractPatientZYID = RbBR->isChecked() || RbYZZ->isChecked() ? Patients->currentStay() : 0;
+    if (RbYZZ->isChecked()) {
+        extractSelectedGroups();
+        return;
+    }
+    const QString date = DtpJZRQ->date().toString(QStringLiteral("yyyy.MM.dd"));
+    bool yes = false;
+    if (!CmbKS->currentValue().isEmpty())
+        yes = AskYesNo(CmbKS->currentText() + QStringLiteral(" 全科提取：是否要将药品医嘱提取到") + date + QStringLiteral("？"),
+                       QStringLiteral("全科医嘱提取确认"));
+    else if (RbBQ->isChecked())
+        yes = AskYesNo(QStringLiteral("全区提取：是否要将药品医嘱提取到") + date + QStringLiteral("？"),
+                       QStringLiteral("全区医嘱提取确认"));
+    else
+        yes = AskYesNo(Patients->currentBed() + Patients->currentName() + QStringLiteral(" 提取：是否要将药品医嘱提取到")
+                           + date + QStringLiteral("？"),
+                       QStringLiteral("单人医嘱提取确认"));
+    if (!yes)
+        return;
+    try {
+        db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PZYID00"), RbBR->isChecked() ? QVariant(Patients->currentStay()) : QVariant());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCLBZ00"), valueOrNull(ExtractLongShort));
+        p.setParam(QStringLiteral("PYFLBID"), ExtractKindId.isEmpty() ? QVariant() : QVariant(ExtractKindId.toInt()));
+        p.setParam(QStringLiteral("PYPLBBH"), valueOrNull(ExtractDrugClass));
+        p.setParam(QStringLiteral("PTQRQ00"), DtpJZRQ->date());
+        p.setParam(QStringLiteral("PKSH000"), ExtractDepartmentId > 0 ? QVariant(ExtractDepartmentId) : QVariant());
+        p.execProc();
+        ExtractBatchId = p.paramNumber(QStringLiteral("PBCTQID"));
+        ExtractCutoffDate = DtpJZRQ->date();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        LoadPatients();
+        return;
+    }
+    openConfirmation();
+}
+
+} // namespace ward

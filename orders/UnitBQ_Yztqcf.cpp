@@ -1,0 +1,390 @@
+#include "orders/UnitBQ_Yztqcf.h"
+
+#include "app/DialogHook.h"
+#include "app/CommandGuard.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/MessageBoxes.h"
+#include "app/TfrmDB.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmWait.h"
+#include "components/TWardGrid.h"
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "orders/OrderProcessing.h"
+#include "orders/UnitBQ_Xgyf.h"
+#include "orders/UnitBQ_YztqcfEdit.h"
+#include "orders/UnitBQ_YztqcfLines.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ward {
+
+namespace {
+QToolButton *toolButton(QToolBar *bar, const char *name, const char *caption)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+} // namespace
+
+TfrmBQ_Yztqcf::TfrmBQ_Yztqcf(QWidget *parent) : TfrmRootModel(parent)
+{
+    setObjectName(QStringLiteral("frmBQ_Yztqcf"));
+    setWindowTitle(QStringLiteral("病人药品医嘱提取处方确认"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    TBtnQR = toolButton(bar, "TBtnQR", "确认(&C)");
+    TBtnGYF = toolButton(bar, "TBtnGYF", "改药房(&G)");
+    TBtnZL = toolButton(bar, "TBtnZL", "自领(&Z)");
+    TBtnYF = toolButton(bar, "TBtnYF", "药费(&M)");
+    TBtnXG = toolButton(bar, "TBtnXG", "修改(&E)");
+    TBtnCT = toolButton(bar, "TBtnCT", "重提(&C)");
+    TBtnBC = toolButton(bar, "TBtnBC", "保存(&S)");
+    TBtnQX = toolButton(bar, "TBtnQX", "取消(&C)");
+    TBtnDY = toolButton(bar, "TBtnDY", "打印(&P)");
+    TBtnTC = toolButton(bar, "TBtnTC", "退出(&X)");
+    TBtnBZ = toolButton(bar, "TBtnBZ", "帮助(&H)");
+    layout->addWidget(bar);
+    DBGridSQ = new TWardGrid(this);
+    DBGridSQ->setObjectName(QStringLiteral("DBGridSQ"));
+    m_lines = new TBatchLineModel(this);
+    DBGridSQ->setSourceModel(m_lines);
+    DBGridSQ->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridSQ->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGridSQ->verticalHeader()->hide();
+    layout->addWidget(DBGridSQ, 1);
+    LblStatus = new QLabel(QStringLiteral("红褐色----表示药品库存数量不足；蓝色----表示药房无此药品"), this);
+    LblStatus->setObjectName(QStringLiteral("LblStatus"));
+    layout->addWidget(LblStatus);
+    m_edit = new TYztqcfEditMode(*this);
+
+    connect(TBtnQR, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnQRClick);
+    connect(TBtnGYF, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnGYFClick);
+    connect(TBtnZL, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnZLClick);
+    connect(TBtnYF, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnYFClick);
+    connect(TBtnXG, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnXGClick);
+    connect(TBtnCT, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnCTClick);
+    connect(TBtnBC, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnBCClick);
+    connect(TBtnQX, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnQXClick);
+    connect(TBtnDY, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnDYClick);
+    connect(TBtnTC, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnTCClick);
+    connect(TBtnBZ, &QToolButton::clicked, this, [] {});
+}
+
+TfrmBQ_Yztqcf::~TfrmBQ_Yztqcf() = default;
+
+db::Connection &TfrmBQ_Yztqcf::conn() const { return frmDB()->DBHis(); }
+
+bool TfrmBQ_Yztqcf::Editing() const { return m_lines->editing(); }
+
+void TfrmBQ_Yztqcf::FormShow()
+{
+    TfrmRootModel::FormShow();
+    setUp();
+}
+
+bool TfrmBQ_Yztqcf::loadLines()
+{
+    try {
+        m_lines->load(conn(), ExtractBatchId);
+        return true;
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        return false;
+    }
+}
+
+void TfrmBQ_Yztqcf::setUp()
+{
+    loadLines();
+    TBtnQR->parentWidget()->setToolTip(QString::number(qint64(ExtractBatchId)));
+    QList<PharmacyRoute> routes;
+    try {
+        db::Query q(conn(), QStringLiteral("SELECT YFBMBH, YFBMMC, YPLBBH FROM VW_BQ_YPFWFX WHERE SLBMBH = :w "
+                                           "ORDER BY YPLBBH, YFBMBH"));
+        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        while (q.next())
+            routes.append({q.integer(QStringLiteral("YFBMBH")), q.text(QStringLiteral("YFBMMC")).trimmed(),
+                           q.text(QStringLiteral("YPLBBH")).trimmed()});
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+    }
+    m_edit->setRoutes(routes);
+    setBrowseMode();
+}
+
+void TfrmBQ_Yztqcf::setBrowseMode()
+{
+    m_edit->leave();
+    for (QToolButton *b : {TBtnXG, TBtnQR, TBtnCT, TBtnGYF})
+        b->setEnabled(true);
+    for (QToolButton *b : {TBtnBC, TBtnQX})
+        b->setEnabled(false);
+}
+
+QList<int> TfrmBQ_Yztqcf::SelectedLines() const
+{
+    QList<int> viewRows;
+    if (DBGridSQ->selectionModel())
+        for (const QModelIndex &i : DBGridSQ->selectionModel()->selectedRows())
+            viewRows << i.row();
+    std::sort(viewRows.begin(), viewRows.end());
+    QList<int> rows;
+    for (const int v : viewRows)
+        rows << DBGridSQ->sourceRow(v);
+    return rows;
+}
+
+void TfrmBQ_Yztqcf::TBtnXGClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (Editing())
+        return;
+    for (QToolButton *b : {TBtnXG, TBtnQR, TBtnCT, TBtnGYF})
+        b->setEnabled(false);
+    for (QToolButton *b : {TBtnBC, TBtnQX})
+        b->setEnabled(true);
+    m_edit->enter();
+}
+
+void TfrmBQ_Yztqcf::TBtnQXClick()
+{
+    if (!Editing())
+        return;
+    DBGridSQ->setFocus();
+    m_lines->dropChanges();
+    setBrowseMode();
+}
+
+void TfrmBQ_Yztqcf::TBtnBCClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (!Editing())
+        return;
+    DBGridSQ->setFocus();
+    m_edit->applyChoice();
+    if (!m_edit->save())
+        return;
+    setBrowseMode();
+    loadLines();
+    recheck();
+    loadLines();
+}
+
+void TfrmBQ_Yztqcf::recheck()
+{
+    try {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_YFQYPD"));
+        p.setParam(QStringLiteral("PBCTQID"), ExtractBatchId);
+        p.execProc();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+    }
+}
+
+void TfrmBQ_Yztqcf::TBtnQRClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (Editing() || !m_lines->isOpen() || m_lines->rowCount() == 0)
+        return;
+    if (SpecChanged == QLatin1String("Y")) {
+        ShowWarning(QStringLiteral("药品规格已经更改，必须重算后再提取！"));
+        return;
+    }
+    try {
+        const qint64 shortLines = db::selectValue(conn(),
+                                                  QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :id "
+                                                                 "AND SFKCBZ IN ('1', '2')"),
+                                                  {{QStringLiteral("id"), ExtractBatchId}})
+                                      .toLongLong();
+        if (shortLines > 0 && !AskYesNo(QStringLiteral("部分药品药房缺药，是否继续，继续申请？"), QStringLiteral("缺药确认")))
+            return;
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        return;
+    }
+    bool sent = false;
+    {
+        WaitWindowScope wait(QStringLiteral("正在向药房申请药品..."));
+        try {
+            db::StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+            p.setParam(QStringLiteral("PTQID00"), ExtractBatchId);
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+            p.setParam(QStringLiteral("PTQRQ00"), ExtractCutoffDate);
+            p.setParam(QStringLiteral("PHLFFBR"), QStringLiteral("Y"));
+            p.execProc();
+            sent = true;
+        } catch (const db::DbError &e) {
+            DBErrorResult = HandleDBError(windowTitle(), e.text());
+        }
+    }
+    if (!sent)
+        return;
+    if (!loadLines())
+        return;
+    if (m_lines->rowCount() > 0) {
+        ShowInfo(QStringLiteral("申领没有全部成功，药房库存不足或无此药或预交金不足！"));
+        return;
+    }
+    ShowInfo(QStringLiteral("申领成功!"));
+    accept();
+}
+
+void TfrmBQ_Yztqcf::TBtnCTClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (Editing())
+        return;
+    db::Connection &c = conn();
+    double batch = 0;
+    try {
+        // The batch it replaces goes in the same transaction.
+        c.begin();
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
+        const bool byGroups = ExtractGroupIds.trimmed() != QLatin1String("0");
+        db::StoredProc p(c, byGroups ? QStringLiteral("SP_BQ_YPYZTQ_XZ") : QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PZYID00"), ExtractPatientZYID > 0 ? QVariant(ExtractPatientZYID) : QVariant());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PTQRQ00"), ExtractCutoffDate);
+        if (byGroups) {
+            p.setParam(QStringLiteral("PYZID00"), ExtractGroupIds);
+        } else {
+            p.setParam(QStringLiteral("PCLBZ00"), ExtractLongShort);
+            p.setParam(QStringLiteral("PYFLBID"), ExtractKindId.isEmpty() ? QVariant() : QVariant(ExtractKindId.toInt()));
+            p.setParam(QStringLiteral("PYPLBBH"), ExtractDrugClass);
+            p.setParam(QStringLiteral("PKSH000"), ExtractDepartmentId > 0 ? QVariant(ExtractDepartmentId) : QVariant());
+        }
+        p.execProc();
+        batch = p.paramNumber(QStringLiteral("PBCTQID"));
+        c.commit();
+    } catch (const db::DbError &e) {
+        if (c.inTransaction())
+            c.rollback();
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        return;
+    }
+    ExtractBatchId = batch;
+    SpecChanged.clear();
+    setUp();
+}
+
+void TfrmBQ_Yztqcf::TBtnGYFClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (Editing())
+        return;
+    const QList<int> rows = SelectedLines();
+    if (rows.isEmpty()) {
+        ShowInfo(QStringLiteral("没有选择药品！"));
+        return;
+    }
+    QList<PharmacyRoute> routes;
+    try {
+        routes = ReadOtherPharmacies(conn(), CurrentWardId.toLongLong());
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+        return;
+    }
+    if (routes.isEmpty()) {
+        ShowInfo(QStringLiteral("没有药房可以选择"));
+        return;
+    }
+    TfrmBQ_Xgyf dialog(this);
+    dialog.setRoutes(routes);
+    QList<BatchLine> chosen;
+    for (const int r : rows)
+        chosen.append(m_lines->lines().at(r));
+    dialog.setLines(chosen);
+    execDialog(dialog);
+    loadLines();
+}
+
+void TfrmBQ_Yztqcf::TBtnZLClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    const QList<int> rows = SelectedLines();
+    db::Connection &c = conn();
+    for (const int r : rows) {
+        const BatchLine &l = m_lines->lines().at(r);
+        if (l.kind == QLatin1String("基数药"))
+            continue;
+        try {
+            db::execSql(c, QStringLiteral("UPDATE BQ_YZYPSQ SET SFKSLY = 'N' WHERE ID0000 = :id AND YZMXID = :mx"),
+                        {{QStringLiteral("id"), l.batch}, {QStringLiteral("mx"), l.line}});
+            ExecSQLText(QStringLiteral("commit"));
+        } catch (const db::DbError &e) {
+            if (c.inTransaction())
+                c.rollback();
+            DBErrorResult = HandleDBError(windowTitle(), e.text());
+            return;
+        }
+    }
+    loadLines();
+}
+
+void TfrmBQ_Yztqcf::TBtnYFClick()
+{
+    if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    if (TfrmMain *m = frmMain())
+        m->ShowRegisteredDialog(QStringLiteral("TfrmBQ_Ypfycx"));
+}
+
+void TfrmBQ_Yztqcf::TBtnDYClick()
+{
+    if (CommandAllowed(QLatin1String(kExtractRight)))
+        DBGridSQ->printListing(windowTitle());
+}
+
+void TfrmBQ_Yztqcf::TBtnTCClick() { reject(); }
+
+void TfrmBQ_Yztqcf::discardRemaining()
+{
+    if (m_discarded)
+        return;
+    m_discarded = true;
+    if (!m_lines->isOpen() || m_lines->rowCount() == 0)
+        return;
+    db::Connection &c = conn();
+    try {
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
+        c.commit();
+    } catch (const db::DbError &e) {
+        if (c.inTransaction())
+            c.rollback();
+        DBErrorResult = HandleDBError(windowTitle(), e.text());
+    }
+}
+
+void TfrmBQ_Yztqcf::done(int result)
+{
+    discardRemaining();
+    TfrmRootModel::done(result);
+}
+
+} // namespace ward

@@ -1,0 +1,527 @@
+// Extraction, confirmation and execution procedures on the demo hospital,
+// on every back end.
+#include "support/TestDatabase.h"
+
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "database/demo/DemoHospital.h"
+#include "database/procedures/ExtractionRules.h"
+#include "orders/UnitBQ_YztqcfLines.h"
+
+#include <QDate>
+#include <map>
+#include <set>
+
+using namespace db;
+using testsupport::DbTest;
+
+namespace {
+
+using Params = std::initializer_list<std::pair<QString, QVariant>>;
+constexpr int kWard = 201;
+
+QString failure(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The id lists, without a database
+
+TEST(ExtractionLists, GroupListWalksTheSelectedLinesInListOrder)
+{
+    const struct {
+        QList<qint64> lines;
+        const char *text;
+    } cases[] = {
+        {{}, "0"},
+        {{100}, "0,100"},
+        {{100, 100, 105}, "0,100,105"},
+        {{100, 105, 105, 100}, "0,100,105,100"}, // a re-sorted list may name a group twice
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(groupListText(c.lines), QLatin1String(c.text)) << c.text;
+}
+
+TEST(ExtractionLists, ParsingAcceptsWholeNumbersOnly)
+{
+    const struct {
+        const char *text;
+        bool ok;
+        QList<qint64> ids;
+    } cases[] = {
+        {"0", true, {}},
+        {"0,100,105", true, {100, 105}},
+        {"0, 7 ,7,9", true, {7, 9}},
+        {"0,100,1x", false, {}},
+        {"0,100;DELETE FROM BQ_YPYZ00", false, {}},
+        {"0,,5", false, {}},
+        {"0,-3", false, {}},
+        {"0,1.5", false, {}},
+    };
+    for (const auto &c : cases) {
+        QList<qint64> ids;
+        EXPECT_EQ(parseIdList(QLatin1String(c.text), &ids), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(ids, c.ids) << c.text;
+    }
+}
+
+TEST(ExtractionLists, MoneyIsExactToTheCent)
+{
+    EXPECT_EQ(amountCents(scaled(3), scaled(0.1)), 30);
+    EXPECT_EQ(amountCents(scaled(45), scaled(0.08)), 360);
+    EXPECT_EQ(amountCents(scaled(2.5), scaled(1.005)), 251); // 2.5125 rounds half up
+}
+
+// ---------------------------------------------------------------------------
+// On the demo hospital
+
+class ExtractionDb : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        demo::createDemoHospital(conn());
+        today = conn().serverNow().date();
+        operatorId = selectValue(conn(), QStringLiteral("SELECT MIN(g.YGBH00) FROM BM_YGBM00 g JOIN XT_YHZB00 z ON "
+                                                        "z.YGBH00 = g.YGBH00 WHERE g.BMBH00 = :w"),
+                                 {{QStringLiteral("w"), kWard}})
+                         .toLongLong();
+        ASSERT_GT(operatorId, 0);
+    }
+
+    qint64 stayInBed(int index)
+    {
+        Query q(conn(), QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%' ORDER BY RYCWH0"));
+        q.bind(QStringLiteral("w"), kWard).exec();
+        for (int i = 0; q.next(); ++i)
+            if (i == index)
+                return q.integer(QStringLiteral("ZYID00"));
+        return 0;
+    }
+    qint64 value(const QString &sql, Params binds = {}) { return selectValue(conn(), sql, binds).toLongLong(); }
+    QString text(const QString &sql, Params binds = {}) { return selectValue(conn(), sql, binds).toString().trimmed(); }
+
+    qint64 extract(const QVariant &stay, const QDate &cutoff)
+    {
+        StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), operatorId)
+            .setParam(QStringLiteral("PZYID00"), stay)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        p.execProc();
+        return qint64(p.paramNumber(QStringLiteral("PBCTQID")));
+    }
+    void confirm(qint64 batch, const QDate &cutoff)
+    {
+        StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+        p.setParam(QStringLiteral("PTQID00"), batch)
+            .setParam(QStringLiteral("PCZY000"), operatorId)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff)
+            .setParam(QStringLiteral("PHLFFBR"), QStringLiteral("Y"));
+        p.execProc();
+    }
+    // Each drug order of a stay: state and extracted-to date and time.
+    std::map<qint64, QString> orders(qint64 stay)
+    {
+        Query q(conn(), QStringLiteral("SELECT YZID00, YZZT00, TQRQ00, TQSJ00 FROM BQ_YPYZ00 WHERE ZYID00 = :z"));
+        q.bind(QStringLiteral("z"), stay).exec();
+        std::map<qint64, QString> out;
+        while (q.next())
+            out[q.integer(QStringLiteral("YZID00"))] = q.text(QStringLiteral("YZZT00")).trimmed() + QLatin1Char('/')
+                                                      + q.text(QStringLiteral("TQRQ00")).trimmed() + QLatin1Char('/')
+                                                      + q.text(QStringLiteral("TQSJ00")).trimmed();
+        return out;
+    }
+    qint64 groupOfDrug(qint64 stay, int drug)
+    {
+        return value(QStringLiteral("SELECT MIN(m.YZID00) FROM BQ_YPYZMX m JOIN BQ_YPYZ00 z ON z.YZID00 = m.YZID00 "
+                                    "WHERE z.ZYID00 = :z AND m.YPNM00 = :d AND z.YZZT00 IN ('1', '2')"),
+                     {{QStringLiteral("z"), stay}, {QStringLiteral("d"), drug}});
+    }
+    double available(qint64 stay)
+    {
+        return selectValue(conn(), QStringLiteral("SELECT a.YKZYE0 FROM ZY_BRZHXX a JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 "
+                                                  "WHERE b.ZYID00 = :z AND a.JFLBID = 2"),
+                           {{QStringLiteral("z"), stay}})
+            .toDouble();
+    }
+    QString ymd(const QDate &d) const { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+    QDate today;
+    qint64 operatorId = 0;
+};
+
+// The due rule of drug lines: cut-off date D with the oral time 08:00:00 and
+// the injection time 12:00:00.
+TEST_P(ExtractionDb, DueRuleOfDrugLines)
+{
+    execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = '08:00:00' WHERE NAME00 = 'BQ_KFYZSJFG'"));
+    execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = '12:00:00' WHERE NAME00 = 'BQ_ZJYZSJFG'"));
+    const qint64 stay = stayInBed(1);
+    const QDate d = today;
+    const QString next = ymd(d.addDays(1));
+    const struct Case {
+        const char *name;
+        const char *usage; // "1" by mouth, "2" by drip
+        const char *state, *term;
+        QString startDate, startTime, extractedDate, extractedTime;
+        bool due;
+    } cases[] = {
+        {"oral, starts D+1 07:59", "1", "1", "0", next, "07:59:00", {}, {}, true},
+        {"oral, starts D+1 08:00", "1", "1", "0", next, "08:00:00", {}, {}, false},
+        {"oral, extracted to D 07:59", "1", "2", "0", ymd(d.addDays(-3)), "08:00:00", ymd(d), "07:59:00", true},
+        {"oral, extracted to D 08:00", "1", "2", "0", ymd(d.addDays(-3)), "08:00:00", ymd(d), "08:00:00", false},
+        {"drip, starts D+1 11:59", "2", "1", "0", next, "11:59:00", {}, {}, true},
+        {"drip, starts D+1 12:00", "2", "1", "0", next, "12:00:00", {}, {}, false},
+        {"drip, extracted to D 11:59", "2", "2", "0", ymd(d.addDays(-3)), "08:00:00", ymd(d), "11:59:00", true},
+        {"drip, extracted to D 12:00", "2", "2", "0", ymd(d.addDays(-3)), "08:00:00", ymd(d), "12:00:00", false},
+        {"running, never extracted, starts D 10:00", "1", "2", "0", ymd(d), "10:00:00", {}, {}, true},
+        {"running, never extracted, starts D+1 09:00", "1", "2", "0", next, "09:00:00", {}, {}, false},
+        {"stopped", "1", "3", "0", ymd(d), "06:00:00", {}, {}, false},
+        {"new", "1", "0", "0", ymd(d), "06:00:00", {}, {}, false},
+        {"short-term, extracted once", "1", "2", "1", ymd(d), "06:00:00", ymd(d), "08:00:00", false},
+        {"short-term, checked", "1", "1", "1", ymd(d), "06:00:00", {}, {}, true},
+    };
+    std::map<qint64, const Case *> lines;
+    for (const Case &c : cases) {
+        const qint64 g = conn().nextval(QStringLiteral("SQ_BQ_YZID00"));
+        const qint64 l = conn().nextval(QStringLiteral("SQ_BQ_YZID00"));
+        execSql(conn(),
+                QStringLiteral("INSERT INTO BQ_YPYZ00 (YZID00, ZYID00, BQH000, YPLBBH, CLBZ00, YZZT00, YZCLLB, KZYS00, LRRQ00, "
+                               "LRSJ00, QYRQ00, QYSJ00, YFID00, PCID00, TQRQ00, TQSJ00) VALUES (:g, :z, :w, '0', :t, :s, "
+                               "'正常', :op, :qr, :qs, :qr, :qs, :yf, 1, :tr, :ts)"),
+                {{QStringLiteral("g"), g}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), kWard},
+                 {QStringLiteral("t"), QLatin1String(c.term)}, {QStringLiteral("s"), QLatin1String(c.state)},
+                 {QStringLiteral("op"), operatorId}, {QStringLiteral("qr"), c.startDate},
+                 {QStringLiteral("qs"), c.startTime}, {QStringLiteral("yf"), QLatin1String(c.usage)},
+                 {QStringLiteral("tr"), c.extractedDate}, {QStringLiteral("ts"), c.extractedTime}});
+        execSql(conn(),
+                QStringLiteral("INSERT INTO BQ_YPYZMX (YZMXID, YZID00, YPNM00, YPMC00, MCSL00, YZCLLB) "
+                               "VALUES (:l, :g, 1009, 'x', 10, '正常')"),
+                {{QStringLiteral("l"), l}, {QStringLiteral("g"), g}});
+        lines[l] = &c;
+    }
+    BindList binds = drugCutoffBinds(d, readSplitTimes(conn()));
+    binds.append({QStringLiteral("z"), stay});
+    Query q(conn(), QStringLiteral("SELECT v.YZMXID FROM VW_BQ_YPYZTQ v WHERE v.ZYID00 = :z AND ")
+                        + dueDrugLineCondition(QStringLiteral("v")));
+    bindAll(q, binds);
+    q.exec();
+    std::set<qint64> due;
+    while (q.next())
+        due.insert(q.integer(QStringLiteral("YZMXID")));
+    for (const auto &[line, c] : lines)
+        EXPECT_EQ(due.count(line) == 1, c->due) << c->name;
+}
+
+TEST_P(ExtractionDb, DueRuleOfNonDrugLinesAtTheCutOff)
+{
+    execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = '12:00:00' WHERE NAME00 = 'BQ_FYYZSJFG'"));
+    const qint64 stay = stayInBed(1);
+    const QString d = ymd(today);
+    const struct Case {
+        const char *name;
+        const char *state, *startTime, *executedTime;
+        bool due;
+    } cases[] = {
+        {"checked, starts at the cut-off", "1", "12:00:00", nullptr, true},
+        {"checked, starts a second after", "1", "12:00:01", nullptr, false},
+        {"running, executed to the cut-off", "2", "08:00:00", "12:00:00", false},
+        {"running, executed to a second before", "2", "08:00:00", "11:59:59", true},
+    };
+    std::map<qint64, const Case *> lines;
+    for (const Case &c : cases) {
+        const qint64 id = conn().nextval(QStringLiteral("SQ_BQ_YZID00"));
+        const bool running = QLatin1String(c.state) == QLatin1String("2");
+        execSql(conn(),
+                QStringLiteral("INSERT INTO BQ_YJYZ00 (YZMXID, ZYID00, BQH000, YZLB00, CLBZ00, YZZT00, YZCLLB, ZLXMID, ZLXMJC, "
+                               "KZYS00, LRRQ00, LRSJ00, QYRQ00, QYSJ00, TQRQ00, TQSJ00) VALUES (:id, :z, :w, 4, '0', :s, "
+                               "'正常', 401, '吸氧', :op, :d, '08:00:00', :qr, :qs, :tr, :ts)"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), kWard},
+                 {QStringLiteral("s"), QLatin1String(c.state)}, {QStringLiteral("op"), operatorId},
+                 {QStringLiteral("d"), d}, {QStringLiteral("qr"), running ? ymd(today.addDays(-2)) : d},
+                 {QStringLiteral("qs"), QLatin1String(c.startTime)},
+                 {QStringLiteral("tr"), running ? QVariant(d) : QVariant()},
+                 {QStringLiteral("ts"), c.executedTime ? QVariant(QLatin1String(c.executedTime)) : QVariant()}});
+        lines[id] = &c;
+    }
+    BindList binds = nonDrugCutoffBinds(today, readSplitTimes(conn()));
+    binds.append({QStringLiteral("z"), stay});
+    Query q(conn(), QStringLiteral("SELECT v.YZMXID FROM VW_BQ_YJYZ00_WTZ v WHERE v.ZYID00 = :z AND ")
+                        + dueNonDrugLineCondition(QStringLiteral("v")));
+    bindAll(q, binds);
+    q.exec();
+    std::set<qint64> due;
+    while (q.next())
+        due.insert(q.integer(QStringLiteral("YZMXID")));
+    for (const auto &[id, c] : lines)
+        EXPECT_EQ(due.count(id) == 1, c->due) << c->name;
+}
+
+// Extraction stages; confirmation sends what the pharmacy can supply and
+// moves those orders only; closing the batch leaves the rest as it was.
+TEST_P(ExtractionDb, ExtractStagesConfirmSendsWhatTheStockCovers)
+{
+    const qint64 stay = stayInBed(0);
+    const QDate cutoff = today.addDays(1);
+    const qint64 tablets = groupOfDrug(stay, 1009); // checked today, by mouth
+    const qint64 drip = groupOfDrug(stay, 1005);    // running infusion
+    const qint64 own = groupOfDrug(stay, 1025);     // brought by the patient
+    ASSERT_GT(tablets, 0);
+    ASSERT_GT(drip, 0);
+    ASSERT_GT(own, 0);
+    execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = SJKCSL WHERE YPNM00 = 1009"));
+    conn().commit();
+    const auto before = orders(stay);
+    const double promised = selectValue(conn(), QStringLiteral("SELECT YKKCSL FROM YF_YPKCXX WHERE YFBMBH = 302 AND YPNM00 = 1005"))
+                                .toDouble();
+    const qint64 lastBill = value(QStringLiteral("SELECT COALESCE(MAX(DJH000), 0) FROM ZY_BRFY00"));
+    const double bottle = selectValue(conn(), QStringLiteral("SELECT Z2J000 FROM BM_YD0000 WHERE YPNM00 = 1005")).toDouble();
+    const double money = available(stay);
+
+    const qint64 batch = extract(stay, cutoff);
+    ASSERT_GT(batch, 0);
+    EXPECT_EQ(orders(stay), before) << "extraction moved an order";
+    EXPECT_FALSE(conn().inTransaction()) << "the extraction left its work uncommitted";
+    const qint64 groups = value(QStringLiteral("SELECT COUNT(*) FROM BQ_ZBTQYZ WHERE ID0000 = :b"), {{QStringLiteral("b"), batch}});
+    EXPECT_EQ(groups, value(QStringLiteral("SELECT COUNT(DISTINCT YZID00) FROM BQ_YZYPSQ WHERE ID0000 = :b"),
+                            {{QStringLiteral("b"), batch}}));
+    EXPECT_EQ(text(QStringLiteral("SELECT SFKCBZ FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZID00 = :g"),
+                   {{QStringLiteral("b"), batch}, {QStringLiteral("g"), tablets}}),
+              QStringLiteral("1"));
+    // Two saline bottles a day (BID, 100 ml in bottles of 100 ml).
+    EXPECT_EQ(text(QStringLiteral("SELECT YPZSL0 FROM BQ_YZYPSQ WHERE ID0000 = :b AND YPNM00 = 1005"),
+                   {{QStringLiteral("b"), batch}})
+                  .toDouble(),
+              2.0);
+
+    confirm(batch, cutoff);
+    EXPECT_FALSE(conn().inTransaction());
+    // Only the short lines stay, with their marks (the demo also keeps a
+    // drug no pharmacy carries); their orders did not move.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ NOT IN ('1', '2')"),
+                    {{QStringLiteral("b"), batch}}),
+              0);
+    EXPECT_EQ(text(QStringLiteral("SELECT SFKCBZ FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZID00 = :g"),
+                   {{QStringLiteral("b"), batch}, {QStringLiteral("g"), tablets}}),
+              QStringLiteral("1"));
+    const qint64 staying = value(QStringLiteral("SELECT COUNT(DISTINCT YZID00) FROM BQ_YZYPSQ WHERE ID0000 = :b"),
+                                 {{QStringLiteral("b"), batch}});
+    const auto after = orders(stay);
+    EXPECT_EQ(after.at(tablets), before.at(tablets));
+    EXPECT_EQ(after.at(drip), QStringLiteral("2/") + ymd(cutoff) + QStringLiteral("/12:00:00"));
+    EXPECT_TRUE(after.at(own).startsWith(QStringLiteral("2/") + ymd(cutoff)));
+    // Requisition lines for what needs the pharmacy (not the patient's own
+    // drug), one waiting execution per sent group, the fee bill matching
+    // its lines and the deposit.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b AND YZID00 = :g"),
+                    {{QStringLiteral("b"), batch}, {QStringLiteral("g"), own}}),
+              0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b AND YZID00 = :g AND QLZT00 = '1'"),
+                    {{QStringLiteral("b"), batch}, {QStringLiteral("g"), drip}}),
+              2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE TQDJH0 = :b AND ZT0000 = '0'"),
+                    {{QStringLiteral("b"), batch}}),
+              groups - staying);
+    const double billed = selectValue(conn(), QStringLiteral("SELECT SUM(HJJE00) FROM ZY_BRFY00 WHERE DJH000 IN "
+                                                             "(SELECT f.DJH000 FROM ZY_FYMX00 f WHERE f.ZYID00 = :z) "
+                                                             "AND DJH000 > :m"),
+                                      {{QStringLiteral("z"), stay}, {QStringLiteral("m"), lastBill}})
+                              .toDouble();
+    const double lines = selectValue(conn(), QStringLiteral("SELECT SUM(f.HJJE00) FROM ZY_FYMX00 f WHERE f.ZYID00 = :z "
+                                                            "AND f.DJH000 > :m"),
+                                     {{QStringLiteral("z"), stay}, {QStringLiteral("m"), lastBill}})
+                             .toDouble();
+    EXPECT_GT(billed, 0);
+    EXPECT_NEAR(billed, lines, 0.001);
+    EXPECT_NEAR(money - available(stay), billed, 0.001);
+    // The stock promised (in dose units): two bottles of saline more for
+    // each patient on the drip.
+    EXPECT_NEAR(selectValue(conn(), QStringLiteral("SELECT YKKCSL FROM YF_YPKCXX WHERE YFBMBH = 302 AND YPNM00 = 1005"))
+                    .toDouble(),
+                promised + 2 * bottle * value(QStringLiteral("SELECT COUNT(DISTINCT z.ZYID00) FROM YF_YZYPSQ z WHERE z.YPNM00 = 1005")),
+                0.001);
+    // The drug lines are charged to the drug class's charge item.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 f WHERE f.ZYID00 = :z AND f.XMBH00 = "
+                                   "(SELECT SFDM00 FROM BM_YPLB00 WHERE LBBH00 = '0') AND f.XMMC00 = "
+                                   "(SELECT YPMC00 FROM BM_YD0000 WHERE YPNM00 = 1005)"),
+                    {{QStringLiteral("z"), stay}}),
+              1);
+
+    // Closing the batch deletes what is left; the short order stays checked.
+    execSql(conn(), QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :b"), {{QStringLiteral("b"), batch}});
+    execSql(conn(), QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :b"), {{QStringLiteral("b"), batch}});
+    conn().commit();
+    EXPECT_EQ(orders(stay).at(tablets), before.at(tablets));
+}
+
+// The patient in arrears: every group that costs money stays, marked (for
+// money, or for stock where the pharmacy has none); the patient's own drug
+// goes; the anomaly is recorded.
+TEST_P(ExtractionDb, ConfirmKeepsWhatTheDepositDoesNotCover)
+{
+    const qint64 stay = value(QStringLiteral("SELECT b.ZYID00 FROM ZY_BRXXB0 b JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 "
+                                             "AND a.JFLBID = 2 WHERE b.DQBQ00 = :w AND b.BRZT00 LIKE '2%' AND a.YKZYE0 < 0"),
+                              {{QStringLiteral("w"), kWard}});
+    ASSERT_GT(stay, 0) << "the demo keeps one patient in arrears";
+    const QDate cutoff = today.addDays(1);
+    const qint64 batch = extract(stay, cutoff);
+    ASSERT_GT(batch, 0);
+    confirm(batch, cutoff);
+    const qint64 own = groupOfDrug(stay, 1025);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZID00 = :g"),
+                    {{QStringLiteral("b"), batch}, {QStringLiteral("g"), own}}),
+              0);
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ = '3'"),
+                    {{QStringLiteral("b"), batch}}),
+              0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ = '0'"),
+                    {{QStringLiteral("b"), batch}}),
+              0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}}), 0);
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_TQYCJL WHERE ZYID00 = :z AND SBLB00 = '1'"),
+                    {{QStringLiteral("z"), stay}}),
+              0);
+}
+
+TEST_P(ExtractionDb, ProceduresRefuseUnknownCallersAndBadLists)
+{
+    const qint64 stay = stayInBed(0);
+    const qint64 otherWardStay = value(QStringLiteral("SELECT MIN(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 <> :w AND BRZT00 LIKE '2%'"),
+                                       {{QStringLiteral("w"), kWard}});
+    auto call = [&](const QVariant &op, const QVariant &who, const QString &groups) {
+        return failure([&] {
+            StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ_XZ"));
+            p.setParam(QStringLiteral("PCZY000"), op)
+                .setParam(QStringLiteral("PZYID00"), who)
+                .setParam(QStringLiteral("PBQH000"), kWard)
+                .setParam(QStringLiteral("PTQRQ00"), today.addDays(1))
+                .setParam(QStringLiteral("PYZID00"), groups);
+            p.execProc();
+        });
+    };
+    const QString group = QStringLiteral("0,%1").arg(groupOfDrug(stay, 1005));
+    EXPECT_TRUE(call(999999, stay, group).contains(QStringLiteral("操作员"))) << call(999999, stay, group).toStdString();
+    EXPECT_TRUE(call(operatorId, otherWardStay, group).contains(QStringLiteral("不在本病区")));
+    EXPECT_TRUE(call(operatorId, stay, QStringLiteral("0,12a")).contains(QStringLiteral("不正确")));
+    EXPECT_TRUE(call(operatorId, stay, group).isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT YZID00) FROM BQ_YZYPSQ")), 1);
+}
+
+// Execution at the bedside: the confirmed drugs' records up to the date,
+// never "领药"; non-drug orders with their fees; a frozen account refused.
+TEST_P(ExtractionDb, ExecutionOfDrugAndNonDrugOrders)
+{
+    const qint64 stay = stayInBed(0);
+    const QDate cutoff = today.addDays(1);
+    confirm(extract(stay, cutoff), cutoff);
+    const qint64 drip = groupOfDrug(stay, 1005);
+    const qint64 tablets = groupOfDrug(stay, 1009);
+    execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET YZCLLB = '领药' WHERE YZID00 = :g"), {{QStringLiteral("g"), tablets}});
+    conn().commit();
+    StoredProc drugs(conn(), QStringLiteral("SP_BQ_YPYZZX"));
+    drugs.setParam(QStringLiteral("PCZY000"), operatorId)
+        .setParam(QStringLiteral("PZYID00"), stay)
+        .setParam(QStringLiteral("PBQH000"), kWard)
+        .setParam(QStringLiteral("PZXRQ00"), today);
+    drugs.execProc();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE YZID00 = :g AND ZT0000 = '0'"),
+                    {{QStringLiteral("g"), drip}}),
+              0);
+    EXPECT_EQ(text(QStringLiteral("SELECT ZXRQ00 FROM BQ_YPYZ00 WHERE YZID00 = :g"), {{QStringLiteral("g"), drip}}), ymd(today));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE YZID00 = :g AND ZT0000 = '0'"),
+                    {{QStringLiteral("g"), tablets}}),
+              1)
+        << "a fetched drug is never executed at the bedside";
+
+    // The nursing order of the second patient, running since admission.
+    const qint64 second = stayInBed(1);
+    const double money = available(second);
+    const qint64 feeLinesBefore = value(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = :z"),
+                                        {{QStringLiteral("z"), second}});
+    const double chargedBefore = selectValue(conn(), QStringLiteral("SELECT COALESCE(SUM(HJJE00), 0) FROM ZY_FYMX00 "
+                                                                    "WHERE ZYID00 = :z"),
+                                             {{QStringLiteral("z"), second}})
+                                     .toDouble();
+    auto nursing = [&](qint64 who) {
+        StoredProc p(conn(), QStringLiteral("SP_BQ_YJYZZX_NOHL"));
+        p.setParam(QStringLiteral("PCZY000"), operatorId)
+            .setParam(QStringLiteral("PZYID00"), who)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PLBBH00"), 1)
+            .setParam(QStringLiteral("PZXRQ00"), cutoff);
+        p.execProc();
+    };
+    nursing(second);
+    EXPECT_EQ(text(QStringLiteral("SELECT TQRQ00 FROM BQ_YJYZ00 WHERE ZYID00 = :z AND YZLB00 = 1 AND YZZT00 = '2'"),
+                   {{QStringLiteral("z"), second}}),
+              ymd(cutoff));
+    const qint64 care = value(QStringLiteral("SELECT YZMXID FROM BQ_YJYZ00 WHERE ZYID00 = :z AND YZLB00 = 1"),
+                              {{QStringLiteral("z"), second}});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = :z"), {{QStringLiteral("z"), second}})
+                  - feeLinesBefore,
+              value(QStringLiteral("SELECT COUNT(*) FROM VW_BQ_YJYZJE WHERE YZMXID = :l"), {{QStringLiteral("l"), care}}))
+        << "each charge item of the nursing care is charged";
+    const double charged = selectValue(conn(), QStringLiteral("SELECT COALESCE(SUM(HJJE00), 0) FROM ZY_FYMX00 WHERE ZYID00 = :z"),
+                                       {{QStringLiteral("z"), second}})
+                               .toDouble()
+                           - chargedBefore;
+    EXPECT_NEAR(money - available(second), charged, 0.001);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YJYZ00 WHERE ZYID00 = :z AND YZLB00 <> 1 AND TQRQ00 = :d"),
+                    {{QStringLiteral("z"), second}, {QStringLiteral("d"), ymd(cutoff)}}),
+              0)
+        << "the nursing class touches nothing else";
+
+    const qint64 third = stayInBed(2);
+    execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET SFDJ00 = '1' WHERE BRID00 = (SELECT BRID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z)"),
+            {{QStringLiteral("z"), third}});
+    conn().commit();
+    const QString refused = failure([&] { nursing(third); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("冻结"))) << refused.toStdString();
+}
+
+// A line moved to another pharmacy takes that pharmacy's factor and unit,
+// its quantity converted exactly; its own pharmacy, or a department that is
+// no pharmacy, changes nothing.
+TEST_P(ExtractionDb, MovingALineToAnotherPharmacyConvertsItsQuantity)
+{
+    // Liquorice tablets: 10 per ward unit, 1 per outpatient unit.
+    execSql(conn(), QStringLiteral("UPDATE BM_YD0000 SET Z2J000 = 10, ZYFYDW = '板', M2J000 = 1, MZFYDW = '片' WHERE YPNM00 = 1019"));
+    const struct {
+        qint64 from, factor, quantity, to;
+        bool moved;
+        double newQuantity;
+        const char *unit;
+    } cases[] = {
+        {302, 10, 3, 301, true, 30, "片"},
+        {301, 1, 25, 302, true, 2.5, "板"},
+        {302, 10, 3, 302, false, 3, ""},
+        {302, 10, 3, kWard, false, 3, ""},
+    };
+    for (const auto &c : cases) {
+        ward::BatchLine line;
+        line.drug = 1019;
+        line.pharmacy = c.from;
+        line.factor = scaled(double(c.factor));
+        line.quantity = scaled(double(c.quantity));
+        EXPECT_EQ(ward::MoveLineToPharmacy(conn(), line, c.to, QStringLiteral("x")), c.moved) << c.from << "->" << c.to;
+        EXPECT_EQ(line.quantity, scaled(c.newQuantity)) << c.from << "->" << c.to;
+        if (c.moved)
+            EXPECT_EQ(line.unit, QString::fromUtf8(c.unit));
+    }
+}
+
+WARD_DB_TEST_SUITE(ExtractionDb);
+
+} // namespace

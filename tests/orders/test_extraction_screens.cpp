@@ -1,0 +1,420 @@
+// Extraction, batch confirmation and execution on the demo hospital, opened
+// through the main window as a nurse of the first ward opens them.
+#include "app/ShellFixture.h"
+
+#include "app/MessageBoxes.h"
+#include "components/TExpandComboBox.h"
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "components/TWardPatientChooser.h"
+#include "database/StoredProc.h"
+#include "database/demo/DemoHospital.h"
+#include "orders/OrderScreens.h"
+#include "orders/UnitBQ_Hlyzzx.h"
+#include "orders/UnitBQ_YZLL.h"
+#include "orders/UnitBQ_Yztq.h"
+#include "orders/UnitBQ_Yztqcf.h"
+#include "orders/UnitBQ_YztqcfEdit.h"
+#include "orders/UnitBQ_YztqcfLines.h"
+#include "orders/UnitBQ_Yzzx.h"
+
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace ward;
+
+namespace {
+
+constexpr int kFirstWard = 201;
+const char *kNurse = "1012";
+
+class ExtractionScreens : public shelltest::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped())
+            return;
+        db::demo::createDemoHospital(conn());
+        RegisterOrderScreens();
+        for (const char *name : {"TfrmBQ_YZLL", "TfrmBQ_Yztq", "TfrmBQ_Yztqcf", "TfrmBQ_Xgyf", "TfrmBQ_Yzzx", "TfrmBQ_Hlyzzx"})
+            registered << QLatin1String(name);
+        CurrentWardId = QString::number(kFirstWard);
+        CurrentPatientZYID.clear();
+        today = conn().serverNow().date();
+        showMain(QString::fromLatin1(kNurse));
+    }
+    void TearDown() override
+    {
+        CurrentWardId.clear();
+        CurrentPatientZYID.clear();
+        ShellTest::TearDown();
+    }
+
+    template <class T>
+    T &open(const char *formName)
+    {
+        QWidget *w = main->OpenChildForm(QLatin1String(formName));
+        auto *screen = qobject_cast<T *>(w);
+        if (!screen)
+            throw std::runtime_error(std::string("did not open: ") + formName);
+        QApplication::processEvents();
+        return *screen;
+    }
+    qint64 value(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
+    {
+        return db::selectValue(conn(), sql, binds).toLongLong();
+    }
+    QString text(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
+    {
+        return db::selectValue(conn(), sql, binds).toString().trimmed();
+    }
+    // Drug orders of the ward in a state, by the drug of their first line.
+    qint64 ordersOfDrug(int drug, const char *state)
+    {
+        return value(QStringLiteral("SELECT COUNT(DISTINCT z.YZID00) FROM BQ_YPYZ00 z JOIN BQ_YPYZMX m ON m.YZID00 = z.YZID00 "
+                                    "JOIN ZY_BRXXB0 b ON b.ZYID00 = z.ZYID00 WHERE b.DQBQ00 = :w AND m.YPNM00 = :d "
+                                    "AND z.YZZT00 = :s"),
+                     {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("d"), drug}, {QStringLiteral("s"), QLatin1String(state)}});
+    }
+    static void click(QToolButton *b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        b->click();
+        QApplication::processEvents();
+    }
+    void selectRows(TWardGrid *grid, const QList<int> &sourceRows)
+    {
+        QItemSelectionModel *s = grid->selectionModel();
+        s->clearSelection();
+        for (int i = 0; i < sourceRows.size(); ++i)
+            s->setCurrentIndex(grid->model()->index(grid->viewRowOfSource(sourceRows[i]), 0),
+                               (i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
+                                   | QItemSelectionModel::Rows);
+    }
+
+    QDate today;
+};
+
+// The nurse extracts the whole ward with one drug out of stock: the sent
+// lines' orders move, the short lines stay with their message, and closing
+// the screen deletes them and leaves their orders checked.
+TEST_P(ExtractionScreens, ExtractTheWardConfirmWithOneDrugShort)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = SJKCSL WHERE YPNM00 = 1009"));
+    conn().commit();
+    const qint64 tabletsChecked = ordersOfDrug(1009, "1");
+    const qint64 dripsRunning = ordersOfDrug(1005, "2");
+    ASSERT_GT(tabletsChecked, 0);
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    EXPECT_EQ(screen.DtpJZRQ->date(), today.addDays(1)) << "BQ_MRWHTQTS is 1 in the demo";
+    const int patients = screen.Patients->rowCount();
+    EXPECT_EQ(patients, value(QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%'"),
+                              {{QStringLiteral("w"), kFirstWard}}));
+    EXPECT_GT(screen.OrderModel->rowCount(), 0);
+
+    int remainingInDialog = -1;
+    QStringList dialogMessages;
+    QSet<qint64> shortOfMoney; // stays whose lines the deposit did not cover
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        EXPECT_GT(c->Lines()->rowCount(), 0);
+        c->TBtnQR->click();
+        remainingInDialog = c->Lines()->rowCount();
+        for (const BatchLine &l : c->Lines()->lines())
+            if (l.mark == QLatin1String("3"))
+                shortOfMoney.insert(qint64(l.stay));
+        for (const auto &b : recorder->boxes)
+            dialogMessages << b.text;
+        c->TBtnTC->click();
+        return 0;
+    };
+    screen.RbBQ->setChecked(true);
+    click(screen.TBtnTQ);
+
+    EXPECT_TRUE(dialogMessages.contains(QStringLiteral("全区提取：是否要将药品医嘱提取到")
+                                        + today.addDays(1).toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral("？")));
+    EXPECT_TRUE(dialogMessages.contains(QStringLiteral("部分药品药房缺药，是否继续，继续申请？")));
+    EXPECT_TRUE(dialogMessages.contains(QStringLiteral("申领没有全部成功，药房库存不足或无此药或预交金不足！")));
+    EXPECT_GE(remainingInDialog, int(tabletsChecked));
+    // The tablets stayed checked; the other running drips moved on (all but
+    // those of the patients the deposit did not cover, among them the
+    // patient in arrears); nothing of the batch is left.
+    const qint64 inArrears = value(QStringLiteral("SELECT b.ZYID00 FROM ZY_BRXXB0 b JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 "
+                                                  "AND a.JFLBID = 2 WHERE b.DQBQ00 = :w AND b.BRZT00 LIKE '2%' AND a.YKZYE0 < 0"),
+                                   {{QStringLiteral("w"), kFirstWard}});
+    EXPECT_TRUE(shortOfMoney.contains(inArrears));
+    EXPECT_EQ(ordersOfDrug(1009, "1"), tabletsChecked);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_ZBTQYZ")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT z.YZID00) FROM BQ_YPYZ00 z JOIN BQ_YPYZMX m ON m.YZID00 = z.YZID00 "
+                                   "JOIN ZY_BRXXB0 b ON b.ZYID00 = z.ZYID00 WHERE b.DQBQ00 = :w AND m.YPNM00 = 1005 "
+                                   "AND z.TQRQ00 = :d"),
+                    {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("d"), today.addDays(1).toString(QStringLiteral("yyyyMMdd"))}}),
+              dripsRunning - shortOfMoney.size());
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_P(ExtractionScreens, ListsBedSearchAndSelectedGroups)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    ASSERT_GT(screen.Patients->rowCount(), 1);
+    // A bed that is not in the list.
+    screen.Patients->EditCH->setText(QStringLiteral("99"));
+    screen.Patients->findTypedBed();
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("床号不正确")));
+    // The second patient by bed.
+    const QString bed = screen.Patients->Model->value(1, QStringLiteral("RYCWH0")).toString().trimmed();
+    screen.Patients->EditCH->setText(bed);
+    screen.Patients->findTypedBed();
+    EXPECT_EQ(screen.Patients->currentRow(), 1);
+    EXPECT_EQ(screen.Patients->EditZYH->text(), screen.Patients->currentNumber());
+    EXPECT_FALSE(screen.Patients->EditFB->text().isEmpty()) << "the header procedure fills the fee class";
+
+    // "选中医嘱组" with nothing chosen asks for a choice and extracts nothing.
+    screen.RbYZZ->setChecked(true);
+    screen.DBGridYZ->clearSelection();
+    recorder->boxes.clear();
+    click(screen.TBtnTQ);
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("没有选定药品医嘱！")));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ")), 0);
+
+    // Two lines of one group and one of another, in list order: the batch
+    // holds exactly those two groups.
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    TQueryTableModel *m = screen.OrderModel;
+    QList<int> rows;
+    QSet<qint64> groups;
+    for (int r = 0; r < m->rowCount() && groups.size() < 2; ++r) {
+        rows << r;
+        groups.insert(m->value(r, QStringLiteral("YZID00")).toLongLong());
+    }
+    ASSERT_EQ(groups.size(), 2);
+    selectRows(screen.DBGridYZ, rows);
+    QSet<qint64> staged;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d)) {
+            for (const BatchLine &l : c->Lines()->lines())
+                staged.insert(qint64(l.group));
+            c->TBtnTC->click();
+        }
+        return 0;
+    };
+    click(screen.TBtnTQ);
+    EXPECT_EQ(staged, groups);
+    QStringList expected{QStringLiteral("0")};
+    for (const int r : rows) {
+        const QString g = QString::number(m->value(r, QStringLiteral("YZID00")).toLongLong());
+        if (expected.last() != g)
+            expected << g;
+    }
+    EXPECT_EQ(ExtractGroupIds, expected.join(QLatin1Char(',')));
+}
+
+TEST_P(ExtractionScreens, ConfirmationEditsSavesMovesPharmacyAndReextracts)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    const qint64 stay = qint64(screen.Patients->currentStay());
+    double firstBatch = 0;
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        firstBatch = ExtractBatchId;
+        TBatchLineModel *lines = c->Lines();
+        int western = -1, normal = -1;
+        for (int r = 0; r < lines->rowCount(); ++r) {
+            if (lines->lines().at(r).category == QLatin1String("0") && western < 0)
+                western = r;
+            if (lines->lines().at(r).kind == QStringLiteral("正常") && normal < 0)
+                normal = r;
+        }
+        EXPECT_GE(western, 0);
+        EXPECT_GE(normal, 0);
+        // Self-collection ticked in edit mode and saved.
+        c->TBtnXG->click();
+        EXPECT_TRUE(c->Editing());
+        EXPECT_FALSE(c->TBtnQR->isEnabled());
+        lines->setData(lines->index(western, BatchCol::SelfCollect), Qt::Checked, Qt::CheckStateRole);
+        c->TBtnBC->click();
+        EXPECT_FALSE(c->Editing());
+        EXPECT_EQ(text(QStringLiteral("SELECT SFKSLY FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZMXID = :l"),
+                       {{QStringLiteral("b"), ExtractBatchId}, {QStringLiteral("l"), lines->lines().at(western).line}}),
+                  QStringLiteral("N"));
+        // A "正常" line of quantity 0 is refused; nothing is written.
+        c->TBtnXG->click();
+        lines->line(normal).quantity = 0;
+        lines->lineChanged(normal);
+        recorder->boxes.clear();
+        c->TBtnBC->click();
+        EXPECT_TRUE(recorder->sawText(QStringLiteral("药品申领数量不能<=0!")));
+        EXPECT_TRUE(c->Editing());
+        EXPECT_NE(text(QStringLiteral("SELECT YPZSL0 FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZMXID = :l"),
+                       {{QStringLiteral("b"), ExtractBatchId}, {QStringLiteral("l"), lines->lines().at(normal).line}})
+                      .toDouble(),
+                  0.0);
+        c->TBtnQX->click();
+        EXPECT_FALSE(c->Editing());
+        // The pharmacy chosen in the grid: the outpatient pharmacy's unit.
+        c->TBtnXG->click();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            if (lines->lines().at(r).category == QLatin1String("0"))
+                western = r;
+        c->DBGridSQ->setCurrentIndex(c->DBGridSQ->model()->index(c->DBGridSQ->viewRowOfSource(western), BatchCol::Pharmacy));
+        EXPECT_TRUE(c->EditMode()->openChoice());
+        EXPECT_EQ(c->EditMode()->ChoiceColumn, QStringLiteral("BMMC00"));
+        EXPECT_TRUE(c->EditMode()->CmbChoice->setCurrentValue(QStringLiteral("301")));
+        c->EditMode()->applyChoice();
+        EXPECT_EQ(lines->lines().at(western).pharmacy.toLongLong(), 301);
+        c->TBtnBC->click();
+        EXPECT_EQ(value(QStringLiteral("SELECT YFBMBH FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZMXID = :l"),
+                        {{QStringLiteral("b"), ExtractBatchId}, {QStringLiteral("l"), lines->lines().at(western).line}}),
+                  301);
+        // "重提" replaces the batch, in one transaction with its deletion.
+        c->TBtnCT->click();
+        EXPECT_NE(ExtractBatchId, firstBatch);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b"), {{QStringLiteral("b"), firstBatch}}), 0);
+        EXPECT_GT(c->Lines()->rowCount(), 0);
+        c->TBtnTC->click();
+        return 0;
+    };
+    const auto before = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00 WHERE ZYID00 = :z AND YZZT00 = '1'"),
+                              {{QStringLiteral("z"), stay}});
+    click(screen.TBtnTQ);
+    EXPECT_GT(firstBatch, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00 WHERE ZYID00 = :z AND YZZT00 = '1'"),
+                    {{QStringLiteral("z"), stay}}),
+              before);
+}
+
+// After the ward's drugs went to the pharmacy, the nurse executes; a fetched
+// drug is never listed; a run that names no patient runs nothing.
+TEST_P(ExtractionScreens, ExecutionByPatientAndNeverTheWholeWardUnasked)
+{
+    const QDate cutoff = today.addDays(1);
+    // The demo's pharmacy does not carry the potassium tablets that this
+    // test sends home with the patient: it does here.
+    db::execSql(conn(), QStringLiteral("INSERT INTO YF_YPKCXX (YFBMBH, YPNM00, SJKCSL, YKKCSL, KCXX00, GZDJ00, PDXH00) "
+                                       "VALUES (302, 1024, 100000, 0, 0, 0, '1')"));
+    conn().commit();
+    {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), QString::fromLatin1(kNurse).toLongLong())
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        p.execProc();
+        db::StoredProc q(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+        q.setParam(QStringLiteral("PTQID00"), p.param(QStringLiteral("PBCTQID")))
+            .setParam(QStringLiteral("PCZY000"), QString::fromLatin1(kNurse).toLongLong())
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        q.execProc();
+    }
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET YZCLLB = '出院带药' WHERE YZID00 IN (SELECT m.YZID00 FROM "
+                                       "BQ_YPYZMX m WHERE m.YPNM00 = 1024)"));
+    conn().commit();
+    const qint64 waiting = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE ZT0000 = '0'"));
+    ASSERT_GT(waiting, 0);
+
+    auto &screen = open<TfrmBQ_Yzzx>("frmBQ_YZZX");
+    ASSERT_GT(screen.Patients->rowCount(), 0);
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    const qint64 stay = qint64(screen.Patients->currentStay());
+    for (int r = 0; r < screen.DrugModel->rowCount(); ++r)
+        EXPECT_NE(screen.DrugModel->value(r, QStringLiteral("YPMC00")).toString(), QStringLiteral("氯化钾缓释片"));
+
+    // "选中医嘱组" left chosen after the kind went back to drugs.
+    screen.CmbYZLB->setCurrentIndex(1);
+    screen.KindChanged();
+    screen.RbYZZ->setChecked(true);
+    screen.CmbYZLB->setCurrentIndex(0);
+    screen.KindChanged();
+    EXPECT_FALSE(screen.RbYZZ->isEnabled());
+    click(screen.TBtnZX);
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("没有可执行的医嘱！")));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE ZT0000 = '0'")), waiting);
+
+    // By patient: that patient's records, and no other's.
+    screen.RbBR->setChecked(true);
+    recorder->boxes.clear();
+    click(screen.TBtnZX);
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("药品医嘱执行完毕！")));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL r JOIN BQ_YPYZ00 z ON z.YZID00 = r.YZID00 WHERE "
+                                   "r.ZYID00 = :z AND r.ZT0000 = '0' AND z.YZCLLB <> '出院带药'"),
+                    {{QStringLiteral("z"), stay}}),
+              0);
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE ZYID00 <> :z AND ZT0000 = '0'"),
+                    {{QStringLiteral("z"), stay}}),
+              0);
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL r JOIN BQ_YPYZ00 z ON z.YZID00 = r.YZID00 WHERE "
+                                   "r.ZYID00 = :z AND r.ZT0000 = '0' AND z.YZCLLB = '出院带药'"),
+                    {{QStringLiteral("z"), stay}}),
+              0)
+        << "discharge drugs are never executed at the bedside";
+}
+
+// A ward run of the nursing orders: the frozen account is reported with its
+// bed, every other patient is executed.
+TEST_P(ExtractionScreens, NursingWardRunReportsTheFailingPatient)
+{
+    const qint64 frozen = value(QStringLiteral("SELECT MIN(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%'"),
+                                {{QStringLiteral("w"), kFirstWard}});
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET SFDJ00 = '1' WHERE BRID00 = (SELECT BRID00 FROM ZY_BRXXB0 "
+                                       "WHERE ZYID00 = :z)"),
+                {{QStringLiteral("z"), frozen}});
+    conn().commit();
+    auto &screen = open<TfrmBQ_Hlyzzx>("frmBQ_HLYZZX");
+    screen.DtpJZRQ->setDate(today.addDays(1));
+    QApplication::processEvents();
+    const int patients = screen.Patients->rowCount();
+    ASSERT_GT(patients, 2);
+    const QString bed = text(QStringLiteral("SELECT RYCWH0 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), {{QStringLiteral("z"), frozen}});
+    screen.RbBQ->setChecked(true);
+    click(screen.TBtnZX);
+    ASSERT_EQ(screen.ErrorList.size(), 1);
+    EXPECT_TRUE(screen.ErrorList.first().startsWith(bed + QStringLiteral(":")));
+    EXPECT_FALSE(screen.ErrorList.first().contains(QStringLiteral("ORA-")));
+    bool warned = false;
+    for (const auto &b : recorder->boxes)
+        warned = warned || b.text.startsWith(QStringLiteral("执行护理医嘱时出错，具体信息如下:\r") + bed);
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(screen.Patients->rowCount(), 1) << "only the failing patient is still due";
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YJYZ00 y JOIN ZY_BRXXB0 b ON b.ZYID00 = y.ZYID00 WHERE "
+                                   "b.DQBQ00 = :w AND y.YZLB00 = 1 AND y.TQRQ00 = :d"),
+                    {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("d"), today.addDays(1).toString(QStringLiteral("yyyyMMdd"))}}),
+              patients - 1);
+}
+
+TEST_P(ExtractionScreens, TheOrderScreenOpensExtractionAndExecution)
+{
+    TfrmBQ_YZLL *orders = nullptr;
+    for (QWidget *w : childWindows())
+        if (auto *s = qobject_cast<TfrmBQ_YZLL *>(w))
+            orders = s;
+    ASSERT_NE(orders, nullptr);
+    orders->TBtnTQClick();
+    orders->TBtnZXClick();
+    QApplication::processEvents();
+    QStringList names;
+    for (QWidget *w : childWindows())
+        names << w->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("frmBQ_Yztq"), Qt::CaseInsensitive)) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("frmBQ_Yzzx"), Qt::CaseInsensitive)) << names.join(QLatin1Char(' ')).toStdString();
+}
+
+WARD_DB_TEST_SUITE(ExtractionScreens);
+
+} // namespace
