@@ -1,0 +1,191 @@
+#pragma once
+// What the benchmarks over the large ward share: the hospital on each back
+// end (SQLite always, PostgreSQL when HIS_TEST_PG names a server), the data
+// module and a main window on it, closing the screens a step opened, and
+// the painting measured apart from a step.
+#include "BenchDatabase.h"
+
+#include "app/Globals.h"
+#include "app/TfrmDB.h"
+#include "app/TfrmMain.h"
+#include "database/Query.h"
+#include "database/demo/DemoHospital.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace benchward {
+
+using namespace ward;
+
+const char *const kWard = "201";
+
+using benchdb::postgresSettings;
+
+// One back end with the large ward, the data module on it and a main
+// window that opens the screen by name.
+struct Hospital {
+    QString label;
+    db::ConnectionSettings settings;
+    QString pgName;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TfrmDB> module;
+    std::unique_ptr<TfrmMain> main;
+
+    ~Hospital()
+    {
+        main.reset();
+        if (frmDB() == module.get())
+            setFrmDB(nullptr);
+        module.reset();
+        if (!pgName.isEmpty()) {
+            try {
+                db::Connection admin(QStringLiteral("bench_admin_drop"));
+                admin.open(postgresSettings(QStringLiteral("postgres")));
+                admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+            } catch (const db::DbError &) {
+            }
+        }
+    }
+
+    void make()
+    {
+        QElapsedTimer t;
+        t.start();
+        db::Connection c(QStringLiteral("bench_fill_") + label);
+        c.open(settings);
+        db::demo::createDemoHospital(c, db::demo::largeWard());
+        c.close();
+        std::fprintf(stderr, "%s: large ward generated in %.1f s\n", qPrintable(label), t.elapsed() / 1000.0);
+    }
+
+    // The working connection and the main window (no login dialog: the
+    // login values are set as the login would).
+    void attach()
+    {
+        module = std::make_unique<TfrmDB>();
+        module->openWorking(settings);
+        setFrmDB(module.get());
+        CurrentWardId = QString::fromLatin1(kWard);
+        CurrentWardName = QStringLiteral("内科一病区");
+        CurrentUserId = QStringLiteral("0");
+        CurrentUserName = QStringLiteral("管理员");
+        ServerTimeOffset = 0;
+        main = std::make_unique<TfrmMain>();
+        main->resize(1280, 900);
+        // Shown as at start: rights, ward parameters; the order screen it
+        // opens by itself is closed again.
+        main->show();
+        QApplication::processEvents();
+        for (QMdiSubWindow *sw : main->MDIClient->subWindowList()) {
+            sw->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete sw;
+        }
+        QApplication::processEvents();
+    }
+};
+
+inline std::unique_ptr<Hospital> makeSqlite()
+{
+    auto h = std::make_unique<Hospital>();
+    h->label = QStringLiteral("SQLite");
+    h->dir = std::make_unique<QTemporaryDir>();
+    h->settings.backend = db::Backend::SQLite;
+    h->settings.database = h->dir->filePath(QStringLiteral("his.db"));
+    h->settings.createIfMissing = true;
+    h->make();
+    return h;
+}
+
+inline std::unique_ptr<Hospital> makePostgres()
+{
+    auto h = std::make_unique<Hospital>();
+    h->label = QStringLiteral("PostgreSQL");
+    h->pgName = QStringLiteral("ward_bench_%1").arg(QCoreApplication::applicationPid());
+    {
+        db::Connection admin(QStringLiteral("bench_admin"));
+        admin.open(postgresSettings(QStringLiteral("postgres")));
+        admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(h->pgName));
+        admin.execRaw(QStringLiteral("CREATE DATABASE %1").arg(h->pgName));
+    }
+    h->settings = postgresSettings(h->pgName);
+    h->make();
+    return h;
+}
+
+inline std::vector<std::unique_ptr<Hospital>> g_hospitals;
+inline Hospital *g_attached = nullptr;
+
+inline void use(Hospital &h)
+{
+    if (g_attached == &h)
+        return;
+    if (g_attached) {
+        g_attached->main.reset();
+        setFrmDB(nullptr);
+        g_attached->module.reset();
+    }
+    h.attach();
+    g_attached = &h;
+}
+
+inline void closeScreens(TfrmMain &main)
+{
+    for (QMdiSubWindow *sw : main.MDIClient->subWindowList()) {
+        sw->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete sw;
+    }
+    QApplication::processEvents();
+}
+
+struct Painting {
+    double total = 0;
+    int count = 0;
+    void measure()
+    {
+        QElapsedTimer t;
+        t.start();
+        QApplication::processEvents();
+        total += t.nsecsElapsed() / 1e6;
+        ++count;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["paint_ms"] = count ? total / count : 0;
+    }
+};
+
+// The main of a benchmark program: the hospital on each back end, the
+// benchmarks `registerFor` registers for each, then run.
+inline int runBenchmarks(int argc, char **argv, void (*registerScreens)(), void (*registerFor)(Hospital *))
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    registerScreens();
+
+    g_hospitals.push_back(makeSqlite());
+    if (!qEnvironmentVariableIsEmpty("HIS_TEST_PG"))
+        g_hospitals.push_back(makePostgres());
+    for (auto &h : g_hospitals)
+        registerFor(h.get());
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_attached)
+        g_attached->main.reset();
+    g_hospitals.clear();
+    return 0;
+}
+
+} // namespace benchward
