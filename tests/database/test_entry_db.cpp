@@ -74,7 +74,8 @@ TEST_P(EntryDb, StockAndCatalogueViewsGiveWhatTheLookUpsOffer)
 {
     Connection &c = conn();
     // The stock in dispensing units; the drug without a stock row is not offered.
-    Query q(c, "SELECT KCSL00, YFBMMC, LBBH00, YPYFMC, YXTZBZ FROM VW_BQ_YFYPSC WHERE YPNM00 = :d");
+    // (The demo's outpatient pharmacy keeps the drug too.)
+    Query q(c, "SELECT KCSL00, YFBMMC, LBBH00, YPYFMC, YXTZBZ FROM VW_BQ_YFYPSC WHERE YPNM00 = :d AND YFBMBH = 302");
     q.bind("d", 1001).exec();
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.number("KCSL00"), 100);
