@@ -9,7 +9,7 @@
 //   bench_extraction [--benchmark_filter=SQLite]
 #include "bench/BenchHospital.h"
 
-#include "components/TWardPatientChooser.h"
+#include "components/WardPatientPanel.h"
 #include "database/StoredProc.h"
 #include "orders/OrderScreens.h"
 #include "orders/UnitBQ_Yztqcf.h"
@@ -119,7 +119,7 @@ void OpenScreen(benchmark::State &state, Hospital *h, const char *formName)
         }
         state.PauseTiming();
         paint.measure();
-        if (auto *chooser = w->findChild<TWardPatientChooser *>())
+        if (auto *chooser = w->findChild<WardPatientPanel *>())
             patients = chooser->rowCount();
         closeScreens(*h->main);
         state.ResumeTiming();

@@ -3,6 +3,11 @@
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
+#include "components/TExpandComboBox.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 
 
 namespace ward {
@@ -34,5 +39,33 @@ QString DottedDateSql(const QString &e)
 }
 
 QDate ServerDate() { return serverNowFromOffset().date(); }
+
+QVariantMap BindMap(const db::BindList &binds)
+{
+    QVariantMap m;
+    for (const auto &b : binds)
+        m.insert(b.first, b.second);
+    return m;
+}
+
+TExpandComboBox *AddFilterCombo(QWidget *parent, QHBoxLayout *row, const char *objectName, const char *caption)
+{
+    auto *c = new TExpandComboBox(parent);
+    c->setObjectName(QLatin1String(objectName));
+    row->addWidget(new QLabel(QString::fromUtf8(caption), parent));
+    row->addWidget(c);
+    return c;
+}
+
+QDateEdit *AddCutoffDate(QWidget *parent, QHBoxLayout *row)
+{
+    row->addWidget(new QLabel(QStringLiteral("截至日期"), parent));
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QStringLiteral("DtpJZRQ"));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    row->addWidget(d);
+    return d;
+}
 
 } // namespace ward

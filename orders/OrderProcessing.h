@@ -6,6 +6,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
+
+class QDateEdit;
+class QHBoxLayout;
+class QWidget;
 
 namespace ward {
 
@@ -21,5 +26,13 @@ db::SplitTimes WardSplitTimes();
 QString DottedDateSql(const QString &expression);
 // The server's date (local date plus ServerTimeOffset).
 QDate ServerDate();
+// Bound values of the shared rules as the models take them.
+QVariantMap BindMap(const db::BindList &binds);
+
+class TExpandComboBox;
+// A labelled filter combo added to a row of filters.
+TExpandComboBox *AddFilterCombo(QWidget *parent, QHBoxLayout *row, const char *objectName, const char *caption);
+// The "截至日期" date box (DtpJZRQ) added to a row.
+QDateEdit *AddCutoffDate(QWidget *parent, QHBoxLayout *row);
 
 } // namespace ward

@@ -8,8 +8,9 @@
 #include "app/TfrmWait.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
-#include "components/TWardPatientChooser.h"
+#include "components/WardPatientPanel.h"
 #include "database/StoredProc.h"
+#include "components/WidgetHelpers.h"
 #include "orders/OrderProcessing.h"
 
 #include <QDateEdit>
@@ -25,61 +26,26 @@
 
 namespace ward {
 
-namespace {
-QToolButton *toolButton(QToolBar *bar, const char *name, const char *caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
-QVariantMap cutoff(const QDate &date)
-{
-    QVariantMap m;
-    for (const auto &b : db::nonDrugCutoffBinds(date, WardSplitTimes()))
-        m.insert(b.first, b.second);
-    return m;
-}
-} // namespace
-
 TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Hlyzzx"));
     setWindowTitle(QStringLiteral("执行护理医嘱"));
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    TBtnZX = toolButton(bar, "TBtnZX", "执行(&E)");
-    TBtnSX = toolButton(bar, "TBtnSX", "刷新(&R)");
-    TBtnTC = toolButton(bar, "TBtnTC", "退出(&X)");
+    TBtnZX = addToolBarButton(bar, "TBtnZX", QStringLiteral("执行(&E)"));
+    TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
+    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
     layout->addWidget(bar);
-    Patients = new TWardPatientChooser(this, windowTitle());
+    Patients = new WardPatientPanel(this, windowTitle());
     Patients->Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     auto *header = new QHBoxLayout;
-    const std::pair<const char *, QWidget *> boxes[] = {
-        {"床号", Patients->EditCH}, {"住院号", Patients->EditZYH}, {"性别", Patients->EditXB}, {"费别", Patients->EditFB}};
-    for (const auto &[caption, box] : boxes) {
-        header->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        header->addWidget(box);
-    }
-    for (QWidget *hidden : {static_cast<QWidget *>(Patients->EditXM), static_cast<QWidget *>(Patients->EditKYJE)})
-        hidden->hide();
-    header->addWidget(new QLabel(QStringLiteral("截至日期"), this));
-    DtpJZRQ = new QDateEdit(this);
-    DtpJZRQ->setObjectName(QStringLiteral("DtpJZRQ"));
-    DtpJZRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    header->addWidget(DtpJZRQ);
+    Patients->addHeader(header, {Patients->EditCH, Patients->EditZYH, Patients->EditXB, Patients->EditFB});
+    DtpJZRQ = AddCutoffDate(this, header);
     auto *objects = new QGroupBox(QStringLiteral("执行对象"), this);
     auto *objectsLayout = new QHBoxLayout(objects);
-    RbBR = new QRadioButton(QStringLiteral("按病人"), objects);
-    RbBR->setObjectName(QStringLiteral("RbBR"));
-    RbBQ = new QRadioButton(QStringLiteral("按病区"), objects);
-    RbBQ->setObjectName(QStringLiteral("RbBQ"));
+    RbBR = addRadioButton(objects, objectsLayout, "RbBR", QStringLiteral("按病人"));
+    RbBQ = addRadioButton(objects, objectsLayout, "RbBQ", QStringLiteral("按病区"));
     RbBR->setChecked(true);
-    objectsLayout->addWidget(RbBR);
-    objectsLayout->addWidget(RbBQ);
     header->addWidget(objects);
     layout->addLayout(header);
     auto *lists = new QHBoxLayout;
@@ -105,8 +71,8 @@ TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
             TBtnSXClick();
     });
     connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
-    connect(Patients, &TWardPatientChooser::patientChanged, this, &TfrmBQ_Hlyzzx::RefreshOrders);
-    connect(Patients, &TWardPatientChooser::bedEdited, this, [this] { NursingModel->clear(); });
+    connect(Patients, &WardPatientPanel::patientChanged, this, &TfrmBQ_Hlyzzx::RefreshOrders);
+    connect(Patients, &WardPatientPanel::bedEdited, this, [this] { NursingModel->clear(); });
     connect(DtpJZRQ, &QDateEdit::dateChanged, this, [this] {
         if (!m_filling)
             LoadPatients();
@@ -138,7 +104,7 @@ void TfrmBQ_Hlyzzx::TBtnSXClick()
 
 void TfrmBQ_Hlyzzx::LoadPatients()
 {
-    QVariantMap binds = cutoff(DtpJZRQ->date());
+    QVariantMap binds = BindMap(db::nonDrugCutoffBinds(DtpJZRQ->date(), WardSplitTimes()));
     binds.insert(QStringLiteral("BQ"), CurrentWardId.toLongLong());
     try {
         Patients->load(PatientListSql(), binds);
@@ -153,7 +119,7 @@ void TfrmBQ_Hlyzzx::RefreshOrders()
 {
     if (!Patients->isOpen() || Patients->rowCount() == 0)
         return;
-    QVariantMap binds = cutoff(DtpJZRQ->date());
+    QVariantMap binds = BindMap(db::nonDrugCutoffBinds(DtpJZRQ->date(), WardSplitTimes()));
     binds.insert(QStringLiteral("ZYID"), Patients->currentStay());
     const QString sql = QStringLiteral("SELECT v.YZCLLB, CASE v.CLBZ00 WHEN '0' THEN '长嘱' ELSE '短嘱' END AS CLBZMC, "
                                        "v.ZLXMJC, v.LBMC00, v.MCSL00, v.PCMC00, v.TS0000, ")

@@ -16,7 +16,7 @@ namespace ward {
 
 class TQueryTableModel;
 class TWardGrid;
-class TWardPatientChooser;
+class WardPatientPanel;
 
 class TfrmBQ_Hlyzzx : public TfrmOperateModel {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     QToolButton *TBtnZX = nullptr; // 执行(&E)
     QToolButton *TBtnSX = nullptr; // 刷新(&R)
     QToolButton *TBtnTC = nullptr; // 退出(&X)
-    TWardPatientChooser *Patients = nullptr;
+    WardPatientPanel *Patients = nullptr;
     QDateEdit *DtpJZRQ = nullptr;
     QRadioButton *RbBR = nullptr; // 按病人
     QRadioButton *RbBQ = nullptr; // 按病区

@@ -10,9 +10,10 @@
 #include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
-#include "components/TWardPatientChooser.h"
+#include "components/WardPatientPanel.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "components/WidgetHelpers.h"
 #include "orders/OrderProcessing.h"
 #include "orders/UnitBQ_Yztqcf.h"
 
@@ -35,16 +36,6 @@ namespace ward {
 
 namespace {
 
-QToolButton *toolButton(QToolBar *bar, const char *name, const char *caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
 QVariant valueOrNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
 
 const char *const kOrderTitles[][2] = {
@@ -61,53 +52,32 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     setWindowTitle(QStringLiteral("医嘱提取"));
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    TBtnTQ = toolButton(bar, "TBtnTQ", "提取(&E)");
-    TBtnSX = toolButton(bar, "TBtnSX", "刷新(&R)");
-    TBtnYC = toolButton(bar, "TBtnYC", "异常(Q)");
-    TBtnTC = toolButton(bar, "TBtnTC", "退出(&X)");
-    TBtnBZ = toolButton(bar, "TBtnBZ", "帮助(&H)");
+    TBtnTQ = addToolBarButton(bar, "TBtnTQ", QStringLiteral("提取(&E)"));
+    TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
+    TBtnYC = addToolBarButton(bar, "TBtnYC", QStringLiteral("异常(Q)"));
+    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
+    TBtnBZ = addToolBarButton(bar, "TBtnBZ", QStringLiteral("帮助(&H)"));
     layout->addWidget(bar);
 
-    Patients = new TWardPatientChooser(this, windowTitle());
+    Patients = new WardPatientPanel(this, windowTitle());
     auto *header = new QHBoxLayout;
-    const std::pair<const char *, QWidget *> boxes[] = {
-        {"床号", Patients->EditCH}, {"姓名", Patients->EditXM}, {"住院号", Patients->EditZYH},
-        {"性别", Patients->EditXB}, {"费别", Patients->EditFB}, {"可用金额", Patients->EditKYJE}};
-    for (const auto &[caption, box] : boxes) {
-        header->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        header->addWidget(box);
-    }
+    Patients->addHeader(header, {Patients->EditCH, Patients->EditXM, Patients->EditZYH, Patients->EditXB,
+                                 Patients->EditFB, Patients->EditKYJE});
     layout->addLayout(header);
 
     auto *filters = new QHBoxLayout;
-    auto combo = [&](const char *name, const char *caption) {
-        auto *c = new TExpandComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        filters->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        filters->addWidget(c);
-        return c;
-    };
+    auto combo = [&](const char *name, const char *caption) { return AddFilterCombo(this, filters, name, caption); };
     CmbKS = combo("CmbKS", "科室");
     CmbCQ = combo("CmbCQ", "长短类别");
     CmbXL = combo("CmbXL", "医嘱细类");
     CmbYF = combo("CmbYF", "药品用法");
-    filters->addWidget(new QLabel(QStringLiteral("截至日期"), this));
-    DtpJZRQ = new QDateEdit(this);
-    DtpJZRQ->setObjectName(QStringLiteral("DtpJZRQ"));
-    DtpJZRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DtpJZRQ->setCalendarPopup(true);
-    filters->addWidget(DtpJZRQ);
+    DtpJZRQ = AddCutoffDate(this, filters);
     auto *objects = new QGroupBox(QStringLiteral("提取对象"), this);
     auto *objectsLayout = new QHBoxLayout(objects);
-    RbBQ = new QRadioButton(QStringLiteral("按 病 区"), objects);
-    RbBQ->setObjectName(QStringLiteral("RbBQ"));
-    RbBR = new QRadioButton(QStringLiteral("按 病 人"), objects);
-    RbBR->setObjectName(QStringLiteral("RbBR"));
-    RbYZZ = new QRadioButton(QStringLiteral("选中医嘱组"), objects);
-    RbYZZ->setObjectName(QStringLiteral("RbYZZ"));
+    RbBQ = addRadioButton(objects, objectsLayout, "RbBQ", QStringLiteral("按 病 区"));
+    RbBR = addRadioButton(objects, objectsLayout, "RbBR", QStringLiteral("按 病 人"));
+    RbYZZ = addRadioButton(objects, objectsLayout, "RbYZZ", QStringLiteral("选中医嘱组"));
     RbBR->setChecked(true);
-    for (QRadioButton *r : {RbBQ, RbBR, RbYZZ})
-        objectsLayout->addWidget(r);
     filters->addWidget(objects);
     layout->addLayout(filters);
 
@@ -136,8 +106,8 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     });
     connect(TBtnYC, &QToolButton::clicked, this, &TfrmBQ_Yztq::TBtnYCClick);
     connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
-    connect(Patients, &TWardPatientChooser::patientChanged, this, &TfrmBQ_Yztq::RefreshOrders);
-    connect(Patients, &TWardPatientChooser::bedEdited, this, [this] {
+    connect(Patients, &WardPatientPanel::patientChanged, this, &TfrmBQ_Yztq::RefreshOrders);
+    connect(Patients, &WardPatientPanel::bedEdited, this, [this] {
         OrderModel->clear();
         LblYZS->setText(QStringLiteral("医嘱数：0"));
     });
@@ -159,10 +129,7 @@ QString TfrmBQ_Yztq::PatientListSql()
 
 QVariantMap TfrmBQ_Yztq::cutoffBinds() const
 {
-    QVariantMap binds;
-    for (const auto &b : db::drugCutoffBinds(DtpJZRQ->date(), WardSplitTimes()))
-        binds.insert(b.first, b.second);
-    return binds;
+    return BindMap(db::drugCutoffBinds(DtpJZRQ->date(), WardSplitTimes()));
 }
 
 void TfrmBQ_Yztq::FormShow()

@@ -17,7 +17,7 @@ namespace ward {
 class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
-class TWardPatientChooser;
+class WardPatientPanel;
 
 class TfrmBQ_Yztq : public TfrmOperateModel {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     QToolButton *TBtnYC = nullptr; // 异常(Q)
     QToolButton *TBtnTC = nullptr; // 退出(&X)
     QToolButton *TBtnBZ = nullptr; // 帮助(&H)
-    TWardPatientChooser *Patients = nullptr;
+    WardPatientPanel *Patients = nullptr;
     TExpandComboBox *CmbKS = nullptr; // 科室
     TExpandComboBox *CmbCQ = nullptr; // 长短类别
     TExpandComboBox *CmbXL = nullptr; // 医嘱细类

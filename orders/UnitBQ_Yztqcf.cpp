@@ -11,6 +11,7 @@
 #include "components/TWardGrid.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "components/WidgetHelpers.h"
 #include "orders/OrderProcessing.h"
 #include "orders/UnitBQ_Xgyf.h"
 #include "orders/UnitBQ_YztqcfEdit.h"
@@ -28,18 +29,6 @@
 
 namespace ward {
 
-namespace {
-QToolButton *toolButton(QToolBar *bar, const char *name, const char *caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-} // namespace
-
 TfrmBQ_Yztqcf::TfrmBQ_Yztqcf(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Yztqcf"));
@@ -48,17 +37,17 @@ TfrmBQ_Yztqcf::TfrmBQ_Yztqcf(QWidget *parent) : TfrmRootModel(parent)
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    TBtnQR = toolButton(bar, "TBtnQR", "确认(&C)");
-    TBtnGYF = toolButton(bar, "TBtnGYF", "改药房(&G)");
-    TBtnZL = toolButton(bar, "TBtnZL", "自领(&Z)");
-    TBtnYF = toolButton(bar, "TBtnYF", "药费(&M)");
-    TBtnXG = toolButton(bar, "TBtnXG", "修改(&E)");
-    TBtnCT = toolButton(bar, "TBtnCT", "重提(&C)");
-    TBtnBC = toolButton(bar, "TBtnBC", "保存(&S)");
-    TBtnQX = toolButton(bar, "TBtnQX", "取消(&C)");
-    TBtnDY = toolButton(bar, "TBtnDY", "打印(&P)");
-    TBtnTC = toolButton(bar, "TBtnTC", "退出(&X)");
-    TBtnBZ = toolButton(bar, "TBtnBZ", "帮助(&H)");
+    TBtnQR = addToolBarButton(bar, "TBtnQR", QStringLiteral("确认(&C)"));
+    TBtnGYF = addToolBarButton(bar, "TBtnGYF", QStringLiteral("改药房(&G)"));
+    TBtnZL = addToolBarButton(bar, "TBtnZL", QStringLiteral("自领(&Z)"));
+    TBtnYF = addToolBarButton(bar, "TBtnYF", QStringLiteral("药费(&M)"));
+    TBtnXG = addToolBarButton(bar, "TBtnXG", QStringLiteral("修改(&E)"));
+    TBtnCT = addToolBarButton(bar, "TBtnCT", QStringLiteral("重提(&C)"));
+    TBtnBC = addToolBarButton(bar, "TBtnBC", QStringLiteral("保存(&S)"));
+    TBtnQX = addToolBarButton(bar, "TBtnQX", QStringLiteral("取消(&C)"));
+    TBtnDY = addToolBarButton(bar, "TBtnDY", QStringLiteral("打印(&P)"));
+    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
+    TBtnBZ = addToolBarButton(bar, "TBtnBZ", QStringLiteral("帮助(&H)"));
     layout->addWidget(bar);
     DBGridSQ = new TWardGrid(this);
     DBGridSQ->setObjectName(QStringLiteral("DBGridSQ"));

@@ -9,9 +9,10 @@
 #include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
-#include "components/TWardPatientChooser.h"
+#include "components/WardPatientPanel.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "components/WidgetHelpers.h"
 #include "orders/OrderProcessing.h"
 
 #include <QDateEdit>
@@ -34,16 +35,6 @@ namespace {
 
 enum Kind { DrugKind = 0, NonDrugKind = 1, AllKinds = 2 };
 
-QToolButton *toolButton(QToolBar *bar, const char *name, const char *caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
 TWardGrid *listGrid(QWidget *parent, const char *name, TQueryTableModel *model)
 {
     auto *g = new TWardGrid(parent);
@@ -65,14 +56,6 @@ void setTitles(TQueryTableModel *m, TWardGrid *g, std::initializer_list<std::pai
         g->setColumnHidden(m->fieldIndex(QLatin1String(h)), true);
 }
 
-QVariantMap toMap(const db::BindList &binds)
-{
-    QVariantMap m;
-    for (const auto &b : binds)
-        m.insert(b.first, b.second);
-    return m;
-}
-
 QVariant valueOrNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
 
 } // namespace
@@ -83,55 +66,33 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
     setWindowTitle(QStringLiteral("执行医嘱"));
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    TBtnZX = toolButton(bar, "TBtnZX", "执行(&E)");
-    TBtnPSCL = toolButton(bar, "TBtnPSCL", "皮试处理");
-    TBtnHLYZ = toolButton(bar, "TBtnHLYZ", "护理医嘱");
-    TBtnSX = toolButton(bar, "TBtnSX", "刷新(&R)");
-    TBtnTC = toolButton(bar, "TBtnTC", "退出(&X)");
+    TBtnZX = addToolBarButton(bar, "TBtnZX", QStringLiteral("执行(&E)"));
+    TBtnPSCL = addToolBarButton(bar, "TBtnPSCL", QStringLiteral("皮试处理"));
+    TBtnHLYZ = addToolBarButton(bar, "TBtnHLYZ", QStringLiteral("护理医嘱"));
+    TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
+    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
     layout->addWidget(bar);
 
-    Patients = new TWardPatientChooser(this, windowTitle());
+    Patients = new WardPatientPanel(this, windowTitle());
     auto *header = new QHBoxLayout;
-    const std::pair<const char *, QWidget *> boxes[] = {{"床号", Patients->EditCH}, {"住院号", Patients->EditZYH},
-                                                        {"性别", Patients->EditXB}, {"费别", Patients->EditFB},
-                                                        {"可用金额", Patients->EditKYJE}};
-    for (const auto &[caption, box] : boxes) {
-        header->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        header->addWidget(box);
-    }
-    Patients->EditXM->hide();
+    Patients->addHeader(header, {Patients->EditCH, Patients->EditZYH, Patients->EditXB, Patients->EditFB,
+                                 Patients->EditKYJE});
     layout->addLayout(header);
 
     auto *filters = new QHBoxLayout;
-    auto combo = [&](const char *name, const char *caption) {
-        auto *c = new TExpandComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        filters->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        filters->addWidget(c);
-        return c;
-    };
+    auto combo = [&](const char *name, const char *caption) { return AddFilterCombo(this, filters, name, caption); };
     CmbYZLB = combo("CmbYZLB", "医嘱类别");
     CmbCQ = combo("CmbCQ", "长短类别");
     CmbXL = combo("CmbXL", "医嘱细类");
     CmbYF = combo("CmbYF", "药品用法");
     CmbKS = combo("CmbKS", "科室");
-    filters->addWidget(new QLabel(QStringLiteral("截至日期"), this));
-    DtpJZRQ = new QDateEdit(this);
-    DtpJZRQ->setObjectName(QStringLiteral("DtpJZRQ"));
-    DtpJZRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DtpJZRQ->setCalendarPopup(true);
-    filters->addWidget(DtpJZRQ);
+    DtpJZRQ = AddCutoffDate(this, filters);
     auto *objects = new QGroupBox(QStringLiteral("提取对象"), this);
     auto *objectsLayout = new QHBoxLayout(objects);
-    RbBR = new QRadioButton(QStringLiteral("按 病 人"), objects);
-    RbBR->setObjectName(QStringLiteral("RbBR"));
-    RbBQ = new QRadioButton(QStringLiteral("按 病 区"), objects);
-    RbBQ->setObjectName(QStringLiteral("RbBQ"));
-    RbYZZ = new QRadioButton(QStringLiteral("选中医嘱组"), objects);
-    RbYZZ->setObjectName(QStringLiteral("RbYZZ"));
+    RbBR = addRadioButton(objects, objectsLayout, "RbBR", QStringLiteral("按 病 人"));
+    RbBQ = addRadioButton(objects, objectsLayout, "RbBQ", QStringLiteral("按 病 区"));
+    RbYZZ = addRadioButton(objects, objectsLayout, "RbYZZ", QStringLiteral("选中医嘱组"));
     RbBR->setChecked(true);
-    for (QRadioButton *r : {RbBR, RbBQ, RbYZZ})
-        objectsLayout->addWidget(r);
     filters->addWidget(objects);
     layout->addLayout(filters);
 
@@ -161,8 +122,8 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
             TBtnSXClick();
     });
     connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
-    connect(Patients, &TWardPatientChooser::patientChanged, this, &TfrmBQ_Yzzx::RefreshOrders);
-    connect(Patients, &TWardPatientChooser::bedEdited, this, [this] {
+    connect(Patients, &WardPatientPanel::patientChanged, this, &TfrmBQ_Yzzx::RefreshOrders);
+    connect(Patients, &WardPatientPanel::bedEdited, this, [this] {
         DrugModel->clear();
         NonDrugModel->clear();
     });
@@ -195,7 +156,7 @@ QVariantMap TfrmBQ_Yzzx::dateBinds() const
     db::BindList binds = db::nonDrugCutoffBinds(DtpJZRQ->date(), WardSplitTimes());
     binds.append({QStringLiteral("RQ"), DtpJZRQ->date().toString(QStringLiteral("yyyyMMdd"))});
     db::executedKindCondition(QString(), &binds);
-    return toMap(binds);
+    return BindMap(binds);
 }
 
 void TfrmBQ_Yzzx::FormShow()
@@ -354,8 +315,8 @@ void TfrmBQ_Yzzx::RefreshOrders()
     drugSql += QStringLiteral(" ORDER BY z.TQRQ00, z.CLBZ00, l.LBMC00, z.YZID00, m.YZMXID");
     nonDrugSql += QStringLiteral(" ORDER BY v.TQRQSJ, v.CLBZ00, v.LBMC00, v.YZMXID");
     try {
-        DrugModel->loadSql(frmDB()->DBHis(), drugSql, toMap(drugBinds));
-        NonDrugModel->loadSql(frmDB()->DBHis(), nonDrugSql, toMap(nonDrugBinds));
+        DrugModel->loadSql(frmDB()->DBHis(), drugSql, BindMap(drugBinds));
+        NonDrugModel->loadSql(frmDB()->DBHis(), nonDrugSql, BindMap(nonDrugBinds));
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
         return;

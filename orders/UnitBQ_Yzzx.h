@@ -16,7 +16,7 @@ namespace ward {
 class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
-class TWardPatientChooser;
+class WardPatientPanel;
 
 class TfrmBQ_Yzzx : public TfrmOperateModel {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     QToolButton *TBtnHLYZ = nullptr; // 护理医嘱
     QToolButton *TBtnSX = nullptr;   // 刷新(&R)
     QToolButton *TBtnTC = nullptr;   // 退出(&X)
-    TWardPatientChooser *Patients = nullptr;
+    WardPatientPanel *Patients = nullptr;
     TExpandComboBox *CmbYZLB = nullptr; // 医嘱类别
     TExpandComboBox *CmbCQ = nullptr;   // 长短类别
     TExpandComboBox *CmbXL = nullptr;   // 医嘱细类

@@ -6,7 +6,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
-#include "components/TWardPatientChooser.h"
+#include "components/WardPatientPanel.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"

@@ -1,17 +1,19 @@
 #pragma once
-// The ward-patient chooser that the ward screens share: a grid of the
-// ward's patients (bed and name; the screen gives the select), read-only
-// header boxes filled from the current row and from the patient-header
-// procedure, and an editable bed box. Enter in the bed box finds the typed
-// bed in the list (exact match) and shows that patient, or warns "床号不正确"
-// and selects the text; editing the box empties the header boxes. When the
-// list is loaded, the patient of the ward context (CurrentPatientZYID) is
-// made current when he is in it.
-#include <QObject>
+// The ward-patient chooser with widgets of its own, for the screens that lay
+// out the standard patient panel: a grid of the ward's patients (bed and
+// name; the screen gives the select), read-only header boxes and an
+// editable bed box, all driven by the shared WardPatientChooser. Beyond the
+// chooser it tells the screen of every change of the current patient (also
+// on load and when the screen moves the list), keeps the header of the
+// current row filled, takes Enter in the bed box itself and offers the
+// selected rows of a multi-patient run.
 #include <QList>
+#include <initializer_list>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 
+class QHBoxLayout;
 class QLineEdit;
 class QWidget;
 
@@ -19,13 +21,14 @@ namespace ward {
 
 class TQueryTableModel;
 class TWardGrid;
+class WardPatientChooser;
 
-class TWardPatientChooser : public QObject {
+class WardPatientPanel : public QObject {
     Q_OBJECT
 public:
     // Widgets are made with `parent` as their parent; the screen lays them
     // out. `caption` names the screen in error messages.
-    TWardPatientChooser(QWidget *parent, const QString &caption);
+    WardPatientPanel(QWidget *parent, const QString &caption);
 
     TWardGrid *Grid = nullptr;          // "DBGridBRXX"
     TQueryTableModel *Model = nullptr;
@@ -35,6 +38,11 @@ public:
     QLineEdit *EditXB = nullptr;        // sex
     QLineEdit *EditFB = nullptr;        // fee class
     QLineEdit *EditKYJE = nullptr;      // available amount
+
+    WardPatientChooser &chooser() const { return *m_chooser; }
+    // Lays the given header boxes out on `row`, each after its caption
+    // ("床号", "姓名", …); the boxes not given are hidden.
+    void addHeader(QHBoxLayout *row, std::initializer_list<QLineEdit *> shown);
 
     // Loads the list (columns RYCWH0, XM0000, ZYH000, ZYID00 at least) and
     // makes the context's patient current when present, else the first row.
@@ -69,8 +77,9 @@ signals:
     void bedEdited();
 
 private:
-    void clearHeader(bool withBed);
-    QString m_caption;
+    void currentChanged();
+    QString field(const char *name) const;
+    WardPatientChooser *m_chooser = nullptr;
     bool m_suspended = false;
     bool m_loading = false;
 };
