@@ -1,4 +1,5 @@
 #include "app/BaseForms.h"
+#include "app/HelpViewer.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
@@ -119,6 +120,12 @@ bool TfrmRootModel::event(QEvent *event)
     // Child windows are activated by the frame (TfrmMain follows its
     // sub-windows); dialogs and top-level windows by the window system.
     if (isWindow()) {
+        // F1 in a dialog: its help topic (child windows get it from the frame's menu).
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
+            && !HelpTopicOfScreen(this).isEmpty()) {
+            ShowScreenHelp(this);
+            return true;
+        }
         try {
             if (event->type() == QEvent::WindowActivate)
                 FormActivate();

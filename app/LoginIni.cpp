@@ -168,6 +168,7 @@ void LoadLoginIni(const QString &workstationDir)
     s.sfxsgjl = read("other", "SFXSGJL", s.sfxsgjl);
     s.printPort = read("OTHER", "PrintPort", s.printPort);
     s.superUser = read("OTHER", "SUPERUSER", s.superUser);
+    s.idleLockMinutes = toInteger(read("OTHER", "IdleLock", QStringLiteral("0")));
 
     // The legacy password encoding's key and permutations are deployment
     // settings of the workstation ([PASSWORD] of the same file, read like

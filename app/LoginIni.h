@@ -82,6 +82,7 @@ struct LoginIniSettings {
     QString sfxsgjl;                       // "N" in any case: no window tab bar
     QString superUser = QStringLiteral("sovra"); // SUPERUSER: a login name always refused after its password
     QString printPort = QStringLiteral("LPT1"); // PrintPort: raw queue or device of the card prints
+    int idleLockMinutes = 0;                    // IdleLock: minutes without input before the lock; 0: never
 };
 
 inline LoginIniSettings LoginIni;

@@ -6,6 +6,7 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
+#include "platform/PcscCardReader.h"
 #include "app/TfrmSplash.h"
 #include "app/TfrmWait.h"
 #include "app/Workstation.h"
@@ -235,6 +236,9 @@ int RunApplication(const RunOptions &options)
                        QMessageBox::Ok, QMessageBox::Ok);
         } else {
             prepareEmbeddedDatabase(LoginIni.database, workstationDir());
+            // The workstation's card readers, through the PC/SC service.
+            if (!platform::cardReaderInstalled())
+                platform::installCardReader(std::make_unique<platform::PcscCardReader>());
             // 9. The login.
             LoginSucceeded = false;
             {
@@ -271,10 +275,5 @@ int RunApplication(const RunOptions &options)
     dataModule.reset();
     return exitCode;
 }
-
-// ---- Steps that later pieces fill in ---------------------------------------
-
-bool CheckForUpdate(const QString &, int) { return false; }
-void CreateWindowTabBar() {}
 
 } // namespace ward

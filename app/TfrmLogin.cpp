@@ -1,4 +1,5 @@
 #include "app/TfrmLogin.h"
+#include "app/CardReading.h"
 #include "app/DialogHook.h"
 #include "app/Globals.h"
 #include "app/LoginIni.h"
@@ -7,10 +8,10 @@
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "app/VoiceDisplay.h"
 #include "app/Workstation.h"
 #include "database/PasswordHash.h"
 #include "database/Query.h"
-#include "platform/CardReader.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,22 +45,6 @@ QVariantMap rowOf(const db::Query &q)
     for (int i = 0; i < r.count(); ++i)
         row.insert(r.fieldName(i).toUpper(), q.value(i));
     return row;
-}
-
-// The message of the card state (IC_YHXX00.ZT0000) of a card that cannot be used.
-QString cardStateMessage(const QString &state)
-{
-    if (state == QLatin1String("0"))
-        return QStringLiteral("此卡为空白卡");
-    if (state == QLatin1String("1"))
-        return QStringLiteral("此卡为有效卡");
-    if (state == QLatin1String("2"))
-        return QStringLiteral("此卡为暂停使用卡");
-    if (state == QLatin1String("3"))
-        return QStringLiteral("此卡为作废卡");
-    if (state == QLatin1String("4"))
-        return QStringLiteral("此卡为无效卡");
-    return QStringLiteral("请找管理员求助");
 }
 
 } // namespace
@@ -283,20 +268,25 @@ void TfrmLogin::ReadDbInstance()
     frmDB()->ReadDbInstance();
 }
 
-bool TfrmLogin::CheckVersion()
+void TfrmLogin::ReadSystemRow(QString *version, qint64 *serial)
 {
     db::Query &q = frmDB()->qryCmd();
     q.prepare(QStringLiteral(" Select XTBB00,BBXH00,BMXZ00 from XT_YYXT00 where XTDM00=:XTDM00"));
     q.bind(QStringLiteral("XTDM00"), SystemCode);
     q.exec();
-    QString version;
-    qint64 serial = 0;
     if (q.next()) {
-        version = q.text(QStringLiteral("XTBB00"));
-        serial = q.integer(QStringLiteral("BBXH00"));
+        *version = q.text(QStringLiteral("XTBB00"));
+        *serial = q.integer(QStringLiteral("BBXH00"));
         m_deptKinds = q.text(QStringLiteral("BMXZ00")).trimmed();
     }
     q.finish();
+}
+
+bool TfrmLogin::CheckVersion()
+{
+    QString version;
+    qint64 serial = 0;
+    ReadSystemRow(&version, &serial);
     DatabaseVersion = version;
 
     if (serial >= kRefusedDatabaseSerial) {
@@ -393,55 +383,6 @@ void TfrmLogin::ChooseLoginMode()
 
 // ---- Card login -----------------------------------------------------------------
 
-bool TfrmLogin::readStaffCard(QString *userId)
-{
-    // A direct read with the staff card kinds; a reader that finds no card
-    // stays silent, since the poll asks every few seconds.
-    platform::CardReader &reader = platform::cardReader();
-    const QString type = CardSettings.currentReaderType.trimmed();
-    QStringList kinds{LoginIni.ickYgkl.trimmed()};
-    if (!LoginIni.ickYgkl2.trimmed().isEmpty())
-        kinds << LoginIni.ickYgkl2.trimmed();
-    platform::CardReadResult read;
-    QString kind;
-    for (const QString &k : kinds) {
-        kind = k;
-        read = reader.read(QStringLiteral("0"), CardSettings.currentPort, type, kind);
-        if (read.ok() || read.code < 23)
-            break;
-    }
-    if (!read.ok()) {
-        if (read.code < 23)
-            ShowWarning(reader.errorString(read.code, type, kind));
-        return false;
-    }
-    db::Query q(frmDB()->DBHis(),
-                QStringLiteral("select YGBH00,ZT0000 from IC_YHXX00 where ICKH00=:ICKH00 and ICKNBH=:ICKNBH"));
-    q.bindAll({{QStringLiteral("ICKH00"), read.cardNumber.trimmed()},
-               {QStringLiteral("ICKNBH"), read.innerNumber.trimmed()}});
-    bool found = false;
-    QString state;
-    try {
-        q.exec();
-        if (q.next()) {
-            found = true;
-            *userId = loginNumberText(q.value(QStringLiteral("YGBH00")));
-            state = q.text(QStringLiteral("ZT0000")).trimmed();
-        }
-    } catch (const db::DbError &) {
-        found = false;
-    }
-    if (!found) {
-        ShowWarning(QStringLiteral("在数据库中不存在此IC卡,请入库登记！"));
-        return false;
-    }
-    if (state != QLatin1String("1")) {
-        ShowWarning(cardStateMessage(state));
-        return false;
-    }
-    return true;
-}
-
 void TfrmLogin::ReadCardForLogin()
 {
     if (LoginMode != QLatin1String("IC"))
@@ -450,13 +391,14 @@ void TfrmLogin::ReadCardForLogin()
     TimerCheckIC->stop();
     edtPasswd->setFocus();
 
-    QString userId;
-    if (!readStaffCard(&userId)) {
+    // A reader that finds no card stays silent: the poll asks every few seconds.
+    CardUser card;
+    if (!ReadValidCard(QStringLiteral("0"), &card, CardReadOptions{true})) {
         LoginMode = QStringLiteral("IC");
         TimerCheckIC->start();
         return;
     }
-    CurrentUserId = userId;
+    CurrentUserId = card.userId;
     btnOK->setEnabled(true);
     TimerCheckIC->start();
 
@@ -550,8 +492,10 @@ void TfrmLogin::buildDepartmentList(const QString &badge)
         m_deptNumbers << loginNumberText(q.value(QStringLiteral("BMBH00")));
     }
     q.finish();
-    if (cmbDept->count() > 0)
-        cmbDept->setCurrentIndex(0);
+    if (cmbDept->count() > 0) {
+        const int preferred = cmbDept->findText(PreferredDepartment());
+        cmbDept->setCurrentIndex(PreferredDepartment().isEmpty() || preferred < 0 ? 0 : preferred);
+    }
     m_deptListBadge = badge;
 }
 
@@ -661,12 +605,16 @@ void TfrmLogin::runOK()
         return;
     }
     SetSessionValues(employee);
+    // The voice and display program learns who works at this workstation.
+    VoiceShowRequest(QStringLiteral("0"), QString());
+    BeforeMachineRights();
     if (!CheckMachineRights())
         return;
     LoginSucceeded = true;
     m_loggedIn = true;
     TimerCheckIC->stop();
     WriteLoginLog();
+    AfterLoginLog();
     finish(QDialog::Accepted);
 }
 
@@ -681,7 +629,11 @@ void TfrmLogin::SetSessionValues(const QVariantMap &employee)
         index = 0;
     CurrentWardName = cmbDept->itemText(index).trimmed();
     CurrentWardId = m_deptNumbers.value(index);
+    ReadHospitalValues();
+}
 
+void TfrmLogin::ReadHospitalValues()
+{
     db::Query &q = frmDB()->qryCmd();
     q.prepare(QStringLiteral(" Select * From XT_YYXX00 where flag00 in ('0','1') order by flag00 desc"));
     q.exec();

@@ -53,9 +53,9 @@ public slots:
     void btnOKClick();
     void btnExitClick();
     // The card poll: reads a card while the user field is empty.
-    void TimerCheckICTimer();
+    virtual void TimerCheckICTimer();
     // Leaving the user field: the departments the badge may log into.
-    void edtUserExit();
+    virtual void edtUserExit();
 
     // Esc and the window's close: asks before the program ends.
     void reject() override;
@@ -84,26 +84,38 @@ protected:
     // Ends the dialog; the program then ends (LoginSucceeded stays false).
     void endProgram();
 
-private:
-    void runOK();
+    // Steps in which the switch-user dialog differs from the login.
+    // The hospital values: read at the login, kept by a switch of user.
+    virtual void ReadHospitalValues();
+    // After the password was accepted, before the machine right.
+    virtual void BeforeMachineRights() {}
+    // After the login log was written, before the dialog closes.
+    virtual void AfterLoginLog() {}
+    // The department preselected in a new list (empty: the first).
+    virtual QString PreferredDepartment() const { return QString(); }
+
+    // XT_YYXT00 of this system: the version text, the version serial and the
+    // department kinds (m_deptKinds).
+    void ReadSystemRow(QString *version, qint64 *serial);
     void buildDepartmentList(const QString &badge);
     // Closes the dialog with `result`; while the dialog is still being shown
     // the close waits for the event loop.
     void finish(int result);
-    // Reads a staff card; true with the card owner's employee number.
-    bool readStaffCard(QString *userId);
 
-    bool m_showHandlerRan = false;
     bool m_inShow = false;
-    bool m_connectionFailed = false;
     bool m_ending = false;
     bool m_loggedIn = false;
-    std::exception_ptr m_startupFailure;
-
     int m_attempts = 0;
     QStringList m_deptNumbers;
     QString m_deptKinds;      // BMXZ00 of the system: one character per department kind
     QString m_deptListBadge;  // the badge the department list was built for (null: none)
+
+private:
+    void runOK();
+
+    bool m_showHandlerRan = false;
+    bool m_connectionFailed = false;
+    std::exception_ptr m_startupFailure;
     bool m_cardPasswordEmpty = false;
 };
 

@@ -7,8 +7,12 @@
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/ScreenRegistry.h"
+#include "app/HelpViewer.h"
+#include "app/ShellCommands.h"
+#include "app/TfrmChangePasswd.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "app/LoginIni.h"
 #include "app/WardParameters.h"
 #include "app/Workstation.h"
 #include "platform/ExternalPrograms.h"
@@ -602,17 +606,23 @@ void TfrmMain::createMenus()
     m_systemFixedStart = sys->addSeparator();
     QAction *sysParams = sys->addAction(QStringLiteral("系统参数设置"));
     sysParams->setObjectName(QStringLiteral("mniSysParams"));
-    sysParams->setEnabled(false); // the user's input settings dialog joins later
+    connect(sysParams, &QAction::triggered, this, [] {
+        try {
+            ShowSysParams();
+        } catch (...) {
+            HandleLoopException(std::current_exception());
+        }
+    });
     // "修改口令" (action BQ_S_XGKL) is placed here by createActions.
     QAction *options = sys->addAction(QStringLiteral("选项"));
     options->setObjectName(QStringLiteral("mniOptions"));
     options->setEnabled(false); // carries no command
     QAction *lock = sys->addAction(QStringLiteral("锁定"));
     lock->setObjectName(QStringLiteral("mniLock"));
-    lock->setEnabled(false); // the lock screen joins later
+    connect(lock, &QAction::triggered, this, &TfrmMain::LockClick);
     QAction *logout = sys->addAction(QStringLiteral("注销"));
     logout->setObjectName(QStringLiteral("mniLogOut"));
-    logout->setEnabled(false); // switch user joins later
+    connect(logout, &QAction::triggered, this, &TfrmMain::SwitchUser);
     N6 = sys->addAction(QStringLiteral("显示工具栏"));
     N6->setObjectName(QStringLiteral("N6"));
     N6->setCheckable(true);
@@ -639,10 +649,21 @@ void TfrmMain::createMenus()
     QAction *helpItem = help->addAction(QStringLiteral("帮助"));
     helpItem->setObjectName(QStringLiteral("mniHelp"));
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
-    helpItem->setEnabled(false); // screens open their own help topics
+    // F1: the help topic of the active child window; a screen without one
+    // opens nothing. Dialogs answer F1 themselves.
+    connect(helpItem, &QAction::triggered, this, [this] {
+        QMdiSubWindow *sw = MDIClient->activeSubWindow();
+        ShowScreenHelp(sw ? sw->widget() : nullptr);
+    });
     QAction *about = help->addAction(QStringLiteral("关于..."));
     about->setObjectName(QStringLiteral("mniAbout"));
-    about->setEnabled(false); // the About box joins later
+    connect(about, &QAction::triggered, this, [] {
+        try {
+            ShowAbout();
+        } catch (...) {
+            HandleLoopException(std::current_exception());
+        }
+    });
 }
 
 void TfrmMain::createActions()
@@ -818,6 +839,55 @@ void TfrmMain::FormShow()
     N6->setChecked(false);
     ToolBar1->hide();
     startDisplayProgram();
+    if (!m_idleLock)
+        m_idleLock = new IdleLock(this);
+    m_idleLock->setIdleTime(LoginIni.idleLockMinutes > 0 ? LoginIni.idleLockMinutes * 60 * 1000 : 0);
+}
+
+void TfrmMain::LockClick()
+{
+    try {
+        ShowLockScreen();
+    } catch (...) {
+        HandleLoopException(std::current_exception());
+    }
+}
+
+void TfrmMain::SwitchUser()
+{
+    try {
+        // The windows of the previous user close first: each one with unsaved
+        // work asks, and one that stays open keeps the previous user logged
+        // in, so that no one's input is lost or saved under another name.
+        CloseAllChildWindows();
+        for (QMdiSubWindow *sw : MDIClient->subWindowList()) {
+            if (sw->isVisible())
+                return;
+        }
+        switch (ShowLogout(1)) {
+        case LogoutOutcome::Switched:
+            AfterUserSwitch();
+            break;
+        case LogoutOutcome::ProgramEnded:
+            EndWithoutAsking();
+            break;
+        case LogoutOutcome::NotSwitched:
+            break;
+        }
+    } catch (...) {
+        HandleLoopException(std::current_exception());
+    }
+}
+
+void TfrmMain::EndWithoutAsking()
+{
+    try {
+        WriteLogoutLog();
+    } catch (...) {
+        // The program ends anyway; the stamp is best effort like every logout write.
+    }
+    m_closeWithoutAsking = true;
+    close();
 }
 
 QString TfrmMain::displayProgramPath() const
@@ -1032,7 +1102,7 @@ void TfrmMain::ActionExecute(QAction *action)
                 QueryLabResults();
                 break;
             case Run::ChangePassword:
-                ShowRegisteredDialog(QStringLiteral("TfrmChangePasswd"));
+                ShowChangePassword();
                 break;
             case Run::CloseAllWindows:
                 CloseAllChildWindows();
@@ -1194,7 +1264,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 // The business screens are registered by the program's main() through the
 // registration functions of their libraries, which sit above the shell. The
 // shell's own screens join the registry here as they come.
-void TfrmMain::RegisterScreenClasses() {}
+void TfrmMain::RegisterScreenClasses()
+{
+    registerScreen<TfrmChangePasswd>(QStringLiteral("TfrmChangePasswd"));
+}
 
 QWidget *TfrmMain::CreateRegisteredScreen(const QString &formName)
 {
@@ -1219,6 +1292,9 @@ void TfrmMain::WriteLogoutLog()
     ward::WriteLogoutLog();
 }
 
-void TfrmMain::CloseHelpWindows() {}
+void TfrmMain::CloseHelpWindows()
+{
+    CloseHtmlHelp();
+}
 
 } // namespace ward

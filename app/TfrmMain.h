@@ -17,6 +17,8 @@ class QToolBar;
 
 namespace ward {
 
+class IdleLock;
+
 // The main window's action list: one action per menu command, in list order
 // (the order numbers the modules of the registration script). Each action's
 // objectName is its name; look-ups by name ignore letter case.
@@ -127,6 +129,15 @@ public:
 
     // Commands of the system menu and the window menu.
     void ExitClick();
+    void LockClick();
+    // "注销": the previous user's windows close, the switch-user dialog, then
+    // the frame rebuilt for the new user (AfterUserSwitch).
+    void SwitchUser();
+    // Ends the program after the logout stamp, without the exit question
+    // (the switch-user dialog ended the program).
+    void EndWithoutAsking();
+    // The idle lock of the frame (null before the frame was shown).
+    IdleLock *idleLock() const { return m_idleLock; }
     void ToggleToolBar();
 
 protected:
@@ -168,6 +179,7 @@ private:
     QPixmap m_background;
     bool m_shown = false;
     bool m_closeWithoutAsking = false;
+    IdleLock *m_idleLock = nullptr;
 };
 
 // The main window while it exists.

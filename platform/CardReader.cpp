@@ -31,6 +31,8 @@ CardReader &cardReader()
     return r ? *r : none;
 }
 
+bool cardReaderInstalled() { return installed() != nullptr; }
+
 std::unique_ptr<CardReader> installCardReader(std::unique_ptr<CardReader> reader)
 {
     std::unique_ptr<CardReader> old = std::move(installed());

@@ -32,6 +32,8 @@ public:
 // The reader the program reads cards with. Until one is installed, every
 // read answers kCardNotFound.
 CardReader &cardReader();
+// Whether a reader has been installed.
+bool cardReaderInstalled();
 // Installs `reader` (null: back to no reader); returns the one it replaces.
 std::unique_ptr<CardReader> installCardReader(std::unique_ptr<CardReader> reader);
 

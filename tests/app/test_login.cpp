@@ -692,7 +692,7 @@ protected:
     {
         commit("INSERT INTO IC_YHXX00 (ICKH00, ICKNBH, YGBH00, ZT0000, ICKMM0) VALUES (:k, :n, :e, :s, :p)",
                {{QStringLiteral("k"), QString::fromLatin1(card)},
-                {QStringLiteral("n"), QStringLiteral("N") + QString::fromLatin1(card)},
+                {QStringLiteral("n"), QString::fromLatin1(card)}, // the inner number repeats the hospital digits
                 {QStringLiteral("e"), employee},
                 {QStringLiteral("s"), QString::fromLatin1(state)},
                 {QStringLiteral("p"), db::hashPassword(password)}});
@@ -705,8 +705,8 @@ protected:
 // a key press.
 TEST_P(CardLogin, CardWithoutPasswordAndOneDepartmentLogsInAtOnce)
 {
-    addCard("1234567", 1012, QString());
-    reader().insertCard(QStringLiteral("1234567"), QStringLiteral("N1234567"));
+    addCard("19900011234567", 1012, QString());
+    reader().insertCard(QStringLiteral("19900011234567"), QStringLiteral("19900011234567"));
     const int rc = showLogin();
     QCoreApplication::processEvents();
     EXPECT_EQ(rc, QDialog::Accepted);
@@ -730,7 +730,7 @@ TEST_P(CardLogin, CardWithoutPasswordAndOneDepartmentLogsInAtOnce)
 TEST_P(CardLogin, PollReadsTheCardAndThePasswordIsTheCards)
 {
     commit("UPDATE BM_YGBM00 SET XKH000 = 'hs011' WHERE YGBH00 = 1012");
-    addCard("7654321", 1012, QStringLiteral("card#9"));
+    addCard("19900017654321", 1012, QStringLiteral("card#9"));
     showLogin([this](TfrmLogin &l) {
         EXPECT_FALSE(l.btnOK->isEnabled());
         EXPECT_TRUE(edit(l, "edtUser")->isReadOnly());
@@ -738,7 +738,7 @@ TEST_P(CardLogin, PollReadsTheCardAndThePasswordIsTheCards)
         EXPECT_FALSE(l.btnOK->isEnabled());
         EXPECT_TRUE(l.TimerCheckIC->isActive());
 
-        reader().insertCard(QStringLiteral("7654321"), QStringLiteral("N7654321"));
+        reader().insertCard(QStringLiteral("19900017654321"), QStringLiteral("19900017654321"));
         l.TimerCheckICTimer();
         EXPECT_TRUE(l.btnOK->isEnabled());
         EXPECT_EQ(edit(l, "edtUser")->text(), kNurse);
@@ -763,18 +763,18 @@ TEST_P(CardLogin, CardsThatCannotLogIn)
         QString card;
         QString expected;
     };
-    addCard("2000001", 1012, QString(), "2");
-    addCard("2000002", 4242, QString()); // no such employee
+    addCard("19900012000001", 1012, QString(), "2");
+    addCard("19900012000002", 4242, QString()); // no such employee
     const Case cases[] = {
-        {"unregistered card", QStringLiteral("2999999"), QStringLiteral("在数据库中不存在此IC卡,请入库登记！")},
-        {"suspended card", QStringLiteral("2000001"), QStringLiteral("此卡为暂停使用卡")},
-        {"card of nobody on the staff", QStringLiteral("2000002"),
+        {"unregistered card", QStringLiteral("19900012999999"), QStringLiteral("在数据库中不存在此IC卡,请入库登记！")},
+        {"suspended card", QStringLiteral("19900012000001"), QStringLiteral("此卡为暂停使用卡")},
+        {"card of nobody on the staff", QStringLiteral("19900012000002"),
          QStringLiteral("该员工编号不存在！请输入正确的胸卡号以及密码")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         recorder->boxes.clear();
-        reader().insertCard(c.card, QStringLiteral("N") + c.card);
+        reader().insertCard(c.card, c.card);
         showLogin([](TfrmLogin &l) { EXPECT_EQ(edit(l, "edtUser")->text(), QString()); });
         EXPECT_EQ(texts(), QStringList{c.expected});
         EXPECT_TRUE(stillOpen);
@@ -786,8 +786,8 @@ TEST_P(CardLogin, CardsThatCannotLogIn)
 // with a valid card and the attempt counts.
 TEST_P(CardLogin, CardWithdrawnBeforeOK)
 {
-    addCard("3000001", 1012, QStringLiteral("pin"));
-    reader().insertCard(QStringLiteral("3000001"), QStringLiteral("N3000001"));
+    addCard("19900013000001", 1012, QStringLiteral("pin"));
+    reader().insertCard(QStringLiteral("19900013000001"), QStringLiteral("19900013000001"));
     showLogin([this](TfrmLogin &l) {
         EXPECT_EQ(edit(l, "edtUser")->text(), kNurse);
         db::execSql(conn(), QStringLiteral("UPDATE IC_YHXX00 SET ZT0000 = '3'"));
