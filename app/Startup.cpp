@@ -190,6 +190,14 @@ void prepareEmbeddedDatabase(const DbLocation &loc, const QString &baseDir)
 
 } // namespace
 
+namespace {
+// Installs the PC/SC reader and takes it away again when the run ends.
+struct CardReaderForRun {
+    CardReaderForRun() { platform::installCardReader(std::make_unique<platform::PcscCardReader>()); }
+    ~CardReaderForRun() { platform::installCardReader(nullptr); }
+};
+} // namespace
+
 int RunApplication(const RunOptions &options)
 {
     // 1. Update check: the updater has been started, the program ends.
@@ -200,6 +208,7 @@ int RunApplication(const RunOptions &options)
     std::unique_ptr<TfrmSplash> splash;
     std::unique_ptr<TfrmDB> dataModule;
     std::unique_ptr<TfrmMain> mainWindow;
+    std::unique_ptr<CardReaderForRun> pcscReader;
     int exitCode = 0;
     const auto freeSplash = [&splash] {
         if (splash) {
@@ -236,9 +245,10 @@ int RunApplication(const RunOptions &options)
                        QMessageBox::Ok, QMessageBox::Ok);
         } else {
             prepareEmbeddedDatabase(LoginIni.database, workstationDir());
-            // The workstation's card readers, through the PC/SC service.
+            // The workstation's card readers, through the PC/SC service, for
+            // this run (a reader installed before, such as a test's, is kept).
             if (!platform::cardReaderInstalled())
-                platform::installCardReader(std::make_unique<platform::PcscCardReader>());
+                pcscReader = std::make_unique<CardReaderForRun>();
             // 9. The login.
             LoginSucceeded = false;
             {

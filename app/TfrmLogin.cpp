@@ -354,7 +354,7 @@ void TfrmLogin::ApplyCardReaderSettings()
     CardSettings = s;
 }
 
-void TfrmLogin::ChooseLoginMode()
+QString TfrmLogin::ReadSystemLoginMode()
 {
     db::Query &q = frmDB()->qryCmd();
     q.prepare(QStringLiteral(" Select DLFS00 from XT_YYXT00 where XTDM00=:XTDM00"));
@@ -362,6 +362,12 @@ void TfrmLogin::ChooseLoginMode()
     q.exec();
     const QString mode = q.next() ? q.text(QStringLiteral("DLFS00")).trimmed() : QString();
     q.finish();
+    return mode;
+}
+
+void TfrmLogin::ChooseLoginMode()
+{
+    const QString mode = ReadSystemLoginMode();
 
     QPalette userPalette = edtUser->palette();
     if (mode != QLatin1String("1")) {

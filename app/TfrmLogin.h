@@ -97,6 +97,8 @@ protected:
     // XT_YYXT00 of this system: the version text, the version serial and the
     // department kinds (m_deptKinds).
     void ReadSystemRow(QString *version, qint64 *serial);
+    // DLFS00 of this system: "1" for the IC-card login.
+    QString ReadSystemLoginMode();
     void buildDepartmentList(const QString &badge);
     // Closes the dialog with `result`; while the dialog is still being shown
     // the close waits for the event loop.

@@ -87,12 +87,7 @@ void TfrmLogout::TimerCheckICTimer()
         return;
     try {
         // The card login is decided by the system's setting at each poll.
-        db::Query &q = frmDB()->qryCmd();
-        q.prepare(QStringLiteral(" Select DLFS00 from XT_YYXT00 where XTDM00=:XTDM00"));
-        q.bind(QStringLiteral("XTDM00"), SystemCode);
-        q.exec();
-        const QString mode = q.next() ? q.text(QStringLiteral("DLFS00")).trimmed() : QString();
-        q.finish();
+        const QString mode = ReadSystemLoginMode();
         if (mode != QLatin1String("1")) {
             LoginMode = mode;
             return;
