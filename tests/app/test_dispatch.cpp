@@ -67,7 +67,7 @@ TEST_P(Dispatch, EachActionOpensItsScreenOrSaysWhatIsMissing)
         {"BQ_Z_PSYZCL", "", "frmSmallDialog", ""},
         {"BQ_J_JZXMWH", "", "", "该功能尚未提供。"},
         {"BQ_S_PCZDWH", "", "", "该功能尚未提供。"},
-        {"BQ_S_XGKL", "", "", "该功能尚未提供。"},
+        {"BQ_S_XGKL", "", "frmChangePasswd", ""},
         {"BQ_I_XMAP", "", "", "frmYJ_XMAP没有注册,请在TfrmMain.FormShow中注册! "},
         {"BQ_P_CFFY", "", "", "frmYJ_CFFY没有注册,请在TfrmMain.FormShow中注册! "},
         {"BQ_Z_YZZSG", "", "", ""},

@@ -162,8 +162,9 @@ TEST_P(MenuRights, UserWithoutAnyGroupKeepsOnlyTheSystemWindowAndHelpMenus)
     EXPECT_NE(sys.first(), QStringLiteral("-"));
     EXPECT_NE(sys.last(), QStringLiteral("-"));
     EXPECT_FALSE(sys.join(QLatin1Char(',')).contains(QStringLiteral("-,-")));
-    // The help menu keeps only the notice entry, without a separator before it.
-    EXPECT_EQ(visibleItems(main->TopMenu(QStringLiteral("帮助"))), QStringList{QStringLiteral("消息查询")});
+    // The help menu keeps help, About and the notice entry.
+    EXPECT_EQ(visibleItems(main->TopMenu(QStringLiteral("帮助"))),
+              (QStringList{QStringLiteral("帮助"), QStringLiteral("关于..."), QStringLiteral("-"), QStringLiteral("消息查询")}));
     // Tool bar: only the buttons without a right remain, no separator at an edge.
     QStringList buttons;
     for (QAction *b : main->ToolBar1->actions())
