@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace db {
 // Registers every stored procedure of the substitute database; called once,
