@@ -14,11 +14,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -164,13 +166,60 @@ struct Painting {
     }
 };
 
+// With WARD_PAINT_PROFILE set, the time of every paint event is summed by
+// the painted widget's class and object name and listed at the end, to find
+// which widgets the repaint after a step spends its time on.
+class PaintProfilingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_on && receiver->isWidgetType()
+            && (event->type() == QEvent::Resize || event->type() == QEvent::Move
+                || event->type() == QEvent::LayoutRequest || event->type() == QEvent::WindowTitleChange))
+            ++m_count[QString::number(event->type()) + QLatin1Char(' ')
+                      + QLatin1String(receiver->metaObject()->className()) + QLatin1Char(' ') + receiver->objectName()];
+        if (!m_on || event->type() != QEvent::Paint || !receiver->isWidgetType())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const bool r = QApplication::notify(receiver, event);
+        const QString key = QLatin1String(receiver->metaObject()->className()) + QLatin1Char(' ')
+                            + receiver->objectName()
+                            + (receiver->parent() ? QLatin1String(" in ") + receiver->parent()->objectName()
+                                                  : QString());
+        m_ms[key] += t.nsecsElapsed() / 1e6;
+        ++m_count[key];
+        return r;
+    }
+    void print() const
+    {
+        if (!m_on)
+            return;
+        QList<QPair<double, QString>> rows;
+        for (auto it = m_ms.cbegin(); it != m_ms.cend(); ++it)
+            rows.append({it.value(), it.key()});
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (auto it = m_count.cbegin(); it != m_count.cend(); ++it)
+            if (!m_ms.contains(it.key()) && it.value() > 50)
+                std::fprintf(stderr, "%6d events %s\n", it.value(), qPrintable(it.key()));
+        for (const auto &r : rows.mid(0, 25))
+            std::fprintf(stderr, "%10.1f ms %6d paints  %s\n", r.first, m_count.value(r.second), qPrintable(r.second));
+    }
+
+private:
+    bool m_on = !qEnvironmentVariableIsEmpty("WARD_PAINT_PROFILE");
+    QHash<QString, double> m_ms;
+    QHash<QString, int> m_count;
+};
+
 // The main of a benchmark program: the hospital on each back end, the
 // benchmarks `registerFor` registers for each, then run.
 inline int runBenchmarks(int argc, char **argv, void (*registerScreens)(), void (*registerFor)(Hospital *))
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    PaintProfilingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerScreens();
 
@@ -182,6 +231,7 @@ inline int runBenchmarks(int argc, char **argv, void (*registerScreens)(), void 
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    app.print();
     if (g_attached)
         g_attached->main.reset();
     g_hospitals.clear();

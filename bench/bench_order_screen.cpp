@@ -10,7 +10,7 @@
 // server ("host=127.0.0.1 port=55432 user=postgres").
 //
 //   bench_order_screen [--benchmark_filter=SQLite]
-#include "BenchDatabase.h"
+#include "BenchHospital.h"
 #include "app/Globals.h"
 #include "app/PatientMoney.h"
 #include "app/ScreenRegistry.h"
@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,124 +37,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 using namespace ward;
+using namespace benchward;
 
 namespace {
-
-const char *const kWard = "201";
-
-using benchdb::postgresSettings;
-
-// One back end with the large ward, the data module on it and a main
-// window that opens the screen by name.
-struct Hospital {
-    QString label;
-    db::ConnectionSettings settings;
-    QString pgName;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TfrmDB> module;
-    std::unique_ptr<TfrmMain> main;
-
-    ~Hospital()
-    {
-        main.reset();
-        if (frmDB() == module.get())
-            setFrmDB(nullptr);
-        module.reset();
-        if (!pgName.isEmpty()) {
-            try {
-                db::Connection admin(QStringLiteral("bench_admin_drop"));
-                admin.open(postgresSettings(QStringLiteral("postgres")));
-                admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
-            } catch (const db::DbError &) {
-            }
-        }
-    }
-
-    void make()
-    {
-        QElapsedTimer t;
-        t.start();
-        db::Connection c(QStringLiteral("bench_fill_") + label);
-        c.open(settings);
-        db::demo::createDemoHospital(c, db::demo::largeWard());
-        c.close();
-        std::fprintf(stderr, "%s: large ward generated in %.1f s\n", qPrintable(label), t.elapsed() / 1000.0);
-    }
-
-    // The working connection and the main window (no login dialog: the
-    // login values are set as the login would).
-    void attach()
-    {
-        module = std::make_unique<TfrmDB>();
-        module->openWorking(settings);
-        setFrmDB(module.get());
-        CurrentWardId = QString::fromLatin1(kWard);
-        CurrentWardName = QStringLiteral("内科一病区");
-        CurrentUserId = QStringLiteral("0");
-        CurrentUserName = QStringLiteral("管理员");
-        ServerTimeOffset = 0;
-        main = std::make_unique<TfrmMain>();
-        main->resize(1280, 900);
-        // Shown as at start: rights, ward parameters; the order screen it
-        // opens by itself is closed again.
-        main->show();
-        QApplication::processEvents();
-        for (QMdiSubWindow *sw : main->MDIClient->subWindowList()) {
-            sw->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete sw;
-        }
-        QApplication::processEvents();
-    }
-};
-
-std::unique_ptr<Hospital> makeSqlite()
-{
-    auto h = std::make_unique<Hospital>();
-    h->label = QStringLiteral("SQLite");
-    h->dir = std::make_unique<QTemporaryDir>();
-    h->settings.backend = db::Backend::SQLite;
-    h->settings.database = h->dir->filePath(QStringLiteral("his.db"));
-    h->settings.createIfMissing = true;
-    h->make();
-    return h;
-}
-
-std::unique_ptr<Hospital> makePostgres()
-{
-    auto h = std::make_unique<Hospital>();
-    h->label = QStringLiteral("PostgreSQL");
-    h->pgName = QStringLiteral("ward_bench_%1").arg(QCoreApplication::applicationPid());
-    {
-        db::Connection admin(QStringLiteral("bench_admin"));
-        admin.open(postgresSettings(QStringLiteral("postgres")));
-        admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(h->pgName));
-        admin.execRaw(QStringLiteral("CREATE DATABASE %1").arg(h->pgName));
-    }
-    h->settings = postgresSettings(h->pgName);
-    h->make();
-    return h;
-}
-
-std::vector<std::unique_ptr<Hospital>> g_hospitals;
-Hospital *g_attached = nullptr;
-
-void use(Hospital &h)
-{
-    if (g_attached == &h)
-        return;
-    if (g_attached) {
-        g_attached->main.reset();
-        setFrmDB(nullptr);
-        g_attached->module.reset();
-    }
-    h.attach();
-    g_attached = &h;
-}
 
 // The screen opened through the main window, as the menu command does.
 TfrmBQ_YZLL *openScreen(TfrmMain &main)
@@ -163,36 +51,7 @@ TfrmBQ_YZLL *openScreen(TfrmMain &main)
     return qobject_cast<TfrmBQ_YZLL *>(main.OpenChildForm(QStringLiteral("frmBQ_YZLL")));
 }
 
-void closeScreens(TfrmMain &main)
-{
-    for (QMdiSubWindow *sw : main.MDIClient->subWindowList()) {
-        sw->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete sw;
-    }
-    QApplication::processEvents();
-}
-
 // ---- With the screen ---------------------------------------------------------
-// The timed part of each step is the command itself, up to the grid holding
-// its rows with their heights set (the screen's handlers are synchronous).
-// Painting the window afterwards, in the next pass of the event loop, is
-// measured apart and shown as the counter paint_ms.
-struct Painting {
-    double total = 0;
-    int count = 0;
-    void measure()
-    {
-        QElapsedTimer t;
-        t.start();
-        QApplication::processEvents();
-        total += t.nsecsElapsed() / 1e6;
-        ++count;
-    }
-    void report(benchmark::State &state) const
-    {
-        state.counters["paint_ms"] = count ? total / count : 0;
-    }
-};
 
 void OpenScreen(benchmark::State &state, Hospital *h)
 {
@@ -515,72 +374,7 @@ void registerFor(Hospital *h)
 
 } // namespace
 
-// With WARD_PAINT_PROFILE set, the time of every paint event is summed by
-// the painted widget's class and object name and listed at the end, to find
-// which widgets the repaint after a step spends its time on.
-class PaintProfilingApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_on && receiver->isWidgetType()
-            && (event->type() == QEvent::Resize || event->type() == QEvent::Move
-                || event->type() == QEvent::LayoutRequest || event->type() == QEvent::WindowTitleChange))
-            ++m_count[QString::number(event->type()) + QLatin1Char(' ')
-                      + QLatin1String(receiver->metaObject()->className()) + QLatin1Char(' ') + receiver->objectName()];
-        if (!m_on || event->type() != QEvent::Paint || !receiver->isWidgetType())
-            return QApplication::notify(receiver, event);
-        QElapsedTimer t;
-        t.start();
-        const bool r = QApplication::notify(receiver, event);
-        const QString key = QLatin1String(receiver->metaObject()->className()) + QLatin1Char(' ')
-                            + receiver->objectName()
-                            + (receiver->parent() ? QLatin1String(" in ") + receiver->parent()->objectName()
-                                                  : QString());
-        m_ms[key] += t.nsecsElapsed() / 1e6;
-        ++m_count[key];
-        return r;
-    }
-    void print() const
-    {
-        if (!m_on)
-            return;
-        QList<QPair<double, QString>> rows;
-        for (auto it = m_ms.cbegin(); it != m_ms.cend(); ++it)
-            rows.append({it.value(), it.key()});
-        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (auto it = m_count.cbegin(); it != m_count.cend(); ++it)
-            if (!m_ms.contains(it.key()) && it.value() > 50)
-                std::fprintf(stderr, "%6d events %s\n", it.value(), qPrintable(it.key()));
-        for (const auto &r : rows.mid(0, 25))
-            std::fprintf(stderr, "%10.1f ms %6d paints  %s\n", r.first, m_count.value(r.second), qPrintable(r.second));
-    }
-
-private:
-    bool m_on = !qEnvironmentVariableIsEmpty("WARD_PAINT_PROFILE");
-    QHash<QString, double> m_ms;
-    QHash<QString, int> m_count;
-};
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    PaintProfilingApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RegisterOrderScreens();
-
-    g_hospitals.push_back(makeSqlite());
-    if (!qEnvironmentVariableIsEmpty("HIS_TEST_PG"))
-        g_hospitals.push_back(makePostgres());
-    for (auto &h : g_hospitals)
-        registerFor(h.get());
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    app.print();
-    if (g_attached)
-        g_attached->main.reset();
-    g_hospitals.clear();
-    return 0;
+    return runBenchmarks(argc, argv, RegisterOrderScreens, registerFor);
 }
