@@ -8,8 +8,10 @@
 // orders each command may act on, deletion, the keys and the commands that
 // hand orders to other screens. The inside of each working mode (the entry
 // line, saving, editing, checking, stopping and cancelling, pausing,
-// reordering) plugs into the protected hooks; a hook whose work this build
-// does not have yet says so ("该功能尚未提供。") and leaves the screen as it is.
+// reordering) lives in a class or file of its own and plugs into the
+// protected hooks (UnitBQ_YZLLModes.cpp). The frame's own definitions are
+// spread over UnitBQ_YZLL.cpp, UnitBQ_YZLLForm.cpp, UnitBQ_YZLLKeys.cpp and
+// UnitBQ_YZLLFees.cpp; the rules over the browse are OrderBrowseRules.cpp.
 #include "app/BaseForms.h"
 #include "orders/UnitBQ_YZPublic.h"
 
