@@ -5,6 +5,7 @@
 #include "orders/UnitBQ_Pscl.h"
 #include "orders/UnitBQ_Xgyf.h"
 #include "orders/UnitBQ_YPFJFY.h"
+#include "orders/UnitBQ_YZFZ.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "orders/UnitBQ_YZQBTZ.h"
 #include "orders/UnitBQ_YZYTZ.h"
@@ -30,6 +31,7 @@ void RegisterOrderScreens()
     registerScreen<TfrmBQ_Xgyf>(QStringLiteral("TfrmBQ_Xgyf"));
     registerScreen<TfrmBQ_Yzzx>(QStringLiteral("TfrmBQ_Yzzx"));
     registerScreen<TfrmBQ_Hlyzzx>(QStringLiteral("TfrmBQ_Hlyzzx"));
+    registerScreen<TfrmBQ_YZFZ>(QStringLiteral("TfrmBQ_YZFZ"));
 }
 
 } // namespace ward

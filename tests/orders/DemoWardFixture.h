@@ -28,7 +28,7 @@ protected:
         db::execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = NULL WHERE NAME00 = 'BQ_TSZZ'"));
         conn().commit();
         registered << QStringLiteral("TfrmBQ_YZLL") << QStringLiteral("TfrmBQ_YPFJFY") << QStringLiteral("TfrmBQ_Yzcd")
-                   << QStringLiteral("TfrmBQ_YZQBTZ") << QStringLiteral("TfrmBQ_YZYTZ");
+                   << QStringLiteral("TfrmBQ_YZQBTZ") << QStringLiteral("TfrmBQ_YZYTZ") << QStringLiteral("TfrmBQ_YZFZ");
         loginWard(kFirstWard);
         ward::CurrentUserId = QString::fromLatin1(kNurse);
         ward::CurrentPatientZYH.clear();

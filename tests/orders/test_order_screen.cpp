@@ -601,7 +601,11 @@ TEST_P(OrderScreen, StopAllCopyAndPrintHandOverTheirOrders)
     select({3, 1});
     clearMessages();
     QTest::keyClick(s.tsGridYZLL, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(messages(), QStringList{kNotAvailable});
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    for (QWidget *w : childWindows())
+        if (w->objectName() == QStringLiteral("frmBQ_YZFZ"))
+            w->close();
+    QApplication::processEvents();
     ASSERT_EQ(CopyOrderRows.size(), 2);
     EXPECT_EQ(CopyOrderRows[0].YZID00, OrderRows[1].YZID00);
     EXPECT_EQ(CopyOrderRows[1].YZID00, OrderRows[3].YZID00);
