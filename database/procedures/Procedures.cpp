@@ -14,6 +14,7 @@ void registerAllProcedures()
     registerPrescriptionProcedures();
     registerExtractionProcedures();
     registerExecutionProcedures();
+    registerReturnProcedures();
 }
 
 } // namespace db

@@ -20,4 +20,5 @@ void registerSkinTestProcedures();
 void registerPrescriptionProcedures();
 void registerExtractionProcedures();
 void registerExecutionProcedures();
+void registerReturnProcedures();
 } // namespace db

@@ -4,6 +4,7 @@
 // first ward would use them.
 #include "DemoWardFixture.h"
 
+#include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 using namespace ward;
 
@@ -154,41 +155,27 @@ protected:
     TfrmBQ_YZLL *screen = nullptr;
 };
 
-// Records each call of the drug return and lets it run as registered.
+// Records each call of the drug return and lets the registered procedure run.
 class DrugReturnRecorder {
 public:
     DrugReturnRecorder()
     {
         const db::ProcDefinition *d = db::ProcedureRegistry::find(QStringLiteral("SP_BQ_YZYPTY"));
-        if (d)
-            m_saved = *d;
-        QList<db::ProcParam> params;
-        for (const char *n : {"PTQDJH0", "PYZID00", "PCZY000", "PZYID00", "PYPQLPC", "PSFBFTY"})
-            params << db::ProcParam{QLatin1String(n), db::ParamType::Number, db::ParamDir::In};
-        db::ProcBody original = d ? d->body : db::ProcBody{};
-        m_params = params;
+        if (!d)
+            throw std::runtime_error("SP_BQ_YZYPTY is not registered");
+        m_saved = *d;
         std::shared_ptr<QStringList> calls = m_calls;
-        db::ProcedureRegistry::add(QStringLiteral("SP_BQ_YZYPTY"), params, [calls, original](db::ProcCall &call) {
+        db::ProcedureRegistry::add(m_saved.name, m_saved.params, [calls, original = m_saved.body](db::ProcCall &call) {
             *calls << QStringLiteral("%1:%2").arg(call.integer(QStringLiteral("PYZID00"))).arg(call.integer(QStringLiteral("PTQDJH0")));
-            if (original)
-                original(call);
+            original(call);
         });
     }
-    ~DrugReturnRecorder()
-    {
-        if (m_saved)
-            db::ProcedureRegistry::add(m_saved->name, m_saved->params, m_saved->body);
-        else
-            db::ProcedureRegistry::add(QStringLiteral("SP_BQ_YZYPTY"), m_params, [](db::ProcCall &) {
-                throw db::DbError(QStringLiteral("ORA-06550: 必须声明标识符 'SP_BQ_YZYPTY'"));
-            });
-    }
+    ~DrugReturnRecorder() { db::ProcedureRegistry::add(m_saved.name, m_saved.params, m_saved.body); }
     QStringList calls() const { return *m_calls; }
 
 private:
     std::shared_ptr<QStringList> m_calls = std::make_shared<QStringList>();
-    std::optional<db::ProcDefinition> m_saved;
-    QList<db::ProcParam> m_params;
+    db::ProcDefinition m_saved;
 };
 
 TEST_P(OrderStop, AStopRunEndsAtTheRefusedOrderAndKeepsTheOnesBeforeItCommitted)
@@ -307,11 +294,25 @@ TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStops
     // The first was extracted in three documents, the third in one.
     const qint64 first = qint64(OrderRows.at(rows[0]).YZID00);
     const qint64 third = qint64(OrderRows.at(rows[2]).YZID00);
-    for (const auto &[order, document] : {std::pair{first, 1001}, {first, 1003}, {first, 1002}, {third, 2001}}) {
+    // Each document wrote one pharmacy requisition line: 1001 dispensed,
+    // 1002 only applied for, 1003 charged; 2001 charged.
+    const struct {
+        qint64 order;
+        int document;
+        const char *lineState;
+    } extracted[] = {{first, 1001, "2"}, {first, 1003, "1"}, {first, 1002, "0"}, {third, 2001, "1"}};
+    QHash<int, qint64> lineOf;
+    for (const auto &e : extracted) {
         db::execSql(conn(), QStringLiteral("INSERT INTO BQ_YZZXJL (ID0000, ZYID00, YZID00, TQDJH0, ZT0000) VALUES "
                                            "(:id, :z, :o, :d, '0')"),
                     {{QStringLiteral("id"), conn().nextval(QStringLiteral("SQ_BQ_YZZXJL_ID0000"))},
-                     {QStringLiteral("z"), stay()}, {QStringLiteral("o"), order}, {QStringLiteral("d"), document}});
+                     {QStringLiteral("z"), stay()}, {QStringLiteral("o"), e.order}, {QStringLiteral("d"), e.document}});
+        lineOf[e.document] = conn().nextval(QStringLiteral("SQ_YF_YZYPSQ_YPQLPC"));
+        db::execSql(conn(), QStringLiteral("INSERT INTO YF_YZYPSQ (YPQLPC, TQDJH0, ZYID00, YZID00, BQBMBH, YFBMBH, YPNM00, "
+                                           "YPZSL0, LSDJ00, CXBZ00, QLZT00) VALUES (:pc, :d, :z, :o, :w, 1, 7, 2.5, 1.2, 'Z', :s)"),
+                    {{QStringLiteral("pc"), lineOf[e.document]}, {QStringLiteral("d"), e.document},
+                     {QStringLiteral("z"), stay()}, {QStringLiteral("o"), e.order}, {QStringLiteral("w"), kFirstWard},
+                     {QStringLiteral("s"), QLatin1String(e.lineState)}});
     }
     db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET TQRQ00 = :d WHERE YZID00 IN (:a, :b)"),
                 {{QStringLiteral("d"), today()}, {QStringLiteral("a"), first}, {QStringLiteral("b"), third}});
@@ -338,6 +339,67 @@ TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStops
     // order the run never reached.
     EXPECT_EQ(returns.calls(), (QStringList{QStringLiteral("%1:1003").arg(first), QStringLiteral("%1:1002").arg(first),
                                           QStringLiteral("%1:1001").arg(first)}));
+    // Only the refusal of the second order was shown: every return went through.
+    EXPECT_EQ(recorder->dialogs.size(), 1u) << messages().join(u'|').toStdString();
+    EXPECT_FALSE(messages().join(u'|').contains(QStringLiteral("ORA-06550"))) << messages().join(u'|').toStdString();
+
+    // What the pharmacy finds: the dispensed and the charged line asked back,
+    // each with a return line of the negative quantity; the line only applied
+    // for voided; the order the run never reached untouched.
+    const auto line = [&](qint64 pc) {
+        db::Query q(conn(), QStringLiteral("SELECT CXBZ00, QLZT00 FROM YF_YZYPSQ WHERE YPQLPC = :pc"));
+        q.bind(QStringLiteral("pc"), pc).exec();
+        return q.next() ? q.text(QStringLiteral("CXBZ00")).trimmed() + q.text(QStringLiteral("QLZT00")).trimmed() : QString();
+    };
+    const auto returnLines = [&](qint64 pc) {
+        QStringList found;
+        db::Query q(conn(), QStringLiteral("SELECT YPZSL0, QLZT00, TQDJH0, YZID00, ZYID00, BQBMBH, YFBMBH, YPNM00, LSDJ00 "
+                                           "FROM YF_YZYPSQ WHERE CXPCID = :pc AND CXBZ00 = '-'"));
+        q.bind(QStringLiteral("pc"), pc).exec();
+        while (q.next())
+            found << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                         .arg(q.number(QStringLiteral("YPZSL0")))
+                         .arg(q.text(QStringLiteral("QLZT00")).trimmed())
+                         .arg(q.integer(QStringLiteral("TQDJH0")))
+                         .arg(q.integer(QStringLiteral("YZID00")) == first)
+                         .arg(q.integer(QStringLiteral("ZYID00")) == stay())
+                         .arg(q.integer(QStringLiteral("BQBMBH")))
+                         .arg(q.integer(QStringLiteral("YFBMBH")))
+                         .arg(q.integer(QStringLiteral("YPNM00")))
+                         .arg(q.number(QStringLiteral("LSDJ00")));
+        return found;
+    };
+    const QString ward = QString::number(kFirstWard);
+    EXPECT_EQ(line(lineOf[1001]), QStringLiteral("+2"));
+    EXPECT_EQ(returnLines(lineOf[1001]), QStringList{QStringLiteral("-2.5 0 1001 1 1 %1 1 7 1.2").arg(ward)});
+    EXPECT_EQ(line(lineOf[1003]), QStringLiteral("+1"));
+    EXPECT_EQ(returnLines(lineOf[1003]), QStringList{QStringLiteral("-2.5 0 1003 1 1 %1 1 7 1.2").arg(ward)});
+    EXPECT_EQ(line(lineOf[1002]), QStringLiteral("Z3"));
+    EXPECT_TRUE(returnLines(lineOf[1002]).isEmpty());
+    EXPECT_EQ(line(lineOf[2001]), QStringLiteral("Z1"));
+    EXPECT_TRUE(returnLines(lineOf[2001]).isEmpty());
+
+    // Asked again, a document returns nothing twice; an order not cancelled
+    // returns nothing at all.
+    const auto returnDrugs = [&](qint64 document, qint64 order) {
+        try {
+            db::StoredProc p(conn(), QStringLiteral("SP_BQ_YZYPTY"));
+            p.setParam(QStringLiteral("PTQDJH0"), document)
+                .setParam(QStringLiteral("PYZID00"), order)
+                .setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong())
+                .setParam(QStringLiteral("PYPQLPC"), QVariant())
+                .setParam(QStringLiteral("PZYID00"), QVariant())
+                .setParam(QStringLiteral("PSFBFTY"), QVariant());
+            p.execProc();
+        } catch (const db::DbError &e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(returnDrugs(1003, first), QString());
+    EXPECT_EQ(returnLines(lineOf[1003]).size(), 1);
+    EXPECT_TRUE(returnDrugs(2001, third).contains(QStringLiteral("未撤消，不能退药")));
+    EXPECT_EQ(line(lineOf[2001]), QStringLiteral("Z1"));
 }
 
 TEST_P(OrderStop, PauseAndResumeCommitThroughTheirProcedures)
