@@ -16,6 +16,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "orders/OrderExecDepartments.h"
+#include "orders/OrderHerbalEntryPage.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace ward {
@@ -124,9 +126,7 @@ TOrderEntryPage::TOrderEntryPage(TfrmBQ_YZLL &screen) : QObject(&screen), m_scre
     setObjectName(QStringLiteral("OrderEntryPage"));
     buildWesternPage(screen.TSXYZCYYZ);
     buildNonDrugPage(screen.TSFYPYZ);
-    auto *herbalNote = new QLabel(u("中草药医嘱在本版本中尚不能录入。"), screen.TSZCYYZ);
-    herbalNote->setObjectName(QStringLiteral("LabelZCYWTG"));
-    (new QGridLayout(screen.TSZCYYZ))->addWidget(herbalNote, 0, 0);
+    Herbal = new THerbalEntryPage(*this, screen, screen.TSZCYYZ);
 
     // The single look-ups that stand over a field while it is typed in.
     IEditYPMC = MakeDrugLookup(screen.TSXYZCYYZ, "IEditYPMC");
@@ -158,7 +158,7 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     EditYPMCX = edit("EditYPMCX", true);
     EditYPMCX->setMinimumWidth(220);
     UMEditMCYLX = edit("UMEditMCYLX");
-    decimalField(UMEditMCYLX, 10, 4);
+    DoseField(UMEditMCYLX);
     LabelJLDWX = label(QString(), "LabelJLDWX");
     IEditYFX = MakeUsageLookup(page, "IEditYFX", QStringLiteral("YPYFBZ = 1"));
     IEditPCX = frequencyLookup(page, "IEditPCX");
@@ -268,6 +268,14 @@ void TOrderEntryPage::buildNonDrugPage(QWidget *page)
     connect(IEditPCF, &TInputEditBDE::exited, this, [this] { TakeChosenNonDrugFrequency(); });
 }
 
+void TOrderEntryPage::DoseField(QLineEdit *edit) { decimalField(edit, 10, 4); }
+
+void TOrderEntryPage::ShowAsShared(QWidget *w, bool shared)
+{
+    w->setEnabled(!shared);
+    setBase(w, shared ? infoBackground() : QColor(Qt::white));
+}
+
 void TOrderEntryPage::FillHandlingKinds(TExpandComboBox *combo, int list)
 {
     QStringList items, values;
@@ -303,6 +311,7 @@ void TOrderEntryPage::BeginNewEntry()
         e->clear();
         e->ResultValues.clear();
     }
+    Herbal->Begin();
     ApplyEntryTerm();
     UMEditMCSLF->setText(QStringLiteral("1"));
     m_categoriesLoaded = false;
@@ -357,6 +366,7 @@ void TOrderEntryPage::LoadDefaultTimes()
     }
     const QString date = EntryDate;
     MaskEditX->setText(date + QLatin1Char(' ') + OrdinaryDefaultTime);
+    Herbal->MaskEditZ->setText(date + QLatin1Char(' ') + OrdinaryDefaultTime);
     MaskEditF->setText(date + QLatin1Char(' ') + NonDrugDefaultTime);
     EntryDate = date;
 }
@@ -389,6 +399,7 @@ void TOrderEntryPage::LoadDefaultDoctor()
         }
     }
     EditKZYSX->setText(WesternDoctor.ZWXM00);
+    Herbal->EditKZYSZ->setText(HerbalDoctor.ZWXM00);
     EditKZYSF->setText(NonDrugDoctor.ZWXM00);
 }
 
@@ -411,6 +422,7 @@ void TOrderEntryPage::PageControlYZLRChange(int page)
         break;
     case 1:
         m_screen.LabelZT->setText(u("中草药医嘱增加"));
+        SetDrugLookupSource();
         break;
     default:
         m_screen.LabelZT->setText(u("非药品医嘱增加"));
@@ -441,6 +453,10 @@ void TOrderEntryPage::FocusFirstField()
     case 0:
         (EditKZYSX->text().trimmed().isEmpty() ? static_cast<QWidget *>(EditKZYSX) : CheckBoxTZX)->setFocus();
         break;
+    case 1:
+        (Herbal->EditKZYSZ->text().trimmed().isEmpty() ? static_cast<QWidget *>(Herbal->EditKZYSZ) : Herbal->CheckBoxTJZ)
+            ->setFocus();
+        break;
     case 2:
         (EditKZYSF->text().trimmed().isEmpty() ? static_cast<QWidget *>(EditKZYSF) : EdCmbBoxYZLBF)->setFocus();
         break;
@@ -457,9 +473,15 @@ void TOrderEntryPage::SetDrugLookupSource()
     o.FilterParams.clear();
     const bool insured = p && !p->YBZXLB.trimmed().isEmpty() && p->YBZXLB.trimmed() != QLatin1String("0");
     o.TableName = insured ? QStringLiteral("VW_BQ_YBYP00") : QStringLiteral("VW_BQ_FBYP00");
-    QString filter = QStringLiteral("((YFBMBH = :YFWEST AND LBBH00 = '0') OR (YFBMBH = :YFPATENT AND LBBH00 = '1'))");
-    o.FilterParams.insert(QStringLiteral("YFWEST"), WesternPharmacy.toLongLong());
-    o.FilterParams.insert(QStringLiteral("YFPATENT"), PatentPharmacy.toLongLong());
+    QString filter;
+    if (EntryTab == 1) {
+        filter = QStringLiteral("(YFBMBH = :YFHERB AND LBBH00 = '2')");
+        o.FilterParams.insert(QStringLiteral("YFHERB"), HerbalPharmacy.toLongLong());
+    } else {
+        filter = QStringLiteral("((YFBMBH = :YFWEST AND LBBH00 = '0') OR (YFBMBH = :YFPATENT AND LBBH00 = '1'))");
+        o.FilterParams.insert(QStringLiteral("YFWEST"), WesternPharmacy.toLongLong());
+        o.FilterParams.insert(QStringLiteral("YFPATENT"), PatentPharmacy.toLongLong());
+    }
     if (insured) {
         filter = QStringLiteral("YBZXLB = :YBZXLB AND YBBRLB = :YBBRLB AND ") + filter;
         o.FilterParams.insert(QStringLiteral("YBZXLB"), p->YBZXLB.trimmed());
@@ -507,7 +529,7 @@ void TOrderEntryPage::swapOut(TInputEditBDE *lookupEdit)
 
 void TOrderEntryPage::ShowDoctorLookup(QChar first)
 {
-    m_doctorField = EntryTab == 2 ? EditKZYSF : EditKZYSX;
+    m_doctorField = EntryTab == 2 ? EditKZYSF : (EntryTab == 1 ? Herbal->EditKZYSZ : EditKZYSX);
     swapIn(IEditKZYS, m_doctorField, first);
 }
 
@@ -528,18 +550,19 @@ void TOrderEntryPage::TakeChosenDoctor()
     d.DPDJ00 = valueAt(v, 6);
     d.SJDJ00 = valueAt(v, 7);
     d.CFJB00 = valueAt(v, 8);
-    if (field == EditKZYSF) {
+    if (field == EditKZYSF)
         NonDrugDoctor = d;
-    } else {
+    else if (field == Herbal->EditKZYSZ)
+        HerbalDoctor = d;
+    else
         WesternDoctor = d;
-    }
     field->setText(d.ZWXM00);
 }
 
 void TOrderEntryPage::ShowDrugLookup(QChar first)
 {
     SetDrugLookupSource();
-    swapIn(IEditYPMC, EditYPMCX, first);
+    swapIn(IEditYPMC, EntryTab == 1 ? Herbal->EditYPMCZ : EditYPMCX, first);
 }
 
 void TOrderEntryPage::TakeChosenDrug()
@@ -547,30 +570,41 @@ void TOrderEntryPage::TakeChosenDrug()
     if (m_swapping || !IEditYPMC->isVisible())
         return;
     swapOut(IEditYPMC);
-    EditYPMCX->show();
+    const bool herbal = EntryTab == 1;
+    QLineEdit *field = herbal ? Herbal->EditYPMCZ : EditYPMCX;
+    QLineEdit *dose = herbal ? Herbal->UMEditMCYLZ : UMEditMCYLX;
+    field->show();
     const QStringList &v = IEditYPMC->ResultValues;
     if (IEditYPMC->text().trimmed().isEmpty() || v.isEmpty())
         return;
     const QString name = valueAt(v, 0);
     const QString spec = valueAt(v, 1);
-    EditYPMCX->setText(spec.isEmpty() ? name : name + QLatin1Char('[') + spec + QLatin1Char(']'));
-    if (LoadDrugStockRecord(valueAt(v, 5), name) && UMEditMCYLX->isEnabled())
-        UMEditMCYLX->setFocus();
+    field->setText(spec.isEmpty() ? name : name + QLatin1Char('[') + spec + QLatin1Char(']'));
+    if (LoadDrugStockRecord(valueAt(v, 5), name) && dose->isEnabled())
+        dose->setFocus();
 }
 
 bool TOrderEntryPage::LoadDrugStockRecord(const QString &code, const QString &name)
 {
+    const bool herbal = EntryTab == 1;
     db::Query q(frmDB()->DBHis(),
-                QStringLiteral("SELECT * FROM VW_BQ_YFYPSC WHERE YPNM00 = :code AND ((YFBMBH = :west AND LBBH00 = '0') "
-                               "OR (YFBMBH = :patent AND LBBH00 = '1'))"));
-    q.bind(QStringLiteral("code"), code.toLongLong())
-        .bind(QStringLiteral("west"), WesternPharmacy.toLongLong())
-        .bind(QStringLiteral("patent"), PatentPharmacy.toLongLong());
+                herbal ? QStringLiteral("SELECT * FROM VW_BQ_YFYPSC WHERE YPNM00 = :code AND YFBMBH = :herb AND LBBH00 = '2'")
+                       : QStringLiteral("SELECT * FROM VW_BQ_YFYPSC WHERE YPNM00 = :code AND ((YFBMBH = :west AND "
+                                        "LBBH00 = '0') OR (YFBMBH = :patent AND LBBH00 = '1'))"));
+    q.bind(QStringLiteral("code"), code.toLongLong());
+    if (herbal)
+        q.bind(QStringLiteral("herb"), HerbalPharmacy.toLongLong());
+    else
+        q.bind(QStringLiteral("west"), WesternPharmacy.toLongLong()).bind(QStringLiteral("patent"), PatentPharmacy.toLongLong());
     q.exec();
     if (!q.next()) {
         // The line must never go on with the drug picked before.
-        WesternStock = {};
-        EditYPMCX->clear();
+        if (herbal) {
+            Herbal->ForgetDrug();
+        } else {
+            WesternStock = {};
+            EditYPMCX->clear();
+        }
         ShowWarning(name + u("在本病区的药房没有库存记录，不能录入！"));
         return false;
     }
@@ -603,6 +637,10 @@ bool TOrderEntryPage::LoadDrugStockRecord(const QString &code, const QString &na
     s.YXTZBZ = t("YXTZBZ");
     s.MRQSSJ = t("MRQSSJ");
     s.YFLBID = t("YFLBID");
+    if (herbal) {
+        Herbal->TakeStockRecord(s);
+        return true;
+    }
     WesternStock = s;
     LabelJLDWX->setText(s.JLDW00);
     LabelFYDWX->setText(s.ZYFYDW);
@@ -622,8 +660,8 @@ bool TOrderEntryPage::LoadDrugStockRecord(const QString &code, const QString &na
 
 void TOrderEntryPage::ShowInstructionLookup(QChar first)
 {
-    m_instructionField = EditYFZFX;
-    swapIn(IEditYFZF, EditYFZFX, first);
+    m_instructionField = EntryTab == 1 ? Herbal->EditYFZFZ : EditYFZFX;
+    swapIn(IEditYFZF, m_instructionField, first);
 }
 
 void TOrderEntryPage::TakeChosenInstruction()
@@ -641,16 +679,18 @@ void TOrderEntryPage::TakeChosenInstruction()
 // Usage, frequency, quantities
 // ---------------------------------------------------------------------------
 
-void TOrderEntryPage::SetWesternUsageFilter()
+void TOrderEntryPage::SetWesternUsageFilter() { SetUsageFilter(IEditYFX, QStringLiteral("YPYFBZ = 1"), WesternStock.YPNM00); }
+
+void TOrderEntryPage::SetUsageFilter(TInputEditBDE *usage, const QString &kindFilter, const QString &drugCode)
 {
-    TQueryOption &o = IEditYFX->QueryOption();
-    o.FilterStr = QStringLiteral("YPYFBZ = 1");
+    TQueryOption &o = usage->QueryOption();
+    o.FilterStr = kindFilter;
     o.FilterParams.clear();
-    if (WesternStock.YPNM00.isEmpty())
+    if (drugCode.isEmpty())
         return;
     db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT g.YFID00 FROM BM_YPYFGX g JOIN BM_YD0000 d ON g.YZYYP0 = d.YZYYP0 "
                                                  "WHERE d.YPNM00 = :drug"));
-    q.bind(QStringLiteral("drug"), WesternStock.YPNM00.toLongLong()).exec();
+    q.bind(QStringLiteral("drug"), drugCode.toLongLong()).exec();
     QStringList params;
     while (q.next()) {
         const QString name = QStringLiteral("YF%1").arg(params.size());
@@ -755,6 +795,7 @@ void TOrderEntryPage::ApplyEntryTerm()
     FillHandlingKinds(EdCmbBoxCLLBX, shortTerm ? 1 : 0);
     ApplySkinTestRule();
     CheckBoxTZX->setChecked(false);
+    Herbal->ApplyTerm();
 }
 
 void TOrderEntryPage::ApplySkinTestRule()
@@ -817,10 +858,8 @@ void TOrderEntryPage::ApplyWesternSameGroup(bool join)
         if (!fixedKind && shortTerm)
             FillHandlingKinds(EdCmbBoxCLLBX, 0);
         EdCmbBoxCLLBX->setCurrentIndex(fixedKind ? p.kindIndex : std::min(p.kindIndex, EdCmbBoxCLLBX->count() - 1));
-        for (QWidget *w : shared) {
-            w->setEnabled(false);
-            setBase(w, infoBackground());
-        }
+        for (QWidget *w : shared)
+            ShowAsShared(w, true);
         if (shortTerm)
             setFieldEnabled(UMEditTSX, false);
         EdCmbBoxCLLBX->setEnabled(!fixedKind);
@@ -847,10 +886,8 @@ void TOrderEntryPage::ApplyWesternSameGroup(bool join)
             setFieldEnabled(UMEditLYLX, true);
             setLabelNeeded(LabelLYLX, true);
         }
-        for (QWidget *w : shared) {
-            w->setEnabled(true);
-            setBase(w, Qt::white);
-        }
+        for (QWidget *w : shared)
+            ShowAsShared(w, false);
         if (shortTerm)
             setFieldEnabled(UMEditTSX, true);
         EdCmbBoxCLLBX->setEnabled(true);
@@ -952,8 +989,7 @@ bool TOrderEntryPage::ValidateEntryLine()
         f.remark = EditBZF->text();
         r = CheckNonDrugLine(f, ctx);
     } else {
-        ShowNotAvailable();
-        return false;
+        r = Herbal->Check(ctx);
     }
     if (!r.refused())
         return true;
@@ -975,6 +1011,8 @@ void TOrderEntryPage::AddEntryLine()
         return;
     if (EntryTab == 0)
         AddWesternLine();
+    else if (EntryTab == 1)
+        Herbal->AddHerbalLine();
     else
         AddNonDrugOrder();
     m_screen.tsGridYZLL->setFocus();
@@ -1020,6 +1058,7 @@ void TOrderEntryPage::AddWesternLine()
         const bool usageAllows = IEditYFX->text().trimmed().isEmpty() || (usageChosen && valueAt(usage, 4) == QLatin1String("0"));
         WesternGroupRule = WesternGroupRuleFor(g.YPLBBH, m_screen.EntryTerm(), usageAllows);
         HerbalGroupRule = 0;
+        Herbal->CheckBoxTJZ->setChecked(false);
     }
     t_GroupYPXXRecord &group = PendingDrugOrders[PendingDrugOrderCount - 1];
     t_YPYZRecord l;
@@ -1112,6 +1151,7 @@ void TOrderEntryPage::AddNonDrugOrder()
     PendingNonDrugOrderCount = int(PendingNonDrugOrders.size());
     WesternGroupRule = HerbalGroupRule = 0;
     CheckBoxTZX->setChecked(false);
+    Herbal->CheckBoxTJZ->setChecked(false);
     PutPendingRow(*m_screen.tsGridYZLL,
                   PendingNonDrugRowCells(o, PendingNonDrugOrderCount, EditKZYSF->text(), CurrentUserName,
                                          *m_screen.CurrentPatient()),
@@ -1121,6 +1161,10 @@ void TOrderEntryPage::AddNonDrugOrder()
 
 void TOrderEntryPage::ResetEntryFields(bool openedGroup)
 {
+    if (EntryTab == 1) {
+        Herbal->ResetFields(openedGroup);
+        return;
+    }
     if (EntryTab == 0) {
         LabelJLDWX->clear();
         LabelFYDWX->clear();
@@ -1161,12 +1205,15 @@ void TOrderEntryPage::ResetEntryFields(bool openedGroup)
     EdCmbBoxZXKSF->setItemsAndValues({}, {});
     EdCmbBoxCLLBF->setCurrentIndex(0);
     EditBZF->clear();
+    Herbal->IEditBZDZ->clear();
+    setFieldEnabled(Herbal->IEditBZDZ, false, true);
 }
 
 void TOrderEntryPage::ForgetLastGroup()
 {
     WesternGroupRule = HerbalGroupRule = 0;
     CheckBoxTZX->setChecked(false);
+    Herbal->CheckBoxTJZ->setChecked(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -1175,7 +1222,9 @@ void TOrderEntryPage::ForgetLastGroup()
 
 void TOrderEntryPage::moveFocus(QWidget *from, bool forward)
 {
-    const QList<QWidget *> &order = m_westernOrder.contains(from) ? m_westernOrder : m_nonDrugOrder;
+    const QList<QWidget *> &order = m_westernOrder.contains(from)
+                                        ? m_westernOrder
+                                        : (Herbal->TabOrder().contains(from) ? Herbal->TabOrder() : m_nonDrugOrder);
     int i = int(order.indexOf(from));
     if (i < 0)
         return;
@@ -1200,7 +1249,7 @@ bool TOrderEntryPage::lineKey(QObject *watched, int key)
     // The look-ups standing over a field end with Enter.
     if (w == IEditKZYS && enter) {
         TakeChosenDoctor();
-        (EntryTab == 2 ? static_cast<QWidget *>(IEditZLXMMCF) : EditYPMCX)->setFocus();
+        (EntryTab == 2 ? static_cast<QWidget *>(IEditZLXMMCF) : (EntryTab == 1 ? Herbal->EditYPMCZ : EditYPMCX))->setFocus();
         return true;
     }
     if (w == IEditYPMC && enter) {
@@ -1209,10 +1258,14 @@ bool TOrderEntryPage::lineKey(QObject *watched, int key)
     }
     if (w == IEditYFZF && enter) {
         TakeChosenInstruction();
-        (UMEditTSX->isEnabled() ? static_cast<QWidget *>(UMEditTSX) : EdCmbBoxCLLBX)->setFocus();
+        if (EntryTab == 1)
+            Herbal->EdCmbBoxCLLBZ->setFocus();
+        else
+            (UMEditTSX->isEnabled() ? static_cast<QWidget *>(UMEditTSX) : EdCmbBoxCLLBX)->setFocus();
         return true;
     }
-    const bool combo = w == EdCmbBoxCLLBX || w == EdCmbBoxYZLBF || w == EdCmbBoxCLLBF || w == EdCmbBoxZXKSF;
+    const bool combo = w == EdCmbBoxCLLBX || w == EdCmbBoxYZLBF || w == EdCmbBoxCLLBF || w == EdCmbBoxZXKSF
+                       || w == Herbal->EdCmbBoxCLLBZ;
     if (combo && key == Qt::Key_Space) {
         static_cast<QComboBox *>(w)->showPopup();
         return true;
@@ -1221,13 +1274,14 @@ bool TOrderEntryPage::lineKey(QObject *watched, int key)
     const bool back = key == (combo ? Qt::Key_Left : Qt::Key_Up);
     if (!next && !back)
         return false;
-    if (!m_westernOrder.contains(w) && !m_nonDrugOrder.contains(w))
+    if (!m_westernOrder.contains(w) && !m_nonDrugOrder.contains(w) && !Herbal->TabOrder().contains(w))
         return false;
     // Enter on the last field of a line adds it.
     if (enter) {
         const bool quantityOff = !UMEditLYLX->isEnabled();
         const bool adds = (w == EdCmbBoxCLLBX && !IEditPSX->isEnabled() && !IEditBZDX->isEnabled() && quantityOff)
-                          || ((w == IEditPSX || w == IEditBZDX) && quantityOff) || w == UMEditLYLX || w == EditBZF;
+                          || ((w == IEditPSX || w == IEditBZDX) && quantityOff) || w == UMEditLYLX || w == EditBZF
+                          || Herbal->EnterAdds(w);
         if (adds) {
             if (w == IEditPCX)
                 TakeChosenFrequency();
@@ -1241,6 +1295,8 @@ bool TOrderEntryPage::lineKey(QObject *watched, int key)
         else if (w == IEditZLXMMCF)
             TakeChosenItem();
     }
+    if (w == Herbal->SEditZYTSZ)
+        Herbal->DosesLeft();
     moveFocus(w, !back);
     return true;
 }
@@ -1249,21 +1305,23 @@ bool TOrderEntryPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched == IEditYFX)
         SetWesternUsageFilter();
+    if (event->type() == QEvent::FocusIn && watched == Herbal->IEditZJYFZ)
+        Herbal->SetHerbalUsageFilter();
     if (event->type() != QEvent::KeyPress || m_screen.Mode() != ModeEntry)
         return QObject::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
         return false;
     try {
-        if ((watched == EditKZYSX || watched == EditKZYSF) && opensLookup(ke)) {
+        if ((watched == EditKZYSX || watched == Herbal->EditKZYSZ || watched == EditKZYSF) && opensLookup(ke)) {
             ShowDoctorLookup(ke->text().at(0));
             return true;
         }
-        if (watched == EditYPMCX && opensLookup(ke)) {
+        if ((watched == EditYPMCX || watched == Herbal->EditYPMCZ) && opensLookup(ke)) {
             ShowDrugLookup(ke->text().at(0));
             return true;
         }
-        if (watched == EditYFZFX && ke->key() == Qt::Key_Space) {
+        if ((watched == EditYFZFX || watched == Herbal->EditYFZFZ) && ke->key() == Qt::Key_Space) {
             ShowInstructionLookup(QLatin1Char(' '));
             return true;
         }

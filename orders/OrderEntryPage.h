@@ -26,6 +26,7 @@ namespace ward {
 class TExpandComboBox;
 class TInputEditBDE;
 class TfrmBQ_YZLL;
+class THerbalEntryPage;
 
 class TOrderEntryPage : public QObject {
     Q_OBJECT
@@ -71,6 +72,9 @@ public:
     QLineEdit *UMEditTSF = nullptr;
     TExpandComboBox *EdCmbBoxZXKSF = nullptr;
     QLineEdit *EditBZF = nullptr;
+
+    // ---- The herbal line (its own class) ----------------------------------------
+    THerbalEntryPage *Herbal = nullptr;
 
     // ---- Look-ups shown over a field only while it is typed in ----------------
     TInputEditBDE *IEditYPMC = nullptr; // drugs
@@ -134,10 +138,19 @@ public:
     void ForgetLastGroup();
     // Fills a handling-kind combo with a list (OrderEntryRules).
     static void FillHandlingKinds(TExpandComboBox *combo, int list);
+    // A dose field: one decimal point, 10 digits before it and 4 after it.
+    static void DoseField(QLineEdit *edit);
+    // A field a joined line takes from its group: disabled on the info
+    // colour; released: enabled and white.
+    static void ShowAsShared(QWidget *w, bool shared);
+    // Limits a usage look-up to the usages of `kindFilter` allowed for the
+    // drug's generic group (all of them when the group names none).
+    static void SetUsageFilter(TInputEditBDE *usage, const QString &kindFilter, const QString &drugCode);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class THerbalEntryPage;
     void buildWesternPage(QWidget *page);
     void buildNonDrugPage(QWidget *page);
     TInputEditBDE *frequencyLookup(QWidget *page, const char *name);
