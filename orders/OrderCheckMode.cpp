@@ -15,6 +15,8 @@
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <optional>
 
@@ -52,9 +54,21 @@ void TOrderCheckMode::AttachGrid()
         for (int row = from.row(); row <= to.row(); ++row)
             tsGridYZHDCellEdit(row);
     });
+    m_screen.tsGridYZHD->installEventFilter(this);
     connect(m_screen.tsGridYZHD, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         tsGridYZHDDblClickCell(m_screen.tsGridYZHD->sourceRow(index.row()), index.column());
     });
+}
+
+bool TOrderCheckMode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_screen.tsGridYZHD || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+        return false;
+    const int column = m_screen.tsGridYZHD->currentIndex().column();
+    return column != OrderCheckCol::Check && column != OrderCheckCol::Quantity;
 }
 
 void TOrderCheckMode::LoadCheckRowFees(int index)

@@ -41,6 +41,11 @@ public:
     void tsGridYZHDCellEdit(int row);
     void tsGridYZHDDblClickCell(int row, int column);
 
+protected:
+    // Outside the tick and quantity columns the check grid takes only the
+    // four arrow keys: a stray letter must not jump to another order.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TOrderGridModel *model() const;
     void refill(int row);

@@ -475,6 +475,32 @@ TEST_P(OrderCheckScreen, TicksOfAnOrderCarryItsFees)
     EXPECT_TRUE(m.isChecked(drip + 1, OrderCheckCol::Check));
 }
 
+TEST_P(OrderCheckScreen, OutsideTheTickAndQuantityColumnsOnlyTheArrowKeysMove)
+{
+    openWithThreeNewOrders();
+    TWardGrid &g = *screen->tsGridYZHD;
+    TOrderGridModel &m = checkGrid();
+    ASSERT_GE(m.rowCount(), 3);
+    g.setCurrentIndex(g.model()->index(0, OrderCheckCol::Content));
+    for (const int key : {int(Qt::Key_End), int(Qt::Key_PageDown), int(Qt::Key_A), int(Qt::Key_Space)})
+        QTest::keyClick(&g, Qt::Key(key));
+    EXPECT_EQ(g.currentIndex().row(), 0);
+    EXPECT_EQ(g.currentIndex().column(), int(OrderCheckCol::Content));
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.currentIndex().row(), 1);
+    QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.currentIndex().column(), int(OrderCheckCol::Quantity));
+    QTest::keyClick(&g, Qt::Key_End);
+    EXPECT_NE(g.currentIndex().column(), int(OrderCheckCol::Quantity)) << "the quantity column takes every key";
+
+    // In the tick column the space bar ticks.
+    g.setCurrentIndex(g.model()->index(0, OrderCheckCol::Check));
+    const int row = g.currentSourceRow();
+    const bool before = m.isChecked(row, OrderCheckCol::Check);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_NE(m.isChecked(row, OrderCheckCol::Check), before);
+}
+
 TEST_P(OrderCheckScreen, TheCheckerMayNotBeTheNurseWhoEnteredTheOrder)
 {
     db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0) VALUES ('YZ_XZHDHS', 'Y')"));
