@@ -85,13 +85,28 @@ void selectFirstShownCell(QTableView *grid)
     grid->setCurrentIndex(model->index(0, column));
 }
 
-QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text)
+namespace {
+QToolButton *textToolButton(QWidget *parent, const char *objectName, const QString &text)
 {
-    auto *b = new QToolButton(bar);
+    auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+} // namespace
+
+QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text)
+{
+    QToolButton *b = textToolButton(bar, objectName, text);
     bar->addWidget(b);
+    return b;
+}
+
+QToolButton *addToolButton(QWidget *parent, QBoxLayout *row, const char *objectName, const QString &text)
+{
+    QToolButton *b = textToolButton(parent, objectName, text);
+    row->addWidget(b);
     return b;
 }
 

@@ -40,6 +40,8 @@ void selectFirstShownCell(QTableView *grid);
 
 // A text button of a screen's tool bar, added at its end.
 QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text);
+// The same button added to a row of buttons laid out by the screen itself.
+QToolButton *addToolButton(QWidget *parent, QBoxLayout *row, const char *objectName, const QString &text);
 // A radio button added to a layout.
 QRadioButton *addRadioButton(QWidget *parent, QLayout *layout, const char *objectName, const QString &text);
 // A labelled edit added to a row of a screen's header; a read-only one is

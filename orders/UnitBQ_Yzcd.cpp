@@ -14,6 +14,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "orders/OrderPendingOrders.h"
@@ -130,12 +131,7 @@ void TfrmBQ_Yzcd::buildForm()
 {
     auto *tools = new QHBoxLayout;
     auto button = [&](const char *name, const char *text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tools->addWidget(b);
-        return b;
+        return addToolButton(this, tools, name, QString::fromUtf8(text));
     };
     TBtnRefresh = button("TBtnRefresh", "刷新(&R)");
     TBtnCancelCheck = button("TBtnCancelCheck", "取消查对");

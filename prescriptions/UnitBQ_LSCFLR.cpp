@@ -15,6 +15,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "orders/TOrderGridModel.h"
@@ -64,12 +65,7 @@ void TfrmBQ_LSCFLR::buildForm()
 {
     auto *tools = new QHBoxLayout;
     auto button = [&](const char *name, const char *text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tools->addWidget(b);
-        return b;
+        return addToolButton(this, tools, name, QString::fromUtf8(text));
     };
     TBtnAdd = button("TBtnAdd", "增加(&A)");
     TBtnDelete = button("TBtnDelete", "删除(&D)");

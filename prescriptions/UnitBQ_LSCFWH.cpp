@@ -10,6 +10,7 @@
 #include "app/WardParameters.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -75,12 +76,7 @@ void TfrmBQ_LSCFWH::buildForm()
 {
     auto *tools = new QHBoxLayout;
     auto button = [&](const char *name, const char *text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tools->addWidget(b);
-        return b;
+        return addToolButton(this, tools, name, QString::fromUtf8(text));
     };
     TBtnRefresh = button("TBtnRefresh", "刷新(&R)");
     TBtnAdd = button("TBtnAdd", "增加(&A)");
