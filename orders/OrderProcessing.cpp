@@ -4,10 +4,17 @@
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 
 namespace ward {
@@ -66,6 +73,43 @@ QDateEdit *AddCutoffDate(QWidget *parent, QHBoxLayout *row)
     d->setCalendarPopup(true);
     row->addWidget(d);
     return d;
+}
+
+TWardGrid *AddListGrid(QWidget *parent, QVBoxLayout *column, const char *gridName, TQueryTableModel *model,
+                       const char *labelName, QLabel **count, QAbstractItemView::SelectionMode selection)
+{
+    auto *g = new TWardGrid(parent);
+    g->setObjectName(QLatin1String(gridName));
+    model->setRowNumberBase(-1);
+    g->setSourceModel(model);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(selection);
+    g->verticalHeader()->hide();
+    column->addWidget(g, 1);
+    *count = new QLabel(parent);
+    (*count)->setObjectName(QLatin1String(labelName));
+    column->addWidget(*count);
+    return g;
+}
+
+ExtractScopeButtons AddExtractScope(QWidget *parent, QHBoxLayout *row, bool wardFirst)
+{
+    auto *box = new QGroupBox(QStringLiteral("提取对象"), parent);
+    auto *inside = new QHBoxLayout(box);
+    ExtractScopeButtons b;
+    auto ward = [&] { b.RbBQ = addRadioButton(box, inside, "RbBQ", QStringLiteral("按 病 区")); };
+    auto patient = [&] { b.RbBR = addRadioButton(box, inside, "RbBR", QStringLiteral("按 病 人")); };
+    if (wardFirst) {
+        ward();
+        patient();
+    } else {
+        patient();
+        ward();
+    }
+    b.RbYZZ = addRadioButton(box, inside, "RbYZZ", QStringLiteral("选中医嘱组"));
+    b.RbBR->setChecked(true);
+    row->addWidget(box);
+    return b;
 }
 
 } // namespace ward

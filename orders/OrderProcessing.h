@@ -8,8 +8,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QAbstractItemView>
+
 class QDateEdit;
+class QGroupBox;
 class QHBoxLayout;
+class QLabel;
+class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace ward {
@@ -34,5 +40,22 @@ class TExpandComboBox;
 TExpandComboBox *AddFilterCombo(QWidget *parent, QHBoxLayout *row, const char *objectName, const char *caption);
 // The "截至日期" date box (DtpJZRQ) added to a row.
 QDateEdit *AddCutoffDate(QWidget *parent, QHBoxLayout *row);
+
+class TQueryTableModel;
+class TWardGrid;
+// A list of whole rows over `model` (rows numbered from 0 in the model, no
+// row header) with the label of its count under it, added to `column`.
+TWardGrid *AddListGrid(QWidget *parent, QVBoxLayout *column, const char *gridName, TQueryTableModel *model,
+                       const char *labelName, QLabel **count,
+                       QAbstractItemView::SelectionMode selection = QAbstractItemView::ExtendedSelection);
+
+// The "提取对象" choice (RbBQ, RbBR, RbYZZ) added to a row, in the screen's
+// order of the ward and patient buttons; by patient is chosen.
+struct ExtractScopeButtons {
+    QRadioButton *RbBQ = nullptr;
+    QRadioButton *RbBR = nullptr;
+    QRadioButton *RbYZZ = nullptr;
+};
+ExtractScopeButtons AddExtractScope(QWidget *parent, QHBoxLayout *row, bool wardFirst);
 
 } // namespace ward

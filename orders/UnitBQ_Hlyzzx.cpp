@@ -51,17 +51,9 @@ TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
     auto *lists = new QHBoxLayout;
     lists->addWidget(Patients->Grid, 1);
     auto *right = new QVBoxLayout;
-    DBGridHL = new TWardGrid(this);
-    DBGridHL->setObjectName(QStringLiteral("DBGridHL"));
     NursingModel = new TQueryTableModel(this);
-    NursingModel->setRowNumberBase(-1);
-    DBGridHL->setSourceModel(NursingModel);
-    DBGridHL->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridHL->verticalHeader()->hide();
-    right->addWidget(DBGridHL, 1);
-    LblHLS = new QLabel(this);
-    LblHLS->setObjectName(QStringLiteral("LblHLS"));
-    right->addWidget(LblHLS);
+    DBGridHL = AddListGrid(this, right, "DBGridHL", NursingModel, "LblHLS", &LblHLS,
+                           QAbstractItemView::SingleSelection);
     lists->addLayout(right, 4);
     layout->addLayout(lists, 1);
 

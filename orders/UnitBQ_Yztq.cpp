@@ -72,30 +72,17 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     CmbXL = combo("CmbXL", "医嘱细类");
     CmbYF = combo("CmbYF", "药品用法");
     DtpJZRQ = AddCutoffDate(this, filters);
-    auto *objects = new QGroupBox(QStringLiteral("提取对象"), this);
-    auto *objectsLayout = new QHBoxLayout(objects);
-    RbBQ = addRadioButton(objects, objectsLayout, "RbBQ", QStringLiteral("按 病 区"));
-    RbBR = addRadioButton(objects, objectsLayout, "RbBR", QStringLiteral("按 病 人"));
-    RbYZZ = addRadioButton(objects, objectsLayout, "RbYZZ", QStringLiteral("选中医嘱组"));
-    RbBR->setChecked(true);
-    filters->addWidget(objects);
+    const ExtractScopeButtons scope = AddExtractScope(this, filters, true);
+    RbBQ = scope.RbBQ;
+    RbBR = scope.RbBR;
+    RbYZZ = scope.RbYZZ;
     layout->addLayout(filters);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(Patients->Grid, 1);
     auto *right = new QVBoxLayout;
-    DBGridYZ = new TWardGrid(this);
-    DBGridYZ->setObjectName(QStringLiteral("DBGridYZ"));
     OrderModel = new TQueryTableModel(this);
-    OrderModel->setRowNumberBase(-1);
-    DBGridYZ->setSourceModel(OrderModel);
-    DBGridYZ->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridYZ->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGridYZ->verticalHeader()->hide();
-    right->addWidget(DBGridYZ, 1);
-    LblYZS = new QLabel(this);
-    LblYZS->setObjectName(QStringLiteral("LblYZS"));
-    right->addWidget(LblYZS);
+    DBGridYZ = AddListGrid(this, right, "DBGridYZ", OrderModel, "LblYZS", &LblYZS);
     lists->addLayout(right, 4);
     layout->addLayout(lists, 1);
 

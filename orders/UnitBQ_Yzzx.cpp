@@ -35,18 +35,6 @@ namespace {
 
 enum Kind { DrugKind = 0, NonDrugKind = 1, AllKinds = 2 };
 
-TWardGrid *listGrid(QWidget *parent, const char *name, TQueryTableModel *model)
-{
-    auto *g = new TWardGrid(parent);
-    g->setObjectName(QLatin1String(name));
-    model->setRowNumberBase(-1);
-    g->setSourceModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 void setTitles(TQueryTableModel *m, TWardGrid *g, std::initializer_list<std::pair<const char *, const char *>> titles,
                std::initializer_list<const char *> hidden)
 {
@@ -87,30 +75,19 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
     CmbYF = combo("CmbYF", "药品用法");
     CmbKS = combo("CmbKS", "科室");
     DtpJZRQ = AddCutoffDate(this, filters);
-    auto *objects = new QGroupBox(QStringLiteral("提取对象"), this);
-    auto *objectsLayout = new QHBoxLayout(objects);
-    RbBR = addRadioButton(objects, objectsLayout, "RbBR", QStringLiteral("按 病 人"));
-    RbBQ = addRadioButton(objects, objectsLayout, "RbBQ", QStringLiteral("按 病 区"));
-    RbYZZ = addRadioButton(objects, objectsLayout, "RbYZZ", QStringLiteral("选中医嘱组"));
-    RbBR->setChecked(true);
-    filters->addWidget(objects);
+    const ExtractScopeButtons scope = AddExtractScope(this, filters, false);
+    RbBQ = scope.RbBQ;
+    RbBR = scope.RbBR;
+    RbYZZ = scope.RbYZZ;
     layout->addLayout(filters);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(Patients->Grid, 1);
     auto *right = new QVBoxLayout;
     DrugModel = new TQueryTableModel(this);
-    DBGridYP = listGrid(this, "DBGridYP", DrugModel);
-    right->addWidget(DBGridYP, 1);
-    LblYPS = new QLabel(this);
-    LblYPS->setObjectName(QStringLiteral("LblYPS"));
-    right->addWidget(LblYPS);
+    DBGridYP = AddListGrid(this, right, "DBGridYP", DrugModel, "LblYPS", &LblYPS);
     NonDrugModel = new TQueryTableModel(this);
-    DBGridFY = listGrid(this, "DBGridFY", NonDrugModel);
-    right->addWidget(DBGridFY, 1);
-    LblFYS = new QLabel(this);
-    LblFYS->setObjectName(QStringLiteral("LblFYS"));
-    right->addWidget(LblFYS);
+    DBGridFY = AddListGrid(this, right, "DBGridFY", NonDrugModel, "LblFYS", &LblFYS);
     lists->addLayout(right, 4);
     layout->addLayout(lists, 1);
 
