@@ -4,9 +4,18 @@
 // tests that drive the order screens as a nurse would.
 #include "app/ShellFixture.h"
 
+#include "components/TExpandComboBox.h"
+#include "components/TWardGrid.h"
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
+#include "orders/UnitBQ_YZLL.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <stdexcept>
 
 namespace ordertest {
 
@@ -63,6 +72,53 @@ protected:
                 return s;
         return nullptr;
     }
+};
+
+// The same ground with the order screen opened by the nurse.
+class OrderScreenTest : public DemoWardTest {
+protected:
+    ward::TfrmBQ_YZLL &open()
+    {
+        showMain(QString::fromLatin1(kNurse));
+        screen = childScreen<ward::TfrmBQ_YZLL>();
+        if (!screen)
+            throw std::runtime_error("the order screen did not open");
+        return *screen;
+    }
+    // The patient of a bed, with every order shown.
+    void choose(const QString &bed)
+    {
+        screen->EditBRCH->setText(bed);
+        QTest::keyClick(screen->EditBRCH, Qt::Key_Return);
+        screen->EpCmbBoxYZZT->setCurrentIndex(0);
+    }
+    qint64 stay() const { return qint64(screen->CurrentPatient()->ZYID00); }
+    // A bed of the first ward whose patient has at least `count` orders of
+    // the browse view matching `condition`.
+    QString bedWith(const QString &condition, int count)
+    {
+        return db::selectValue(conn(),
+                               QStringLiteral("SELECT MIN(b.RYCWH0) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = :w AND b.BRZT00 "
+                                              "LIKE '2%' AND (SELECT COUNT(DISTINCT v.YZID00) FROM VW_BQ_YZLL00 v WHERE "
+                                              "v.ZYID00 = b.ZYID00 AND ")
+                                   + condition + QStringLiteral(") >= :n"),
+                               {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("n"), count}})
+            .toString()
+            .trimmed();
+    }
+    // The browse rows `rows` (source rows) selected, the first current.
+    void select(const QList<int> &rows)
+    {
+        ward::TWardGrid *g = screen->tsGridYZLL;
+        QItemSelectionModel *s = g->selectionModel();
+        s->clearSelection();
+        for (int i = 0; i < rows.size(); ++i)
+            s->setCurrentIndex(g->model()->index(g->viewRowOfSource(rows[i]), ward::OrderBrowseCol::Content),
+                               (i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
+                                   | QItemSelectionModel::Rows);
+    }
+
+    ward::TfrmBQ_YZLL *screen = nullptr;
 };
 
 } // namespace ordertest

@@ -49,32 +49,8 @@ TEST(OrderCopy, RowsKeepTheirTimeOfDayOnTheNewDate)
     EXPECT_TRUE(rows[0].ZXRQ00.isEmpty());
 }
 
-class OrderCopyDialog : public ordertest::DemoWardTest {
+class OrderCopyDialog : public ordertest::OrderScreenTest {
 protected:
-    TfrmBQ_YZLL &open()
-    {
-        showMain(QString::fromLatin1(kNurse));
-        screen = childScreen<TfrmBQ_YZLL>();
-        if (!screen)
-            throw std::runtime_error("the order screen did not open");
-        return *screen;
-    }
-    void choose(const QString &bed)
-    {
-        screen->EditBRCH->setText(bed);
-        QTest::keyClick(screen->EditBRCH, Qt::Key_Return);
-        screen->EpCmbBoxYZZT->setCurrentIndex(0);
-    }
-    void select(const QList<int> &rows)
-    {
-        TWardGrid *g = screen->tsGridYZLL;
-        QItemSelectionModel *s = g->selectionModel();
-        s->clearSelection();
-        for (int i = 0; i < rows.size(); ++i)
-            s->setCurrentIndex(g->model()->index(g->viewRowOfSource(rows[i]), OrderBrowseCol::Content),
-                               (i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
-                                   | QItemSelectionModel::Rows);
-    }
     // New orders of the patient starting on `ymd`: "kind:source-less id"
     // as (start time, sort time) in sort order.
     QStringList copiesOn(const QString &ymd)
@@ -91,8 +67,6 @@ protected:
             rows << q.text(QStringLiteral("QYSJ00")) + QLatin1Char('/') + q.text(QStringLiteral("PXSJ00"));
         return rows;
     }
-
-    TfrmBQ_YZLL *screen = nullptr;
 };
 
 TEST_P(OrderCopyDialog, CopiesInListOrderFromTheNewDateOrNothingWhenOneFails)

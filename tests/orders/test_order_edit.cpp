@@ -34,33 +34,8 @@ namespace {
 using ordertest::kFirstWard;
 using ordertest::kNurse;
 
-class OrderEdit : public ordertest::DemoWardTest {
+class OrderEdit : public ordertest::OrderScreenTest {
 protected:
-    TfrmBQ_YZLL &open()
-    {
-        showMain(QString::fromLatin1(kNurse));
-        screen = childScreen<TfrmBQ_YZLL>();
-        if (!screen)
-            throw std::runtime_error("the order screen did not open");
-        return *screen;
-    }
-    void choose(const QString &bed)
-    {
-        screen->EditBRCH->setText(bed);
-        QTest::keyClick(screen->EditBRCH, Qt::Key_Return);
-        screen->EpCmbBoxYZZT->setCurrentIndex(0);
-    }
-    QString bedWith(const QString &condition, int count)
-    {
-        return db::selectValue(conn(),
-                               QStringLiteral("SELECT MIN(b.RYCWH0) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = :w AND b.BRZT00 "
-                                              "LIKE '2%' AND (SELECT COUNT(DISTINCT v.YZID00) FROM VW_BQ_YZLL00 v WHERE "
-                                              "v.ZYID00 = b.ZYID00 AND ")
-                                   + condition + QStringLiteral(") >= :n"),
-                               {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("n"), count}})
-            .toString()
-            .trimmed();
-    }
     int rowOf(qint64 id) const
     {
         for (int r = 0; r < OrderRows.size(); ++r)
@@ -105,8 +80,6 @@ protected:
         return db::selectValue(conn(), sql, {{QStringLiteral("id"), id}}).toLongLong();
     }
     QString nowMask() { return conn().serverNow().toString(QStringLiteral("yyyy.MM.dd HH:mm")); }
-
-    TfrmBQ_YZLL *screen = nullptr;
 };
 
 TEST_P(OrderEdit, TheChecksOfAnEditedDrugOrderInTheirOrder)

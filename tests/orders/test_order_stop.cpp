@@ -58,37 +58,8 @@ TEST(AdmissionReminder, WardNamesAreWholeListItems)
     EXPECT_TRUE(AdmissionReminderText(QStringLiteral("内科病区"), QString()).isEmpty());
 }
 
-class OrderStop : public ordertest::DemoWardTest {
+class OrderStop : public ordertest::OrderScreenTest {
 protected:
-    TfrmBQ_YZLL &open()
-    {
-        showMain(QString::fromLatin1(kNurse));
-        screen = childScreen<TfrmBQ_YZLL>();
-        if (!screen)
-            throw std::runtime_error("the order screen did not open");
-        return *screen;
-    }
-    // The patient of a bed, with every order shown.
-    void choose(const QString &bed)
-    {
-        screen->EditBRCH->setText(bed);
-        QTest::keyClick(screen->EditBRCH, Qt::Key_Return);
-        screen->EpCmbBoxYZZT->setCurrentIndex(0);
-    }
-    qint64 stay() const { return qint64(screen->CurrentPatient()->ZYID00); }
-    // A bed of the first ward whose patient has at least `count` orders of
-    // the browse view matching `condition`.
-    QString bedWith(const QString &condition, int count)
-    {
-        return db::selectValue(conn(),
-                               QStringLiteral("SELECT MIN(b.RYCWH0) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = :w AND b.BRZT00 "
-                                              "LIKE '2%' AND (SELECT COUNT(DISTINCT v.YZID00) FROM VW_BQ_YZLL00 v WHERE "
-                                              "v.ZYID00 = b.ZYID00 AND ")
-                                   + condition + QStringLiteral(") >= :n"),
-                               {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("n"), count}})
-            .toString()
-            .trimmed();
-    }
     // Browse rows of the orders matching a condition, in grid order.
     QList<int> rowsWhere(const QString &condition)
     {
@@ -102,17 +73,6 @@ protected:
             if (ids.contains(qint64(OrderRows.at(r).YZID00)))
                 rows << r;
         return rows;
-    }
-    void select(const QList<int> &rows)
-    {
-        TWardGrid *g = screen->tsGridYZLL;
-        QItemSelectionModel *s = g->selectionModel();
-        s->clearSelection();
-        for (int i = 0; i < rows.size(); ++i) {
-            const QModelIndex index = g->model()->index(g->viewRowOfSource(rows[i]), OrderBrowseCol::Content);
-            s->setCurrentIndex(index, (i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
-                                          | QItemSelectionModel::Rows);
-        }
     }
     // A doctor of the ward chosen in a doctor look-up.
     qint64 chooseDoctor(TInputEditBDE *edit)
@@ -151,8 +111,6 @@ protected:
     // reads what the screen committed.
     void dropUncommitted() { ExecSQLText(QStringLiteral("RollBack")); }
     QString today() { return conn().serverNow().toString(QStringLiteral("yyyyMMdd")); }
-
-    TfrmBQ_YZLL *screen = nullptr;
 };
 
 // Records each call of the drug return and lets the registered procedure run.
