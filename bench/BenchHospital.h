@@ -5,6 +5,7 @@
 // the painting measured apart from a step.
 #include "BenchDatabase.h"
 
+#include "app/DialogHook.h"
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
@@ -12,6 +13,7 @@
 #include "database/demo/DemoHospital.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -222,6 +224,16 @@ inline int runBenchmarks(int argc, char **argv, void (*registerScreens)(), void 
     PaintProfilingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerScreens();
+    // No person answers a benchmark: a window that asks for one would hold
+    // the run for ever. It is reported, answered with its default and makes
+    // the run fail, since the road it measured did not go as planned.
+    int unexpected = 0;
+    setDialogHook([&unexpected](const DialogRequest &r) {
+        ++unexpected;
+        std::fprintf(stderr, "unexpected window during a benchmark: %s: %s\n", qPrintable(r.caption),
+                     qPrintable(r.dialog ? r.dialog->objectName() : r.text));
+        return r.dialog ? int(QDialog::Rejected) : int(QMessageBox::NoButton);
+    });
 
     g_hospitals.push_back(makeSqlite());
     if (!qEnvironmentVariableIsEmpty("HIS_TEST_PG"))
@@ -235,7 +247,8 @@ inline int runBenchmarks(int argc, char **argv, void (*registerScreens)(), void 
     if (g_attached)
         g_attached->main.reset();
     g_hospitals.clear();
-    return 0;
+    clearDialogHook();
+    return unexpected == 0 ? 0 : 1;
 }
 
 } // namespace benchward
