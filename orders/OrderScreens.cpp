@@ -1,6 +1,7 @@
 #include "orders/OrderScreens.h"
 
 #include "app/ScreenRegistry.h"
+#include "orders/UnitBQ_AddYzxm.h"
 #include "orders/UnitBQ_Hlyzzx.h"
 #include "orders/UnitBQ_Pscl.h"
 #include "orders/UnitBQ_Xgyf.h"
@@ -32,6 +33,7 @@ void RegisterOrderScreens()
     registerScreen<TfrmBQ_Yzzx>(QStringLiteral("TfrmBQ_Yzzx"));
     registerScreen<TfrmBQ_Hlyzzx>(QStringLiteral("TfrmBQ_Hlyzzx"));
     registerScreen<TfrmBQ_YZFZ>(QStringLiteral("TfrmBQ_YZFZ"));
+    registerScreen<TFrmBQ_AddYzxm>(QStringLiteral("TFrmBQ_AddYzxm"));
 }
 
 } // namespace ward

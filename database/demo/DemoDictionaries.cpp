@@ -1,6 +1,7 @@
 #include "database/demo/DemoDictionaries.h"
 
 #include "database/Query.h"
+#include "database/demo/DemoInputCodes.h"
 
 #include <QVariant>
 
@@ -363,6 +364,7 @@ void fillDemoDictionaries(Connection &c)
                      s(ci.py), s(ci.wb), ci.nationalCode ? QVariant(s(ci.nationalCode)) : QVariant(),
                      s(ci.settlement), QStringLiteral("0"), QStringLiteral("20200101")});
     }
+    applyDemoInputCodes(c);
 }
 
 } // namespace db::demo

@@ -6,6 +6,8 @@
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoEntry.h"
+#include "database/demo/DemoInputCodes.h"
+#include "database/demo/DemoReportCentre.h"
 #include "database/demo/DemoTemplates.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
@@ -449,6 +451,8 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoPrescriptions(c);
         fillDemoTemplates(c);
         fillDemoPharmacy(c);
+        fillDemoReportCentre(c);
+        applyDemoInputCodes(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction())

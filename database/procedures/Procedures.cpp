@@ -15,6 +15,8 @@ void registerAllProcedures()
     registerExtractionProcedures();
     registerExecutionProcedures();
     registerReturnProcedures();
+    registerDictionaryProcedures();
+    registerReportCentreProcedures();
 }
 
 } // namespace db

@@ -21,4 +21,6 @@ void registerPrescriptionProcedures();
 void registerExtractionProcedures();
 void registerExecutionProcedures();
 void registerReturnProcedures();
+void registerDictionaryProcedures();
+void registerReportCentreProcedures();
 } // namespace db

@@ -403,15 +403,11 @@ TEST_P(MenuRights, IntegratedReportEntryFollowsTheGrantedReports)
 {
     userWithRights(91, QStringLiteral("91"), {QStringLiteral("BQ_Q_CWCX")});
     showMain(QStringLiteral("91"));
-    EXPECT_EQ(reportMenu(), nullptr); // the report tables are not installed
+    EXPECT_EQ(reportMenu(), nullptr); // no integrated reports
     main.reset();
 
-    for (const char *ddl : {"CREATE TABLE IF NOT EXISTS BB_MBLX00 (MBLX00 VARCHAR(10), MBMC00 VARCHAR(40))",
-                            "CREATE TABLE IF NOT EXISTS BB_FR3BB0 (BBID00 NUMERIC(10), ZT0000 VARCHAR(1), "
-                            "MBLX00 VARCHAR(10), BBMC00 VARCHAR(60))"})
-        conn().execRaw(QLatin1String(ddl));
-    db::execSql(conn(), QStringLiteral("INSERT INTO BB_MBLX00 VALUES ('1', '病区')"));
-    db::execSql(conn(), QStringLiteral("INSERT INTO BB_FR3BB0 VALUES (5, '0', '1', '病区日报')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO BB_MBLX00 (MBLX00, MBMC00) VALUES (1, '病区')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO BB_FR3BB0 (BBID00, ZT0000, MBLX00, BBNAME) VALUES (5, '0', 1, '病区日报')"));
     db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC) "
                                        "VALUES ('0', '0@5', 'BB5', '病区日报')"));
     conn().commit();

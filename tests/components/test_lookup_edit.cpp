@@ -108,26 +108,26 @@ TEST_P(LookupEdit, TypedInitialsNarrowThePopupAndEnterTakesTheOneRow)
 
 TEST_P(LookupEdit, ManyRowsArePickedWithTheArrowsOrCtrlAndTheRowNumber)
 {
-    openWith('d');
+    openWith('y');
     QTest::keyClick(popupInput(), 's');
-    // 党参 (DS) and 地塞米松磷酸钠注射液 (DSMSLSNZSY), sorted by the initials.
+    // 盐酸氨溴索注射液 (YSAXSZSY) and 叶酸片 (YSP), sorted by the initials.
     ASSERT_EQ(popup()->rows()->rowCount(), 2);
-    EXPECT_EQ(popup()->rows()->text(0, 0), QStringLiteral("党参"));
+    EXPECT_EQ(popup()->rows()->text(0, 0), QStringLiteral("盐酸氨溴索注射液"));
     QTest::keyClick(popupInput(), Qt::Key_Down);
     QTest::keyClick(popupInput(), Qt::Key_Return);
-    EXPECT_EQ(edit->ResultValues.value(0), QStringLiteral("地塞米松磷酸钠注射液"));
-    EXPECT_EQ(edit->ResultValues.value(5), QStringLiteral("1008"));
+    EXPECT_EQ(edit->ResultValues.value(0), QStringLiteral("叶酸片"));
+    EXPECT_EQ(edit->ResultValues.value(5), QStringLiteral("1020"));
 
     // Ctrl and a number beyond the list does nothing; within it, takes that row.
     QApplication::processEvents();
     edit->setFocus(Qt::TabFocusReason); // selects the chosen name: typing replaces it
-    openWith('d');
+    openWith('y');
     QTest::keyClick(popupInput(), 's');
     QTest::keyClick(popupInput(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_TRUE(popup()->isVisible());
     QTest::keyClick(popupInput(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_FALSE(popup()->isVisible());
-    EXPECT_EQ(edit->ResultValues.value(0), QStringLiteral("党参"));
+    EXPECT_EQ(edit->ResultValues.value(0), QStringLiteral("盐酸氨溴索注射液"));
 }
 
 TEST_P(LookupEdit, EnterOnAnEmptyListTakesAnEmptyRow)
@@ -279,10 +279,10 @@ TEST_P(LookupEdit, FilterValuesAreBoundParameters)
     o.FilterParams.insert(QStringLiteral("LBBH00"), QStringLiteral("2"));
     edit->setInputFieldIndex(svPYM);
     openWith('d');
-    QTest::keyClick(popupInput(), 's');
-    // Only the herb 党参, not 地塞米松 (western).
-    ASSERT_EQ(popup()->rows()->rowCount(), 1);
+    // Only the herbs 党参 (DC) and 当归 (DG), not 地塞米松 or 地西泮 (western).
+    ASSERT_EQ(popup()->rows()->rowCount(), 2);
     EXPECT_EQ(popup()->rows()->text(0, 0), QStringLiteral("党参"));
+    EXPECT_EQ(popup()->rows()->text(1, 0), QStringLiteral("当归"));
     QTest::keyClick(popupInput(), Qt::Key_Escape);
 }
 
