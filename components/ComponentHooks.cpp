@@ -4,9 +4,11 @@
 #include "components/TFrm_Tpl_Preview.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
+#include "components/UnitBB_FORM.h"
 
 #include "app/BaseForms.h"
 #include "app/MenuRights.h"
+#include "app/ScreenRegistry.h"
 
 namespace ward {
 
@@ -39,6 +41,8 @@ void installComponentHooks()
     });
     // The report-template menu previews its templates here.
     setTemplatePreviewHook([](int templateId) { PreviewPrintTemplate(templateId); });
+    // The integrated report centre, opened by its menu entry.
+    registerScreen<TFrmBB_FORM>(QStringLiteral("TFrmBB_FORM"));
 }
 
 } // namespace ward

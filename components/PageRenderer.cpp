@@ -133,14 +133,27 @@ bool printToPdf(const PageDocument &doc, const QString &path)
     return printDocument(doc, printer);
 }
 
-int previewDocument(const PageDocument &doc, QWidget *parent)
+namespace {
+
+int showInPreview(const PageDocument &doc, const SheetDocument *exportSheet, QWidget *parent)
 {
     // Every printed page of the program is looked at in the one preview window.
     TFrm_Tpl_Preview preview(parent);
     preview.setObjectName(QStringLiteral("PageDocumentPreview"));
+    if (exportSheet)
+        preview.setExportSheet(*exportSheet);
     preview.setDocument(doc);
     preview.GotoPreviewPage(1);
     return execDialog(preview);
+}
+
+} // namespace
+
+int previewDocument(const PageDocument &doc, QWidget *parent) { return showInPreview(doc, nullptr, parent); }
+
+int previewDocument(const PageDocument &doc, const SheetDocument &exportSheet, QWidget *parent)
+{
+    return showInPreview(doc, &exportSheet, parent);
 }
 
 } // namespace ward

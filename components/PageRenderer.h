@@ -1,5 +1,6 @@
 #pragma once
 #include "components/PageModel.h"
+#include "components/SheetDocument.h"
 
 #include <QString>
 
@@ -32,5 +33,7 @@ bool printToPdf(const PageDocument &doc, const QString &path);
 // "打印预览", objectName "PageDocumentPreview"), from which the user prints. Returns the dialog's
 // result.
 int previewDocument(const PageDocument &doc, QWidget *parent = nullptr);
+// The same, offering `exportSheet` as the pages' spreadsheet form ("结果导出").
+int previewDocument(const PageDocument &doc, const SheetDocument &exportSheet, QWidget *parent = nullptr);
 
 } // namespace ward

@@ -216,6 +216,12 @@ void TFrm_Tpl_Preview::setExportOffered(bool offered)
     m_drawer.keepExport = offered;
 }
 
+void TFrm_Tpl_Preview::setExportSheet(const SheetDocument &sheet)
+{
+    m_exportSheet = sheet;
+    m_exportAction->setVisible(true);
+}
+
 bool TFrm_Tpl_Preview::exportOffered() const { return m_exportAction->isVisible(); }
 
 void TFrm_Tpl_Preview::BeginTemplateDoc()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QListWidget;
@@ -86,7 +87,9 @@ public:
     void setExportOffered(bool offered);
     bool exportOffered() const;
     // The page's titles, headings and rows as a spreadsheet file.
-    SheetDocument exportSheet() const { return m_drawer.exportSheet(); }
+    SheetDocument exportSheet() const { return m_exportSheet ? *m_exportSheet : m_drawer.exportSheet(); }
+    // A page model shown with its own spreadsheet form: offered by "结果导出".
+    void setExportSheet(const SheetDocument &sheet);
 
     // The printer the print commands use (set up by "打印机").
     QPrinter &printer() { return *m_printer; }
@@ -109,6 +112,7 @@ private:
     bool AskPrintPageRange(int &first, int &last);
 
     QAction *m_exportAction = nullptr;
+    std::optional<SheetDocument> m_exportSheet;
     std::unique_ptr<TPrintTemplate> m_template;
     TplPageDrawer m_drawer;
     std::unique_ptr<QPrinter> m_printer;

@@ -129,7 +129,7 @@ void TFrmBQ_AddYzxm::EdtZlxmjcExit()
     try {
         p.execProc();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(windowTitle(), StripOraPrefixes(e.text()), e.text());
+        ShowErrorDetail(windowTitle(), StripOraPrefixes(e.text()).trimmed(), e.text());
         return;
     }
     EdtPYM->setText(p.paramText(QStringLiteral("P_PY")).trimmed());
@@ -166,7 +166,7 @@ void TFrmBQ_AddYzxm::BtnConfirmClick()
         // The procedure commits its own work; the dialog issues no commit.
         p.execProc();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(windowTitle(), StripOraPrefixes(e.text()), e.text());
+        ShowErrorDetail(windowTitle(), StripOraPrefixes(e.text()).trimmed(), e.text());
         return;
     }
     ShowInfo(QStringLiteral("增加成功！"));

@@ -20,6 +20,7 @@ const char kGeneralPinyinTable[] = "luna_pinyin.dict.yaml";
 struct Reading {
     QString code;
     double weight = -1;
+    bool tied = false; // another reading is as frequent
 };
 
 struct Tables {
@@ -27,8 +28,9 @@ struct Tables {
     // frequent reading; the simplified-Chinese table's words come first.
     QHash<QString, Reading> words;
     int longestWord = 1;
-    // Single characters: their usual reading by the general table (its
-    // shares of the readings), else by the simplified-Chinese table's counts.
+    // Single characters: their usual reading by the simplified-Chinese
+    // table's counts; where two readings count the same, or the character is
+    // missing there, by the general table's shares of the readings.
     QHash<QString, Reading> generalChars;
     QHash<QString, Reading> simplifiedChars;
     // Characters of the wubi table, their most frequent full code.
@@ -82,7 +84,9 @@ void keepHeaviest(QHash<QString, Reading> &map, const QString &text, const QStri
 {
     Reading &r = map[text];
     if (weight > r.weight)
-        r = {code, weight};
+        r = {code, weight, false};
+    else if (weight == r.weight && code != r.code)
+        r.tied = true;
 }
 
 Tables loadTables()
@@ -105,8 +109,7 @@ Tables loadTables()
     if (!simplifiedRead)
         return t;
     // The general table is optional: its words add to the simplified
-    // table's, and its shares of a character's readings decide alone-standing
-    // characters better than counts of everyday text ("术" in herb names).
+    // table's, and its shares of a character's readings settle ties.
     QHash<QString, Reading> generalWords;
     QString ignored;
     if (readDictionary(
@@ -206,13 +209,14 @@ QString pinyinInitials(const QString &text)
             continue;
         const QString c = text.mid(i, charLength(text, i));
         const Reading *reading = nullptr;
-        // The general table's shares, where it gives any.
-        if (const auto it = t.generalChars.constFind(c); it != t.generalChars.constEnd() && it->weight > 0)
-            reading = &*it;
-        else if (const auto it2 = t.simplifiedChars.constFind(c); it2 != t.simplifiedChars.constEnd())
-            reading = &*it2;
-        else if (it != t.generalChars.constEnd())
-            reading = &*it;
+        const auto simplified = t.simplifiedChars.constFind(c);
+        const auto general = t.generalChars.constFind(c);
+        const bool hasSimplified = simplified != t.simplifiedChars.constEnd();
+        const bool hasGeneral = general != t.generalChars.constEnd() && general->weight > 0;
+        if (hasSimplified && !(simplified->tied && hasGeneral))
+            reading = &*simplified;
+        else if (general != t.generalChars.constEnd())
+            reading = &*general;
         if (reading)
             out += initialsOfReading(reading->code);
         i += int(c.size());

@@ -26,10 +26,12 @@ const Case kCases[] = {
     // 重 reads zhong alone, chong in the word 重组.
     {"重组人胰岛素注射液", "CZRYDSZSY", "TXWEQGITI"},
     {"病重", "BZ", "UT"},
-    // 术 in a herb's name reads zhu, in surgery shu.
-    {"白术", "BZ", "RS"},
+    // 术 alone reads shu, as in the names of procedures.
+    {"导尿术", "DNS", "NNS"},
     {"术后镇痛", "SHZT", "SRQU"},
     {"长春新碱注射液", "CCXJZSY", "TDUDITI"},
+    // 尾 reads wei and yi equally often in everyday text: the general
+    // table's shares decide.
     {"急性阑尾炎", "JXLWY", "QNUNO"},
     {"长春西汀注射液", "CCXTZSY", "TDSIITI"},
     {"", "", ""},
