@@ -167,25 +167,24 @@ db::Connection *reportConnection()
     return &frmDB()->DBReport();
 }
 
-bool runReportSql(const QString &sql, const QList<QPair<QString, QVariant>> &binds, TQueryTableModel &rows)
+ReportSqlResult loadReportSql(const QString &sql, const QVariantMap &binds, TQueryTableModel &rows, QString *error)
 {
     QString reason;
     if (!isSingleSelect(sql, &reason)) {
-        ShowErrorDetail(QStringLiteral("提示"), reason, sql);
-        return false;
+        if (error)
+            *error = reason;
+        return ReportSqlResult::NotOneSelect;
     }
     db::Connection *c = reportConnection();
     if (!c)
-        return false;
-    QVariantMap map;
-    for (const auto &b : binds)
-        map.insert(b.first, b.second);
-    bool ok = true;
+        return ReportSqlResult::NoConnection;
+    ReportSqlResult result = ReportSqlResult::Loaded;
     try {
-        rows.loadSql(*c, sql, map);
+        rows.loadSql(*c, sql, binds);
     } catch (const db::DbError &e) {
-        HandleDBError(QStringLiteral("提示"), e.text(), sql);
-        ok = false;
+        if (error)
+            *error = e.text();
+        result = ReportSqlResult::Failed;
     }
     // Whatever the statement began ends here, on its own connection only.
     if (c->inTransaction()) {
@@ -194,7 +193,28 @@ bool runReportSql(const QString &sql, const QList<QPair<QString, QVariant>> &bin
         } catch (const db::DbError &) {
         }
     }
-    return ok;
+    return result;
+}
+
+bool runReportSql(const QString &sql, const QList<QPair<QString, QVariant>> &binds, TQueryTableModel &rows)
+{
+    QVariantMap map;
+    for (const auto &b : binds)
+        map.insert(b.first, b.second);
+    QString error;
+    switch (loadReportSql(sql, map, rows, &error)) {
+    case ReportSqlResult::Loaded:
+        return true;
+    case ReportSqlResult::NotOneSelect:
+        ShowErrorDetail(QStringLiteral("提示"), error, sql);
+        return false;
+    case ReportSqlResult::NoConnection:
+        return false;
+    case ReportSqlResult::Failed:
+        HandleDBError(QStringLiteral("提示"), error, sql);
+        return false;
+    }
+    return false;
 }
 
 QString safeTemplateFileName(const QString &name, int reportId)

@@ -120,8 +120,12 @@ bool isSingleSelect(const QString &sql, QString *reason = nullptr);
 // when it cannot be opened.
 db::Connection *reportConnection();
 // Runs report SQL with its bound values on the report connection into
-// `rows`, then ends the connection's transaction. False, after showing the
-// error, when the SQL is refused or fails.
+// `rows`, then ends the connection's transaction; says nothing but a
+// connection that cannot be opened, and leaves the reason of any other
+// failure in *error for the caller to show.
+enum class ReportSqlResult { Loaded, NotOneSelect, NoConnection, Failed };
+ReportSqlResult loadReportSql(const QString &sql, const QVariantMap &binds, TQueryTableModel &rows, QString *error);
+// The same, showing the error; false when the SQL is refused or fails.
 bool runReportSql(const QString &sql, const QList<QPair<QString, QVariant>> &binds, TQueryTableModel &rows);
 
 // Writes the template into the cache folder under a safe file name made of

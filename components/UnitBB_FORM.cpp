@@ -667,33 +667,19 @@ bool TFrmBB_FORM::btnOKClick()
     const QString bound = BindMarkers(sql, values, &binds);
     m_lastSql = bound;
     m_lastBinds = binds;
-    QString reason;
-    if (!isSingleSelect(bound, &reason)) {
-        ShowErrorDetail(QStringLiteral("sql语句出错"), sql, reason);
+    QString error;
+    switch (loadReportSql(bound, binds, m_main, &error)) {
+    case ReportSqlResult::Loaded:
+        break;
+    case ReportSqlResult::NoConnection:
+        return false;
+    case ReportSqlResult::NotOneSelect:
+    case ReportSqlResult::Failed:
+        ShowErrorDetail(QStringLiteral("sql语句出错"), sql, error);
         return false;
     }
-    db::Connection *rc = reportConnection();
-    if (!rc)
-        return false;
-    bool ok = true;
-    try {
-        m_main.loadSql(*rc, bound, binds);
-    } catch (const db::DbError &e) {
-        ShowErrorDetail(QStringLiteral("sql语句出错"), sql, e.text());
-        ok = false;
-    }
-    // The read ends here, on the report connection only.
-    if (rc->inTransaction()) {
-        try {
-            rc->rollback();
-        } catch (const db::DbError &) {
-        }
-    }
-    if (!ok)
-        return false;
     buildTitleData();
     ReportDesign design;
-    QString error;
     if (!ReportDesign::parse(m_design, &design, &error)) {
         ShowErrorDetail(kCaption, error);
         return false;
