@@ -6,6 +6,7 @@
 #include "database/StoredProc.h"
 #include "orders/OrderEntryRules.h"
 #include "orders/OrderPendingOrders.h"
+#include "orders/OrderSaveCalls.h"
 
 namespace ward {
 
@@ -23,13 +24,6 @@ EditRefusal refuseCell(const char *message, int row, int column)
 
 bool positive(const QString &text) { return DecimalInRange(text, kMaxQuantity); }
 
-// A failing call: everything of the save rolled back, the error shown.
-bool failed(const QString &caption, const db::DbError &e)
-{
-    const QString rollbackError = RollBackAfterFailure();
-    ShowErrorDetail(caption, e.text(), rollbackError);
-    return false;
-}
 
 } // namespace
 
@@ -126,30 +120,15 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
             run(p);
         }
     } catch (const db::DbError &err) {
-        return failed(u("调用删除药品存储过程出错"), err);
+        return SaveCallFailed(u("调用删除药品存储过程出错"), err);
     }
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZ00"));
-        p.setParam(QStringLiteral("P_MODE00"), 1)
-            .setParam(QStringLiteral("P_YZID00"), order)
-            .setParam(QStringLiteral("P_CLBZ00"), e.term)
-            .setParam(QStringLiteral("P_PXSJ00"), e.sortTime)
-            .setParam(QStringLiteral("P_KZYS00"), e.doctor)
-            .setParam(QStringLiteral("P_LRRXM0"), userName)
-            .setParam(QStringLiteral("P_QYRQ00"), e.startDate)
-            .setParam(QStringLiteral("P_QYSJ00"), e.startTime)
-            .setParam(QStringLiteral("P_ZQS000"), e.days)
-            .setParam(QStringLiteral("P_YPLBBH"), e.category)
-            .setParam(QStringLiteral("P_ZQCYTS"), e.doses)
-            .setParam(QStringLiteral("P_JYCS00"), e.decoctions)
-            .setParam(QStringLiteral("P_PCID00"), e.frequency)
-            .setParam(QStringLiteral("P_YFID00"), e.usage)
-            .setParam(QStringLiteral("P_YYZF00"), e.instruction.trimmed())
-            .setParam(QStringLiteral("P_BZID00"), e.disease)
-            .setParam(QStringLiteral("P_BZ0000"), e.remark);
+        p.setParam(QStringLiteral("P_MODE00"), 1).setParam(QStringLiteral("P_YZID00"), order);
+        SetDrugOrderParams(p, e, userName);
         run(p);
     } catch (const db::DbError &err) {
-        return failed(u("调用药品医嘱存储过程出错"), err);
+        return SaveCallFailed(u("调用药品医嘱存储过程出错"), err);
     }
     try {
         for (const t_YPYZRecord &l : e.lines) {
@@ -157,26 +136,12 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
             const bool saved = l.YZMXID > 0;
             p.setParam(QStringLiteral("P_MODE00"), saved ? 1 : 0)
                 .setParam(QStringLiteral("P_YZID00"), order)
-                .setParam(QStringLiteral("P_YZMXID"), saved ? QVariant(qint64(l.YZMXID)) : QVariant())
-                .setParam(QStringLiteral("P_YPNM00"), qint64(l.YPNM00))
-                .setParam(QStringLiteral("P_YPMC00"), l.YPMC00)
-                .setParam(QStringLiteral("P_SFDZGG"), l.SFDZGG)
-                .setParam(QStringLiteral("P_PSID00"), l.PSID00)
-                .setParam(QStringLiteral("P_MCSL00"), l.MCSL00)
-                .setParam(QStringLiteral("P_LYL000"), l.LYL000)
-                .setParam(QStringLiteral("P_XMYFMC"), l.XMYFMC)
-                .setParam(QStringLiteral("P_TQFS00"), l.TQFS00)
-                .setParam(QStringLiteral("P_YZCLLB"), l.YZCLLB)
-                .setParam(QStringLiteral("P_BZ0000"), l.BZ0000)
-                .setParam(QStringLiteral("P_YPLBBH"), e.category)
-                .setParam(QStringLiteral("P_CLBZ00"), e.term)
-                .setParam(QStringLiteral("P_ZQS000"), e.days)
-                .setParam(QStringLiteral("P_ZQCYTS"), e.category == QLatin1String("2") ? e.doses : 1)
-                .setParam(QStringLiteral("P_PCID00"), e.frequency);
+                .setParam(QStringLiteral("P_YZMXID"), saved ? QVariant(qint64(l.YZMXID)) : QVariant());
+            SetDrugLineParams(p, l, e);
             run(p);
         }
     } catch (const db::DbError &err) {
-        return failed(u("调用药品医嘱明细存储过程出错"), err);
+        return SaveCallFailed(u("调用药品医嘱明细存储过程出错"), err);
     }
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YPFJFY"));
@@ -184,7 +149,7 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
         run(p);
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &err) {
-        return failed(QString(), err);
+        return SaveCallFailed(QString(), err);
     }
     return true;
 }
@@ -193,26 +158,11 @@ bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QSt
 {
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YJYZ00"));
-        p.setParam(QStringLiteral("P_ZYID00"), qint64(e.stayId))
-            .setParam(QStringLiteral("P_MODE00"), 1)
-            .setParam(QStringLiteral("P_YZMXID"), qint64(e.lineId))
-            .setParam(QStringLiteral("P_CLBZ00"), e.term)
-            .setParam(QStringLiteral("P_PXSJ00"), e.sortTime)
-            .setParam(QStringLiteral("P_ZLXMID"), qint64(e.item))
-            .setParam(QStringLiteral("P_ZXKS00"), e.department)
-            .setParam(QStringLiteral("P_KZYS00"), e.doctor)
-            .setParam(QStringLiteral("P_LRRXM0"), userName)
-            .setParam(QStringLiteral("P_QYRQ00"), e.startDate)
-            .setParam(QStringLiteral("P_QYSJ00"), e.startTime)
-            .setParam(QStringLiteral("P_TS0000"), e.days)
-            .setParam(QStringLiteral("P_PCID00"), e.frequency)
-            .setParam(QStringLiteral("P_MCSL00"), e.quantity)
-            .setParam(QStringLiteral("P_TQFS00"), e.fetchMode)
-            .setParam(QStringLiteral("P_YZCLLB"), e.kind)
-            .setParam(QStringLiteral("P_BZ0000"), e.remark);
+        p.setParam(QStringLiteral("P_MODE00"), 1).setParam(QStringLiteral("P_YZMXID"), qint64(e.lineId));
+        SetNonDrugOrderParams(p, e, userName);
         p.execProc();
     } catch (const db::DbError &err) {
-        return failed(u("调用非药品存储过程出错"), err);
+        return SaveCallFailed(u("调用非药品存储过程出错"), err);
     }
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YJFJFY"));
@@ -220,7 +170,7 @@ bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QSt
         p.execProc();
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &err) {
-        return failed(QString(), err);
+        return SaveCallFailed(QString(), err);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // an edited drug order (header and each line) and of an edited non-drug
 // order, the handling kinds a line of the edit grid offers, and the saves
 // that write an edit through the order procedures in one transaction.
+#include "orders/OrderSaveCalls.h"
 #include "orders/UnitBQ_YZPublic.h"
 
 #include <QList>
@@ -73,21 +74,8 @@ QList<std::pair<QString, QString>> EditLineKinds(int row, bool shortTerm, const 
 
 // An edited drug order as it is saved: the loaded values, replaced by what
 // the panel holds or a look-up chose.
-struct DrugEditSave {
+struct DrugEditSave : DrugOrderValues {
     double orderId = 0;
-    QString term;        // "0"/"1"
-    QString sortTime;    // as loaded
-    int doctor = 0;
-    QString startDate, startTime;
-    int days = 1;
-    QString category;    // YPLBBH
-    int doses = 1;       // P_ZQCYTS
-    int decoctions = 0;  // P_JYCS00
-    int frequency = 0;
-    QString usage;       // YFID00, "0" for none
-    QString instruction;
-    int disease = 0;
-    QString remark;
     QList<t_YPYZRecord> lines; // in grid order; YZMXID above 0 = saved before
     QList<double> removedLineIds;
 };
@@ -98,21 +86,8 @@ struct DrugEditSave {
 bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &edit, const QString &userName,
                        const std::function<void(db::StoredProc &)> &beforeCall = {});
 
-struct NonDrugEditSave {
+struct NonDrugEditSave : NonDrugOrderValues {
     double lineId = 0; // YZMXID
-    double stayId = 0;
-    QString term;
-    QString sortTime;
-    double item = 0;
-    int department = 0;
-    int doctor = 0;
-    QString startDate, startTime;
-    int days = 0;
-    int frequency = 0;
-    double quantity = 1;
-    QString fetchMode; // TQFS00 of the handling kind
-    QString kind;      // YZCLLB
-    QString remark;
 };
 bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &edit, const QString &userName);
 

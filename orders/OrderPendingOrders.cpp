@@ -5,6 +5,7 @@
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
+#include "orders/OrderSaveCalls.h"
 #include "orders/TOrderGridModel.h"
 
 #include <QItemSelectionModel>
@@ -155,35 +156,16 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             beforeCall(sp);
         sp.execProc();
     };
-    // A failing call: everything goes back, the caller says what failed.
-    auto failed = [](const QString &caption, const db::DbError &e) {
-        const QString rollbackError = RollBackAfterFailure();
-        ShowErrorDetail(caption, e.text(), rollbackError);
-        return false;
-    };
     try {
         for (int g = 0; g < PendingDrugOrderCount && g < PendingDrugOrders.size(); ++g) {
             const t_GroupYPXXRecord &group = PendingDrugOrders.at(g);
+            const DrugOrderValues values = DrugOrderValuesOf(group);
             db::StoredProc header(c, QStringLiteral("SP_BQ_YPYZ00"));
             header.setParam(QStringLiteral("P_MODE00"), 0)
                 .setParam(QStringLiteral("P_ZYID00"), qint64(group.ZYID00))
                 .setParam(QStringLiteral("P_YEXM00"), group.YEXM00)
-                .setParam(QStringLiteral("P_YPLBBH"), group.YPLBBH)
-                .setParam(QStringLiteral("P_DMBZ00"), group.DMBZ00)
-                .setParam(QStringLiteral("P_CLBZ00"), group.CLBZ00)
-                .setParam(QStringLiteral("P_PXSJ00"), group.PXSJ00)
-                .setParam(QStringLiteral("P_KZYS00"), group.KZYS00)
-                .setParam(QStringLiteral("P_LRRXM0"), userName)
-                .setParam(QStringLiteral("P_QYRQ00"), group.QYRQ00)
-                .setParam(QStringLiteral("P_QYSJ00"), group.QYSJ00)
-                .setParam(QStringLiteral("P_ZQS000"), group.ZQS000)
-                .setParam(QStringLiteral("P_ZQCYTS"), group.ZQCYTS)
-                .setParam(QStringLiteral("P_JYCS00"), group.JYCS00)
-                .setParam(QStringLiteral("P_PCID00"), group.PCID00)
-                .setParam(QStringLiteral("P_YFID00"), group.YFID00)
-                .setParam(QStringLiteral("P_YYZF00"), group.YYZF00)
-                .setParam(QStringLiteral("P_BZID00"), group.BZID00)
-                .setParam(QStringLiteral("P_BZ0000"), group.BZ0000);
+                .setParam(QStringLiteral("P_DMBZ00"), group.DMBZ00);
+            SetDrugOrderParams(header, values, userName);
             try {
                 run(header);
             } catch (const db::DbError &e) {
@@ -201,27 +183,12 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             const qint64 groupId = qint64(header.paramNumber(QStringLiteral("P_YZID00")));
             for (const t_YPYZRecord &line : group.Lines) {
                 db::StoredProc detail(c, QStringLiteral("SP_BQ_YPYZMX"));
-                detail.setParam(QStringLiteral("P_MODE00"), 0)
-                    .setParam(QStringLiteral("P_YZID00"), groupId)
-                    .setParam(QStringLiteral("P_YPNM00"), qint64(line.YPNM00))
-                    .setParam(QStringLiteral("P_YPMC00"), line.YPMC00)
-                    .setParam(QStringLiteral("P_SFDZGG"), line.SFDZGG)
-                    .setParam(QStringLiteral("P_PSID00"), line.PSID00)
-                    .setParam(QStringLiteral("P_MCSL00"), line.MCSL00)
-                    .setParam(QStringLiteral("P_LYL000"), line.LYL000)
-                    .setParam(QStringLiteral("P_XMYFMC"), line.XMYFMC)
-                    .setParam(QStringLiteral("P_TQFS00"), line.TQFS00)
-                    .setParam(QStringLiteral("P_YZCLLB"), line.YZCLLB)
-                    .setParam(QStringLiteral("P_BZ0000"), line.BZ0000)
-                    .setParam(QStringLiteral("P_ZQCYTS"), group.ZQCYTS)
-                    .setParam(QStringLiteral("P_PCID00"), group.PCID00)
-                    .setParam(QStringLiteral("P_YPLBBH"), group.YPLBBH)
-                    .setParam(QStringLiteral("P_CLBZ00"), group.CLBZ00)
-                    .setParam(QStringLiteral("P_ZQS000"), group.ZQS000);
+                detail.setParam(QStringLiteral("P_MODE00"), 0).setParam(QStringLiteral("P_YZID00"), groupId);
+                SetDrugLineParams(detail, line, values);
                 try {
                     run(detail);
                 } catch (const db::DbError &e) {
-                    return failed(u("调用药品医嘱明细存储过程出错"), e);
+                    return SaveCallFailed(u("调用药品医嘱明细存储过程出错"), e);
                 }
             }
             db::StoredProc fees(c, QStringLiteral("SP_BQ_YPFJFY"));
@@ -229,33 +196,18 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             try {
                 run(fees);
             } catch (const db::DbError &e) {
-                return failed(QString(), e);
+                return SaveCallFailed(QString(), e);
             }
         }
         for (int i = 0; i < PendingNonDrugOrderCount && i < PendingNonDrugOrders.size(); ++i) {
             const t_FYPXXRecord &order = PendingNonDrugOrders.at(i);
             db::StoredProc item(c, QStringLiteral("SP_BQ_YJYZ00"));
-            item.setParam(QStringLiteral("P_MODE00"), 0)
-                .setParam(QStringLiteral("P_ZYID00"), qint64(order.ZYID00))
-                .setParam(QStringLiteral("P_YEXM00"), order.YEXM00)
-                .setParam(QStringLiteral("P_CLBZ00"), order.CLBZ00)
-                .setParam(QStringLiteral("P_PXSJ00"), order.PXSJ00)
-                .setParam(QStringLiteral("P_ZLXMID"), qint64(order.ZLXMID))
-                .setParam(QStringLiteral("P_ZXKS00"), order.ZXKS00)
-                .setParam(QStringLiteral("P_KZYS00"), order.KZYS00)
-                .setParam(QStringLiteral("P_LRRXM0"), userName)
-                .setParam(QStringLiteral("P_QYRQ00"), order.QYRQ00)
-                .setParam(QStringLiteral("P_QYSJ00"), order.QYSJ00)
-                .setParam(QStringLiteral("P_TS0000"), order.TS0000)
-                .setParam(QStringLiteral("P_PCID00"), order.PCID00)
-                .setParam(QStringLiteral("P_MCSL00"), order.MCSL00)
-                .setParam(QStringLiteral("P_TQFS00"), order.TQFS00)
-                .setParam(QStringLiteral("P_YZCLLB"), order.YZCLLB)
-                .setParam(QStringLiteral("P_BZ0000"), order.BZ0000);
+            item.setParam(QStringLiteral("P_MODE00"), 0).setParam(QStringLiteral("P_YEXM00"), order.YEXM00);
+            SetNonDrugOrderParams(item, NonDrugOrderValuesOf(order), userName);
             try {
                 run(item);
             } catch (const db::DbError &e) {
-                return failed(u("调用非药品医嘱存储过程出错"), e);
+                return SaveCallFailed(u("调用非药品医嘱存储过程出错"), e);
             }
             const qint64 id = qint64(item.paramNumber(QStringLiteral("P_YZMXID")));
             db::StoredProc fees(c, QStringLiteral("SP_BQ_YJFJFY"));
@@ -263,7 +215,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             try {
                 run(fees);
             } catch (const db::DbError &e) {
-                return failed(QString(), e);
+                return SaveCallFailed(QString(), e);
             }
         }
         ExecSQLText(QStringLiteral("Commit"));
@@ -271,7 +223,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
     } catch (const db::DbError &e) {
         // The commit itself, or the connection: nothing stays half-saved,
         // and the failure is said (never a silent loss of the orders).
-        return failed(QString(), e);
+        return SaveCallFailed(QString(), e);
     }
 }
 
