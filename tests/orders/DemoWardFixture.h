@@ -6,6 +6,7 @@
 
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
+#include "components/TInputEditBDE.h"
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
@@ -18,6 +19,29 @@
 #include <stdexcept>
 
 namespace ordertest {
+
+// One row of a dictionary (`sql` with the parameter :k) as a look-up
+// leaves it in ResultValues: texts as stored, numbers in their shortest form.
+inline QStringList LookupRow(db::Connection &c, const QString &sql, const QVariant &key)
+{
+    db::Query q(c, sql);
+    q.bind(QStringLiteral("k"), key).exec();
+    QStringList values;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.typeId() == QMetaType::QString || v.isNull() ? v.toString() : QString::number(v.toDouble(), 'g', 15));
+        }
+    }
+    return values;
+}
+
+// A row chosen in a look-up, as when the user leaves it.
+inline void ChooseRow(ward::TInputEditBDE *edit, const QStringList &values)
+{
+    edit->setText(values.value(0));
+    edit->ResultValues = values;
+}
 
 constexpr int kFirstWard = 201;
 inline const char *const kNurse = "1012"; // HS011, a nurse of the first ward

@@ -75,25 +75,8 @@ protected:
     qint64 stay() const { return qint64(screen->CurrentPatient()->ZYID00); }
     TOrderGridModel &grid() const { return *screen->BrowseModel(); }
 
-    QStringList row(const QString &sql, const QVariant &key)
-    {
-        db::Query q(conn(), sql);
-        q.bind(QStringLiteral("k"), key).exec();
-        QStringList values;
-        if (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                values << (v.typeId() == QMetaType::QString || v.isNull() ? v.toString().trimmed()
-                                                                          : QString::number(v.toDouble(), 'g', 15));
-            }
-        }
-        return values;
-    }
-    static void choose(TInputEditBDE *edit, const QStringList &values)
-    {
-        edit->setText(values.value(0));
-        edit->ResultValues = values;
-    }
+    QStringList row(const QString &sql, const QVariant &key) { return ordertest::LookupRow(conn(), sql, key); }
+    static void choose(TInputEditBDE *edit, const QStringList &values) { ordertest::ChooseRow(edit, values); }
     // The herb typed into the drug field: the drug look-up comes over it,
     // the row is chosen and Enter ends the look-up.
     void pickHerb(int drug)

@@ -1,6 +1,7 @@
 // The main road of an order on the demo hospital, as a nurse of the first
 // ward does it on the order screen: drug groups and a non-drug order are
 // entered and saved in one transaction, and the new orders are checked.
+#include "DemoWardFixture.h"
 #include "app/ShellFixture.h"
 
 #include "app/WardParameters.h"
@@ -113,26 +114,8 @@ protected:
     qint64 stay() const { return qint64(screen->CurrentPatient()->ZYID00); }
 
     // One row of a dictionary as the look-up leaves it in ResultValues.
-    QStringList row(const QString &sql, const QVariant &key)
-    {
-        db::Query q(conn(), sql);
-        q.bind(QStringLiteral("k"), key).exec();
-        QStringList values;
-        if (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                values << (v.typeId() == QMetaType::QString || v.isNull() ? v.toString()
-                                                                          : QString::number(v.toDouble(), 'g', 15));
-            }
-        }
-        return values;
-    }
-    // A row chosen in a look-up, as when the user leaves it.
-    static void choose(TInputEditBDE *edit, const QStringList &values)
-    {
-        edit->setText(values.value(0));
-        edit->ResultValues = values;
-    }
+    QStringList row(const QString &sql, const QVariant &key) { return ordertest::LookupRow(conn(), sql, key); }
+    static void choose(TInputEditBDE *edit, const QStringList &values) { ordertest::ChooseRow(edit, values); }
     void pickDrug(int drug)
     {
         TOrderEntryPage &p = *screen->EntryPage();
