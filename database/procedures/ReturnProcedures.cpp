@@ -13,7 +13,6 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
 #include <QDateTime>
@@ -31,8 +30,11 @@ void spBqYzypty(ProcCall &call)
         call.refuse(u("退药的提取单号和医嘱号不能为空！"));
     const qint64 document = call.integer(QStringLiteral("PTQDJH0"));
     const qint64 order = call.integer(QStringLiteral("PYZID00"));
-    requireActiveStaff(call, QStringLiteral("PCZY000"));
-    const qint64 op = call.integer(QStringLiteral("PCZY000"));
+    // The operator only signs the return lines: a login that is no member
+    // of staff must not keep the drugs of an order it has just cancelled
+    // from going back.
+    const QVariant op = call.integer(QStringLiteral("PCZY000")) > 0 ? QVariant(call.integer(QStringLiteral("PCZY000")))
+                                                                     : QVariant();
 
     const QVariant state = selectValue(c, QStringLiteral("SELECT YZZT00 FROM BQ_YPYZ00 WHERE YZID00 = :id"),
                                        {{QStringLiteral("id"), order}});
@@ -66,7 +68,7 @@ void spBqYzypty(ProcCall &call)
                                "SRRQ00, SRSJ00, CZY000, YSGZH0) "
                                "SELECT :n, TQDJH0, ZYID00, YZID00, YZMXID, ZYH000, CH0000, BRXM00, DQKS00, BQBMBH, YFBMBH, "
                                "YPDLBH, YPNM00, YPMC00, YPGG00, -YPZSL0, QLDW00, LSDJ00, ZYTS00, CSL000, JLDW00, ZHL000, "
-                               "PCMC00, YPYFMC, SFKSLY, YZCLLB, '-', YPQLPC, '0', '0', '0', :d, :t, :op, YSGZH0 "
+                               "PCMC00, YPYFMC, SFKSLY, YZCLLB, '-', YPQLPC, '0', '0', '0', :d, :t, CAST(:op AS NUMERIC(10)), YSGZH0 "
                                "FROM YF_YZYPSQ WHERE YPQLPC = :l"),
                 {{QStringLiteral("n"), c.nextval(QStringLiteral("SQ_YF_YZYPSQ_YPQLPC"))},
                  {QStringLiteral("d"), date},

@@ -339,12 +339,12 @@ TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStops
 
     // Asked again, a document returns nothing twice; an order not cancelled
     // returns nothing at all.
-    const auto returnDrugs = [&](qint64 document, qint64 order) {
+    const auto returnDrugs = [&](qint64 document, qint64 order, qint64 op = CurrentUserId.toLongLong()) {
         try {
             db::StoredProc p(conn(), QStringLiteral("SP_BQ_YZYPTY"));
             p.setParam(QStringLiteral("PTQDJH0"), document)
                 .setParam(QStringLiteral("PYZID00"), order)
-                .setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong())
+                .setParam(QStringLiteral("PCZY000"), op)
                 .setParam(QStringLiteral("PYPQLPC"), QVariant())
                 .setParam(QStringLiteral("PZYID00"), QVariant())
                 .setParam(QStringLiteral("PSFBFTY"), QVariant());
@@ -358,6 +358,19 @@ TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStops
     EXPECT_EQ(returnLines(lineOf[1003]).size(), 1);
     EXPECT_TRUE(returnDrugs(2001, third).contains(QStringLiteral("未撤消，不能退药")));
     EXPECT_EQ(line(lineOf[2001]), QStringLiteral("Z1"));
+    // A login that is no member of staff still sends the drugs back; the
+    // return line is then signed by nobody.
+    const qint64 late = conn().nextval(QStringLiteral("SQ_YF_YZYPSQ_YPQLPC"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO YF_YZYPSQ (YPQLPC, TQDJH0, ZYID00, YZID00, BQBMBH, YFBMBH, YPNM00, "
+                                       "YPZSL0, LSDJ00, CXBZ00, QLZT00) VALUES (:pc, 1004, :z, :o, :w, 1, 7, 1, 1.2, 'Z', '1')"),
+                {{QStringLiteral("pc"), late}, {QStringLiteral("z"), stay()}, {QStringLiteral("o"), first},
+                 {QStringLiteral("w"), kFirstWard}});
+    conn().commit();
+    EXPECT_EQ(returnDrugs(1004, first, 0), QString());
+    EXPECT_EQ(line(late), QStringLiteral("+1"));
+    EXPECT_TRUE(db::selectValue(conn(), QStringLiteral("SELECT CZY000 FROM YF_YZYPSQ WHERE CXPCID = :pc"),
+                                {{QStringLiteral("pc"), late}})
+                    .isNull());
 }
 
 TEST_P(OrderStop, PauseAndResumeCommitThroughTheirProcedures)
