@@ -33,11 +33,11 @@ constexpr int kHuangqi = 1029; // 黄芪, usual dose 15 g, decocted with water
 constexpr int kDanggui = 1030; // 当归
 constexpr int kGancao = 1031;  // 甘草
 
-class HerbalEntry : public ordertest::DemoWardTest {
+class HerbalEntry : public ordertest::OrderScreenTest {
 protected:
     void SetUp() override
     {
-        DemoWardTest::SetUp();
+        OrderScreenTest::SetUp();
         if (IsSkipped())
             return;
         clearPending();
@@ -47,7 +47,7 @@ protected:
     {
         screen = nullptr;
         clearPending();
-        DemoWardTest::TearDown();
+        OrderScreenTest::TearDown();
     }
     static void clearPending()
     {
@@ -59,10 +59,7 @@ protected:
     // The order screen in entry mode on the herbal page, first patient.
     THerbalEntryPage &openHerbalPage()
     {
-        showMain(QString::fromLatin1(ordertest::kNurse));
-        screen = childScreen<TfrmBQ_YZLL>();
-        if (!screen)
-            throw std::runtime_error("the order screen did not open");
+        open();
         screen->ListViewBRXX->setCurrentRow(0);
         QApplication::processEvents();
         recorder->answer(QMessageBox::Yes); // a possible balance question
@@ -72,11 +69,9 @@ protected:
         screen->PageControlYZLR->setCurrentIndex(1);
         return *screen->EntryPage()->Herbal;
     }
-    qint64 stay() const { return qint64(screen->CurrentPatient()->ZYID00); }
     TOrderGridModel &grid() const { return *screen->BrowseModel(); }
 
     QStringList row(const QString &sql, const QVariant &key) { return ordertest::LookupRow(conn(), sql, key); }
-    static void choose(TInputEditBDE *edit, const QStringList &values) { ordertest::ChooseRow(edit, values); }
     // The herb typed into the drug field: the drug look-up comes over it,
     // the row is chosen and Enter ends the look-up.
     void pickHerb(int drug)
@@ -85,13 +80,13 @@ protected:
         THerbalEntryPage &h = *p.Herbal;
         QTest::keyClick(h.EditYPMCZ, Qt::Key_H);
         ASSERT_TRUE(p.IEditYPMC->isVisibleTo(screen)) << "the look-up covers the drug field";
-        choose(p.IEditYPMC, row("SELECT YPMC00, YPGG00, YPBM00, PYSM00, WBSM00, YPNM00 FROM BM_YD0000 WHERE YPNM00 = :k",
+        ordertest::ChooseRow(p.IEditYPMC, row("SELECT YPMC00, YPGG00, YPBM00, PYSM00, WBSM00, YPNM00 FROM BM_YD0000 WHERE YPNM00 = :k",
                                 drug));
         QTest::keyClick(p.IEditYPMC, Qt::Key_Return);
     }
     void pickDetailUsage(THerbalEntryPage &h, const char *id)
     {
-        choose(h.IEditXMYFZ, row("SELECT YPYFMC, PYSM00, WBSM00, YFID00, YXTZBZ, MRQSSJ, YFLBID FROM BM_YPYF00 "
+        ordertest::ChooseRow(h.IEditXMYFZ, row("SELECT YPYFMC, PYSM00, WBSM00, YFID00, YXTZBZ, MRQSSJ, YFLBID FROM BM_YPYF00 "
                                  "WHERE YFID00 = :k",
                                  QLatin1String(id)));
     }
@@ -101,8 +96,6 @@ protected:
                                {{QStringLiteral("s"), stay()}})
             .toInt();
     }
-
-    TfrmBQ_YZLL *screen = nullptr;
 };
 
 TEST_P(HerbalEntry, APrescriptionOfThreeHerbsIsSavedAsOneGroupWithItsLines)
