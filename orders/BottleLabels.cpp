@@ -29,19 +29,8 @@ void loadDetail(TplDataSet &detail, LabelKind kind, const TplDataSet &row)
     db::Connection &c = templateConnection();
     std::vector<std::vector<QVariant>> rows;
     if (kind == LabelKind::Order) {
-        db::Query q(c, QStringLiteral("SELECT t2.YPYFMC, t1.YPMC00, t1.YZCLLB, t1.MCSL00, t1.JLDW00, t2.YYZF00 "
-                                      "FROM BQ_YPYZMX t1, BQ_YPYZ00 t2 WHERE t1.YZID00 = t2.YZID00 "
-                                      "AND t1.YZID00 = :YZID00 ORDER BY t1.YZMXID"));
-        q.bind(QStringLiteral("YZID00"), row.value(QStringLiteral("YZID00")));
-        q.exec();
-        while (q.next()) {
-            QString name = q.text(QStringLiteral("YPMC00"));
-            if (q.text(QStringLiteral("YZCLLB")).trimmed() == QStringLiteral("自备药"))
-                name += QStringLiteral("[备]");
-            rows.push_back({q.value(QStringLiteral("YPYFMC")), name,
-                            doseText(q.value(QStringLiteral("MCSL00"))) + q.text(QStringLiteral("JLDW00")).trimmed(),
-                            cut10(q.text(QStringLiteral("YYZF00")))});
-        }
+        for (InfusionDrug &d : ReadOrderInfusionDrugs(row.value(QStringLiteral("YZID00"))))
+            rows.push_back({d.route, d.name, d.dose, d.usage});
     } else {
         db::Query q(c, QStringLiteral("SELECT t2.YPMC00, t2.CSL000, t2.JLDW00, t2.YFSMMC FROM YF_ZYCFMX t2 "
                                       "WHERE t2.CFLSH0 = :CFLSH0 AND COALESCE(t2.ZB0000, '0') = :ZB0000 "
@@ -164,25 +153,48 @@ bool printLabels(const std::shared_ptr<TplDataSet> &queryTemp, LabelKind kind, i
 
 } // namespace
 
+QString FirstDoseClock(const QString &qssj)
+{
+    bool ok = false;
+    const int hour = qssj.mid(10, 3).trimmed().left(2).toInt(&ok);
+    if (!ok)
+        throw db::DbError(QStringLiteral("'%1' 不是有效的首次用药时间").arg(qssj));
+    if (hour == 0)
+        return QStringLiteral("12AM"); // midnight
+    if (hour < 12)
+        return QStringLiteral("%1AM").arg(hour);
+    if (hour == 12)
+        return QStringLiteral("12PM"); // noon
+    return QStringLiteral("%1PM").arg(hour - 12);
+}
+
+std::vector<InfusionDrug> ReadOrderInfusionDrugs(const QVariant &yzid)
+{
+    db::Connection &c = templateConnection();
+    std::vector<InfusionDrug> out;
+    db::Query q(c, QStringLiteral("SELECT t2.YPYFMC, t1.YPMC00, t1.YZCLLB, t1.MCSL00, t1.JLDW00, t2.YYZF00 "
+                                  "FROM BQ_YPYZMX t1, BQ_YPYZ00 t2 WHERE t1.YZID00 = t2.YZID00 "
+                                  "AND t1.YZID00 = :YZID00 ORDER BY t1.YZMXID"));
+    q.bind(QStringLiteral("YZID00"), yzid);
+    q.exec();
+    while (q.next()) {
+        QString name = q.text(QStringLiteral("YPMC00"));
+        if (q.text(QStringLiteral("YZCLLB")).trimmed() == QStringLiteral("自备药"))
+            name += QStringLiteral("[备]");
+        out.push_back({q.text(QStringLiteral("YPYFMC")), name,
+                       doseText(q.value(QStringLiteral("MCSL00"))) + q.text(QStringLiteral("JLDW00")).trimmed(),
+                       cut10(q.text(QStringLiteral("YYZF00")))});
+    }
+    c.rollback();
+    return out;
+}
+
 QString BottleLabelFirstDose(const QString &qssj, const QString &labelForm, const QString &hospitalId)
 {
     const QString date = qssj.left(10);
     if (labelForm.toUpper() == QLatin1String("JV") || hospitalId.trimmed() == QLatin1String("774306"))
         return date;
-    bool ok = false;
-    const int hour = qssj.mid(10, 3).trimmed().left(2).toInt(&ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("'%1' 不是有效的首次用药时间").arg(qssj));
-    QString clock;
-    if (hour == 0)
-        clock = QStringLiteral("12AM"); // midnight
-    else if (hour < 12)
-        clock = QStringLiteral("%1AM").arg(hour);
-    else if (hour == 12)
-        clock = QStringLiteral("12PM"); // noon
-    else
-        clock = QStringLiteral("%1PM").arg(hour - 12);
-    return date + QLatin1Char(' ') + clock;
+    return date + QLatin1Char(' ') + FirstDoseClock(qssj);
 }
 
 int OrderBottleLabelTemplate()

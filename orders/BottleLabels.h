@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace ward {
 
@@ -23,6 +25,23 @@ class TplDataSet;
 // "JV" label form and hospital 774306. Throws a DbError when the hour is no
 // number.
 QString BottleLabelFirstDose(const QString &qssj, const QString &labelForm, const QString &hospitalId);
+
+// The clock of a first-dose time: the hour at characters 11 and 12 of
+// QSSJ00 as 8AM, 12PM (noon), 2PM, 12AM (midnight). Throws a DbError when
+// the hour is no number.
+QString FirstDoseClock(const QString &qssj);
+
+// The drug lines of an order group as its infusion card and label show
+// them: the usage, the drug name (with "[备]" for a drug the patient
+// brought), the dose (a leading 0 below 1) with its unit, and the group's
+// usage text cut to 10 bytes.
+struct InfusionDrug {
+    QString route;
+    QString name;
+    QString dose;
+    QString usage;
+};
+std::vector<InfusionDrug> ReadOrderInfusionDrugs(const QVariant &yzid);
 
 // The template of the order labels: 6 for the "KX" form, 7 for "JV",
 // otherwise the ward parameter BQ_ZDYDY_SYK.
