@@ -145,7 +145,7 @@ void LayoutInfusionCard(const std::vector<InfusionDrug> &drugs, const QString &b
     card.note = drugs.back().usage;
     QStringList lines;
     for (const InfusionDrug &d : drugs)
-        lines << drugCardLines(d.name);
+        lines << drugCardLines(d.dose.isEmpty() ? d.name : d.name + QLatin1Char(' ') + d.dose);
     for (int b = 1; b <= bottles; ++b) {
         card.number = QStringLiteral("%1.%2.%3").arg(block.group).arg(block.sequence).arg(b);
         // Eight drug lines a card; the rest on a continuation card with the
