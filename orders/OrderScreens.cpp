@@ -14,6 +14,7 @@
 #include "orders/UnitBQ_Yztq.h"
 #include "orders/UnitBQ_Yztqcf.h"
 #include "orders/UnitBQ_Yzzx.h"
+#include "orders/UnitBQ_YJYZJJ.h"
 
 namespace ward {
 
@@ -34,6 +35,8 @@ void RegisterOrderScreens()
     registerScreen<TfrmBQ_Hlyzzx>(QStringLiteral("TfrmBQ_Hlyzzx"));
     registerScreen<TfrmBQ_YZFZ>(QStringLiteral("TfrmBQ_YZFZ"));
     registerScreen<TFrmBQ_AddYzxm>(QStringLiteral("TFrmBQ_AddYzxm"));
+    // Opened by the order screen's fee command for one non-drug order.
+    registerScreen<TFrmBQ_YJYZJJ>(QStringLiteral("TFrmBQ_YJYZJJ"));
 }
 
 } // namespace ward

@@ -53,3 +53,11 @@ JOIN YF_ZYCFMX d ON d.CFLSH0 = c.CFLSH0
 JOIN ZY_BRXXB0 b ON b.ZYID00 = c.ZYID00
 LEFT JOIN BM_PC0000 p ON p.PCID00 = d.PCID00
 WHERE c.CFZT00 NOT IN ('3', '5', '6') AND d.YPYFMC LIKE '%滴%';
+
+-- The insurance catalogue of charge items with the items' charge limits, for
+-- the pricing of non-drug orders (the look-up's values 11 and 12).
+CREATE VIEW VW_BQ_YBSFXMXE AS
+SELECT v.XMMC00, v.SFXMID, v.BH0000, v.PYSM00, v.WBSM00, v.SFJE00, v.DW0000, v.YBLBMC, v.ZFBL00, v.GJBM00,
+       v.JSXM00, s.SFSX00, s.SFXX00, v.YBZXLB, v.YBBRLB, v.COLOUR
+FROM VW_BQ_YBSFXM v
+JOIN BM_YYSFXM s ON s.SFXMID = v.SFXMID;
