@@ -1,5 +1,7 @@
 #include "orders/OrderCheckMode.h"
 
+#include "orders/UnitBQ_DyYzDyOption.h"
+
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -12,6 +14,7 @@
 #include "database/StoredProc.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
+#include "orders/UnitBQ_DyYzDyOption.h"
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
 
@@ -95,6 +98,7 @@ void TOrderCheckMode::LoadCheckRowFees(int index)
 
 void TOrderCheckMode::LoadAllFees()
 {
+    PrintAfterCheck = false;
     for (int i = 0; i < CheckOrderRows.size(); ++i)
         LoadCheckRowFees(i);
 }
@@ -151,7 +155,33 @@ bool TOrderCheckMode::Confirm()
     }
     ExecuteOrderChecks();
     CheckVerifyOk = true;
+    if (PrintAfterCheck)
+        PrintJustCheckedOrders();
     return true;
+}
+
+void TOrderCheckMode::PrintJustCheckedOrders()
+{
+    QString drugIds = QStringLiteral("0");
+    QString itemIds = QStringLiteral("0");
+    bool any = false;
+    TOrderGridModel *m = model();
+    for (int row = 0; m && row < m->rowCount(); ++row) {
+        if (!m->isChecked(row, OrderCheckCol::Check))
+            continue;
+        const QString kind = m->text(row, OrderCheckCol::RowKind);
+        if (kind == QLatin1String("0"))
+            drugIds += QLatin1Char(',') + m->text(row, OrderCheckCol::Id);
+        else if (kind == QLatin1String("1"))
+            itemIds += QLatin1Char(',') + m->text(row, OrderCheckCol::Id);
+        else
+            continue;
+        any = true;
+    }
+    if (!any)
+        return;
+    TfrmBQ_DyYzDyOption printer(&m_screen);
+    printer.PrintNewOrderSheets(drugIds, itemIds);
 }
 
 bool TOrderCheckMode::CheckCheckerDiffers()

@@ -37,6 +37,12 @@ public:
     // read again, its extra fees rebuilt on the server, the grid refilled.
     void RefreshCheckedRow();
 
+    // Set by Ctrl+P in check mode (cleared when check mode begins): the
+    // confirmation then prints the sheets of the orders it checked.
+    bool PrintAfterCheck = false;
+    // The execution sheets of the ticked orders (drug and non-drug).
+    void PrintJustCheckedOrders();
+
     // A tick of column 1 changed on `row`.
     void tsGridYZHDCellEdit(int row);
     void tsGridYZHDDblClickCell(int row, int column);

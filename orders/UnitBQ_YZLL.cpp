@@ -24,6 +24,7 @@
 #include "orders/OrderLookups.h"
 #include "orders/OrderStopMode.h"
 #include "orders/TOrderGridModel.h"
+#include "orders/UnitBQ_DyYzDyOption.h"
 
 #include <QAction>
 #include <QDialog>
@@ -1220,6 +1221,29 @@ void TfrmBQ_YZLL::TBtnPrintClick()
     PrintOrderPatient = *CurrentPatient();
     PrintOrderRows = OrderRows;
     openScreen(OrderScreenCommand::Print, "frmBQ_YZDY");
+}
+
+void TfrmBQ_YZLL::PMenuYbyzdyClick()
+{
+    if (!allowed(OrderScreenCommand::Print))
+        return;
+    if (const t_BRXXRecord *p = CurrentPatient())
+        InsuranceOrderPrintPatient = *p;
+    openScreen(OrderScreenCommand::Print, "frmBQ_YZSFYBDY");
+}
+
+void TfrmBQ_YZLL::PmenuBqKfYzdrdyClick()
+{
+    if (!allowed(OrderScreenCommand::Print))
+        return;
+    // The selected patients in list order; none selected leaves it empty.
+    SelectedPatientZYIDs.clear();
+    for (int row = 0; row < ListViewBRXX->count() && row < WardPatients.size(); ++row) {
+        if (ListViewBRXX->item(row)->isSelected())
+            SelectedPatientZYIDs << IdText(WardPatients.at(row).ZYID00);
+    }
+    TfrmBQ_DyYzDyOption dialog(this);
+    execDialog(dialog);
 }
 
 } // namespace ward

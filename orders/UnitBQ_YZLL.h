@@ -189,6 +189,8 @@ public:
     QToolButton *TBtnPrint = nullptr;
     QMenu *PrintMenu = nullptr;
     QAction *PmenuYzdy = nullptr; // "医嘱打印(&V)"
+    QAction *PMenuYbyzdy = nullptr;     // "医保医嘱打印(&W)"
+    QAction *PmenuBqKfYzdrdy = nullptr; // "执行单打印(&X)"
     QList<QLabel *> LegendLabels;  // "新开" ... "暂停 ", coloured by state
     QTimer *Timer1 = nullptr;
 
@@ -224,6 +226,10 @@ public:
     void TBtnZXClick();
     void TBtnPSClick();
     void TBtnPrintClick();
+    void PMenuYbyzdyClick();
+    // The print options of the ward's execution documents, for the
+    // patients selected in the list (or the whole ward).
+    void PmenuBqKfYzdrdyClick();
     void CopySelectedOrders();   // Ctrl+F
     void PauseSelectedOrders();  // Ctrl+Z
     void ResumeSelectedOrders(); // Ctrl+Q

@@ -107,6 +107,10 @@ void TfrmBQ_YZLL::buildForm()
     PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
     PmenuYzdy = PrintMenu->addAction(QStringLiteral("医嘱打印(&V)"));
     PmenuYzdy->setObjectName(QStringLiteral("PmenuYzdy"));
+    PMenuYbyzdy = PrintMenu->addAction(QStringLiteral("医保医嘱打印(&W)"));
+    PMenuYbyzdy->setObjectName(QStringLiteral("PMenuYbyzdy"));
+    PmenuBqKfYzdrdy = PrintMenu->addAction(QStringLiteral("执行单打印(&X)"));
+    PmenuBqKfYzdrdy->setObjectName(QStringLiteral("PmenuBqKfYzdrdy"));
     TBtnPrint->setMenu(PrintMenu);
     TBtnPrint->setPopupMode(QToolButton::MenuButtonPopup);
 
@@ -292,6 +296,8 @@ void TfrmBQ_YZLL::buildForm()
     bindAction(N2, &TfrmBQ_YZLL::N2Click);
     bindAction(N3, &TfrmBQ_YZLL::N3Click);
     bindAction(PmenuYzdy, &TfrmBQ_YZLL::TBtnPrintClick);
+    bindAction(PMenuYbyzdy, &TfrmBQ_YZLL::PMenuYbyzdyClick);
+    bindAction(PmenuBqKfYzdrdy, &TfrmBQ_YZLL::PmenuBqKfYzdrdyClick);
 
     connect(ListViewBRXX, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling)

@@ -129,6 +129,11 @@ bool TfrmBQ_YZLL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return false;
         }
     }
+    if (mods == Qt::ControlModifier && key == Qt::Key_P && m_mode == ModeCheck) {
+        // The orders about to be checked get their sheets printed.
+        CheckMode()->PrintAfterCheck = true;
+        return true;
+    }
     if (mods == Qt::ControlModifier && browse) {
         switch (key) {
         case Qt::Key_T:

@@ -15,6 +15,7 @@
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "orders/UnitBQ_ZSDDY.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -528,6 +529,49 @@ TEST_P(OrderCheckScreen, TheVerificationDialogChecksWithTheVerifiedNurseOnly)
                                 .toString();
     for (qint64 id : std::as_const(ids))
         EXPECT_EQ(state(id), QStringLiteral("1/") + checker);
+}
+
+TEST_P(OrderCheckScreen, CtrlPPrintsTheSheetsOfTheOrdersJustChecked)
+{
+    QString caption;
+    QStringList lines;
+    auto capture = [&](QDialog &d) {
+        if (auto *f = qobject_cast<TfrmBQ_ZSDDY *>(&d)) {
+            caption = f->windowTitle();
+            lines = f->Lines();
+        }
+        return int(QDialog::Rejected);
+    };
+    // Without Ctrl+P the check prints nothing.
+    openWithThreeNewOrders();
+    recorder->driveDialog = capture;
+    screen->TBtnCheck->click();
+    EXPECT_EQ(screen->Mode(), int(ModeBrowse));
+    EXPECT_TRUE(caption.isEmpty());
+
+    // With it: the drip's infusion card, the oral cards, one print form.
+    ids = {newDrugOrder(conn(), stay(), 1005, "2", "护士乙"), newDrugOrder(conn(), stay(), 1009, "1", "护士乙")};
+    screen->TBtnRefresh->click();
+    screen->TBtnCheck->click();
+    ASSERT_EQ(screen->Mode(), int(ModeCheck));
+    QTest::keyClick(screen->tsGridYZHD, Qt::Key_P, Qt::ControlModifier);
+    screen->TBtnCheck->click();
+    EXPECT_EQ(screen->Mode(), int(ModeBrowse));
+    EXPECT_EQ(caption, u("新开医嘱执行单"));
+    const QString text = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("NO:1.1.1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("口  服  药  卡"))) << text.toStdString();
+    recorder->driveDialog = nullptr;
+
+    // A new check mode forgets the Ctrl+P of the last one.
+    caption.clear();
+    newDrugOrder(conn(), stay(), 1009, "1", "护士乙");
+    screen->TBtnRefresh->click();
+    screen->TBtnCheck->click();
+    recorder->driveDialog = capture;
+    screen->TBtnCheck->click();
+    EXPECT_TRUE(caption.isEmpty());
+    recorder->driveDialog = nullptr;
 }
 
 WARD_DB_TEST_SUITE(OrderEntryScreen);

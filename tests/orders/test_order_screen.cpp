@@ -12,6 +12,7 @@
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
 #include "orders/TOrderGridModel.h"
+#include "orders/UnitBQ_YJYZJJ.h"
 #include "orders/UnitBQ_YZLL.h"
 
 #include <QItemSelectionModel>
@@ -623,6 +624,21 @@ TEST_P(OrderScreen, StopAllCopyAndPrintHandOverTheirOrders)
     EXPECT_TRUE(printOpen);
 }
 
+TEST_P(OrderScreen, ExecutionSheetMenuOpensThePrintOptionsForTheSelectedPatient)
+{
+    TfrmBQ_YZLL &s = open();
+    choose("101");
+    QString shown;
+    recorder->driveDialog = [&](QDialog &d) {
+        shown = d.objectName();
+        return int(QDialog::Rejected);
+    };
+    s.PmenuBqKfYzdrdy->trigger();
+    recorder->driveDialog = nullptr;
+    EXPECT_EQ(shown, QStringLiteral("frmBQ_DyYzDyOption"));
+    EXPECT_EQ(SelectedPatientZYIDs, QStringList{CurrentPatientZYID});
+}
+
 TEST_P(OrderScreen, FeeCommandHandsOverOneOrSeveralOrders)
 {
     TfrmBQ_YZLL &s = open();
@@ -662,15 +678,19 @@ TEST_P(OrderScreen, FeeCommandHandsOverOneOrSeveralOrders)
                                       grid().text(item, OrderBrowseCol::OrderId));
     EXPECT_EQ(handed, QStringList{expected});
 
-    // One non-drug order goes to the pricing dialog instead.
+    // One non-drug order goes to the pricing window instead.
     select({item});
     clearMessages();
     handed.clear();
     s.TBtnFY->click();
     EXPECT_TRUE(handed.isEmpty());
-    EXPECT_EQ(messages(), QStringList{kNotAvailable});
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(PricingOrderId, grid().text(item, OrderBrowseCol::OrderId));
     EXPECT_EQ(PricingOrderKind, QStringLiteral("1"));
+    bool pricing = false;
+    for (QWidget *w : childWindows())
+        pricing |= qobject_cast<TFrmBQ_YJYZJJ *>(w) != nullptr;
+    EXPECT_TRUE(pricing);
 }
 
 // Deleting a new order: the order, its lines and its extra fees go, and

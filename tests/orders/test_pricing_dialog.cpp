@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "components/TInputEditBDE.h"
 #include "database/Query.h"
 #include "orders/UnitBQ_YJYZJJ.h"
 #include "orders/UnitBQ_YZPublic.h"
@@ -187,11 +188,12 @@ TEST_P(PricingDialogTest, ChosenItemAndAQuoteInTheNationalCodeStayData)
     const int row = 4;
     EXPECT_EQ(s.Cell(row, PricingCol::SFXMID), QStringLiteral("12"));
     EXPECT_EQ(s.Cell(row, PricingCol::Selected), QStringLiteral("1"));
-    const QString quoted = QStringLiteral("11'); DELETE FROM BQ_YJYZJJ; --");
+    const QString quoted = QStringLiteral("1'); DELETE FROM BQ_YJYZJJ; --");
     s.SetCell(row, PricingCol::NationalCode, quoted);
     s.SetCell(row, PricingCol::Amount, QStringLiteral("2"));
     s.TBtnConfirm->click();
     EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_TRUE(rec.dialogs.empty());
     const auto rows = priced();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::get<0>(rows[0]), 12);
