@@ -391,13 +391,10 @@ bool TfrmBQ_DyYzDyOption::buildScope(Scope &scope)
         nothingToPrint(false);
         return false;
     }
-    QStringList marks;
-    for (int i = 0; i < ids.size(); ++i) {
-        const QString name = QStringLiteral("ZYID%1").arg(i);
-        marks << QLatin1Char(':') + name;
-        scope.binds.push_back({name, StrToFloatDefault(ids.at(i), -1)});
-    }
-    scope.condition = QStringLiteral(" AND ZYID00 IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    for (int i = 0; i < ids.size(); ++i)
+        scope.binds.push_back({QStringLiteral("ZYID%1").arg(i), StrToFloatDefault(ids.at(i), -1)});
+    scope.condition = QStringLiteral(" AND ZYID00 IN (") + db::idListPlaceholders(QStringLiteral("ZYID"), int(ids.size()))
+                      + QStringLiteral(")");
     return true;
 }
 
@@ -762,13 +759,9 @@ void TfrmBQ_DyYzDyOption::PrintNewOrderSheets(const QString &drugIds, const QStr
     if (!drugs.isEmpty() || !items.isEmpty()) {
         const QString today = m_serverNow.date().toString(QStringLiteral("yyyyMMdd"));
         auto idCondition = [](const QStringList &ids, const QString &prefix, Binds &binds) {
-            QStringList marks;
-            for (int i = 0; i < ids.size(); ++i) {
-                const QString name = prefix + QString::number(i);
-                marks << QLatin1Char(':') + name;
-                binds.push_back({name, ids.at(i).toLongLong()});
-            }
-            return marks.isEmpty() ? QStringLiteral("(NULL)") : QLatin1Char('(') + marks.join(u',') + QLatin1Char(')');
+            for (int i = 0; i < ids.size(); ++i)
+                binds.push_back({prefix + QString::number(i), ids.at(i).toLongLong()});
+            return QLatin1Char('(') + db::idListPlaceholders(prefix, int(ids.size())) + QLatin1Char(')');
         };
         const QString ward = QStringLiteral(" WHERE BQH000 = :BQH000 AND YZZT00 = '1'");
         if (!drugs.isEmpty()) {
