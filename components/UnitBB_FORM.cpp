@@ -316,15 +316,16 @@ QWidget *TFrmBB_FORM::createControl(const TReportParam &p, int top, bool *lookup
     case 4: {
         auto *combo = new TExpandComboBox(gbParams);
         QStringList items, values;
-        try {
-            db::Query q(frmDB()->DBHis(), p.CSZSQL);
-            q.exec();
-            while (q.next()) {
-                values << gridText(q.value(0));
-                items << gridText(q.value(1));
+        TQueryTableModel list;
+        QString error;
+        if (loadReportSql(p.CSZSQL, {}, list, &error) != ReportSqlResult::Loaded) {
+            if (!error.isEmpty())
+                HandleDBError(kCaption, error, p.CSZSQL);
+        } else if (list.fieldCount() >= 2) {
+            for (int r = 0; r < list.rowCount(); ++r) {
+                values << list.text(r, 0);
+                items << list.text(r, 1);
             }
-        } catch (const db::DbError &e) {
-            HandleDBError(kCaption, e.text(), p.CSZSQL);
         }
         combo->setItemsAndValues(items, values);
         combo->setCurrentIndex(-1);
@@ -334,16 +335,13 @@ QWidget *TFrmBB_FORM::createControl(const TReportParam &p, int top, bool *lookup
     case 5: {
         auto *edit = new TInputEditBDE(gbParams);
         edit->setFrame(false);
+        // The stored SQL is opened, like every stored text, on the report
+        // connection; the edit's own look-ups are built by the edit.
         QStringList fields;
-        try {
-            db::Query q(frmDB()->DBHis(), noRowsSql(p.CSZSQL));
-            q.exec();
-            const QSqlRecord rec = q.record();
-            for (int i = 0; i < rec.count(); ++i)
-                fields << rec.fieldName(i);
-            q.finish();
-        } catch (const db::DbError &) {
-            fields.clear();
+        TQueryTableModel probe;
+        if (loadReportSql(noRowsSql(p.CSZSQL), {}, probe, nullptr) == ReportSqlResult::Loaded) {
+            for (int i = 0; i < probe.fieldCount(); ++i)
+                fields << probe.fieldName(i);
         }
         const LookupSql parts = splitLookupSql(p.CSZSQL);
         if (fields.size() < 4 || parts.table.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "components/ReportDesign.h"
 #include "components/SheetXlsx.h"
 #include "components/TCCAdvControls.h"
+#include "components/TExpandComboBox.h"
+#include "components/TInputEditBDE.h"
 #include "components/TFrm_Tpl_Preview.h"
 #include "components/UnitBB_FORM.h"
 
@@ -249,6 +251,60 @@ TEST_P(ReportCentre, ANumberParameterUsedTwiceIsBoundTwiceAndTheTitleRowShowsIts
     EXPECT_EQ(form.paramData().value(0, QStringLiteral("操作员姓名")).toString(), QStringLiteral("张护士"));
     EXPECT_EQ(form.paramData().value(0, QStringLiteral("操作员部门ID")).toLongLong(), 201);
     EXPECT_TRUE(form.lastDocument().page(0).hasText(QStringLiteral("合计：1001.00")));
+}
+
+TEST_P(ReportCentre, ListAndLookUpParametersAreFilledFromTheirStoredSql)
+{
+    type(1, QStringLiteral("病区"), 1);
+    report(11, QStringLiteral("科室"), 1, 1,
+           QStringLiteral("SELECT BMMC00 AS MC, BMBH00 AS SL FROM BM_BMBM00 WHERE BMBH00 = :KS OR BH0000 = :BH"));
+    param(11, 1, QStringLiteral("KS"), QStringLiteral("科室"), 4, 2,
+          QStringLiteral("SELECT BMBH00, BMMC00 FROM BM_BMBM00 ORDER BY BMBH00"));
+    param(11, 2, QStringLiteral("BH"), QStringLiteral("编号科室"), 5, 1,
+          QStringLiteral("SELECT BMMC00, BH0000, PYSM00, WBSM00 FROM BM_BMBM00 WHERE BMBH00 > 500"));
+    param(11, 3, QStringLiteral("BAD"), QStringLiteral("坏辅助框"), 5, 1, QStringLiteral("SELECT NOTHING"));
+    for (const auto &[id, name, code, py] :
+         {std::tuple{500, "甲科", "A1", "JK"}, {501, "乙科", "B1", "YK"}, {502, "丙科", "C1", "BK"}})
+        db::execSql(his(), QStringLiteral("INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, PYSM00, WBSM00) "
+                                          "VALUES (:id, :mc, :bh, :py, :py)"),
+                    {{QStringLiteral("id"), id},
+                     {QStringLiteral("mc"), QString::fromUtf8(name)},
+                     {QStringLiteral("bh"), QLatin1String(code)},
+                     {QStringLiteral("py"), QLatin1String(py)}});
+    his().commit();
+
+    testsupport::DialogRecorder rec;
+    TFrmBB_FORM form;
+    form.BuildReportTree();
+    form.ChooseNode(node(form, QStringLiteral("科室")));
+    // A look-up whose SQL gives no four columns says so.
+    EXPECT_TRUE(rec.sawText(QStringLiteral("无效的SQL语句：SELECT NOTHING"))) ;
+    auto *list = form.gbParams->findChild<TExpandComboBox *>(QStringLiteral("param1"));
+    auto *lookup = form.gbParams->findChild<TInputEditBDE *>(QStringLiteral("param2"));
+    ASSERT_TRUE(list && lookup);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(1), QStringLiteral("乙科"));
+    EXPECT_EQ(lookup->QueryOption().TableName, QStringLiteral("BM_BMBM00"));
+    EXPECT_EQ(lookup->QueryOption().FilterStr, QStringLiteral("BMBH00 > 500"));
+    // The report connection's reads are ended.
+    EXPECT_FALSE(frmDB()->DBReport().inTransaction());
+
+    list->setCurrentIndex(0);
+    lookup->setEnterBh(true);
+    lookup->setInputFieldIndex(svPYM);
+    ASSERT_TRUE(lookup->LookupExact(QStringLiteral("bk")));
+    // The third look-up has no chosen row: the report does not run.
+    EXPECT_FALSE(form.btnOKClick());
+    auto *bad = form.gbParams->findChild<TInputEditBDE *>(QStringLiteral("param3"));
+    ASSERT_TRUE(bad);
+    bad->ResultValues = {QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
+    ASSERT_TRUE(form.btnOKClick());
+    // The list's value (a number) and the look-up's code (column 1).
+    EXPECT_EQ(form.lastBinds().value(QStringLiteral("BBP1")).toDouble(), 500.0);
+    EXPECT_EQ(form.lastBinds().value(QStringLiteral("BBP2")).toString(), QStringLiteral("C1"));
+    EXPECT_EQ(form.mainData().rowCount(), 2);
+    EXPECT_EQ(form.paramData().value(0, QStringLiteral("KS")).toString(), QStringLiteral("甲科"));
+    EXPECT_EQ(form.paramData().value(0, QStringLiteral("BH")).toString(), QStringLiteral("丙科"));
 }
 
 TEST_P(ReportCentre, StoredSqlThatWouldWriteIsRefusedAndNothingChanges)
