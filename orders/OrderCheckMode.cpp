@@ -1,4 +1,3 @@
-#include "orders/OrderCheckMode.h"
 
 #include "orders/UnitBQ_DyYzDyOption.h"
 
@@ -12,7 +11,9 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "orders/OrderCheckMode.h"
 #include "orders/OrderPendingOrders.h"
+#include "orders/OrderSaveCalls.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_DyYzDyOption.h"
 #include "orders/UnitBQ_YZHDYZ.h"
@@ -241,8 +242,7 @@ void TOrderCheckMode::ExecuteOrderChecks()
             ExecSQLText(QStringLiteral("Commit"));
         } catch (const db::DbError &e) {
             // That order stays unchecked; the others go on.
-            const QString rollbackError = RollBackAfterFailure();
-            ShowErrorDetail(QString(), e.text(), rollbackError);
+            RollBackAndShowError(QString(), e);
         }
     }
 }
@@ -282,8 +282,7 @@ void TOrderCheckMode::DeleteInCheckMode()
         }
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = RollBackAfterFailure();
-        ShowErrorDetail(QString(), e.text(), rollbackError);
+        RollBackAndShowError(QString(), e);
         return;
     }
     if (isOrderRow(kind)) {
@@ -336,8 +335,7 @@ void TOrderCheckMode::RefreshCheckedRow()
         fees.execProc();
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = RollBackAfterFailure();
-        ShowErrorDetail(QString(), e.text(), rollbackError);
+        RollBackAndShowError(QString(), e);
         return;
     }
     LoadCheckRowFees(index);

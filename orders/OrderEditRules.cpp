@@ -120,7 +120,7 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
             run(p);
         }
     } catch (const db::DbError &err) {
-        return SaveCallFailed(u("调用删除药品存储过程出错"), err);
+        return RollBackAndShowError(u("调用删除药品存储过程出错"), err);
     }
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZ00"));
@@ -128,7 +128,7 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
         SetDrugOrderParams(p, e, userName);
         run(p);
     } catch (const db::DbError &err) {
-        return SaveCallFailed(u("调用药品医嘱存储过程出错"), err);
+        return RollBackAndShowError(u("调用药品医嘱存储过程出错"), err);
     }
     try {
         for (const t_YPYZRecord &l : e.lines) {
@@ -141,7 +141,7 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
             run(p);
         }
     } catch (const db::DbError &err) {
-        return SaveCallFailed(u("调用药品医嘱明细存储过程出错"), err);
+        return RollBackAndShowError(u("调用药品医嘱明细存储过程出错"), err);
     }
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YPFJFY"));
@@ -149,7 +149,7 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
         run(p);
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &err) {
-        return SaveCallFailed(QString(), err);
+        return RollBackAndShowError(QString(), err);
     }
     return true;
 }
@@ -162,7 +162,7 @@ bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QSt
         SetNonDrugOrderParams(p, e, userName);
         p.execProc();
     } catch (const db::DbError &err) {
-        return SaveCallFailed(u("调用非药品存储过程出错"), err);
+        return RollBackAndShowError(u("调用非药品存储过程出错"), err);
     }
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YJFJFY"));
@@ -170,7 +170,7 @@ bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QSt
         p.execProc();
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &err) {
-        return SaveCallFailed(QString(), err);
+        return RollBackAndShowError(QString(), err);
     }
     return true;
 }

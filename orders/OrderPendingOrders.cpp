@@ -188,7 +188,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
                 try {
                     run(detail);
                 } catch (const db::DbError &e) {
-                    return SaveCallFailed(u("调用药品医嘱明细存储过程出错"), e);
+                    return RollBackAndShowError(u("调用药品医嘱明细存储过程出错"), e);
                 }
             }
             db::StoredProc fees(c, QStringLiteral("SP_BQ_YPFJFY"));
@@ -196,7 +196,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             try {
                 run(fees);
             } catch (const db::DbError &e) {
-                return SaveCallFailed(QString(), e);
+                return RollBackAndShowError(QString(), e);
             }
         }
         for (int i = 0; i < PendingNonDrugOrderCount && i < PendingNonDrugOrders.size(); ++i) {
@@ -207,7 +207,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             try {
                 run(item);
             } catch (const db::DbError &e) {
-                return SaveCallFailed(u("调用非药品医嘱存储过程出错"), e);
+                return RollBackAndShowError(u("调用非药品医嘱存储过程出错"), e);
             }
             const qint64 id = qint64(item.paramNumber(QStringLiteral("P_YZMXID")));
             db::StoredProc fees(c, QStringLiteral("SP_BQ_YJFJFY"));
@@ -215,7 +215,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
             try {
                 run(fees);
             } catch (const db::DbError &e) {
-                return SaveCallFailed(QString(), e);
+                return RollBackAndShowError(QString(), e);
             }
         }
         ExecSQLText(QStringLiteral("Commit"));
@@ -223,7 +223,7 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
     } catch (const db::DbError &e) {
         // The commit itself, or the connection: nothing stays half-saved,
         // and the failure is said (never a silent loss of the orders).
-        return SaveCallFailed(QString(), e);
+        return RollBackAndShowError(QString(), e);
     }
 }
 

@@ -105,7 +105,7 @@ void SetNonDrugOrderParams(db::StoredProc &p, const NonDrugOrderValues &o, const
         .setParam(QStringLiteral("P_BZ0000"), o.remark);
 }
 
-bool SaveCallFailed(const QString &caption, const db::DbError &e)
+bool RollBackAndShowError(const QString &caption, const db::DbError &e)
 {
     const QString rollbackError = RollBackAfterFailure();
     ShowErrorDetail(caption, e.text(), rollbackError);

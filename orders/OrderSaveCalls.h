@@ -58,8 +58,9 @@ struct NonDrugOrderValues {
 NonDrugOrderValues NonDrugOrderValuesOf(const t_FYPXXRecord &order);
 void SetNonDrugOrderParams(db::StoredProc &p, const NonDrugOrderValues &order, const QString &userName);
 
-// A failing call of a save: everything of it rolled back and the error
-// shown with `caption` (and the rollback's own failure); always false.
-bool SaveCallFailed(const QString &caption, const db::DbError &e);
+// A failing call of a write (a save, a check, a state change): everything
+// since the last commit rolled back and the error shown with `caption` (and
+// the rollback's own failure); always false.
+bool RollBackAndShowError(const QString &caption, const db::DbError &e);
 
 } // namespace ward

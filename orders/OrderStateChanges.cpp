@@ -1,4 +1,3 @@
-#include "orders/OrderStateChanges.h"
 
 #include "app/ErrorReporting.h"
 #include "app/MessageBoxes.h"
@@ -6,6 +5,8 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "orders/OrderPendingOrders.h"
+#include "orders/OrderSaveCalls.h"
+#include "orders/OrderStateChanges.h"
 
 namespace ward {
 
@@ -62,9 +63,7 @@ bool StopOrdersOneByOne(db::Connection &c, const QList<t_GroupXXRecord> &rows, c
             ExecSQLText(QStringLiteral("Commit"));
         } catch (const db::DbError &e) {
             // The orders before it stay changed; this one and the rest do not.
-            const QString rollbackError = RollBackAfterFailure();
-            ShowErrorDetail(QString(), e.text(), rollbackError);
-            return false;
+            return RollBackAndShowError(QString(), e);
         }
         if (done)
             *done << i;
@@ -79,9 +78,7 @@ bool StopOrdersInOneRun(db::Connection &c, const QList<t_GroupXXRecord> &rows, c
             CallStopProcedure(c, order, values);
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = RollBackAfterFailure();
-        ShowErrorDetail(QString(), e.text(), rollbackError);
-        return false;
+        return RollBackAndShowError(QString(), e);
     }
     return true;
 }
@@ -100,9 +97,7 @@ bool PauseOrResumeOrders(db::Connection &c, bool pause, const QList<t_GroupXXRec
                 p.execProc();
             }
         } catch (const db::DbError &e) {
-            const QString rollbackError = RollBackAfterFailure();
-            ShowErrorDetail(u("调用药品医嘱明细存储过程出错"), e.text(), rollbackError);
-            return false;
+            return RollBackAndShowError(u("调用药品医嘱明细存储过程出错"), e);
         }
     }
     return true;
@@ -119,9 +114,7 @@ bool SwapOrderSortTimes(db::Connection &c, const t_GroupXXRecord &current, const
         second.execProc();
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = RollBackAfterFailure();
-        ShowErrorDetail(QString(), e.text(), rollbackError);
-        return false;
+        return RollBackAndShowError(QString(), e);
     }
     return true;
 }

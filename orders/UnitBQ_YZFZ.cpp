@@ -1,4 +1,3 @@
-#include "orders/UnitBQ_YZFZ.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -14,7 +13,9 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "orders/OrderPendingOrders.h"
+#include "orders/OrderSaveCalls.h"
 #include "orders/TOrderGridModel.h"
+#include "orders/UnitBQ_YZFZ.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,9 +75,7 @@ bool CopyOrders(db::Connection &c, const QList<t_GroupXXRecord> &rows, const QSt
         }
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
-        const QString rollbackError = RollBackAfterFailure();
-        ShowErrorDetail(u("调用药品医嘱储存过程出错"), e.text(), rollbackError);
-        return false;
+        return RollBackAndShowError(u("调用药品医嘱储存过程出错"), e);
     }
     return true;
 }
