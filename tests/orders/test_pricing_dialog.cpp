@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,36 @@ TEST_P(PricingDialogTest, FailingSaveShowsTheErrorAndKeepsTheStoredItems)
     ASSERT_EQ(rows.size(), 1u); // the stored pricing is untouched
     EXPECT_EQ(std::get<0>(rows[0]), 14);
     EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_P(PricingDialogTest, TypingInTheGridOpensTheLookUpsOnlyWhileEditing)
+{
+    TFrmBQ_YJYZJJ s;
+    s.show();
+    s.DBGridEhSFXMXZ->setCurrentIndex(s.QrySFXMGX->index(0, int(PricingCol::Name)));
+    QTest::keyClick(s.DBGridEhSFXMXZ, Qt::Key_X);
+    EXPECT_FALSE(s.InpEdtSfxm->isVisible()); // browse mode: nothing opens
+
+    s.TBtnAdd->click();
+    const int row = s.QrySFXMGX->rowCount() - 1;
+    s.DBGridEhSFXMXZ->setCurrentIndex(s.QrySFXMGX->index(row, int(PricingCol::Name)));
+    QTest::keyClick(s.DBGridEhSFXMXZ, Qt::Key_X);
+    EXPECT_TRUE(s.InpEdtSfxm->isVisible());
+    EXPECT_EQ(s.InpEdtSfxm->text(), QStringLiteral("x"));
+    s.ChargeItemChosen({}, QString()); // left without a choice
+    EXPECT_FALSE(s.InpEdtSfxm->isVisible());
+
+    // The national code of a surcharge is chosen among its own codes.
+    s.ChargeItemChosen({"吸氧加收", "12", "", "", "", "0", "次", "", "1", "1102", "1", "3", "1"},
+                       QStringLiteral("吸氧加收"));
+    s.DBGridEhSFXMXZ->setCurrentIndex(s.QrySFXMGX->index(row, int(PricingCol::NationalCode)));
+    QTest::keyClick(s.DBGridEhSFXMXZ, Qt::Key_1);
+    EXPECT_TRUE(s.InpEdtGJBM->isVisible());
+    EXPECT_EQ(s.InpEdtGJBM->text(), QString()); // a digit opens it empty
+    EXPECT_EQ(s.InpEdtGJBM->QueryOption().FilterParams.value(QStringLiteral("SFXMID")).toLongLong(), 12);
+    s.NationalCodeChosen({"110299"}, QStringLiteral("110299"));
+    EXPECT_EQ(s.Cell(row, PricingCol::NationalCode), QStringLiteral("110299"));
+    EXPECT_FALSE(s.InpEdtGJBM->isVisible());
 }
 
 WARD_DB_TEST_SUITE(PricingDialogTest);
