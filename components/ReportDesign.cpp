@@ -387,8 +387,11 @@ SheetDocument ReportDesign::exportSheet(const DataSets &data) const
                         f.numberFormat = i->decimals == 0 ? QStringLiteral("0")
                                                           : QStringLiteral("0.") + QString(i->decimals, QLatin1Char('0'));
                 });
-                if (i->frame)
-                    sheet.setBorders(range, BorderCommand{BorderThin, BorderThin, BorderThin, BorderThin, BorderThin});
+                if (i->frame) {
+                    BorderCommand frame;
+                    frame.outline = frame.left = frame.right = frame.top = frame.bottom = BorderThin;
+                    sheet.setBorders(range, frame);
+                }
             }
         }
     };
