@@ -85,7 +85,9 @@ protected:
     {
         screen = nullptr;
         CurrentWardId.clear();
+        CurrentWardName.clear();
         CurrentPatientZYID.clear();
+        CurrentPatientZYH.clear();
         clearPending();
         ShellTest::TearDown();
     }
