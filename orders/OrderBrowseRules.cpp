@@ -188,22 +188,46 @@ QStringList OrderStateFilterItems()
             QStringLiteral("撤消医嘱"), QStringLiteral("暂停医嘱")};
 }
 
-BoundSql OrderBrowseSql(const OrderBrowseFilter &f)
+BoundSql OrderRowsSelect(const QString &view, const QString &extraColumns, qint64 stayId, const QString &today)
 {
     BoundSql out;
     // The view keeps the stored state; an extracted order executed on the
     // server's date is "executed today" (9) for the screens.
-    QString sql = QStringLiteral(
-        "SELECT YEXM00, LB0000, CLBZ00, DMBZ00, YZLB00, "
-        "CASE WHEN YZZT00 = '2' AND ZXRQ00 = :TODAYS THEN '9' ELSE YZZT00 END AS YZZT00, "
-        "YZID00, YZMXID, PXSJ00, QYSJ00, QYYSHS, YFNR00, YZXX00, LYLXX0, TYSJ00, TYYSHS, BZ0000, QYRQ00, ZXRQ00, "
-        "TQSJ00, LRSJ00 FROM VW_BQ_YZLL00 WHERE ZYID00 = :ZYID00");
-    out.binds << std::pair{QStringLiteral("TODAYS"), QVariant(f.today)}
-              << std::pair{QStringLiteral("ZYID00"), QVariant(qint64(f.stayId))};
-    if (f.term == 1 || f.term == 2) {
-        sql += QStringLiteral(" AND CLBZ00 = :CLBZ00");
-        out.binds << std::pair{QStringLiteral("CLBZ00"), QVariant(f.term == 1 ? QStringLiteral("0") : QStringLiteral("1"))};
+    out.sql = QStringLiteral("SELECT YEXM00, LB0000, CLBZ00, DMBZ00, YZLB00, "
+                             "CASE WHEN YZZT00 = '2' AND ZXRQ00 = :TODAYS THEN '9' ELSE YZZT00 END AS YZZT00, "
+                             "YZID00, YZMXID, PXSJ00, QYSJ00, QYYSHS, YFNR00, YZXX00, LYLXX0, TYSJ00, TYYSHS, BZ0000, "
+                             "QYRQ00, ZXRQ00, TQSJ00, LRSJ00")
+              + extraColumns + QStringLiteral(" FROM ") + view + QStringLiteral(" WHERE ZYID00 = :ZYID00");
+    out.binds << std::pair{QStringLiteral("TODAYS"), QVariant(today)}
+              << std::pair{QStringLiteral("ZYID00"), QVariant(stayId)};
+    return out;
+}
+
+void AddOrderTermFilter(BoundSql &out, int term)
+{
+    if (term == 1 || term == 2) {
+        out.sql += QStringLiteral(" AND CLBZ00 = :CLBZ00");
+        out.binds << std::pair{QStringLiteral("CLBZ00"), QVariant(term == 1 ? QStringLiteral("0") : QStringLiteral("1"))};
     }
+}
+
+void AddOrderBabyFilter(BoundSql &out, bool filter, const QString &baby)
+{
+    if (!filter)
+        return;
+    if (baby.isEmpty()) {
+        out.sql += QStringLiteral(" AND YEXM00 IS NULL");
+    } else {
+        out.sql += QStringLiteral(" AND YEXM00 = :YEXM00");
+        out.binds << std::pair{QStringLiteral("YEXM00"), QVariant(baby)};
+    }
+}
+
+BoundSql OrderBrowseSql(const OrderBrowseFilter &f)
+{
+    BoundSql out = OrderRowsSelect(QStringLiteral("VW_BQ_YZLL00"), QString(), qint64(f.stayId), f.today);
+    AddOrderTermFilter(out, f.term);
+    QString &sql = out.sql;
     if (f.categoryValue != QLatin1String("-1") && !f.categoryValue.isEmpty()) {
         if (f.categoryKind != QLatin1String("-1")) {
             sql += QStringLiteral(" AND LB0000 = :LB0000 AND YZLB00 = :YZLB00");
@@ -229,16 +253,8 @@ BoundSql OrderBrowseSql(const OrderBrowseFilter &f)
             out.binds << std::pair{QStringLiteral("YZZT00"), QVariant(state)};
         }
     }
-    if (f.babyFilter) {
-        if (f.baby.isEmpty()) {
-            sql += QStringLiteral(" AND YEXM00 IS NULL");
-        } else {
-            sql += QStringLiteral(" AND YEXM00 = :YEXM00");
-            out.binds << std::pair{QStringLiteral("YEXM00"), QVariant(f.baby)};
-        }
-    }
+    AddOrderBabyFilter(out, f.babyFilter, f.baby);
     sql += QStringLiteral(" ORDER BY CLBZ00 DESC, LRRQ00, PXSJ00, YZID00, YZMXID");
-    out.sql = sql;
     return out;
 }
 

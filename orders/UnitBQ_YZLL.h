@@ -114,6 +114,13 @@ struct BoundSql {
     QList<std::pair<QString, QVariant>> binds;
 };
 BoundSql OrderBrowseSql(const OrderBrowseFilter &filter);
+// What the browse and the order check share: the select of a patient's rows
+// from `view` (the browse grid's columns and `extraColumns`, state 9 for
+// executed today), and the filters of term and of a baby ("filter" false:
+// mother and babies alike).
+BoundSql OrderRowsSelect(const QString &view, const QString &extraColumns, qint64 stayId, const QString &today);
+void AddOrderTermFilter(BoundSql &out, int term);
+void AddOrderBabyFilter(BoundSql &out, bool filter, const QString &baby);
 // Runs it and groups the rows (ReadOrderGroups). Raises db::DbError.
 QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilter &filter);
 

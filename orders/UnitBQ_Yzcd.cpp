@@ -60,18 +60,9 @@ QColor ReviewedRowColor() { return ColorFromBgr(0xFEE4E2); }
 
 BoundSql OrderCheckSql(const OrderCheckFilter &f)
 {
-    BoundSql out;
-    QString sql = QStringLiteral(
-        "SELECT YEXM00, LB0000, CLBZ00, DMBZ00, YZLB00, "
-        "CASE WHEN YZZT00 = '2' AND ZXRQ00 = :TODAYS THEN '9' ELSE YZZT00 END AS YZZT00, "
-        "YZID00, YZMXID, PXSJ00, QYSJ00, QYYSHS, YFNR00, YZXX00, LYLXX0, TYSJ00, TYYSHS, BZ0000, QYRQ00, ZXRQ00, "
-        "TQSJ00, LRSJ00, SFCDBZ FROM VW_BQ_YZCD00 WHERE ZYID00 = :ZYID00");
-    out.binds << std::pair{QStringLiteral("TODAYS"), QVariant(f.today)}
-              << std::pair{QStringLiteral("ZYID00"), QVariant(qint64(f.stayId))};
-    if (f.term == 1 || f.term == 2) {
-        sql += QStringLiteral(" AND CLBZ00 = :CLBZ00");
-        out.binds << std::pair{QStringLiteral("CLBZ00"), QVariant(f.term == 1 ? QStringLiteral("0") : QStringLiteral("1"))};
-    }
+    BoundSql out = OrderRowsSelect(QStringLiteral("VW_BQ_YZCD00"), QStringLiteral(", SFCDBZ"), qint64(f.stayId), f.today);
+    AddOrderTermFilter(out, f.term);
+    QString &sql = out.sql;
     if (f.stateIndex == 1) {
         // Running orders, and those stopped or cancelled today.
         sql += QStringLiteral(" AND (YZZT00 IN ('0','1','2','5','9','8') OR (YZZT00 IN ('3','4') AND TZRQ00 = :TODAYF))");
@@ -98,17 +89,9 @@ BoundSql OrderCheckSql(const OrderCheckFilter &f)
                       << std::pair{QStringLiteral("YZLB00"), QVariant(f.categoryValue.toLongLong())};
         }
     }
-    if (f.babyFilter) {
-        if (f.baby.isEmpty()) {
-            sql += QStringLiteral(" AND YEXM00 IS NULL");
-        } else {
-            sql += QStringLiteral(" AND YEXM00 = :YEXM00");
-            out.binds << std::pair{QStringLiteral("YEXM00"), QVariant(f.baby)};
-        }
-    }
+    AddOrderBabyFilter(out, f.babyFilter, f.baby);
     sql += usage ? QStringLiteral(" ORDER BY PCMC00, QYRQ00, PXSJ00, YZID00, YZMXID")
                  : QStringLiteral(" ORDER BY QYRQ00, PXSJ00, YZID00, YZMXID");
-    out.sql = sql;
     return out;
 }
 
