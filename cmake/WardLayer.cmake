@@ -14,8 +14,18 @@ function(ward_layer name)
   target_include_directories(ward_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(ward_${name} PUBLIC ${W_DEPS})
   target_compile_options(ward_${name} PRIVATE -Wall -Wextra)
-  if(NOT "${name}" STREQUAL "platform")
-    target_precompile_headers(ward_${name} REUSE_FROM ward_platform)
+  ward_pch(ward_${name})
+endfunction()
+
+# The common Qt header: precompiled once by ward_platform and reused, or
+# force-included where the compiler cache is shared between checkouts.
+function(ward_pch target)
+  if(WARD_SHARED_CCACHE)
+    target_compile_options(${target} PRIVATE -include ${WARD_PCH_HEADER})
+  elseif("${target}" STREQUAL "ward_platform")
+    target_precompile_headers(ward_platform PRIVATE ${WARD_PCH_HEADER})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ward_platform)
   endif()
 endfunction()
 
