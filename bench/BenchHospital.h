@@ -10,6 +10,7 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "database/Query.h"
+#include "database/StatementCache.h"
 #include "database/demo/DemoHospital.h"
 
 #include <QApplication>
@@ -150,6 +151,48 @@ inline void closeScreens(TfrmMain &main)
     }
     QApplication::processEvents();
 }
+
+// The reads a screen step makes, recorded while it runs once, and run again
+// without the screen: the step's bare queries, every value of every row
+// read, so that the screen's own share of the step shows.
+struct RecordedReads {
+    struct Statement {
+        QString sql;
+        QList<std::pair<QString, QVariant>> binds;
+    };
+    QList<Statement> reads;
+
+    template <typename Step>
+    void record(Step step)
+    {
+        reads.clear();
+        db::setQueryObserver([this](const QString &sql, const QList<std::pair<QString, QVariant>> &binds, bool write) {
+            if (!write)
+                reads.append({sql, binds});
+        });
+        step();
+        db::setQueryObserver({});
+    }
+
+    // Runs them all; the number of rows read.
+    qint64 replay(db::Connection &c) const
+    {
+        qint64 rows = 0;
+        for (const Statement &s : reads) {
+            db::Query q(c, s.sql);
+            for (const auto &b : s.binds)
+                q.bind(b.first, b.second);
+            q.exec();
+            const int columns = q.record().count();
+            while (q.next()) {
+                for (int i = 0; i < columns; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                ++rows;
+            }
+        }
+        return rows;
+    }
+};
 
 struct Painting {
     double total = 0;

@@ -125,6 +125,7 @@ std::unique_ptr<Ward> makeSqlite()
     w->dir = std::make_unique<QTemporaryDir>();
     w->settings.backend = db::Backend::SQLite;
     w->settings.database = w->dir->filePath(QStringLiteral("his.db"));
+    w->settings.createIfMissing = true;
     w->make();
     return w;
 }

@@ -151,6 +151,44 @@ void OpenConfirmation(benchmark::State &state, Hospital *h)
     state.counters["lines"] = lines;
 }
 
+// The reads of opening a screen, recorded once and run bare.
+void BareOpenScreen(benchmark::State &state, Hospital *h, const char *formName)
+{
+    use(*h);
+    RecordedReads recorded;
+    recorded.record([&] { h->main->OpenChildForm(QLatin1String(formName)); });
+    closeScreens(*h->main);
+    db::Connection &c = frmDB()->DBHis();
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = recorded.replay(c);
+    state.counters["statements"] = double(recorded.reads.size());
+    state.counters["rows"] = double(rows);
+}
+
+void BareOpenConfirmation(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    ExtractBatchId = extractWard(c);
+    ExtractCutoffDate = cutoff();
+    RecordedReads recorded;
+    recorded.record([&] {
+        auto *screen = new TfrmBQ_Yztqcf(h->main.get());
+        screen->FormShow();
+        screen->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete screen;
+    });
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = recorded.replay(c);
+    db::execSql(c, QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
+    db::execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
+    c.commit();
+    state.counters["statements"] = double(recorded.reads.size());
+    state.counters["rows"] = double(rows);
+}
+
 void registerFor(Hospital *h)
 {
     const std::string b = h->label.toStdString();
@@ -163,6 +201,10 @@ void registerFor(Hospital *h)
     reg("Open_Confirmation", [h](benchmark::State &s) { OpenConfirmation(s, h); });
     reg("Open_Execution", [h](benchmark::State &s) { OpenScreen(s, h, "frmBQ_YZZX"); });
     reg("Open_NursingExecution", [h](benchmark::State &s) { OpenScreen(s, h, "frmBQ_HLYZZX"); });
+    reg("Bare_Open_Extraction", [h](benchmark::State &s) { BareOpenScreen(s, h, "frmBQ_YZTQ"); });
+    reg("Bare_Open_Confirmation", [h](benchmark::State &s) { BareOpenConfirmation(s, h); });
+    reg("Bare_Open_Execution", [h](benchmark::State &s) { BareOpenScreen(s, h, "frmBQ_YZZX"); });
+    reg("Bare_Open_NursingExecution", [h](benchmark::State &s) { BareOpenScreen(s, h, "frmBQ_HLYZZX"); });
 }
 
 } // namespace

@@ -195,6 +195,46 @@ void BareFilter(benchmark::State &state, Hospital *h)
     }
 }
 
+// The browse of one patient with every order listed (about 300 lines), as
+// the screen reads it, and a plain indexed read of the same rows (the drug
+// lines with their orders, the non-drug orders, every column read, no
+// texts made): how far the browse's texts and grouping are from the bare
+// read of its rows.
+void BareBrowseAll(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const t_BRXXRecord p = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0);
+    qint64 groups = 0;
+    for (auto _ : state)
+        groups = LoadOrderBrowse(c, filterFor(p, 0)).size();
+    state.counters["groups"] = double(groups);
+}
+
+void PlainRead(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const t_BRXXRecord p = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const char *sql : {"SELECT z.*, m.* FROM BQ_YPYZ00 z JOIN BQ_YPYZMX m ON m.YZID00 = z.YZID00 "
+                                "WHERE z.ZYID00 = :z",
+                                "SELECT z.* FROM BQ_YJYZ00 z WHERE z.ZYID00 = :z"}) {
+            db::Query q(c, QLatin1String(sql));
+            q.bind(QStringLiteral("z"), qint64(p.ZYID00)).exec();
+            const int columns = q.record().count();
+            while (q.next()) {
+                for (int i = 0; i < columns; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                ++rows;
+            }
+        }
+    }
+    state.counters["lines"] = double(rows);
+}
+
 // ---- Saving and checking new orders --------------------------------------------
 
 constexpr int kDrugsOfFive[] = {1001, 1005, 1009, 1010, 1015};
@@ -334,22 +374,52 @@ void CheckWard(benchmark::State &state, Hospital *h)
     closeScreens(*h->main);
 }
 
-// The check calls alone: one state call and one commit per order.
+// The screen's queries of the ward check, bare: for each patient the
+// browse of today's orders (choosing him), the extra fees of his new
+// orders (check mode), one state call and one commit per order, and the
+// babies and the browse again (back to the browse).
 void BareCheckWard(benchmark::State &state, Hospital *h)
 {
     use(*h);
     db::Connection &c = frmDB()->DBHis();
     const QList<t_BRXXRecord> patients = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients;
+    auto babies = [&c](const t_BRXXRecord &p) {
+        db::Query q(c, QStringLiteral("SELECT YEXM00 FROM BQ_JSXX00 WHERE ZYID00 = :ZYID00 ORDER BY JSXH00"));
+        q.bind(QStringLiteral("ZYID00"), qint64(p.ZYID00)).exec();
+        while (q.next()) {
+        }
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        const QList<qint64> ids = newOrdersOfTheWard(c, patients);
+        newOrdersOfTheWard(c, patients);
         state.ResumeTiming();
-        for (qint64 id : ids) {
-            db::StoredProc check(c, QStringLiteral("SP_BQ_YPYZQT"));
-            check.setParam(QStringLiteral("P_MODE00"), 1).setParam(QStringLiteral("P_YZID00"), id)
-                .setParam(QStringLiteral("P_HDR000"), 1012);
-            check.execProc();
-            c.commit();
+        for (const t_BRXXRecord &p : patients) {
+            babies(p);
+            OrderBrowseFilter f = filterFor(p, 0);
+            f.stateIndex = 1;
+            QList<qint64> ids;
+            for (const t_GroupXXRecord &r : LoadOrderBrowse(c, f))
+                if (r.YZZT00 == OrderNew && r.LB0000 == QLatin1String("0"))
+                    ids << qint64(r.YZID00);
+            if (ids.isEmpty())
+                continue;
+            db::Query fees(c, QStringLiteral("SELECT YZID00, CSLY00, ID0000, SFXMMC, SFJE00, ZCS000, JE0000 "
+                                             "FROM VW_BQ_FJZXXM WHERE YZID00 IN (%1) AND TZRQ00 IS NULL "
+                                             "AND CSLY00 IN ('0','1','2') ORDER BY ID0000")
+                                  .arg(db::idListPlaceholders(QStringLiteral("P"), int(ids.size()))));
+            db::bindIdList(fees, QStringLiteral("P"), ids);
+            fees.exec();
+            while (fees.next()) {
+            }
+            for (qint64 id : ids) {
+                db::StoredProc check(c, QStringLiteral("SP_BQ_YPYZQT"));
+                check.setParam(QStringLiteral("P_MODE00"), 1).setParam(QStringLiteral("P_YZID00"), id)
+                    .setParam(QStringLiteral("P_HDR000"), 1012);
+                check.execProc();
+                c.commit();
+            }
+            babies(p);
+            benchmark::DoNotOptimize(LoadOrderBrowse(c, f).size());
         }
     }
 }
@@ -366,6 +436,8 @@ void registerFor(Hospital *h)
     reg("Bare_ChoosePatient", BarePatient);
     reg("Screen_ChangeFilter", ChangeFilter);
     reg("Bare_ChangeFilter", BareFilter);
+    reg("Bare_BrowseAll", BareBrowseAll);
+    reg("Bare_PlainRead", PlainRead);
     reg("Screen_SaveGroupOfFive", SaveGroupOfFive);
     reg("Bare_SaveGroupOfFive", BareSaveGroupOfFive);
     reg("Screen_CheckWard", CheckWard);

@@ -5,9 +5,15 @@
 #include "components/TQueryTableModel.h"
 #include "components/WidgetHelpers.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +25,60 @@ TWardGrid::PrintHandler &defaultPrintHandler()
 {
     static TWardGrid::PrintHandler h;
     return h;
+}
+
+// The grids' scroll bars drawn flat: the application style's own are
+// filled with gradients on every repaint of a grid, which costs a grid of
+// rows about half again its rows' own painting. The parts keep the
+// application style's sizes and places.
+class FlatScrollBarStyle : public QProxyStyle {
+public:
+    FlatScrollBarStyle() { setParent(qApp); }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QPalette &pal = bar->palette;
+        const bool enabled = bar->state & State_Enabled;
+        painter->fillRect(bar->rect, pal.color(QPalette::Window).darker(104));
+        const QRect slider = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+        if (enabled && slider.isValid() && bar->maximum > bar->minimum) {
+            const bool pressed = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+            const QRect face = slider.adjusted(1, 1, -1, -1);
+            painter->fillRect(face, pal.color(QPalette::Button).darker(pressed ? 115 : 100));
+            painter->save();
+            painter->setPen(pal.color(QPalette::Mid));
+            painter->drawRect(face.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        const std::pair<SubControl, PrimitiveElement> buttons[] = {
+            {SC_ScrollBarSubLine, horizontal ? PE_IndicatorArrowLeft : PE_IndicatorArrowUp},
+            {SC_ScrollBarAddLine, horizontal ? PE_IndicatorArrowRight : PE_IndicatorArrowDown}};
+        for (const auto &[part, arrow] : buttons) {
+            const QRect r = subControlRect(CC_ScrollBar, bar, part, widget);
+            if (!r.isValid())
+                continue;
+            painter->fillRect(r, pal.color(QPalette::Button));
+            QStyleOption o(*bar);
+            o.rect = r.adjusted(2, 2, -2, -2);
+            o.state = bar->state & State_Enabled;
+            proxy()->drawPrimitive(arrow, &o, painter, widget);
+        }
+    }
+};
+
+QStyle *flatScrollBarStyle()
+{
+    static QPointer<FlatScrollBarStyle> style;
+    if (!style)
+        style = new FlatScrollBarStyle;
+    return style;
 }
 } // namespace
 
@@ -32,6 +92,8 @@ TWardGrid::TWardGrid(QWidget *parent) : QTableView(parent), m_proxy(new TWardSor
     setTabKeyNavigation(false);
     setAlternatingRowColors(false);
     setWordWrap(false);
+    verticalScrollBar()->setStyle(flatScrollBarStyle());
+    horizontalScrollBar()->setStyle(flatScrollBarStyle());
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView *h = horizontalHeader();
     h->setSectionsClickable(true);

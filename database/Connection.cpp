@@ -1,5 +1,7 @@
 #include "database/Connection.h"
+#include "database/Query.h"
 #include "database/SqlFunctions.h"
+#include "database/StatementCache.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,6 +186,8 @@ void Connection::open(const ConnectionSettings &s)
 
 void Connection::close()
 {
+    // The kept statements belong to the connection that goes.
+    StatementCache::drop(*this);
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -241,20 +245,17 @@ void Connection::rollback()
     execRaw(QStringLiteral("ROLLBACK"));
 }
 
+// Both run on statements the connection keeps prepared: ids are drawn for
+// nearly every row a procedure writes.
 qint64 Connection::nextval(const QString &sequence)
 {
     const QString name = sequence.trimmed().toUpper();
     Atomic atomic(*this, true);
-    QSqlQuery q(database());
-    if (m_dialect.isPostgres()) {
-        q.prepare(QStringLiteral("SELECT nextval(:n)"));
-        q.bindValue(QStringLiteral(":n"), name.toLower());
-    } else {
-        q.prepare(QStringLiteral("UPDATE WARD_SEQUENCE SET LASTVAL = LASTVAL + INCRBY WHERE SEQNAME = :n RETURNING LASTVAL"));
-        q.bindValue(QStringLiteral(":n"), name);
-    }
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), backend());
+    Query q(*this, m_dialect.isPostgres()
+                       ? QStringLiteral("SELECT nextval(:n)")
+                       : QStringLiteral("UPDATE WARD_SEQUENCE SET LASTVAL = LASTVAL + INCRBY WHERE SEQNAME = :n RETURNING LASTVAL"));
+    q.bind(QStringLiteral("n"), m_dialect.isPostgres() ? name.toLower() : name);
+    q.exec();
     if (!q.next())
         throw DbError(QStringLiteral("ORA-02289: 序列不存在 (%1)").arg(name));
     const qint64 v = q.value(0).toLongLong();
@@ -270,20 +271,15 @@ QList<qint64> Connection::nextvals(const QString &sequence, int count)
         return values;
     const QString name = sequence.trimmed().toUpper();
     Atomic atomic(*this, true);
-    QSqlQuery q(database());
-    if (m_dialect.isPostgres()) {
-        q.prepare(QStringLiteral("SELECT nextval(:n) FROM generate_series(1, :c)"));
-        q.bindValue(QStringLiteral(":n"), name.toLower());
-    } else {
-        // The sequence steps once by the whole block; the block's values
-        // are the ones it stepped over.
-        q.prepare(QStringLiteral("UPDATE WARD_SEQUENCE SET LASTVAL = LASTVAL + INCRBY * :c WHERE SEQNAME = :n "
-                                 "RETURNING LASTVAL, INCRBY"));
-        q.bindValue(QStringLiteral(":n"), name);
-    }
-    q.bindValue(QStringLiteral(":c"), count);
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), backend());
+    // On SQLite the sequence steps once by the whole block; the block's
+    // values are the ones it stepped over.
+    Query q(*this, m_dialect.isPostgres()
+                       ? QStringLiteral("SELECT nextval(:n) FROM generate_series(1, :c)")
+                       : QStringLiteral("UPDATE WARD_SEQUENCE SET LASTVAL = LASTVAL + INCRBY * :c WHERE SEQNAME = :n "
+                                        "RETURNING LASTVAL, INCRBY"));
+    q.bind(QStringLiteral("n"), m_dialect.isPostgres() ? name.toLower() : name);
+    q.bind(QStringLiteral("c"), count);
+    q.exec();
     if (m_dialect.isPostgres()) {
         while (q.next())
             values.append(q.value(0).toLongLong());

@@ -1,4 +1,5 @@
 #include "database/Query.h"
+#include "database/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -14,13 +15,33 @@ QVariant bindable(const QVariant &v)
     return v;
 }
 
-Query::Query(Connection &c) : m_c(c), m_q(c.database())
+// A query's statement is lent by the connection (StatementCache) and rides
+// first in the query's list of values, under a null name that no value
+// ever has: whatever ends the query (its end, a new text, a copy's end)
+// ends the lease with the list, and the statement goes back reset. The
+// values themselves follow it.
+namespace {
+
+using Binds = QList<std::pair<QString, QVariant>>;
+
+PreparedStatement *statementIn(const Binds &binds)
 {
-    // Forward-only saves SQLite a row cache. On PostgreSQL it would switch the
-    // driver to single-row mode, where the next statement on the connection
-    // (a nested query, a savepoint) silently drops the rows not yet read.
-    m_q.setForwardOnly(c.dialect().isSQLite());
+    if (binds.isEmpty() || !binds.first().first.isNull())
+        return nullptr;
+    const QVariant &v = binds.first().second;
+    if (v.metaType() != QMetaType::fromType<StatementLeasePtr>())
+        return nullptr;
+    return &(*static_cast<const StatementLeasePtr *>(v.constData()))->statement();
 }
+
+bool hasValues(const Binds &binds)
+{
+    return binds.size() > (statementIn(binds) ? 1 : 0);
+}
+
+} // namespace
+
+Query::Query(Connection &c) : m_c(c) {}
 
 Query::Query(Connection &c, const QString &sql) : Query(c)
 {
@@ -29,7 +50,6 @@ Query::Query(Connection &c, const QString &sql) : Query(c)
 
 void Query::prepare(const QString &sql)
 {
-    m_q.finish();
     m_sql = sql;
     m_binds.clear();
 }
@@ -67,50 +87,131 @@ Query &Query::exec()
     // Report SQL (the read-only connection) is one statement, always
     // prepared: a text that smuggles in a second statement is refused.
     const bool report = m_c.settings().readOnly;
-    if (report && !isSingleStatement(m_sql))
+    const bool bound = report || hasValues(m_binds);
+    PreparedStatement *lent = statementIn(m_binds);
+    if (lent && (lent->sql != m_sql || (bound && !lent->prepareWanted))) {
+        m_binds.removeFirst();
+        lent = nullptr;
+    }
+    if (!lent) {
+        m_binds.prepend({QString(), QVariant::fromValue(StatementCache::of(m_c).acquire(m_sql, bound))});
+        lent = statementIn(m_binds);
+    }
+    PreparedStatement &st = *lent;
+    if (const QueryObserver &observer = queryObserver())
+        observer(m_sql, m_binds.mid(1), st.write);
+    if (report && !st.single)
         throw DbError(QStringLiteral("ORA-00933: SQL 命令未正确结束（报表 SQL 只能是一条语句）"));
-    const bool write = !isReadOnlyStatement(m_sql);
-    Connection::Atomic atomic(m_c, write);
-    m_q.finish();
+    Connection::Atomic atomic(m_c, st.write);
+    st.query.finish();
     bool ok;
-    if (m_binds.isEmpty() && !report) {
-        ok = m_q.exec(m_sql);
+    if (!st.prepareWanted) {
+        ok = st.query.exec(m_sql);
     } else {
-        ok = m_q.prepare(m_sql);
+        ok = st.prepared || (st.prepared = st.query.prepare(m_sql));
         if (ok) {
-            for (const auto &b : m_binds) {
-                if (m_sql.contains(b.first, Qt::CaseInsensitive))
-                    m_q.bindValue(b.first, b.second);
+            // Every placeholder is bound on every run, so that a kept
+            // statement never runs with a value left from its last run.
+            for (const QString &p : std::as_const(st.placeholders)) {
+                const QVariant *v = nullptr;
+                for (const auto &b : std::as_const(m_binds)) {
+                    if (b.first == p) {
+                        v = &b.second;
+                        break;
+                    }
+                }
+                if (!v) {
+                    for (const auto &b : std::as_const(m_binds)) {
+                        if (!b.first.isNull() && b.first.compare(p, Qt::CaseInsensitive) == 0) {
+                            v = &b.second;
+                            break;
+                        }
+                    }
+                }
+                st.query.bindValue(p, v ? *v : bindable(QVariant()));
             }
-            ok = m_q.exec();
+            ok = st.query.exec();
         }
     }
     if (!ok)
-        throw DbError::fromSql(m_q.lastError(), m_c.backend(), m_sql);
+        throw DbError::fromSql(st.query.lastError(), m_c.backend(), m_sql);
+    // The result's columns, read before the first row (names and types, no
+    // values). A kept SQLite statement is prepared again by SQLite itself
+    // when the schema changes, so its columns are looked at on every run; a
+    // prepared PostgreSQL statement keeps its columns or fails.
+    if (st.query.isSelect() && (st.columns.isEmpty() || m_c.dialect().isSQLite())) {
+        const QSqlRecord columns = st.query.record();
+        if (columns != st.columns) {
+            st.columns = columns;
+            st.positions.clear();
+        }
+    }
     atomic.done();
+    if (st.schemaChange)
+        StatementCache::of(m_c).clear();
     return *this;
 }
 
-bool Query::next() { return m_q.next(); }
-bool Query::first() { return m_q.first(); }
-bool Query::isActive() const { return m_q.isActive(); }
-bool Query::isSelect() const { return m_q.isSelect(); }
-int Query::rowsAffected() const { return m_q.numRowsAffected(); }
-QSqlRecord Query::record() const { return m_q.record(); }
-QVariant Query::value(int column) const { return m_q.value(column); }
+bool Query::next()
+{
+    PreparedStatement *st = statementIn(m_binds);
+    return st && st->query.next();
+}
+
+bool Query::first()
+{
+    PreparedStatement *st = statementIn(m_binds);
+    return st && st->query.first();
+}
+
+bool Query::isActive() const
+{
+    const PreparedStatement *st = statementIn(m_binds);
+    return st && st->query.isActive();
+}
+
+bool Query::isSelect() const
+{
+    const PreparedStatement *st = statementIn(m_binds);
+    return st && st->query.isSelect();
+}
+
+int Query::rowsAffected() const
+{
+    const PreparedStatement *st = statementIn(m_binds);
+    return st ? st->query.numRowsAffected() : -1;
+}
+
+QSqlRecord Query::record() const
+{
+    const PreparedStatement *st = statementIn(m_binds);
+    return st ? st->query.record() : QSqlRecord();
+}
+
+QVariant Query::value(int column) const
+{
+    const PreparedStatement *st = statementIn(m_binds);
+    return st ? st->query.value(column) : QVariant();
+}
 
 QVariant Query::value(const QString &column) const
 {
-    const int i = m_q.record().indexOf(column);
+    PreparedStatement *st = statementIn(m_binds);
+    const int i = st ? st->position(column) : -1;
     if (i < 0)
         throw DbError(QStringLiteral("ORA-00904: 标识符无效 (%1)").arg(column));
-    return m_q.value(i);
+    return st->query.value(i);
 }
 
 QString Query::text(const QString &column) const { return value(column).toString(); }
 double Query::number(const QString &column) const { return value(column).toDouble(); }
 qint64 Query::integer(const QString &column) const { return value(column).toLongLong(); }
-void Query::finish() { m_q.finish(); }
+
+void Query::finish()
+{
+    if (PreparedStatement *st = statementIn(m_binds))
+        st->query.finish();
+}
 
 QVariant selectValue(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds)
 {

@@ -1,5 +1,6 @@
 #include "database/SchemaInstaller.h"
 #include "database/Query.h"
+#include "database/StatementCache.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -182,6 +183,9 @@ bool SchemaInstaller::ensure()
             }
         }
         createViews();
+        // A statement kept from before may have outlived the tables and
+        // views it was prepared on.
+        StatementCache::of(m_c).clear();
         execSql(m_c, QStringLiteral("DELETE FROM WARD_SCHEMA"));
         execSql(m_c, QStringLiteral("INSERT INTO WARD_SCHEMA (VERSION, FINGERPRINT) VALUES (:v, :f)"),
                 {{QStringLiteral("v"), kVersion}, {QStringLiteral("f"), schemaFingerprint()}});

@@ -258,16 +258,6 @@ BoundSql OrderBrowseSql(const OrderBrowseFilter &f)
     return out;
 }
 
-QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilter &filter)
-{
-    const BoundSql s = OrderBrowseSql(filter);
-    db::Query q(c, s.sql);
-    for (const auto &b : s.binds)
-        q.bind(b.first, b.second);
-    q.exec();
-    return ReadOrderGroups(q);
-}
-
 WardPatientList LoadWardPatientList(db::Connection &c, const QString &wardId)
 {
     WardPatientList out;

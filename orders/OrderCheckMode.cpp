@@ -19,6 +19,7 @@
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
 
+#include <QHash>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -100,8 +101,44 @@ void TOrderCheckMode::LoadCheckRowFees(int index)
 void TOrderCheckMode::LoadAllFees()
 {
     PrintAfterCheck = false;
+    // The fees of all the rows in one read (a check lists every new order
+    // of the patient), kept by order and by kind: a drug order's usage and
+    // skin-test fees, a non-drug order's item fees.
+    QList<qint64> ids;
+    for (t_GroupHDRecord &r : CheckOrderRows) {
+        r.ExtraFeeTexts.clear();
+        r.ExtraFeeIds.clear();
+        r.HasExtraFees = QStringLiteral("N");
+        if (!ids.contains(qint64(r.YZID00)))
+            ids << qint64(r.YZID00);
+    }
+    QHash<std::pair<qint64, bool>, QList<int>> rowsOf;
     for (int i = 0; i < CheckOrderRows.size(); ++i)
-        LoadCheckRowFees(i);
+        rowsOf[{qint64(CheckOrderRows.at(i).YZID00), CheckOrderRows.at(i).LB0000 != QLatin1String("1")}] << i;
+    constexpr int kPerRead = 200;
+    for (qsizetype from = 0; from < ids.size(); from += kPerRead) {
+        const QList<qint64> part = ids.mid(from, kPerRead);
+        db::Query q(frmDB()->DBHis(),
+                    QStringLiteral("SELECT YZID00, CSLY00, ID0000, SFXMMC, SFJE00, ZCS000, JE0000 FROM VW_BQ_FJZXXM "
+                                   "WHERE YZID00 IN (%1) AND TZRQ00 IS NULL AND CSLY00 IN ('0','1','2') ORDER BY ID0000")
+                        .arg(db::idListPlaceholders(QStringLiteral("P"), int(part.size()))));
+        db::bindIdList(q, QStringLiteral("P"), part);
+        q.exec();
+        auto num = [&q](int col) { return QString::number(q.value(col).toDouble(), 'g', 15); };
+        while (q.next()) {
+            const bool drugFee = q.value(1).toString().trimmed() != QLatin1String("2");
+            const QList<int> rows = rowsOf.value({q.value(0).toLongLong(), drugFee});
+            if (rows.isEmpty())
+                continue;
+            const QString text = FormatExtraFeeText(q.value(3).toString().trimmed(), num(4), num(5), num(6));
+            const QString id = IdText(q.value(2).toDouble());
+            for (int i : rows) {
+                CheckOrderRows[i].ExtraFeeTexts << text;
+                CheckOrderRows[i].ExtraFeeIds << id;
+                CheckOrderRows[i].HasExtraFees = QStringLiteral("Y");
+            }
+        }
+    }
 }
 
 void TOrderCheckMode::tsGridYZHDCellEdit(int row)

@@ -6,13 +6,17 @@
 #include "orders/UnitBQ_YZPublic.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPen>
 #include <QSet>
+#include <QStaticText>
 #include <QStringTokenizer>
+
+#include <cmath>
 
 namespace ward {
 
@@ -369,8 +373,12 @@ void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const TOrderGridModel *m = m_grid ? orderGridModel(*m_grid) : nullptr;
     if (m && m->isLineColumn(index.column()))
         paintContent(painter, opt, index, m->lineHeight());
-    else
-        QStyledItemDelegate::paint(painter, opt, index);
+    else {
+        QStyleOptionViewItem cell(opt);
+        initStyleOption(&cell, index);
+        if (!paintOneLineCell(painter, cell))
+            QStyledItemDelegate::paint(painter, opt, index);
+    }
     if (current) {
         painter->save();
         QPen pen(opt.palette.color(QPalette::WindowText));
@@ -380,6 +388,71 @@ void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->restore();
     }
 }
+
+namespace {
+
+// Texts laid out once for the grids' font, by text and width: a repaint of
+// the same rows lays out nothing again.
+const QStaticText &laidOut(const QString &text, const QFont &font, int width)
+{
+    static QHash<QString, QStaticText> texts;
+    static QFont textsFont;
+    if (font != textsFont || texts.size() > 20000) {
+        texts.clear();
+        textsFont = font;
+    }
+    QString key = text;
+    key += QChar(0x1F);
+    key += QString::number(width);
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+        QStaticText t(width < 0 ? text : QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        t.setTextFormat(Qt::PlainText);
+        t.setPerformanceHint(QStaticText::AggressiveCaching);
+        t.prepare(QTransform(), font);
+        it = texts.insert(key, t);
+    }
+    return it.value();
+}
+
+// A one-line text cell (`o` as the delegate sets it up): the style draws
+// the cell without its text, the text goes on as laid out once, elided to
+// the cell's width as the style would. False for any other cell.
+bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
+{
+    if ((o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+                       | QStyleOptionViewItem::WrapText))
+        || o.textElideMode != Qt::ElideRight || o.text.contains(QLatin1Char('\n')))
+        return false;
+    const QString text = o.text;
+    o.text.clear();
+    const QWidget *w = o.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    if (text.isEmpty())
+        return true;
+    // Where the style would put the text: its rectangle less the margins.
+    o.text = text;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(margin, 0, -margin, 0);
+    const QFontMetrics fm(o.font);
+    const QStaticText &t = laidOut(text, o.font, fm.horizontalAdvance(text) > area.width() ? area.width() : -1);
+    const QSize size(int(std::ceil(t.size().width())), fm.height());
+    const QRect at = QStyle::alignedRect(o.direction, o.displayAlignment, size, area);
+    const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (o.state & QStyle::State_Active) ? QPalette::Normal
+                                                                          : QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(area);
+    painter->setFont(o.font);
+    painter->setPen(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                              : QPalette::Text));
+    painter->drawStaticText(at.topLeft(), t);
+    painter->restore();
+    return true;
+}
+
+} // namespace
 
 // A line column (the content, the quantities) draws its lines on the grid
 // of print columns: each run of characters at its column, so that brackets,
@@ -415,7 +488,8 @@ void TOrderGridDelegate::paintContent(QPainter *painter, const QStyleOptionViewI
         if (baseline - fm.ascent() > o.rect.bottom())
             break;
         for (const OrderTextRun &run : OrderLineRuns(line.toString()))
-            painter->drawText(QPointF(left + run.column * column, baseline), run.text);
+            painter->drawStaticText(QPointF(left + run.column * column, baseline - fm.ascent()),
+                                    laidOut(run.text, o.font, -1));
         baseline += lineHeight;
     }
     painter->restore();

@@ -13,6 +13,7 @@
 #include "database/procedures/ChargeRules.h"
 #include "database/procedures/Procedures.h"
 #include "database/Query.h"
+#include "database/StatementCache.h"
 #include "database/StoredProc.h"
 
 #include <QMap>
@@ -71,33 +72,44 @@ qint64 OwnShareCents(qint64 amountCents, qint64 share4)
     return p >= 0 ? (p + 5000) / 10000 : -((-p + 5000) / 10000);
 }
 
-// Several rows in one INSERT, in blocks that stay far below either back
-// end's limit of bound values. The values are bound by position on a
-// statement prepared once per block size.
+// Several rows in one INSERT, in blocks of 2^k rows that stay far below
+// either back end's limit of bound values: a run of n rows takes the blocks
+// of n's binary digits (75 rows: 32 + 32 + 8 + 2 + 1), so that at most a
+// handful of statement texts exist per table, each kept prepared by the
+// connection, and no call parses a statement again.
 void insertRows(Connection &c, const QString &table, const QStringList &columns,
                 const std::vector<std::vector<QVariant>> &rows)
 {
-    const int perBlock = std::max(1, 1000 / int(columns.size()));
-    QString holders = QStringLiteral("(?") + QStringLiteral(",?").repeated(columns.size() - 1) + QLatin1Char(')');
-    QSqlQuery q(c.database());
-    int prepared = 0;
-    for (size_t start = 0; start < rows.size(); start += size_t(perBlock)) {
-        const int count = int(std::min(rows.size() - start, size_t(perBlock)));
-        if (count != prepared) {
-            QStringList all;
-            for (int i = 0; i < count; ++i)
-                all << holders;
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                    .arg(table, columns.join(QLatin1Char(',')), all.join(QLatin1Char(',')));
-            if (!q.prepare(sql))
-                throw DbError::fromSql(q.lastError(), c.backend(), sql);
-            prepared = count;
+    const int width = int(columns.size());
+    int largest = 1;
+    while (largest * 2 * width <= 1000)
+        largest *= 2;
+    const QString holders = QStringLiteral("(?") + QStringLiteral(",?").repeated(width - 1) + QLatin1Char(')');
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
+    size_t start = 0;
+    while (start < rows.size()) {
+        const size_t left = rows.size() - start;
+        int count = largest;
+        while (size_t(count) > left)
+            count /= 2;
+        QString sql = head + holders;
+        for (int i = 1; i < count; ++i)
+            sql += QLatin1Char(',') + holders;
+        const StatementLeasePtr lease = StatementCache::of(c).acquire(sql, true);
+        PreparedStatement *st = &lease->statement();
+        if (!st->prepared && !(st->prepared = st->query.prepare(sql)))
+            throw DbError::fromSql(st->query.lastError(), c.backend(), sql);
+        int pos = 0;
+        for (int r = 0; r < count; ++r) {
+            const std::vector<QVariant> &row = rows[start + size_t(r)];
+            if (int(row.size()) != width)
+                throw DbError(QStringLiteral("ORA-00947: 没有足够的值 (%1)").arg(table));
+            for (const QVariant &v : row)
+                st->query.bindValue(pos++, bindable(v));
         }
-        for (int r = 0; r < count; ++r)
-            for (const QVariant &v : rows[start + size_t(r)])
-                q.addBindValue(bindable(v));
-        if (!q.exec())
-            throw DbError::fromSql(q.lastError(), c.backend(), table);
+        if (!st->query.exec())
+            throw DbError::fromSql(st->query.lastError(), c.backend(), table);
+        start += size_t(count);
     }
 }
 
