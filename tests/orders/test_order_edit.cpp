@@ -312,7 +312,6 @@ TEST_P(OrderEdit, SpaceInTheEditInstructionOpensItsLookUpAndEnterMovesOn)
                                                                      "WHERE YFSMID = :k"),
                                               1));
     QTest::keyClick(e.IEditYFZFXG1, Qt::Key_Return);
-    QApplication::processEvents();
     EXPECT_FALSE(e.IEditYFZFXG1->isVisible());
     EXPECT_TRUE(e.EditYFZFXG->isVisible());
     EXPECT_EQ(e.EditYFZFXG->text(), QStringLiteral("饭前服"));
