@@ -4,6 +4,7 @@
 #include "database/demo/DemoInputCodes.h"
 
 #include <QVariant>
+#include <vector>
 
 namespace db::demo {
 
@@ -330,7 +331,7 @@ void fillDemoDictionaries(Connection &c)
     // have filled the table first: its rows stand.
     if (selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX")).toInt() == 0) {
         Inserter ins(c, QStringLiteral("BM_YZPCMX"), {"ID0000", "PCID00", "RQXS00", "SJXS00"});
-        const std::pair<int, std::initializer_list<int>> hours[] = {
+        const std::vector<std::pair<int, std::vector<int>>> hours = {
             {1, {8}}, {2, {8, 16}}, {3, {8, 12, 16}}, {4, {8, 12, 16, 20}}, {8, {20}}};
         int id = 1;
         for (const auto &[frequency, list] : hours)
