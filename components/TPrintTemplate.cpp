@@ -54,7 +54,7 @@ QString ExactDecimalSum::text() const
     __int128 v = m_units < 0 ? -m_units : m_units;
     QString digits;
     do {
-        digits.prepend(QChar(char('0' + int(v % 10))));
+        digits.prepend(QLatin1Char(char('0' + int(v % 10))));
         v /= 10;
     } while (v > 0);
     while (digits.size() <= m_scale)
