@@ -92,13 +92,15 @@ bool acceptedHospital(const QString &six)
         .isValid();
 }
 
-// A registered card under one of the number forms of an insurance card read
-// through the front end.
-bool registeredUnder(const QString &number)
+// The registered card under one of the number forms of an insurance card
+// read through the front end, as it is stored; empty when there is none.
+// An identity number's check letter may come as "x" or "X".
+QString registeredUnder(const QString &number)
 {
-    return db::selectValue(frmDB()->DBHis(), QStringLiteral("select ICKH00 from IC_YHXX00 where ICKH00=:ICKH00"),
-                           {{QStringLiteral("ICKH00"), number}})
-        .isValid();
+    const QVariant v = db::selectValue(frmDB()->DBHis(),
+                                       QStringLiteral("select ICKH00 from IC_YHXX00 where UPPER(ICKH00)=UPPER(:ICKH00)"),
+                                       {{QStringLiteral("ICKH00"), number}});
+    return v.isValid() ? v.toString().trimmed() : QString();
 }
 
 } // namespace
@@ -223,15 +225,18 @@ bool ReadCardNumber(const QString &mode, QString *cardKind, const CardReadOption
                     throughFrontEnd = true;
                     if (ExchangeInsuranceCard(QStringLiteral("3"), &v1, &v2)) {
                         const QString card = v2, id = v1;
-                        QString found;
-                        if (registeredUnder(kind.prefix + card))
-                            found = card;
-                        else if (registeredUnder(kind.prefix + id))
-                            found = id;
-                        else if (id.size() == 15) {
+                        // The number as registered (without the kind's prefix).
+                        auto stored = [&kind](const QString &number) {
+                            const QString s = registeredUnder(kind.prefix + number);
+                            return s.isEmpty() ? s : s.mid(kind.prefix.size());
+                        };
+                        QString found = stored(card);
+                        if (found.isEmpty())
+                            found = stored(id);
+                        if (found.isEmpty() && id.size() == 15) {
                             const QString converted = ConvertIdNumber15To18(id);
-                            if (!converted.isEmpty() && registeredUnder(kind.prefix + converted))
-                                found = converted;
+                            if (!converted.isEmpty())
+                                found = stored(converted);
                         }
                         if (!found.isEmpty()) {
                             CardNumber = found;
@@ -315,7 +320,7 @@ bool LookupCardUser(const QString &mode, CardUser *user, const CardReadOptions &
     bool found = false;
     try {
         db::Query q(frmDB()->DBHis(), QStringLiteral("select ICKH00,YGBH00,ZT0000,KMH000,BRID00 from IC_YHXX00"
-                                                     " where ICKH00=:ICKH00 and ICKNBH=:ICKNBH"));
+                                                     " where UPPER(ICKH00)=UPPER(:ICKH00) and UPPER(ICKNBH)=UPPER(:ICKNBH)"));
         q.bindAll({{QStringLiteral("ICKH00"), CardNumber.trimmed()}, {QStringLiteral("ICKNBH"), CardInnerNumber.trimmed()}});
         q.exec();
         if (q.next()) {

@@ -77,6 +77,21 @@ const std::pair<const char *, const char *> kTopics[] = {
     {"frmYJ_Zlzdcx", "诊疗字典查询"},
     {"frmBq_Brldtj", "病人流动信息查询"},
     {"frmBq_QueryFyxmtj", "非药医嘱项目统计"},
+    // Dialogs and screens that share the topic of the screen they belong to.
+    {"frmBQ_YZFZ", "医嘱维护"},
+    {"frmBQ_YZQBTZ", "医嘱维护"},
+    {"frmBQ_YZYTZ", "医嘱维护"},
+    {"frmBQ_Yztqcf", "医嘱提取"},
+    {"frmBQ_Xgyf", "医嘱提取"},
+    {"frmBQ_LSCFLR", "零散处方维护"},
+    {"frmBQ_Szys", "收治病人"},
+    {"frmBQ_YZCD", "病区医嘱查对"},
+    {"frmBQ_YZZX", "执行医嘱"},
+    {"frmBQ_HLYZZX", "执行护理医嘱"},
+    {"frmBQ_YPFJFY", "药品费用"},
+    {"frmBQ_YJYZJJ", "非药医嘱定价"},
+    {"frmBQ_DyYzDyOption", "选择打印内容"},
+    {"frmBB_FORM", "集成报表"},
 };
 
 QPointer<QTextBrowser> g_window;
@@ -100,7 +115,14 @@ QString HelpTopicOfScreen(const QWidget *screen)
     if (!screen)
         return QString();
     const QString own = screen->property("helpTopic").toString();
-    return own.isEmpty() ? HelpTopicOfForm(screen->objectName()) : own;
+    if (!own.isEmpty())
+        return own;
+    const QString listed = HelpTopicOfForm(screen->objectName());
+    if (!listed.isEmpty())
+        return listed;
+    // Any other screen: the page named after its caption, when there is one.
+    const QString caption = screen->windowTitle().trimmed();
+    return HelpTopicSource(caption).isEmpty() ? QString() : caption;
 }
 
 QString HelpTopicSource(const QString &topic)

@@ -11,7 +11,9 @@ class QWidget;
 namespace ward {
 
 // The topic name of a screen ("医嘱维护"): its "helpTopic" property when it
-// has one, else the topic of its form name; empty when it has none.
+// has one, else the topic of its form name, else its caption when a page of
+// that name exists (a new screen needs no more than its page
+// "app/help/<caption>.htm"); empty when it has none.
 QString HelpTopicOfScreen(const QWidget *screen);
 // The topic of a form name (letter case and a window number suffix ignored).
 QString HelpTopicOfForm(const QString &formName);

@@ -524,14 +524,24 @@ void ApplyMenuRights(TActionList &list)
     if (main)
         loadBackground(*main);
     db::Connection &c = frmDB()->DBHis();
-    ApplyActionRights(list, GrantedModuleNames(c, SystemCode, CurrentUserId));
-    if (!main)
-        return;
-    RemoveDataDrivenMenus(*main);
-    buildTemplateMenu(*main, c, SystemCode, CurrentUserId);
-    buildIntegratedReportEntry(*main, c, CurrentUserId);
-    buildMessageQueryEntry(*main);
-    buildPublicModuleMenu(*main, c, CurrentUserId);
+    // Nothing of an earlier user's rights may stay usable when a step below
+    // fails: every command off and the data-driven entries gone first.
+    ApplyActionRights(list, {});
+    if (main)
+        RemoveDataDrivenMenus(*main);
+    try {
+        ApplyActionRights(list, GrantedModuleNames(c, SystemCode, CurrentUserId));
+        if (!main)
+            return;
+        buildTemplateMenu(*main, c, SystemCode, CurrentUserId);
+        buildIntegratedReportEntry(*main, c, CurrentUserId);
+        buildMessageQueryEntry(*main);
+        buildPublicModuleMenu(*main, c, CurrentUserId);
+    } catch (...) {
+        if (main)
+            UpdateMenuVisibility(*main);
+        throw;
+    }
     UpdateMenuVisibility(*main);
 }
 

@@ -1,5 +1,6 @@
 #include "charging/ChargePosting.h"
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -8,6 +9,7 @@
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
 #include "components/TExpandComboBox.h"
+#include "components/TFormKey.h"
 #include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -33,21 +35,27 @@ namespace ward {
 
 QString DueItemsSql(const ChargePostingKind &kind)
 {
+    // The columns in the order the item grid shows them.
     const QString term = QStringLiteral(" AND J.CLBZ00 LIKE COALESCE(:CLBZ00, '') || '%'");
     if (kind.agency)
-        return QStringLiteral("SELECT Z.JFLBMC, J.ID0000, J.CLBZ00, J.XMMC00, J.SFJE00, J.CS0000, J.QSRQ00, J.GZRQ00, "
-                              "J.JZJE00, J.DW0000, J.LRRXM0, J.BZ0000, J.ZFJE00, J.GFJE00, J.JFLBID "
+        return QStringLiteral("SELECT Z.JFLBMC, J.ID0000, J.CLBZ00, J.XMMC00, J.CS0000, J.DW0000, J.QSRQ00, J.GZRQ00, "
+                              "J.SFJE00, J.ZFJE00, J.JZJE00, J.GFJE00, J.BZ0000, J.LRRXM0, J.JFLBID "
                               "FROM BQ_JZXM00 J LEFT JOIN (SELECT JFLBID, JFLBMC FROM BM_BRJFLB WHERE SFYX00 = 'Y' "
                               "AND SFMZ00 = 'N') Z ON Z.JFLBID = J.JFLBID "
                               "WHERE J.ZYID00 = :ZYID00 AND J.XMLB00 = :XMLB00 AND ")
             + db::ChargeItemDueCondition(QStringLiteral("J.")) + term + QStringLiteral(" ORDER BY J.CLBZ00, J.QSRQ00");
     // The parts for an insured patient come from the item's self-pay share.
-    return QStringLiteral("SELECT J.ID0000, J.CLBZ00, J.XMMC00, J.SFJE00, J.CS0000, J.QSRQ00, J.GZRQ00, J.JZJE00, "
-                          "J.DW0000, J.LRRXM0, J.BZ0000, J.CH0000, "
-                          "CASE WHEN J.YBLB00 = 0 THEN J.ZFJE00 ELSE J.SFJE00 * J.ZFBL00 * J.CS0000 END AS ZFJE00, "
-                          "CASE WHEN J.YBLB00 = 0 THEN J.GFJE00 ELSE J.SFJE00 * (1 - J.ZFBL00) * J.CS0000 END AS GFJE00 "
-                          "FROM VW_BQ_BRJZXM J WHERE J.ZYID00 = :ZYID00 AND J.XMLB00 = :XMLB00 "
-                          "AND J.QSRQ00 <= :GZRQ00 AND ")
+    const QString own = QStringLiteral("CASE WHEN J.YBLB00 = 0 THEN J.ZFJE00 ELSE J.SFJE00 * J.ZFBL00 * J.CS0000 END "
+                                       "AS ZFJE00");
+    const QString others = QStringLiteral("CASE WHEN J.YBLB00 = 0 THEN J.GFJE00 ELSE J.SFJE00 * (1 - J.ZFBL00) * "
+                                          "J.CS0000 END AS GFJE00");
+    // The regular screen shows 其他支付 before 记账金额, the bed screen after.
+    const bool regular = kind.itemKind == QLatin1String("0");
+    return QStringLiteral("SELECT J.ID0000, J.CLBZ00, J.XMMC00, J.CS0000, J.DW0000, J.QSRQ00, J.GZRQ00, J.SFJE00, ")
+        + own + QStringLiteral(", ")
+        + (regular ? others + QStringLiteral(", J.JZJE00, ") : QStringLiteral("J.JZJE00, ") + others + QStringLiteral(", "))
+        + QStringLiteral("J.BZ0000, J.LRRXM0, J.CH0000 FROM VW_BQ_BRJZXM J WHERE J.ZYID00 = :ZYID00 "
+                         "AND J.XMLB00 = :XMLB00 AND J.QSRQ00 <= :GZRQ00 AND ")
         + db::ChargeItemDueCondition(QStringLiteral("J.")) + term + QStringLiteral(" ORDER BY J.CLBZ00, J.QSRQ00");
 }
 
@@ -182,6 +190,8 @@ void ChargePostingScreen::buildForm()
         {"LRRXM0", "录入人"}};
     for (const auto &tt : titles)
         m_itemModel->setColumnTitle(QString::fromLatin1(tt.first), QString::fromUtf8(tt.second));
+    m_itemModel->setKeyTexts(QStringLiteral("CLBZ00"), {QStringLiteral("0"), QStringLiteral("1")},
+                             {QStringLiteral("长期"), QStringLiteral("零星")});
     DBGridEhJzxm->setSourceModel(m_itemModel.get());
     DBGridEhJzxm->sortOnServer(m_itemSelect.get());
 
@@ -195,7 +205,7 @@ void ChargePostingScreen::buildForm()
             RefreshLists();
     });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowNotAvailable(); });
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     connect(DTPckJzrq, &QDateEdit::dateChanged, this, [this] {
         if (!m_refreshing)
             RefreshLists();
@@ -206,6 +216,11 @@ void ChargePostingScreen::buildForm()
     });
     connect(Edtch, &QLineEdit::returnPressed, this, [this] { EdtchEnter(); });
     DBGridEhZybr->installEventFilter(this);
+    // Enter anywhere moves the focus on to the next control; the control
+    // (the bed box's look-up) still gets the key.
+    FormKey = new TFormKey(this);
+    FormKey->setOptions(moEnter);
+    FormKey->setActive(true);
     // The navigator moves in the patient list while the bed box or the
     // patient grid has the focus, in the item list otherwise.
     DBN1->setTarget([this]() -> TWardGrid * {

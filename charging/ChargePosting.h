@@ -40,6 +40,8 @@ QString DueItemsSql(const ChargePostingKind &kind);
 // and :GZRQ00 to bind.
 QString DuePatientsSql(const QString &itemKind);
 
+class TFormKey;
+
 class ChargePostingScreen : public TfrmOperateModel {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ public:
     TWardGrid *DBGridEhZybr = nullptr;
     TWardGrid *DBGridEhJzxm = nullptr;
     QLabel *LblZybrFooter = nullptr, *LblJzxmFooter = nullptr;
+    TFormKey *FormKey = nullptr; // Enter moves to the next control
 
     void FormShow() override;
     // The lists again with the cut-off shown.

@@ -1,5 +1,6 @@
 #include "charging/UnitBQ_Jzxmwh.h"
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -319,7 +320,7 @@ void TfrmBQ_Jzxmwh::buildForm()
     command(TBtnImport, &TfrmBQ_Jzxmwh::TBtnImportClick);
     connect(TBtnFilter, &QToolButton::clicked, this, [this] { m_itemFilter->Filter(); });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowNotAvailable(); });
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     for (QRadioButton *r : {RBtnAll, RBtnNew, RBtnExecute, RBtnTodayStop, RBtnHistoryStop})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on && !m_reloading)
@@ -707,7 +708,11 @@ void TfrmBQ_Jzxmwh::ShowItemPicker(const QString &firstText)
     QString lastCode, lastMaterials;
     if (gather) {
         for (int r = 0; r < m_items->rowCount(); ++r) {
-            listed << m_items->value(r, QStringLiteral("SFXMID")).toLongLong();
+            // The row being added holds no item yet: it must not count as
+            // one, or the stay's chosen main items would never be offered.
+            const qint64 item = m_items->value(r, QStringLiteral("SFXMID")).toLongLong();
+            if (item > 0)
+                listed << item;
             if (MaterialPickMode && m_items->text(r, QStringLiteral("JSXM00")) == QLatin1String("0")
                 && !m_items->text(r, QStringLiteral("GJBM00")).isEmpty()) {
                 lastCode = m_items->text(r, QStringLiteral("GJBM00"));

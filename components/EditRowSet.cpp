@@ -68,6 +68,7 @@ void EditRowSet::reload()
     beginResetModel();
     m_rows.clear();
     m_deleted.clear();
+    m_deletedAt.clear();
     m_open = false;
     try {
         db::Query q(*m_conn, m_sql);
@@ -88,6 +89,7 @@ void EditRowSet::reload()
             Row row;
             row.values = read.rowValues(r);
             row.original = row.values;
+            row.readAt = r;
             m_rows.push_back(std::move(row));
         }
         m_open = true;
@@ -103,6 +105,7 @@ void EditRowSet::close()
     beginResetModel();
     m_rows.clear();
     m_deleted.clear();
+    m_deletedAt.clear();
     m_open = false;
     endResetModel();
 }
@@ -225,8 +228,10 @@ void EditRowSet::deleteRow(int row)
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    if (m_rows[size_t(row)].status != RowStatus::Inserted)
+    if (m_rows[size_t(row)].status != RowStatus::Inserted) {
         m_deleted.push_back(m_rows[size_t(row)].original);
+        m_deletedAt.push_back(m_rows[size_t(row)].readAt);
+    }
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
 }
@@ -268,16 +273,19 @@ void EditRowSet::cancelChanges()
         r.status = RowStatus::Unchanged;
         kept.push_back(std::move(r));
     }
-    // Deleted rows come back; their place is not kept, the next reload puts
-    // them back in order.
-    for (auto &orig : m_deleted) {
+    // Deleted rows come back at their places: the grid shows the rows as
+    // last read.
+    for (size_t i = 0; i < m_deleted.size(); ++i) {
         Row r;
-        r.values = orig;
-        r.original = orig;
+        r.values = m_deleted[i];
+        r.original = m_deleted[i];
+        r.readAt = i < m_deletedAt.size() ? m_deletedAt[i] : -1;
         kept.push_back(std::move(r));
     }
+    std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.readAt < b.readAt; });
     m_rows = std::move(kept);
     m_deleted.clear();
+    m_deletedAt.clear();
     endResetModel();
 }
 

@@ -124,6 +124,7 @@ private:
         std::vector<QVariant> values;
         std::vector<QVariant> original;
         RowStatus status = RowStatus::Unchanged;
+        int readAt = -1; // its place among the rows as read; -1 for a new row
     };
     void bindRow(db::Query &q, const QString &sql, const std::vector<QVariant> &current,
                  const std::vector<QVariant> &original) const;
@@ -138,6 +139,7 @@ private:
     std::vector<FieldKind> m_kinds;
     std::vector<Row> m_rows;
     std::vector<std::vector<QVariant>> m_deleted; // original values of rows read and deleted
+    std::vector<int> m_deletedAt;                  // their places among the rows as read
     QList<std::pair<QString, QString>> m_columns;
     QHash<QString, bool> m_readOnly;                         // upper-cased field
     QHash<QString, std::pair<QStringList, QStringList>> m_pick; // upper-cased field -> keys, texts

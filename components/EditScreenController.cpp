@@ -129,6 +129,19 @@ bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> q
         if (!order.contains(r))
             order << r;
     QList<int> dropped;
+    // Rows without their key leave the pending changes whatever a later row
+    // does; returns where `row` stands afterwards.
+    auto dropRows = [&](int row) {
+        std::sort(dropped.begin(), dropped.end(), std::greater<int>());
+        for (int d : std::as_const(dropped)) {
+            const bool removed = m_rows->status(d) == EditRowSet::RowStatus::Inserted;
+            m_rows->revertRow(d);
+            if (removed && d < row)
+                --row;
+        }
+        dropped.clear();
+        return row;
+    };
     for (int row : order) {
         if (m_rows->status(row) == EditRowSet::RowStatus::Unchanged)
             continue;
@@ -136,6 +149,7 @@ bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> q
         if (check.outcome == RowCheck::Outcome::Drop) {
             dropped << row;
         } else if (check.outcome == RowCheck::Outcome::Fail) {
+            row = dropRows(row);
             ShowWarning(check.text);
             if (m_grid) {
                 const int col = m_rows->columnOfField(check.field);
@@ -146,11 +160,7 @@ bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> q
             return false;
         }
     }
-    // Dropped rows leave the pending changes, from the last so that the
-    // indexes stay right.
-    std::sort(dropped.begin(), dropped.end(), std::greater<int>());
-    for (int row : dropped)
-        m_rows->revertRow(row);
+    dropRows(0);
 
     try {
         m_conn.begin();

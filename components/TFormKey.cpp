@@ -9,6 +9,13 @@ namespace ward {
 
 namespace {
 const char *const kFormKeyProperty = "_ward_formkey";
+const char *const kSkippedProperty = "_ward_formkey_skipped";
+} // namespace
+
+void TFormKey::setSkipped(QWidget *control, bool skipped)
+{
+    if (control)
+        control->setProperty(kSkippedProperty, skipped);
 }
 
 TFormKey::TFormKey(QWidget *form) : QObject(form), m_form(form)
@@ -42,7 +49,7 @@ bool TFormKey::eventFilter(QObject *watched, QEvent *event)
     if (w != (focus ? focus : m_form.data()) || (w != m_form && !m_form->isAncestorOf(w)))
         return false;
     auto *e = static_cast<QKeyEvent *>(event);
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || w->property(kSkippedProperty).toBool())
         return false;
     const int key = e->key();
     if (m_options.testFlag(moEnter) && (key == Qt::Key_Return || key == Qt::Key_Enter))

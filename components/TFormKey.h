@@ -29,6 +29,9 @@ public:
     void setEditNoBeep(bool v) { m_editNoBeep = v; }
 
     QWidget *form() const { return m_form; }
+    // A control whose keys this form key leaves alone (a bed box whose Enter
+    // runs a look-up that moves the focus itself).
+    static void setSkipped(QWidget *control, bool skipped = true);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -416,6 +416,11 @@ void TFrm_Tpl_Preview::actPrintAllExecute(int tag)
     } else if (tag == 3 && !AskPrintPageRange(first, last)) {
         return;
     }
+    // A range beyond the document prints nothing: that is no printer fault.
+    if (std::max(1, first) > std::min(pageCount(), last)) {
+        ShowWarning(QStringLiteral("指定的页码超出范围，本文档共%1页。").arg(pageCount()));
+        return;
+    }
     m_printing = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setWindowTitle(QStringLiteral("%1 - 打印共%2页，当前正在打印第%3页。（完成%4%）...")

@@ -6,9 +6,66 @@
 #include "components/TplExpression.h"
 #include "database/Query.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace ward {
+
+void ExactDecimalSum::add(const QString &text)
+{
+    QString t = text.trimmed();
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!plain.match(t).hasMatch()) {
+        // "1.5E2" and the like: through a double, to twelve decimals.
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return;
+        t = QString::number(v, 'f', 12);
+    }
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    const int point = t.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? t : t.left(point);
+    QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    // Far beyond any amount or quantity a template sums.
+    if (whole.size() > 18 || fraction.size() > 12)
+        return;
+    __int128 units = 0;
+    for (const QChar c : whole + fraction)
+        units = units * 10 + (c.unicode() - '0');
+    int scale = int(fraction.size());
+    while (m_scale < scale) {
+        m_units *= 10;
+        ++m_scale;
+    }
+    while (scale < m_scale) {
+        units *= 10;
+        ++scale;
+    }
+    m_units += negative ? -units : units;
+}
+
+QString ExactDecimalSum::text() const
+{
+    __int128 v = m_units < 0 ? -m_units : m_units;
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(char('0' + int(v % 10))));
+        v /= 10;
+    } while (v > 0);
+    while (digits.size() <= m_scale)
+        digits.prepend(QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - m_scale);
+    QString fraction = digits.mid(digits.size() - m_scale);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const QString out = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    return m_units < 0 ? QLatin1Char('-') + out : out;
+}
 
 namespace {
 

@@ -96,6 +96,25 @@ struct TGridHead {
     bool merged = false;
 };
 
+// A column's sum kept as an exact decimal: a hundred rows of 0.1 add up to
+// 10, never to 9.99999999999998 as binary fractions would.
+class ExactDecimalSum {
+public:
+    void clear()
+    {
+        m_units = 0;
+        m_scale = 0;
+    }
+    // Adds a cell's text; a text that is no number adds nothing.
+    void add(const QString &text);
+    // The sum's shortest decimal text ("10", "150.25", "-0.5").
+    QString text() const;
+
+private:
+    __int128 m_units = 0; // the sum times 10^m_scale
+    int m_scale = 0;
+};
+
 struct TxxGridCol {
     QList<TGridHead> heads;
     QString field;
@@ -105,7 +124,7 @@ struct TxxGridCol {
     // [0] page, [1] total: name, running count, running sum.
     QString sumName[2];
     int sumCount[2] = {0, 0};
-    double sumValue[2] = {0, 0};
+    ExactDecimalSum sumValue[2];
     int width = 0;
     bool visible = false, print = false, fixed = false;
     bool placed = false; // a row of the column table filled it
@@ -115,7 +134,7 @@ struct TxxGridCol {
     void clearSummary(int kind)
     {
         sumCount[kind] = 0;
-        sumValue[kind] = 0;
+        sumValue[kind].clear();
     }
 };
 

@@ -306,6 +306,14 @@ void TQueryTableModel::setCheckField(const QString &field, const QString &checke
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void TQueryTableModel::setKeyTexts(const QString &field, const QStringList &keys, const QStringList &texts)
+{
+    QHash<QString, QString> map;
+    for (int i = 0; i < keys.size() && i < texts.size(); ++i)
+        map.insert(keys.at(i), texts.at(i));
+    m_keyTexts.insert(field.toUpper(), map);
+}
+
 QVariant TQueryTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -318,8 +326,16 @@ QVariant TQueryTableModel::data(const QModelIndex &index, int role) const
             return QVariant();
     }
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        const auto keys = m_keyTexts.constFind(fieldName(index.column()).toUpper());
+        if (keys != m_keyTexts.constEnd()) {
+            const QString key = value(index.row(), index.column()).toString().trimmed();
+            const auto text = keys->constFind(key);
+            if (text != keys->constEnd())
+                return *text;
+        }
         return gridText(value(index.row(), index.column()));
+    }
     case Qt::EditRole:
         return value(index.row(), index.column());
     case Qt::ForegroundRole: {

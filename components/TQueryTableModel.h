@@ -82,6 +82,10 @@ public:
     // (trimmed) is `checkedValue` ('1' over '0' and '1', say); kept by field
     // name across reloads.
     void setCheckField(const QString &field, const QString &checkedValue);
+    // A column shown through a key list: a value (trimmed) found among
+    // `keys` shows the text at the same place ('0', '1' as "长期", "零星");
+    // value() and sorting keep the stored value. Kept by field name.
+    void setKeyTexts(const QString &field, const QStringList &keys, const QStringList &texts);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -96,6 +100,7 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     QHash<QString, QString> m_titles; // upper-cased field name -> title
     QHash<QString, QString> m_checks; // upper-cased field name -> the ticked value
+    QHash<QString, QHash<QString, QString>> m_keyTexts; // upper-cased field name -> key -> text
     bool m_open = false;
     int m_rowNumberBase = 1;
     int m_colorColumn = -1;

@@ -43,7 +43,8 @@ QString editorText(const QWidget *editor)
 
 } // namespace
 
-TfrmParamForm::TfrmParamForm(const QString &reportName, QWidget *parent) : QDialog(parent), m_askedName(reportName)
+TfrmParamForm::TfrmParamForm(const QString &reportName, QWidget *parent)
+    : QDialog(parent), m_askedName(reportName), m_callerParams(ReportParams)
 {
     setObjectName(QStringLiteral("frmParamForm"));
     setWindowTitle(reportName.isEmpty() ? QStringLiteral("请输入报表参数") : reportName);
@@ -145,8 +146,10 @@ bool TfrmParamForm::ChooseReport(const QString &name)
         reject();
         return false;
     }
-    // The caller's condition belongs to the report it asked for.
+    // The caller's condition and entries belong to the report it asked
+    // for; nothing of a report chosen before stays behind.
     const bool asked = ReportInfo.ReportName == m_askedName.trimmed();
+    ReportParams = asked ? m_callerParams : std::array<TParamType, kReportParamCount>{};
     ReportInfo.ReportSql = def.sql + (asked ? QLatin1Char(' ') + ReportInfo.WhereClause : QString());
     QString error;
     ReportInfo.TemplatePath = cacheTemplateFile(def.templateBytes, def.templateName, def.id, &error);

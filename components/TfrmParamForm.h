@@ -1,4 +1,6 @@
 #pragma once
+#include "components/ReportRunner.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -44,6 +46,9 @@ private:
     int px(int pixels) const;
 
     QString m_askedName;
+    // The entries the caller set before the form (its own placeholders):
+    // they belong to the report it asked for, and only to that one.
+    std::array<TParamType, kReportParamCount> m_callerParams;
     int m_count = 0;
     QWidget *m_firstEditor = nullptr;
     QList<QWidget *> m_editors; // in parameter order

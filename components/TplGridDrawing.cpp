@@ -251,7 +251,7 @@ bool TplPageDrawer::drawSummaryRow(TxxGrid &grid, int kind, int left, int top, b
                 if (c.dataType == 1)
                     value = QString::number(c.sumCount[kind]);
                 else if (c.dataType == 2)
-                    value = FormatGeneral(c.sumValue[kind]);
+                    value = c.sumValue[kind].text();
                 else if (c.sumName[kind].compare(c.field, Qt::CaseInsensitive) == 0)
                     value = EvalSummaryExpr(grid, c.field, kind);
                 else
@@ -341,9 +341,8 @@ void TplPageDrawer::DrawGridRows(TxxGrid &grid, const QPoint &origin, bool drawA
                     ++c.sumCount[0];
                     ++c.sumCount[1];
                 } else if (c.dataType == 2) {
-                    const double v = StrToFloatDefault(texts.at(s), 0);
-                    c.sumValue[0] += v;
-                    c.sumValue[1] += v;
+                    c.sumValue[0].add(texts.at(s));
+                    c.sumValue[1].add(texts.at(s));
                 }
             }
             x += c.width;
@@ -420,7 +419,7 @@ QString TplPageDrawer::EvalSummaryExpr(const TxxGrid &grid, const QString &expr,
             if (c.dataType == 1)
                 return QString::number(c.sumCount[kind]);
             if (c.dataType == 2)
-                return FormatGeneral(c.sumValue[kind]);
+                return c.sumValue[kind].text();
             return c.sumName[kind];
         }
         return std::nullopt;

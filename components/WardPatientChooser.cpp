@@ -126,6 +126,17 @@ void WardPatientChooser::showBed()
         m_bed->setText(value(m_findColumn).toString().trimmed());
 }
 
+void WardPatientChooser::endOwnRead(bool wasOpen)
+{
+    if (wasOpen || !m_conn.inTransaction())
+        return;
+    try {
+        m_conn.rollback();
+    } catch (const db::DbError &) {
+        // The connection itself failed; the caller shows the first error.
+    }
+}
+
 bool WardPatientChooser::loadHeader(PatientHeader *out)
 {
     clearHeader();
@@ -154,8 +165,14 @@ bool WardPatientChooser::loadHeader(PatientHeader *out)
         if (!wasOpen)
             m_conn.commit();
     } catch (const db::DbError &e) {
+        // Whatever failed (the call or its commit), a transaction this read
+        // opened ends here.
+        endOwnRead(wasOpen);
         DBErrorResult = HandleDBError(m_caption, e.text());
         return false;
+    } catch (...) {
+        endOwnRead(wasOpen);
+        throw;
     }
     if (m_header.sex)
         m_header.sex->setText(h.sex);

@@ -90,6 +90,8 @@ signals:
     void bedEdited();
 
 private:
+    // Ends a transaction the header read opened itself (wasOpen false).
+    void endOwnRead(bool wasOpen);
     QString m_caption;
     db::Connection &m_conn;
     QPointer<TWardGrid> m_grid;

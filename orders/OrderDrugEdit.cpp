@@ -14,6 +14,7 @@
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -95,6 +96,8 @@ void TOrderDrugEdit::build()
     SEditJYCSZXG = edit("SEditJYCSZXG");
     SEditJYCSZXG->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), SEditJYCSZXG));
     IEditBZXG = MakeNarcoticDiseaseLookup(PanelYPXG, "IEditBZXG");
+    IEditYFZFXG1 = MakeInstructionLookup(PanelYPXG, "IEditYFZFXG1");
+    IEditYFZFXG1->hide();
     LabelPCXG = label(u("频次"), "LabelPCXG");
     LabelYFXG = label(u("用法"), "LabelYFXG");
     LabelTSXG = label(u("持续"), "LabelTSXG");
@@ -137,6 +140,8 @@ void TOrderDrugEdit::build()
     connect(IEditXMYFXG, &TInputEditBDE::exited, this, [this] { takeLineUsage(); });
     connect(IEditPSXG, &TInputEditBDE::exited, this, [this] { takeSkinTest(); });
     connect(IEditPCXG, &TInputEditBDE::exited, this, [this] { takeFrequency(); });
+    connect(IEditYFZFXG1, &TInputEditBDE::exited, this, [this] { TakeChosenEditInstruction(); });
+    IEditYFZFXG1->installEventFilter(this);
     connect(CmbBoxZDYPYZXG, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling)
             ApplyDrugEditTerm(index);
@@ -259,8 +264,11 @@ bool TOrderDrugEdit::LoadDrugOrderForEdit(const QString &orderId)
     const QString cycleLength = q.text(QStringLiteral("ZQCD00")).trimmed();
 
     // Nothing chosen while another order was edited counts for this one.
-    for (TInputEditBDE *l : {IEditYSXG, IEditPCXG, IEditYFXG, IEditBZXG, IEditYPMCXG, IEditXMYFXG, IEditPSXG})
+    for (TInputEditBDE *l : {IEditYSXG, IEditPCXG, IEditYFXG, IEditBZXG, IEditYPMCXG, IEditXMYFXG, IEditPSXG,
+                             IEditYFZFXG1})
         ClearLookup(l);
+    IEditYFZFXG1->hide();
+    EditYFZFXG->show();
 
     const bool herbal = IsHerbal();
     setLabelNeeded(LabelZYTSXG, herbal);
@@ -543,8 +551,12 @@ void TOrderDrugEdit::SetEditLineDrug(const QString &code, const QString &name)
     q.bind(QStringLiteral("code"), code.toLongLong())
         .bind(QStringLiteral("ph"), EditPharmacy.isEmpty() ? QVariant() : QVariant(EditPharmacy.toLongLong()))
         .exec();
-    if (!q.next())
+    if (!q.next()) {
+        // The line keeps the drug it had; the nurse is told why.
+        const QString shown = name.trimmed().isEmpty() ? code.trimmed() : name.trimmed();
+        ShowWarning(shown + u("在本病区的药房没有库存记录，不能录入！"));
         return;
+    }
     t_YPYZRecord &l = EditDrugOrder.Lines[row];
     l.YPNM00 = double(q.integer(QStringLiteral("YPNM00")));
     l.YPMC00 = name.trimmed().isEmpty() ? q.text(QStringLiteral("YPMC00")).trimmed() : name.trimmed();
@@ -729,6 +741,31 @@ bool TOrderDrugEdit::SaveDrugOrderEdit()
     return ward::SaveDrugOrderEdit(frmDB()->DBHis(), SaveValues(), CurrentUserName);
 }
 
+void TOrderDrugEdit::ShowEditInstructionLookup()
+{
+    // The look-up takes the field's place; the blank typed opens its list.
+    IEditYFZFXG1->setGeometry(EditYFZFXG->geometry());
+    EditYFZFXG->hide();
+    ClearLookup(IEditYFZFXG1);
+    IEditYFZFXG1->show();
+    IEditYFZFXG1->raise();
+    IEditYFZFXG1->setFocus();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(IEditYFZFXG1, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(IEditYFZFXG1, &release);
+}
+
+void TOrderDrugEdit::TakeChosenEditInstruction()
+{
+    if (!IEditYFZFXG1->isVisible())
+        return;
+    IEditYFZFXG1->hide();
+    EditYFZFXG->show();
+    if (!IEditYFZFXG1->text().trimmed().isEmpty() && !IEditYFZFXG1->ResultValues.isEmpty())
+        EditYFZFXG->setText(IEditYFZFXG1->ResultValues.value(0).trimmed());
+}
+
 bool TOrderDrugEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -736,6 +773,24 @@ bool TOrderDrugEdit::eventFilter(QObject *watched, QEvent *event)
     auto *ke = static_cast<QKeyEvent *>(event);
     const int key = ke->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == IEditYFZFXG1) {
+        if (!enter)
+            return false;
+        TakeChosenEditInstruction();
+        // On to the days, the doses or the disease, whichever takes input.
+        for (QWidget *next : std::initializer_list<QWidget *>{UMEditTSXG, SEditZYTSZXG, IEditBZXG}) {
+            if (next->isEnabled()) {
+                next->setFocus();
+                return true;
+            }
+        }
+        EditYFZFXG->setFocus();
+        return true;
+    }
+    if (watched == EditYFZFXG && key == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
+        ShowEditInstructionLookup();
+        return true;
+    }
     if (watched == IEditYPMCXG || watched == IEditXMYFXG || watched == IEditPSXG) {
         if (enter) {
             m_screen.tsGridYZXG->setFocus();

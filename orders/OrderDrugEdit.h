@@ -42,6 +42,9 @@ public:
     QLineEdit *SEditZYTSZXG = nullptr;
     QLineEdit *SEditJYCSZXG = nullptr;
     TInputEditBDE *IEditBZXG = nullptr;
+    // The instruction look-up that stands over EditYFZFXG while it is used
+    // (Space in the field opens it).
+    TInputEditBDE *IEditYFZFXG1 = nullptr;
     QLabel *LabelPCXG = nullptr;
     QLabel *LabelYFXG = nullptr;
     QLabel *LabelTSXG = nullptr;
@@ -74,6 +77,10 @@ public:
     // Opens the look-up of the current cell with the typed character.
     void ShowEditGridLookup(QChar first);
     void FocusFirstField();
+    // Space in EditYFZFXG: the instruction look-up over the field.
+    void ShowEditInstructionLookup();
+    // Leaving the look-up: the field again, with the instruction chosen.
+    void TakeChosenEditInstruction();
     bool IsHerbal() const { return EditDrugCategory == QLatin1String("2"); }
     bool IsShortTerm() const { return EditTerm == QLatin1String("1"); }
     // The save values the panel holds now.

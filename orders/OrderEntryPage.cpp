@@ -1015,7 +1015,8 @@ void TOrderEntryPage::AddEntryLine()
         Herbal->AddHerbalLine();
     else
         AddNonDrugOrder();
-    m_screen.tsGridYZLL->setFocus();
+    // The new row is current in the grid; the focus stays on the entry line
+    // (ResetEntryFields put it on the tab's first field) for the next order.
 }
 
 void TOrderEntryPage::AddWesternLine()

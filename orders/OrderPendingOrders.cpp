@@ -224,6 +224,12 @@ bool SaveNewOrders(db::Connection &c, const QString &userName, const std::functi
         // The commit itself, or the connection: nothing stays half-saved,
         // and the failure is said (never a silent loss of the orders).
         return RollBackAndShowError(QString(), e);
+    } catch (const std::exception &e) {
+        // Not a database error, yet the calls made so far are undone just
+        // the same and the pending orders stay for another save.
+        const QString rollbackError = RollBackAfterFailure();
+        ShowErrorDetail(QString(), QString::fromLocal8Bit(e.what()), rollbackError);
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "orders/OrderSaveCalls.h"
 
 #include "app/ErrorReporting.h"
+#include "app/Globals.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
 #include "orders/OrderPendingOrders.h"
@@ -43,7 +44,8 @@ void SetDrugOrderParams(db::StoredProc &p, const DrugOrderValues &o, const QStri
         .setParam(QStringLiteral("P_YFID00"), o.usage)
         .setParam(QStringLiteral("P_YYZF00"), o.instruction.trimmed())
         .setParam(QStringLiteral("P_BZID00"), o.disease)
-        .setParam(QStringLiteral("P_BZ0000"), o.remark);
+        .setParam(QStringLiteral("P_BZ0000"), o.remark)
+        .setParam(QStringLiteral("P_BQH000"), LoginWardParam());
 }
 
 void SetDrugLineParams(db::StoredProc &p, const t_YPYZRecord &l, const DrugOrderValues &o)
@@ -102,7 +104,15 @@ void SetNonDrugOrderParams(db::StoredProc &p, const NonDrugOrderValues &o, const
         .setParam(QStringLiteral("P_MCSL00"), o.quantity)
         .setParam(QStringLiteral("P_TQFS00"), o.fetchMode)
         .setParam(QStringLiteral("P_YZCLLB"), o.kind)
-        .setParam(QStringLiteral("P_BZ0000"), o.remark);
+        .setParam(QStringLiteral("P_BZ0000"), o.remark)
+        .setParam(QStringLiteral("P_BQH000"), LoginWardParam());
+}
+
+QVariant LoginWardParam()
+{
+    bool ok = false;
+    const qint64 ward = CurrentWardId.trimmed().toLongLong(&ok);
+    return ok ? QVariant(ward) : QVariant();
 }
 
 bool RollBackAndShowError(const QString &caption, const db::DbError &e)

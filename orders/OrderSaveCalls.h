@@ -6,6 +6,7 @@
 #include "orders/UnitBQ_YZPublic.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace db {
 class DbError;
@@ -57,6 +58,10 @@ struct NonDrugOrderValues {
 };
 NonDrugOrderValues NonDrugOrderValuesOf(const t_FYPXXRecord &order);
 void SetNonDrugOrderParams(db::StoredProc &p, const NonDrugOrderValues &order, const QString &userName);
+
+// The login ward as the order procedures' P_BQH000: they refuse a patient
+// who is no longer on it. Null when no ward is chosen.
+QVariant LoginWardParam();
 
 // A failing call of a write (a save, a check, a state change): everything
 // since the last commit rolled back and the error shown with `caption` (and

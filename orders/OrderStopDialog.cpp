@@ -1,5 +1,6 @@
 #include "orders/OrderStopDialog.h"
 
+#include "app/HelpViewer.h"
 #include "app/Globals.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
@@ -123,7 +124,7 @@ void TOrderStopDialog::TBtnTZClick()
         close();
 }
 
-void TOrderStopDialog::TBtnHelpClick() { ShowNotAvailable(); }
+void TOrderStopDialog::TBtnHelpClick() { ShowScreenHelp(this); }
 
 void TOrderStopDialog::TBtnExitClick() { close(); }
 

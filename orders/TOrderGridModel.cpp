@@ -291,6 +291,11 @@ QVariant TOrderGridModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         return r.color.isValid() ? QVariant(r.color) : QVariant();
     case Qt::BackgroundRole:
+        if (m_cellBackground) {
+            const QColor cell = m_cellBackground(index.row(), index.column());
+            if (cell.isValid())
+                return cell;
+        }
         return m_backgrounds[size_t(index.row())].isValid() ? QVariant(m_backgrounds[size_t(index.row())]) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignTop);

@@ -86,6 +86,11 @@ public:
     // beside new ones): true keeps the cell from being edited or ticked.
     using CellLock = std::function<bool(int row, int column)>;
     void setCellLock(CellLock lock) { m_cellLock = std::move(lock); }
+    // The background of single cells (a grouped line's inherited cells, a
+    // cell that takes no input), asked whenever a cell is drawn; an invalid
+    // colour leaves the row's background.
+    using CellBackground = std::function<QColor(int row, int column)>;
+    void setCellBackground(CellBackground background) { m_cellBackground = std::move(background); }
 
     // The grid's default row height and the height of one wrapped line.
     void setDefaultRowHeight(int height) { m_defaultRowHeight = height; }
@@ -121,6 +126,7 @@ private:
     std::vector<QColor> m_backgrounds; // background per row
     std::vector<PickListProvider> m_pickProviders;
     CellLock m_cellLock;
+    CellBackground m_cellBackground;
     bool m_editable = false;
     std::vector<LineColumn> m_lineColumns;
     int m_defaultRowHeight = 20;

@@ -459,12 +459,21 @@ std::shared_ptr<TplDataSet> TfrmBQ_DyYzDyOption::openKindRows(const QString &cla
 std::shared_ptr<TplDataSet> TfrmBQ_DyYzDyOption::openInfusionRows(const QString &condition, const Binds &binds,
                                                                   const QString &day) const
 {
-    // One row per order group and first-dose time; CS0000 the bottles.
-    return openRows(QStringLiteral("SELECT YZID00, MAX(DXSYSL) AS CS0000, CH0000, XM0000, QYRQ00, QYSJ00, ZYH000, "
-                                   "YPYFMC, YYZF00 FROM ")
+    // One row per order group and administration time: a frequency with
+    // hours of its own gives each hour of the first day a row of one
+    // bottle, so that the second drip of a twice-daily order is 1.2.1 at
+    // its own hour; a frequency without hours keeps the order's start time
+    // with all its bottles of the day.
+    return openRows(QStringLiteral("SELECT v.YZID00, CASE WHEN t.SJXS00 IS NULL THEN MAX(v.DXSYSL) ELSE 1 END AS CS0000, "
+                                   "v.CH0000, v.XM0000, v.QYRQ00, "
+                                   "CASE WHEN t.SJXS00 IS NULL THEN v.QYSJ00 "
+                                   "WHEN t.SJXS00 < 10 THEN '0' || CAST(t.SJXS00 AS VARCHAR(2)) || ':00:00' "
+                                   "ELSE CAST(t.SJXS00 AS VARCHAR(2)) || ':00:00' END AS QYSJ00, "
+                                   "v.ZYH000, v.YPYFMC, v.YYZF00 FROM (SELECT * FROM ")
                         + kPrintView + QStringLiteral(" WHERE DYLB00 = 'SY'") + condition
-                        + QStringLiteral(" GROUP BY YZID00, QYRQ00, QYSJ00, CH0000, XM0000, ZYH000, YPYFMC, YYZF00 "
-                                         "ORDER BY CH0000, YZID00, QYSJ00"),
+                        + QStringLiteral(") v LEFT JOIN BM_YZPCMX t ON t.PCID00 = v.PCID00 AND COALESCE(t.RQXS00, 1) = 1 "
+                                         "GROUP BY v.YZID00, v.QYRQ00, v.QYSJ00, t.SJXS00, v.CH0000, v.XM0000, v.ZYH000, "
+                                         "v.YPYFMC, v.YYZF00 ORDER BY 3, 1, 6"),
                     binds, day);
 }
 

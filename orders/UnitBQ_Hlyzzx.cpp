@@ -6,6 +6,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
+#include "components/TFormKey.h"
+#include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WardPatientPanel.h"
@@ -35,6 +37,9 @@ TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
     TBtnZX = addToolBarButton(bar, "TBtnZX", QStringLiteral("执行(&E)"));
     TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
     TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
+    DBN1 = new TGridNavigator(bar);
+    DBN1->setObjectName(QStringLiteral("DBN1"));
+    bar->addWidget(DBN1);
     layout->addWidget(bar);
     Patients = new WardPatientPanel(this, windowTitle());
     Patients->Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -69,6 +74,16 @@ TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
         if (!m_filling)
             LoadPatients();
     });
+    // The navigator moves in the patient list while the bed entry or the
+    // patient grid has the focus, in the nursing orders otherwise.
+    DBN1->setTarget([this]() -> TWardGrid * {
+        QWidget *f = focusWidget();
+        return f == DBGridHL ? DBGridHL : Patients->Grid;
+    });
+    FormKey = new TFormKey(this);
+    FormKey->setOptions(moEnter);
+    FormKey->setActive(true);
+    TFormKey::setSkipped(Patients->EditCH);
 }
 
 QString TfrmBQ_Hlyzzx::PatientListSql()

@@ -14,6 +14,9 @@ class QToolButton;
 
 namespace ward {
 
+class TFormKey;
+class TGridNavigator;
+
 class TQueryTableModel;
 class TWardGrid;
 class WardPatientPanel;
@@ -26,6 +29,8 @@ public:
     QToolButton *TBtnZX = nullptr; // 执行(&E)
     QToolButton *TBtnSX = nullptr; // 刷新(&R)
     QToolButton *TBtnTC = nullptr; // 退出(&X)
+    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
+    TFormKey *FormKey = nullptr;    // Enter moves to the next control
     WardPatientPanel *Patients = nullptr;
     QDateEdit *DtpJZRQ = nullptr;
     QRadioButton *RbBR = nullptr; // 按病人

@@ -1,5 +1,6 @@
 #include "orders/UnitBQ_Pscl.h"
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -134,7 +135,7 @@ void TfrmBQ_Pscl::buildForm()
     guarded(TBtnRefresh, [this] { RefreshPage(); });
     guarded(TBtnPrint, [this] { shownGrid()->printListing(kCaption); });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowNotAvailable(); });
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RefreshPage(); });
 }
 

@@ -48,6 +48,18 @@ QString checkedValue(PricingCol c, bool on)
 
 } // namespace
 
+QString ExactDecimalText(qint64 units)
+{
+    // Millionths of a unit as a decimal text, no trailing zeros.
+    const bool negative = units < 0;
+    const quint64 v = negative ? quint64(-(units + 1)) + 1 : quint64(units);
+    QString fraction = QStringLiteral("%1").arg(v % 1000000, 6, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const QString text = QString::number(v / 1000000) + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+    return negative ? QLatin1Char('-') + text : text;
+}
+
 bool AmountWithinLimits(const QString &amount, const QString &lower, const QString &upper)
 {
     const auto a = parseMoneyUnits(amount.trimmed().isEmpty() ? QStringLiteral("0") : amount.trimmed());
@@ -426,16 +438,28 @@ void TFrmBQ_YJYZJJ::TBtnConfirmClick()
         }
     }
 
-    const qint64 order = PricingOrderId.trimmed().toLongLong();
-    auto exact = [](const QString &text) -> QVariant {
-        // Amounts and limits go to the database as the decimal typed.
+    // Amounts, multiples and limits go to the database as the exact decimal
+    // typed (a decimal text into the NUMERIC column), never through a binary
+    // fraction; a value that is no number is refused before anything is
+    // written.
+    auto exact = [](const QString &text) -> std::optional<QVariant> {
         const QString t = text.trimmed();
         if (t.isEmpty())
             return QVariant();
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? QVariant(v) : QVariant(t);
+        const std::optional<MoneyUnits> units = parseMoneyUnits(t);
+        if (!units)
+            return std::nullopt;
+        return QVariant(ExactDecimalText(*units));
     };
+    for (const RecYJYZJJ &rec : std::as_const(PricedItems)) {
+        for (const QString &v : {rec.SFCS00, rec.BZJE00, rec.SFXX00, rec.SFSX00}) {
+            if (!exact(v)) {
+                ShowWarning(QStringLiteral("“%1”不是有效的数字！").arg(v.trimmed()));
+                return;
+            }
+        }
+    }
+    const qint64 order = PricingOrderId.trimmed().toLongLong();
     db::Connection &c = frmDB()->DBHis();
     try {
         c.begin();
@@ -453,12 +477,12 @@ void TFrmBQ_YJYZJJ::TBtnConfirmClick()
             ins.bind(QStringLiteral("SFLB00"), rec.JSXM00);
             ins.bind(QStringLiteral("FJFYBZ"), rec.FJFYBZ);
             ins.bind(QStringLiteral("BQSFBZ"), rec.BQSFBZ);
-            ins.bind(QStringLiteral("SFCS00"), rec.SFCS00.trimmed().isEmpty() ? QVariant(1) : exact(rec.SFCS00));
-            ins.bind(QStringLiteral("JJJE00"), exact(rec.BZJE00));
+            ins.bind(QStringLiteral("SFCS00"), rec.SFCS00.trimmed().isEmpty() ? QVariant(1) : *exact(rec.SFCS00));
+            ins.bind(QStringLiteral("JJJE00"), *exact(rec.BZJE00));
             ins.bind(QStringLiteral("GJBM00"), rec.GJBM00.trimmed());
-            ins.bind(QStringLiteral("SFXX00"), exact(rec.SFXX00));
+            ins.bind(QStringLiteral("SFXX00"), *exact(rec.SFXX00));
             ins.bind(QStringLiteral("GDBZ00"), rec.GDBZ00);
-            ins.bind(QStringLiteral("SFSX00"), exact(rec.SFSX00));
+            ins.bind(QStringLiteral("SFSX00"), *exact(rec.SFSX00));
             ins.bind(QStringLiteral("MXXMID"), rec.MXXMID.trimmed().isEmpty() ? QVariant()
                                                                                : QVariant(rec.MXXMID.toLongLong()));
             ins.exec();

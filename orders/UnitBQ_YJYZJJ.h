@@ -29,6 +29,9 @@ enum class PricingCol {
     GXID00, ZLXMID, SFXMID, JSXM00, GDBZ00, SFKCZ0, Count
 };
 
+// The exact decimal text of an amount in millionths ("0.1", "-2.5", "12"),
+// as the pricing rows bind it into their NUMERIC columns.
+QString ExactDecimalText(qint64 units);
 // The amount against the item's limits: an empty lower limit counts as 0,
 // an empty upper limit as no limit. Texts are decimal numbers; an amount or
 // a limit that is no number fails.

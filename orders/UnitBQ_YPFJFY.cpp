@@ -762,8 +762,35 @@ void TfrmBQ_YPFJFY::TBtnSaveClick()
     updateButtons();
 }
 
+bool TfrmBQ_YPFJFY::HasUnsavedFees() const
+{
+    if (!m_single || m_closed)
+        return false;
+    for (const FeeSaveRow &r : saveRows()) {
+        const FeeSaveAction a = FeeSaveActionFor(r.extraTicked, r.isNew);
+        // A new row without an item holds nothing yet.
+        if (a == FeeSaveAction::Stop || (a == FeeSaveAction::Add && !r.name.trimmed().isEmpty()))
+            return true;
+    }
+    return false;
+}
+
+bool TfrmBQ_YPFJFY::mayDropUnsavedFees()
+{
+    return !HasUnsavedFees() || AskYesNo(QStringLiteral("附加费用的修改还未保存，将丢失，是否继续？"), windowTitle());
+}
+
+void TfrmBQ_YPFJFY::reject()
+{
+    if (isVisible() && !mayDropUnsavedFees())
+        return;
+    TfrmRootModel::reject();
+}
+
 void TfrmBQ_YPFJFY::TBtnAllClick()
 {
+    if (!mayDropUnsavedFees())
+        return;
     if (m_single)
         loadSingle(false);
     else
@@ -773,6 +800,8 @@ void TfrmBQ_YPFJFY::TBtnAllClick()
 
 void TfrmBQ_YPFJFY::TBtnValidClick()
 {
+    if (!mayDropUnsavedFees())
+        return;
     if (m_single)
         loadSingle(true);
     else

@@ -129,6 +129,10 @@ public:
     void IEditSFXMExit();
 
     // ---- State ----------------------------------------------------------------
+    // Added fees or unticked saved ones that no "保存" has written yet.
+    bool HasUnsavedFees() const;
+    // "退出", Esc and the close box: unsaved fees go only after a question.
+    void reject() override;
     bool SingleOrder() const { return m_single; }
     bool OrderClosed() const { return m_closed; } // stopped or cancelled: read-only
     bool LongTerm() const { return m_term != QLatin1String("1"); }
@@ -147,6 +151,7 @@ private:
     void loadSeveral(bool validOnly);
     void showSingleRows();
     void updateButtons();
+    bool mayDropUnsavedFees();
     void cellChanged(int row, int column);
     bool cellLocked(int row, int column) const;
     bool isNewRow(int row) const;

@@ -1,4 +1,5 @@
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -70,12 +71,19 @@ bool CopyOrders(db::Connection &c, const QList<t_GroupXXRecord> &rows, const QSt
                 .setParam(QStringLiteral("P_QYRQ00"), ymd)
                 .setParam(QStringLiteral("P_QYSJ00"), r.QYSJ00.mid(7, 5) + QStringLiteral(":00"))
                 .setParam(QStringLiteral("P_PXSJ00"), sortTimes.at(i))
-                .setParam(QStringLiteral("P_LRRXM0"), userName);
+                .setParam(QStringLiteral("P_LRRXM0"), userName)
+                .setParam(QStringLiteral("P_BQH000"), LoginWardParam());
             p.execProc();
         }
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
         return RollBackAndShowError(u("调用药品医嘱储存过程出错"), e);
+    } catch (const std::exception &e) {
+        // Any other failure ends the run the same way: nothing copied, no
+        // transaction left open, the failure shown.
+        const QString rollbackError = RollBackAfterFailure();
+        ShowErrorDetail(u("调用药品医嘱储存过程出错"), QString::fromLocal8Bit(e.what()), rollbackError);
+        return false;
     }
     return true;
 }
@@ -214,7 +222,7 @@ void TfrmBQ_YZFZ::TBtnFZClick()
         close();
 }
 
-void TfrmBQ_YZFZ::TBtnHelpClick() { ShowNotAvailable(); }
+void TfrmBQ_YZFZ::TBtnHelpClick() { ShowScreenHelp(this); }
 
 void TfrmBQ_YZFZ::TBtnExitClick() { close(); }
 

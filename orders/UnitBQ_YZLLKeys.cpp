@@ -3,6 +3,7 @@
 #include "orders/UnitBQ_YZLL.h"
 #include "orders/UnitBQ_YZLLShared.h"
 
+#include "app/HelpViewer.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -81,8 +82,7 @@ bool TfrmBQ_YZLL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool browse = m_mode == ModeBrowse;
     if (key == Qt::Key_F1 && mods == Qt::NoModifier) {
-        // The help viewer is not part of this installation yet.
-        ShowNotAvailable();
+        ShowScreenHelp(this);
         return true;
     }
     if (key == Qt::Key_F2 && mods == Qt::NoModifier) {

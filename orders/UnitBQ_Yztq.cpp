@@ -1,5 +1,6 @@
 #include "orders/UnitBQ_Yztq.h"
 
+#include "app/HelpViewer.h"
 #include "app/DialogHook.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -10,6 +11,8 @@
 #include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/TGridNavigator.h"
+#include "components/TFormKey.h"
 #include "components/WardPatientPanel.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -57,6 +60,9 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     TBtnYC = addToolBarButton(bar, "TBtnYC", QStringLiteral("异常(Q)"));
     TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
     TBtnBZ = addToolBarButton(bar, "TBtnBZ", QStringLiteral("帮助(&H)"));
+    DBN1 = new TGridNavigator(bar);
+    DBN1->setObjectName(QStringLiteral("DBN1"));
+    bar->addWidget(DBN1);
     layout->addWidget(bar);
 
     Patients = new WardPatientPanel(this, windowTitle());
@@ -104,6 +110,19 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     });
     for (TExpandComboBox *c : {CmbCQ, CmbXL, CmbYF})
         connect(c, &QComboBox::activated, this, [this] { RefreshOrders(); });
+    connect(TBtnBZ, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    // The navigator moves in the patient list while the bed entry or the
+    // patient grid has the focus, in the order list otherwise; moving in the
+    // patient list loads the patient as a click would.
+    DBN1->setTarget([this]() -> TWardGrid * {
+        QWidget *f = focusWidget();
+        return f == Patients->EditCH || f == Patients->Grid ? Patients->Grid : DBGridYZ;
+    });
+    // Enter moves on, except in the bed entry, whose Enter looks the bed up.
+    FormKey = new TFormKey(this);
+    FormKey->setOptions(moEnter);
+    FormKey->setActive(true);
+    TFormKey::setSkipped(Patients->EditCH);
 }
 
 QString TfrmBQ_Yztq::PatientListSql()
@@ -235,7 +254,18 @@ void TfrmBQ_Yztq::TBtnTQClick()
         return;
     const QList<int> selected = Patients->selectedRows();
     if (RbBR->isChecked() && CmbKS->currentValue().isEmpty() && !selected.isEmpty()) {
-        for (const int row : selected) {
+        // A failing patient reloads the list, after which a row number may
+        // name another patient: the run goes by the stays chosen.
+        QList<double> stays;
+        for (const int row : selected)
+            stays << Patients->stayAt(row);
+        for (const double stay : stays) {
+            int row = -1;
+            for (int r = 0; r < Patients->rowCount() && row < 0; ++r)
+                if (Patients->stayAt(r) == stay)
+                    row = r;
+            if (row < 0)
+                continue; // no longer on the list (discharged or moved meanwhile)
             Patients->setCurrentRow(row);
             singleExtraction();
         }

@@ -14,6 +14,9 @@ class QToolButton;
 
 namespace ward {
 
+class TFormKey;
+class TGridNavigator;
+
 class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
@@ -29,6 +32,8 @@ public:
     QToolButton *TBtnYC = nullptr; // 异常(Q)
     QToolButton *TBtnTC = nullptr; // 退出(&X)
     QToolButton *TBtnBZ = nullptr; // 帮助(&H)
+    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
+    TFormKey *FormKey = nullptr;    // Enter moves to the next control
     WardPatientPanel *Patients = nullptr;
     TExpandComboBox *CmbKS = nullptr; // 科室
     TExpandComboBox *CmbCQ = nullptr; // 长短类别

@@ -8,6 +8,8 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmWait.h"
+#include "app/HelpViewer.h"
+#include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -48,6 +50,9 @@ TfrmBQ_Yztqcf::TfrmBQ_Yztqcf(QWidget *parent) : TfrmRootModel(parent)
     TBtnDY = addToolBarButton(bar, "TBtnDY", QStringLiteral("打印(&P)"));
     TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
     TBtnBZ = addToolBarButton(bar, "TBtnBZ", QStringLiteral("帮助(&H)"));
+    DBN1 = new TGridNavigator(bar);
+    DBN1->setObjectName(QStringLiteral("DBN1"));
+    bar->addWidget(DBN1);
     layout->addWidget(bar);
     DBGridSQ = new TWardGrid(this);
     DBGridSQ->setObjectName(QStringLiteral("DBGridSQ"));
@@ -72,7 +77,10 @@ TfrmBQ_Yztqcf::TfrmBQ_Yztqcf(QWidget *parent) : TfrmRootModel(parent)
     connect(TBtnQX, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnQXClick);
     connect(TBtnDY, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnDYClick);
     connect(TBtnTC, &QToolButton::clicked, this, &TfrmBQ_Yztqcf::TBtnTCClick);
-    connect(TBtnBZ, &QToolButton::clicked, this, [] {});
+    // The batch shares the extraction screen's help topic.
+    setProperty("helpTopic", QStringLiteral("医嘱提取"));
+    connect(TBtnBZ, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    DBN1->setTarget([this] { return DBGridSQ; });
 }
 
 TfrmBQ_Yztqcf::~TfrmBQ_Yztqcf() = default;
@@ -314,6 +322,10 @@ void TfrmBQ_Yztqcf::TBtnGYFClick()
 void TfrmBQ_Yztqcf::TBtnZLClick()
 {
     if (!CommandAllowed(QLatin1String(kExtractRight)))
+        return;
+    // The run reloads the lines, which would drop the edits not yet saved.
+    if (Editing() && m_lines->hasChanges()
+        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), windowTitle()))
         return;
     const QList<int> rows = SelectedLines();
     db::Connection &c = conn();

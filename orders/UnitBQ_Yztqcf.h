@@ -21,6 +21,9 @@ class Connection;
 
 namespace ward {
 
+class TFormKey;
+class TGridNavigator;
+
 class TBatchLineModel;
 class TWardGrid;
 class TYztqcfEditMode;
@@ -55,6 +58,7 @@ public:
     QToolButton *TBtnTC = nullptr;  // 退出(&X)
     QToolButton *TBtnBZ = nullptr;  // 帮助(&H)
     TWardGrid *DBGridSQ = nullptr;
+    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
     QLabel *LblStatus = nullptr;
 
     void FormShow() override;

@@ -6,6 +6,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
+#include "components/TFormKey.h"
+#include "components/TGridNavigator.h"
 #include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -59,6 +61,9 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
     TBtnHLYZ = addToolBarButton(bar, "TBtnHLYZ", QStringLiteral("护理医嘱"));
     TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
     TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
+    DBN1 = new TGridNavigator(bar);
+    DBN1->setObjectName(QStringLiteral("DBN1"));
+    bar->addWidget(DBN1);
     layout->addWidget(bar);
 
     Patients = new WardPatientPanel(this, windowTitle());
@@ -114,6 +119,18 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
     });
     for (TExpandComboBox *c : {CmbCQ, CmbXL, CmbYF})
         connect(c, &QComboBox::activated, this, [this] { RefreshOrders(); });
+    // The navigator works on the list that has the focus (the patient list
+    // also while the bed entry has it).
+    DBN1->setTarget([this]() -> TWardGrid * {
+        QWidget *f = focusWidget();
+        if (f == DBGridYP || f == DBGridFY)
+            return static_cast<TWardGrid *>(f);
+        return Patients->Grid;
+    });
+    FormKey = new TFormKey(this);
+    FormKey->setOptions(moEnter);
+    FormKey->setActive(true);
+    TFormKey::setSkipped(Patients->EditCH);
 }
 
 QString TfrmBQ_Yzzx::PatientListSql()

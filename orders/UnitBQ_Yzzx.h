@@ -13,6 +13,9 @@ class QToolButton;
 
 namespace ward {
 
+class TFormKey;
+class TGridNavigator;
+
 class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
@@ -28,6 +31,8 @@ public:
     QToolButton *TBtnHLYZ = nullptr; // 护理医嘱
     QToolButton *TBtnSX = nullptr;   // 刷新(&R)
     QToolButton *TBtnTC = nullptr;   // 退出(&X)
+    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
+    TFormKey *FormKey = nullptr;    // Enter moves to the next control
     WardPatientPanel *Patients = nullptr;
     TExpandComboBox *CmbYZLB = nullptr; // 医嘱类别
     TExpandComboBox *CmbCQ = nullptr;   // 长短类别

@@ -1,5 +1,6 @@
 #include "patients/UnitBQ_Szbr.h"
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
@@ -145,7 +146,7 @@ void TfrmBQ_Szbr::buildForm()
             RefreshLists();
     });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowNotAvailable(); });
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     connect(EdtZyh, &QLineEdit::returnPressed, this, [this] { EdtZyhEnter(); });
     DBGridEhDdbr->installEventFilter(this);
 }

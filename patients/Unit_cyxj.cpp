@@ -61,21 +61,28 @@ void Tfrm_cyxj::BtnOkClick()
     if (!text.trimmed().isEmpty()) {
         db::Connection &c = frmDB()->DBHis();
         bool written = false;
+        QString error;
         try {
             written = db::execSql(c, QStringLiteral("UPDATE ZY_BRXXB0 SET CYXJ00 = :t WHERE ZYID00 = :z"),
                                   {{QStringLiteral("t"), text}, {QStringLiteral("z"), CurrentPatientZYID.toLongLong()}})
                       == 1;
             if (written)
                 c.commit();
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             written = false;
+            error = e.text();
         }
         if (written) {
             ShowMsg(QStringLiteral("病人出院小结维护完毕！"), 3);
         } else {
             if (c.inTransaction())
                 c.rollback();
-            ShowWarning(QStringLiteral("修改病人出院小结出错！"));
+            // The server's own words go with the message, for whoever has
+            // to find out why.
+            if (error.isEmpty())
+                ShowWarning(QStringLiteral("修改病人出院小结出错！"));
+            else
+                ShowErrorDetail(windowTitle(), QStringLiteral("修改病人出院小结出错！"), error);
         }
     }
     accept();

@@ -7,7 +7,9 @@
 #include "database/procedures/PrescriptionRules.h"
 #include "orders/OrderEntryRules.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QPalette>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -400,6 +402,33 @@ QString SavePrescription(db::Connection &c, const ScripHeader &h, const QList<Sc
         }
         throw;
     }
+}
+
+ScripCellLook PrescriptionCellLook(int row, int column, bool herbal, bool grouped, const QString &skinTest)
+{
+    if (herbal)
+        return ScripCellLook::Plain;
+    if (column == ScripCol::SameGroup)
+        return row == 0 ? ScripCellLook::Grey : ScripCellLook::Plain;
+    if (grouped && (column == ScripCol::Frequency || column == ScripCol::Usage || column == ScripCol::Period
+                    || column == ScripCol::UsageAdvice))
+        return ScripCellLook::Info;
+    if (column == ScripCol::SkinTest && !skinTest.trimmed().isEmpty() && skinTest.trimmed() != QLatin1String("Y"))
+        return ScripCellLook::Grey;
+    return ScripCellLook::Plain;
+}
+
+QColor PrescriptionCellColour(ScripCellLook look)
+{
+    switch (look) {
+    case ScripCellLook::Info:
+        return QApplication::palette().color(QPalette::ToolTipBase);
+    case ScripCellLook::Grey:
+        return QApplication::palette().color(QPalette::Button);
+    case ScripCellLook::Plain:
+        break;
+    }
+    return QColor();
 }
 
 } // namespace ward

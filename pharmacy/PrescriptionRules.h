@@ -8,6 +8,7 @@
 // one transaction.
 #include "orders/UnitBQ_YZPublic.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,19 @@ class Connection;
 }
 
 namespace ward {
+
+// ---- The line grids --------------------------------------------------------------------
+
+// How a cell of a prescription's line grid is drawn (ScripCol columns):
+// the first line's 同组 cannot be ticked (grey); a grouped line's 频次, 用法,
+// 用药周期 and 用法嘱咐 are its group's (the info colour); on the entry grid
+// the 皮试 of a drug that needs no skin test takes no input (grey).
+// `skinTest` is the line's drug's SFPSYY ("Y", "N"; empty: no drug yet or
+// not asked). Herbal prescriptions show none of these columns.
+enum class ScripCellLook { Plain, Info, Grey };
+ScripCellLook PrescriptionCellLook(int row, int column, bool herbal, bool grouped, const QString &skinTest);
+// The background of a look; invalid for Plain (the grid's own).
+QColor PrescriptionCellColour(ScripCellLook look);
 
 // ---- Maintenance ---------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // line grid and its look-ups are in UnitBQ_LSCFLRLines.cpp.
 #include "pharmacy/UnitBQ_LSCFLR.h"
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -71,6 +72,7 @@ void TfrmBQ_LSCFLR::buildForm()
     TBtnDelete = button("TBtnDelete", "删除(&D)");
     TBtnSave = button("TBtnSave", "保存(&S)");
     TBtnExit = button("TBtnExit", "退出(&X)");
+    TBtnHelp = button("TBtnHelp", "帮助(&H)");
     tools->addStretch();
 
     auto edit = [this](const char *name, bool readOnly) {
@@ -160,6 +162,7 @@ void TfrmBQ_LSCFLR::buildForm()
     bind(TBtnDelete, &TfrmBQ_LSCFLR::DeletePrescriptionLine);
     bind(TBtnSave, &TfrmBQ_LSCFLR::TBtnSaveClick);
     connect(TBtnExit, &QToolButton::clicked, this, &TfrmBQ_LSCFLR::close);
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 
     connect(EdCmbBoxYPLB, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
@@ -421,12 +424,27 @@ void TfrmBQ_LSCFLR::PharmacyChanged()
     SetDrugListSource();
 }
 
+bool TfrmBQ_LSCFLR::HasEnteredDrugs() const
+{
+    for (int r = 0; r < LineCount(); ++r)
+        if (!Lines()->text(r, ScripCol::DrugName).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 void TfrmBQ_LSCFLR::NarcoticToggled()
 {
+    // A narcotic prescription is written from its own drug list, so the
+    // drugs entered so far go: only after the user agreed.
+    if (HasEnteredDrugs() && !AskYesNo(QStringLiteral("已录入的药品将丢失，是否继续？"), kEntryCaption)) {
+        m_filling = true;
+        CheckBoxDM->setChecked(m_narcotic);
+        m_filling = false;
+        return;
+    }
     m_narcotic = CheckBoxDM->isChecked();
     setGrey(IEditBZ, m_narcotic);
     SetDrugListSource();
-    // A narcotic prescription is written from its own drug list.
     if (LineCount() > 0)
         discardLines();
 }
@@ -437,18 +455,26 @@ void TfrmBQ_LSCFLR::DoctorChosen()
     if (v.isEmpty()) {
         if (IEditYS->text().trimmed().isEmpty()) {
             m_doctorId.clear();
+            m_doctorName.clear();
             m_levels = DoctorLevels();
         }
         return;
     }
     const QString doctor = v.value(4).trimmed();
     const bool changed = doctor != m_doctorId;
+    // The lines of a narcotic prescription were chosen under the rights of
+    // the doctor before: a new doctor starts afresh, once the user agreed.
+    if (changed && m_narcotic && HasEnteredDrugs()
+        && !AskYesNo(QStringLiteral("更换医生后已录入的药品将丢失，是否继续？"), kEntryCaption)) {
+        IEditYS->setText(m_doctorName);
+        IEditYS->ResultValues.clear();
+        return;
+    }
     m_doctorId = doctor;
+    m_doctorName = v.value(0).trimmed();
     m_levels = ReadDoctorLevels(v.value(9), v.value(6), v.value(7), v.value(8));
     IEditYS->setText(v.value(0).trimmed());
     SetDrugListSource();
-    // The lines of a narcotic prescription were chosen under the rights of
-    // the doctor before.
     if (changed && m_narcotic && LineCount() > 0)
         discardLines();
 }
@@ -667,6 +693,7 @@ void TfrmBQ_LSCFLR::resetAfterSave()
     IEditYS->clear();
     IEditYS->ResultValues.clear();
     m_doctorId.clear();
+    m_doctorName.clear();
     m_levels = DoctorLevels();
     m_filling = true;
     SEditZYTS->setValue(1);

@@ -37,6 +37,7 @@ public:
     QToolButton *TBtnDelete = nullptr;
     QToolButton *TBtnSave = nullptr;
     QToolButton *TBtnExit = nullptr;
+    QToolButton *TBtnHelp = nullptr;
     QLineEdit *EditCH = nullptr;
     QLineEdit *EditZYH = nullptr;
     QLineEdit *EditXM = nullptr;
@@ -106,6 +107,7 @@ private:
     bool gridKey(QKeyEvent *key);
     void arrangeForCategory();
     void discardLines();
+    bool HasEnteredDrugs() const;
     void cellChanged(int row, int column);
     void takeGroupFromAbove(int row);
     void spreadDown(int row, const QList<int> &columns);
@@ -124,7 +126,7 @@ private:
     QString m_pharmacy, m_pharmacyKind;
     int m_categoryIndex = -1, m_pharmacyIndex = -1;
     bool m_narcotic = false;
-    QString m_doctorId, m_diseaseId, m_herbalUsage, m_herbalAdvice;
+    QString m_doctorId, m_doctorName, m_diseaseId, m_herbalUsage, m_herbalAdvice;
     DoctorLevels m_levels;
     int m_editRow = -1, m_editColumn = -1;
     bool m_filling = false;

@@ -115,6 +115,11 @@ void TfrmBQ_LSCFLR::buildLookups()
     SetupPrescriptionEntryGrid(*tsGridCFLR);
     TOrderGridModel *m = Lines();
     m->setCellLock([this](int row, int column) { return cellLocked(row, column); });
+    m->setCellBackground([this](int row, int column) {
+        const bool grouped = Lines()->isChecked(row, ScripCol::SameGroup);
+        return PrescriptionCellColour(
+            PrescriptionCellLook(row, column, isHerbal(), grouped, ScripEntryLines.value(row).UserText1));
+    });
     m->setPickListProvider(ScripCol::QuantityUnit, [](int row) {
         QStringList names;
         if (row >= 0 && row < ScripEntryLines.size())
@@ -282,7 +287,13 @@ void TfrmBQ_LSCFLR::PickDrug()
     if (!q.next())
         return;
     t_CFXXRecord &line = ScripEntryLines[row];
+    // A new drug replaces what belongs to the drug; the line's frequency,
+    // shown in its cell, stays with the line.
+    const int frequency = line.PCID00;
+    const QString timesPerCycle = line.ZQCS00;
     line = t_CFXXRecord();
+    line.PCID00 = frequency;
+    line.ZQCS00 = timesPerCycle;
     line.YPNM00 = q.number(QStringLiteral("YPNM00"));
     line.YPMC00 = values.value(0).trimmed();
     line.QZFS00 = q.text(QStringLiteral("QZFS00")).trimmed();

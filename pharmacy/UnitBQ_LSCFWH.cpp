@@ -1,5 +1,6 @@
 #include "pharmacy/UnitBQ_LSCFWH.h"
 
+#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -88,6 +89,7 @@ void TfrmBQ_LSCFWH::buildForm()
     TBtnRefund = button("TBtnRefund", "退费申请(&T)");
     TBtnPrint = button("TBtnPrint", "打印(&P)");
     TBtnExit = button("TBtnExit", "退出(&X)");
+    TBtnHelp = button("TBtnHelp", "帮助(&H)");
     tools->addStretch();
 
     auto *left = new QWidget(this);
@@ -175,6 +177,7 @@ void TfrmBQ_LSCFWH::buildForm()
     bind(TBtnRefund, &TfrmBQ_LSCFWH::TBtnRefundClick);
     bind(TBtnPrint, &TfrmBQ_LSCFWH::TBtnPrintClick);
     connect(TBtnExit, &QToolButton::clicked, this, &TfrmBQ_LSCFWH::close);
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 
     connect(ListViewBRXX, &QListWidget::currentRowChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
@@ -351,8 +354,15 @@ void TfrmBQ_LSCFWH::FindPrescription()
 {
     const QString typed = EditCFH->text().trimmed();
     LoadPrescription(typed);
-    if (m_number.isEmpty())
+    if (m_number.isEmpty()) {
+        // No such prescription on the ward: nothing is current, so no
+        // button may still act on the one selected before.
+        m_filling = true;
+        TrVwCFXX->setCurrentItem(nullptr);
+        m_filling = false;
+        UpdateActionButtons(nullptr);
         return;
+    }
     // The loaded prescription's patient becomes the selected one, with his
     // tree, while the prescription stays shown.
     const int index = ListViewBRXX->indexOfBed(EditCH->text());
@@ -563,8 +573,13 @@ void TfrmBQ_LSCFWH::LoadPrescription(const QString &number)
         usage = l.text(QStringLiteral("YPYFMC")).trimmed();
         advice = l.text(QStringLiteral("YFSMMC")).trimmed();
     }
-    if (TOrderGridModel *m = orderGridModel(*tsGridCFMX))
+    if (TOrderGridModel *m = orderGridModel(*tsGridCFMX)) {
+        m->setCellBackground([this, m](int row, int column) {
+            return PrescriptionCellColour(PrescriptionCellLook(row, column, m_category == QLatin1String("2"),
+                                                               m->isChecked(row, ScripCol::SameGroup), QString()));
+        });
         m->setRows(std::move(rows));
+    }
     const QList<int> herbalHidden{ScripCol::SameGroup, ScripCol::Frequency, ScripCol::Usage, ScripCol::Period,
                                   ScripCol::PeriodUnit, ScripCol::UsageAdvice, ScripCol::Remark, ScripCol::SkinTest};
     for (int col = 0; col < ScripCol::Count; ++col)

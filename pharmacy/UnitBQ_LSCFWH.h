@@ -35,6 +35,7 @@ public:
     QToolButton *TBtnRefund = nullptr;
     QToolButton *TBtnPrint = nullptr;
     QToolButton *TBtnExit = nullptr;
+    QToolButton *TBtnHelp = nullptr;
     TWardPatientList *ListViewBRXX = nullptr;
     QTreeWidget *TrVwCFXX = nullptr;
     QLineEdit *EditCH = nullptr;

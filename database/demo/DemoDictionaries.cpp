@@ -4,6 +4,7 @@
 #include "database/demo/DemoInputCodes.h"
 
 #include <QVariant>
+#include <vector>
 
 namespace db::demo {
 
@@ -325,6 +326,17 @@ void fillDemoDictionaries(Connection &c)
             ins.row({f.id, s(f.name), s(f.name), s(f.name), f.cycleLength, unit, f.times, s(f.description),
                      s(f.valid), f.cycleLength * hours});
         }
+    }
+    // The hours of the daily frequencies. Another part of the program may
+    // have filled the table first: its rows stand.
+    if (selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX")).toInt() == 0) {
+        Inserter ins(c, QStringLiteral("BM_YZPCMX"), {"ID0000", "PCID00", "RQXS00", "SJXS00"});
+        const std::vector<std::pair<int, std::vector<int>>> hours = {
+            {1, {8}}, {2, {8, 16}}, {3, {8, 12, 16}}, {4, {8, 12, 16, 20}}, {8, {20}}};
+        int id = 1;
+        for (const auto &[frequency, list] : hours)
+            for (const int hour : list)
+                ins.row({id++, frequency, 1, hour});
     }
     {
         Inserter ins(c, QStringLiteral("BM_YPYFSM"), {"YFSMID", "YFSMMC", "PYSM00", "WBSM00"});

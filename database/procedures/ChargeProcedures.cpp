@@ -28,12 +28,16 @@ namespace db {
 
 QString ChargeItemDueCondition(const QString &a)
 {
+    // A sporadic item is charged once: posted since its start, it is done
+    // (and stays in force, shown as posted).
     return QStringLiteral("%1TZRQ00 IS NULL AND CASE WHEN SF_BQ_COMPARE(COALESCE(%1GZRQ00, '20000101'), %1QSRQ00) = -1 "
-                          "THEN %1QSRQ00 <= :GZRQ00 ELSE COALESCE(%1GZRQ00, '20000101') < :GZRQ00 END")
+                          "THEN %1QSRQ00 <= :GZRQ00 WHEN COALESCE(%1CLBZ00, '1') <> '0' THEN 1 = 0 "
+                          "ELSE COALESCE(%1GZRQ00, '20000101') < :GZRQ00 END")
         .arg(a);
 }
 
-bool ChargeItemDue(const QString &startYmd, const QString &postedYmd, const QString &stopYmd, const QDate &cutoff)
+bool ChargeItemDue(const QString &startYmd, const QString &postedYmd, const QString &stopYmd, const QDate &cutoff,
+                   const QString &term)
 {
     if (!stopYmd.trimmed().isEmpty())
         return false;
@@ -41,6 +45,8 @@ bool ChargeItemDue(const QString &startYmd, const QString &postedYmd, const QStr
     const QString posted = postedYmd.trimmed().isEmpty() ? QStringLiteral("20000101") : postedYmd.trimmed();
     if (posted.left(8) < startYmd.left(8))
         return startYmd.left(8) <= d;
+    if (term.trimmed() != QLatin1String("0"))
+        return false;
     return posted.left(8) < d;
 }
 
@@ -344,8 +350,9 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
                 {{QStringLiteral("a"), money(it.value())}, {QStringLiteral("b"), patient}, {QStringLiteral("j"), it.key()}});
     }
 
-    // The items: posted to the cut-off, their amounts so far; a sporadic
-    // item is charged once, so posting also ends it.
+    // The items: posted to the cut-off, their amounts so far. A sporadic
+    // item stays in force: its posted-to day keeps it from being charged
+    // again.
     QMap<qint64, std::pair<qint64, qint64>> posted; // item id -> (amount, own part)
     for (const FeeLine &l : lines) {
         posted[l.item->id].first += l.amount;
@@ -354,11 +361,9 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     const QString cutoff = r.cutoff.toString(QStringLiteral("yyyyMMdd"));
     for (const DueItem &i : items) {
         const auto amounts = posted.value(i.id);
-        const bool once = i.term != QLatin1String("0");
         Query u(c, QStringLiteral("UPDATE BQ_JZXM00 SET GZRQ00 = :gz, GZSJ00 = :gs, JZJE00 = COALESCE(JZJE00, 0) + :a, "
-                                  "ZFJE00 = COALESCE(ZFJE00, 0) + :o, GFJE00 = COALESCE(GFJE00, 0) + :g%1 "
-                                  "WHERE ID0000 = :id AND TZRQ00 IS NULL AND COALESCE(GZRQ00, '-') = :old")
-                       .arg(once ? QStringLiteral(", TZRQ00 = :tz, TZSJ00 = :gs, TZRXM0 = :tr") : QString()));
+                                  "ZFJE00 = COALESCE(ZFJE00, 0) + :o, GFJE00 = COALESCE(GFJE00, 0) + :g "
+                                  "WHERE ID0000 = :id AND TZRQ00 IS NULL AND COALESCE(GZRQ00, '-') = :old"));
         u.bind(QStringLiteral("gz"), cutoff)
             .bind(QStringLiteral("gs"), r.nowTime)
             .bind(QStringLiteral("a"), money(amounts.first))
@@ -366,8 +371,6 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
             .bind(QStringLiteral("g"), money(amounts.first - amounts.second))
             .bind(QStringLiteral("id"), i.id)
             .bind(QStringLiteral("old"), i.posted.isEmpty() ? QStringLiteral("-") : i.posted);
-        if (once)
-            u.bind(QStringLiteral("tz"), r.nowDate).bind(QStringLiteral("tr"), r.operatorName);
         u.exec();
         if (u.rowsAffected() != 1)
             call.refuse(QStringLiteral("记账项目“%1”已被他人修改，请刷新后重试！").arg(i.name));

@@ -13,14 +13,16 @@ namespace db {
 
 // The SQL condition "the charge item is due on the cut-off day": not
 // stopped; after its posted-to day when that is set and not earlier than
-// its start day, else on or after its start day. `alias` is the item
+// its start day (a sporadic item, CLBZ00 not '0', is then done), else on
+// or after its start day. `alias` is the item
 // table's alias with its dot ("J.") or empty; the cut-off is bound as
 // :GZRQ00 ('YYYYMMDD'). Uses SF_BQ_COMPARE, as the screens' lists do.
 QString ChargeItemDueCondition(const QString &alias = QString());
 
 // The same rule in C++ (dates 'YYYYMMDD'; empty posted-to or stop date:
-// none).
-bool ChargeItemDue(const QString &startYmd, const QString &postedYmd, const QString &stopYmd, const QDate &cutoff);
+// none; `term` the item's CLBZ00, '0' long-term).
+bool ChargeItemDue(const QString &startYmd, const QString &postedYmd, const QString &stopYmd, const QDate &cutoff,
+                   const QString &term = QStringLiteral("0"));
 
 // The first day a due item charges for: the day after its posted-to day
 // when that is set and not earlier than the start, else the start day.

@@ -168,16 +168,6 @@ qint64 requireWard(const ProcCall &call, const QString &param)
     return call.integer(param);
 }
 
-void requireStayOnWard(const ProcCall &call, qint64 stay, qint64 ward)
-{
-    const QVariant w = selectValue(call.conn, QStringLiteral("SELECT DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
-                                   {{QStringLiteral("z"), stay}});
-    if (!w.isValid())
-        call.refuse(u("病人（住院序号%1）不存在！").arg(stay));
-    if (w.toLongLong() != ward)
-        call.refuse(u("病人（住院序号%1）不在本病区！").arg(stay));
-}
-
 QDate dateParam(const ProcCall &call, const QString &param)
 {
     const QVariant v = call.in(param);

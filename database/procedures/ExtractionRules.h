@@ -4,6 +4,7 @@
 // over the views, the id lists the screens hand to the procedures, and the
 // fee bill that a confirmed requisition or an executed order charges.
 #include "database/Connection.h"
+#include "database/procedures/ProcedureChecks.h"
 
 #include <QDate>
 #include <QList>
@@ -75,9 +76,9 @@ void addCondition(QString *sql, BindList *binds, const QVariant &value, const ch
 // ---- What the procedures check of their callers -------------------------
 // The operator must be an active member of staff.
 void requireOperator(const ProcCall &call, const QString &param);
-// The ward must be given; a stay, when given, must be on that ward.
+// The ward must be given; a stay, when given, must be on that ward
+// (requireStayOnWard).
 qint64 requireWard(const ProcCall &call, const QString &param);
-void requireStayOnWard(const ProcCall &call, qint64 stay, qint64 ward);
 // A date parameter (a date, a date-time, or a 'YYYYMMDD' / 'YYYY-MM-DD'
 // text); refused when missing or not a date.
 QDate dateParam(const ProcCall &call, const QString &param);

@@ -31,6 +31,7 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
 #include <QDate>
@@ -624,9 +625,12 @@ struct Stay {
     qint64 ward = 0;
 };
 
-// The stay must be in hospital (a state beginning with '2').
+// The stay must be in hospital (a state beginning with '2') and, when the
+// caller names its ward (P_BQH000), on that ward: a patient moved to
+// another ward since the screen read him gets no orders from the old one.
 Stay inWardStay(const ProcCall &call, qint64 stay)
 {
+    requireStayOnGivenWard(call, stay, QStringLiteral("P_BQH000"));
     Query q(call.conn, QStringLiteral("SELECT BRZT00, DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :id"));
     q.bind(QStringLiteral("id"), stay).exec();
     if (!q.next())
@@ -798,6 +802,7 @@ void spBqYpyz00(ProcCall &call)
 
     const qint64 id = call.integer(QStringLiteral("P_YZID00"));
     const OrderRow r = existingOrder(call, kDrug, id);
+    requireStayOnGivenWard(call, r.stay, QStringLiteral("P_BQH000"));
     if (r.state != QLatin1String("0"))
         refuseState(call, r.state, "修改");
     updateInState(call, kDrug, id, r.state, setList(common), common);
@@ -1052,6 +1057,7 @@ void spBqYjyz00(ProcCall &call)
     const OrderRow r = existingOrder(call, kNonDrug, id);
     if (!call.isNull(QStringLiteral("P_ZYID00")) && call.integer(QStringLiteral("P_ZYID00")) != r.stay)
         call.refuse(u("医嘱%1不是该病人的医嘱！").arg(id));
+    requireStayOnGivenWard(call, r.stay, QStringLiteral("P_BQH000"));
     if (r.state != QLatin1String("0"))
         refuseState(call, r.state, "修改");
     updateInState(call, kNonDrug, id, r.state, setList(common), common);
@@ -1240,7 +1246,7 @@ void registerOrderProcedures()
                             txt("P_YPLBBH"), txt("P_DMBZ00"), txt("P_CLBZ00"), txt("P_PXSJ00"), num("P_KZYS00"),
                             txt("P_LRRXM0"), txt("P_QYRQ00"), txt("P_QYSJ00"), num("P_ZQS000"), num("P_ZQCYTS"),
                             num("P_JYCS00"), num("P_PCID00"), txt("P_YFID00"), txt("P_YYZF00"), num("P_BZID00"),
-                            txt("P_BZ0000")},
+                            txt("P_BZ0000"), num("P_BQH000")},
                            spBqYpyz00);
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YPYZMX"),
                            {num("P_MODE00"), num("P_YZID00"), num("P_YZMXID", ParamDir::InOut), num("P_YPNM00"),
@@ -1255,7 +1261,7 @@ void registerOrderProcedures()
                            {num("P_MODE00"), num("P_YZMXID", ParamDir::InOut), num("P_ZYID00"), txt("P_YEXM00"),
                             txt("P_CLBZ00"), txt("P_PXSJ00"), num("P_ZLXMID"), num("P_ZXKS00"), num("P_KZYS00"),
                             txt("P_LRRXM0"), txt("P_QYRQ00"), txt("P_QYSJ00"), num("P_TS0000"), num("P_PCID00"),
-                            num("P_MCSL00"), txt("P_TQFS00"), txt("P_YZCLLB"), txt("P_BZ0000")},
+                            num("P_MCSL00"), txt("P_TQFS00"), txt("P_YZCLLB"), txt("P_BZ0000"), num("P_BQH000")},
                            spBqYjyz00);
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YJFJFY"), {num("P_YZMXID"), num("P_CZY000")}, spBqYjfjfy);
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YPYZZT"), {num("PYZID00"), num("PZYID00"), num("PCZY000")}, spBqYpyzzt);
@@ -1263,10 +1269,10 @@ void registerOrderProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YJYZZT"), {num("P_YZMXID"), num("P_CZY000")}, spBqYjyzzt);
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YJYZQY"), {num("P_YZMXID"), num("P_CZY000")}, spBqYjyzqy);
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YPYZFZ"),
-                           {num("P_YZID00"), txt("P_QYRQ00"), txt("P_QYSJ00"), txt("P_PXSJ00"), txt("P_LRRXM0")},
+                           {num("P_YZID00"), txt("P_QYRQ00"), txt("P_QYSJ00"), txt("P_PXSJ00"), txt("P_LRRXM0"), num("P_BQH000")},
                            spBqYpyzfz);
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YJYZFZ"),
-                           {num("P_YZMXID"), txt("P_QYRQ00"), txt("P_QYSJ00"), txt("P_PXSJ00"), txt("P_LRRXM0")},
+                           {num("P_YZMXID"), txt("P_QYRQ00"), txt("P_QYSJ00"), txt("P_PXSJ00"), txt("P_LRRXM0"), num("P_BQH000")},
                            spBqYjyzfz);
 }
 

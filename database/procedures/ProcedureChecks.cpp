@@ -17,4 +17,20 @@ QString requireActiveStaff(const ProcCall &call, const QString &param)
     return name.toString().trimmed();
 }
 
+void requireStayOnWard(const ProcCall &call, qint64 stay, qint64 ward)
+{
+    const QVariant w = selectValue(call.conn, QStringLiteral("SELECT DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                   {{QStringLiteral("z"), stay}});
+    if (!w.isValid())
+        call.refuse(QStringLiteral("病人（住院序号%1）不存在！").arg(stay));
+    if (w.isNull() || w.toLongLong() != ward)
+        call.refuse(QStringLiteral("病人（住院序号%1）不在本病区！").arg(stay));
+}
+
+void requireStayOnGivenWard(const ProcCall &call, qint64 stay, const QString &wardParam)
+{
+    if (!call.isNull(wardParam))
+        requireStayOnWard(call, stay, call.integer(wardParam));
+}
+
 } // namespace db

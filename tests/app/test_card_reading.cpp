@@ -432,6 +432,30 @@ TEST_P(Insurance, InsuranceCardFoundUnderTheConvertedIdentityNumber)
     EXPECT_EQ(CardNumber, QStringLiteral("YB11010519491231002X"));
 }
 
+// The identity number as the front end gives it, with a lower-case check
+// letter, finds the card registered with the upper-case one (and the other
+// way round).
+TEST_P(Insurance, AnIdentityNumberIsFoundWhateverTheCaseOfItsCheckLetter)
+{
+    LoginIni.ickAutoo = QStringLiteral("1");
+    setReaders({1}, {QStringLiteral("MW-RD-KV")}, {{QStringLiteral("YB-VUYB"), QStringLiteral("END")}});
+    const struct {
+        const char *registered, *read;
+        int patient;
+    } cases[] = {{"YB11010519491231002X", "11010519491231002x", 91}, {"YB11010519501231003x", "11010519501231003X", 92}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        addCard(QLatin1String(c.registered), QLatin1String(c.registered), "1", 0, c.patient);
+        FrontEnd frontEnd(folder.path(), {QStringLiteral("[mzghsk]"), QStringLiteral("reply=TRUE"),
+                                          QStringLiteral("success=TRUE"), QStringLiteral("cardno=NEW1"),
+                                          QStringLiteral("id0000=") + QLatin1String(c.read)});
+        CardUser user;
+        ASSERT_TRUE(ReadValidCard(QStringLiteral("1"), &user)) << warnings().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(user.patientId, QString::number(c.patient));
+        EXPECT_EQ(CardNumber, QLatin1String(c.registered));
+    }
+}
+
 // ---- Voice display and identity numbers -----------------------------------------
 
 class Voice : public testing::Test {

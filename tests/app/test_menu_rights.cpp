@@ -374,6 +374,32 @@ TEST_P(MenuRights, SwitchingUserRebuildsTheMenusAsAFreshStartForThatUser)
     EXPECT_EQ(snapshot(), fresh);
 }
 
+// A switch of user whose rights cannot be read leaves nothing of the
+// earlier user's usable: no command, no template entry.
+TEST_P(MenuRights, AFailingRightsStepAfterASwitchLeavesNoEarlierRightUsable)
+{
+    seedTemplates();
+    userWithRights(81, QStringLiteral("81"), {QStringLiteral("BQ_Z_YZGL"), QStringLiteral("BQ_Z_YZWH"),
+                                              QStringLiteral("BQ_Q_CWCX")});
+    for (const char *code : {"9$11", "9$12", "9$21"})
+        grantModule(QStringLiteral("81"), QLatin1String(code));
+    showMain(QStringLiteral("81"));
+    ASSERT_TRUE(snapshot().contains(QStringLiteral("    口服执行单")));
+    conn().execRaw(QStringLiteral("DROP VIEW VW_XT_YHZB00"));
+    conn().commit();
+    CurrentUserId = QStringLiteral("82");
+    try {
+        main->AfterUserSwitch();
+    } catch (const std::exception &) {
+        // How the shell reports it is the start-up's and the switch's affair.
+    }
+    for (QAction *a : main->ActionListMenu->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(snapshot().contains(QStringLiteral("    口服执行单")));
+    if (QMenu *reports = reportMenu())
+        EXPECT_TRUE(visibleItems(reports).isEmpty());
+}
+
 TEST_P(MenuRights, PublicModulesAreListedAndOnlyTheGrantedOnesUsable)
 {
     for (const char *row : {"+$7", "+$8"})

@@ -172,6 +172,38 @@ TEST_P(WindowTabs, HelpShowsTheTopicOfTheScreen)
     EXPECT_EQ(helpWindow(), nullptr);
 }
 
+// Every screen of the program has its page, under its own topic or the
+// topic of the screen it belongs to.
+TEST(HelpTopics, EveryScreenHasItsPage)
+{
+    const std::pair<const char *, const char *> screens[] = {
+        {"frmBQ_YZLL", "医嘱维护"},          {"frmBQ_YZFZ", "医嘱维护"},
+        {"frmBQ_YZQBTZ", "医嘱维护"},        {"frmBQ_YZYTZ", "医嘱维护"},
+        {"frmBQ_AddYzxm", "添加描述医嘱字典"}, {"FrmBQ_YJYZJJ", "非药医嘱定价"},
+        {"frmBQ_DyYzDyOption", "选择打印内容"}, {"frmBQ_Yztq", "医嘱提取"},
+        {"frmBQ_Yztqcf", "医嘱提取"},        {"frmBQ_Xgyf", "医嘱提取"},
+        {"frmBQ_Yzzx", "执行医嘱"},          {"frmBQ_Hlyzzx", "执行护理医嘱"},
+        {"frmBQ_Pscl", "皮试医嘱处理"},      {"frmBQ_YZCD", "病区医嘱查对"},
+        {"frmBQ_YPFJFY", "药品费用"},        {"frmBQ_SZBR", "收治病人"},
+        {"frmBQ_Szys", "收治病人"},          {"frmBQ_JZXMWH", "病人常规项目维护"},
+        {"frmBQ_JZFYGZ", "病人常规项目过账"}, {"frmBQ_CWFYGZ", "病人床位项目过账"},
+        {"frmBQ_DBFYGZ", "病人代办费用过账"}, {"frmBQ_LSCFWH", "零散处方维护"},
+        {"frmBQ_LSCFLR", "零散处方维护"},    {"FrmBB_FORM", "集成报表"},
+    };
+    for (const auto &[form, topic] : screens) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(HelpTopicOfForm(QLatin1String(form)), QString::fromUtf8(topic));
+        EXPECT_FALSE(HelpTopicSource(QString::fromUtf8(topic)).isEmpty());
+    }
+    // A screen listed nowhere finds the page named after its caption.
+    QWidget screen;
+    screen.setObjectName(QStringLiteral("frmSomethingNew"));
+    screen.setWindowTitle(QStringLiteral("收治病人"));
+    EXPECT_EQ(HelpTopicOfScreen(&screen), QStringLiteral("收治病人"));
+    screen.setWindowTitle(QStringLiteral("没有这一页"));
+    EXPECT_TRUE(HelpTopicOfScreen(&screen).isEmpty());
+}
+
 WARD_DB_TEST_SUITE(WindowTabs);
 
 } // namespace

@@ -93,6 +93,7 @@ TEST_P(ChargePosting, TheDueRuleInSqlAndInCode)
     const struct Case {
         const char *name, *start, *posted, *stopped;
         bool due;
+        const char *term = "0";
     } cases[] = {
         {"starts on the cut-off", "20260310", "", "", true},
         {"starts the day after", "20260311", "", "", false},
@@ -102,14 +103,19 @@ TEST_P(ChargePosting, TheDueRuleInSqlAndInCode)
         {"posted before a start after the cut-off", "20260312", "20260305", "", false},
         {"stopped", "20260301", "", "20260305", false},
         {"stopped and posted long ago", "20260301", "20260302", "20260309", false},
+        {"sporadic, not yet posted", "20260305", "", "", true, "1"},
+        {"sporadic, posted once", "20260305", "20260305", "", false, "1"},
+        {"sporadic, posted before its start was moved", "20260308", "20260305", "", true, "1"},
     };
     QSet<qint64> expected;
     for (const Case &c : cases) {
-        const qint64 id = addItem(conn(), kPlain, kNursing, QStringLiteral("0"), QLatin1String(c.start),
+        const qint64 id = addItem(conn(), kPlain, kNursing, QLatin1String(c.term), QLatin1String(c.start),
                                   QLatin1String(c.posted), QLatin1String(c.stopped));
         if (c.due)
             expected.insert(id);
-        EXPECT_EQ(db::ChargeItemDue(QLatin1String(c.start), QLatin1String(c.posted), QLatin1String(c.stopped), d), c.due)
+        EXPECT_EQ(db::ChargeItemDue(QLatin1String(c.start), QLatin1String(c.posted), QLatin1String(c.stopped), d,
+                                    QLatin1String(c.term)),
+                  c.due)
             << c.name;
     }
     db::Query q(conn(), QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE ") + db::ChargeItemDueCondition());
@@ -141,10 +147,13 @@ TEST_P(ChargePosting, OnePatientGetsALinePerDayAndTheAccountPays)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BRYE00 FROM ZY_BRFY00 WHERE ZYID00 = 1 AND CZRQ00 = :d"),
                             {{QStringLiteral("d"), ymd(today)}}),
                      907.0);
-    // Posted to the cut-off; the sporadic item is charged once and ends.
+    // Posted to the cut-off; the sporadic item is charged once and stays in
+    // force as a posted item (its posted-to day keeps it from a second
+    // charge, below).
     EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT GZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"), {{QStringLiteral("i"), daily}}).toString(), ymd(today));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT JZJE00 FROM BQ_JZXM00 WHERE ID0000 = :i"), {{QStringLiteral("i"), daily}}), 84.0);
-    EXPECT_FALSE(selectValue(conn(), QStringLiteral("SELECT TZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"), {{QStringLiteral("i"), once}}).isNull());
+    EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT TZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"), {{QStringLiteral("i"), once}}).isNull());
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT GZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"), {{QStringLiteral("i"), once}}).toString(), ymd(today));
     EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT TZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"), {{QStringLiteral("i"), daily}}).isNull());
 
     // Posting to the same cut-off again writes nothing more; the next day

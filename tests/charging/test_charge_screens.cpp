@@ -4,6 +4,7 @@
 #include "charging/ChargingFixture.h"
 
 #include "app/Globals.h"
+#include "app/HelpViewer.h"
 #include "app/WardParameters.h"
 #include "charging/ChargingScreens.h"
 #include "charging/UnitBQ_Cwfygz.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -300,6 +302,86 @@ TEST_P(ChargeScreens, PickerFilterFollowsTheLinkingParameters)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+}
+
+// Adding the first item of a stay: the stay's chosen main items decide the
+// surcharges the picker offers, the new empty row counting as no item.
+TEST_P(ChargeScreens, ThePickerOfANewRowOffersWhatFitsTheStaysChosenMainItems)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET GJBM00 = '1100000' WHERE SFXMID = 2101"));
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET GJBM00 = '110000001' WHERE SFXMID = 2011"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO BQ_YXJSXM (ZYID00, SFXMID) VALUES (:z, 2011)"),
+                {{QStringLiteral("z"), kPlain}});
+    conn().commit();
+    ParamBQ_CGXMWH_LRCLXSFJ = QStringLiteral("Y");
+    TfrmBQ_Jzxmwh &s = openItems();
+    s.TBtnAdd->click();
+    s.ShowItemPicker(QString());
+    const TQueryOption &o = s.InpEdtSfxm->QueryOption();
+    db::Query q(conn(), QStringLiteral("SELECT SFXMID FROM VW_BQ_YBSFXM WHERE ") + o.FilterStr);
+    for (auto it = o.FilterParams.cbegin(); it != o.FilterParams.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    QList<int> offered;
+    while (q.next())
+        offered << q.value(0).toInt();
+    EXPECT_TRUE(offered.contains(kSurcharge));
+    EXPECT_FALSE(offered.contains(kOtherMaterial));
+}
+
+TEST_P(ChargeScreens, ThePostingGridShowsThePartsColumnsAndEnterMovesToTheNextControl)
+{
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
+    addItem(conn(), kPlain, kOxygen, QStringLiteral("1"), ymd(today));
+    auto &s = open<TfrmBQ_Jzfygz>("frmBQ_JZFYGZ");
+    ASSERT_EQ(s.ItemModel()->rowCount(), 2);
+    QStringList titles, terms;
+    for (int c = 0; c < s.DBGridEhJzxm->model()->columnCount(); ++c)
+        if (!s.DBGridEhJzxm->isColumnHidden(c))
+            titles << s.DBGridEhJzxm->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"长零", "收费项目名称", "数量", "单位", "开始日期", "过账日期", "金额", "现金支付",
+                                   "其他支付", "记账金额", "备注", "录入人"}));
+    const int term = s.ItemModel()->fieldIndex(QStringLiteral("CLBZ00"));
+    for (int r = 0; r < s.DBGridEhJzxm->model()->rowCount(); ++r)
+        terms << s.DBGridEhJzxm->model()->index(r, term).data().toString();
+    EXPECT_EQ(terms, (QStringList{"长期", "零星"}));
+
+    // 帮助 opens the screen's topic.
+    s.TBtnHelp->click();
+    ASSERT_NE(helpWindow(), nullptr);
+    EXPECT_TRUE(helpWindow()->isVisible());
+    EXPECT_EQ(helpWindow()->windowTitle(), QStringLiteral("帮助 - 病人常规项目过账"));
+    CloseHtmlHelp();
+    EXPECT_TRUE(texts().filter(QStringLiteral("尚未提供")).isEmpty());
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    s.DTPckJzrq->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), s.DTPckJzrq);
+    QTest::keyClick(s.DTPckJzrq, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s.Edtch);
+}
+
+// A posted sporadic item is charged once and then shown as posted (执行),
+// not as stopped.
+TEST_P(ChargeScreens, APostedSporadicItemIsShownAsPostedAndNotPostedAgain)
+{
+    const qint64 once = addItem(conn(), kPlain, kOxygen, QStringLiteral("1"), ymd(today));
+    auto &p = open<TfrmBQ_Jzfygz>("frmBQ_JZFYGZ");
+    recorder->answer(QMessageBox::Yes);
+    p.TBtnCharge->click();
+    EXPECT_EQ(texts().last(), QStringLiteral("过账成功！"));
+    p.DTPckJzrq->setDate(today.addDays(1));
+    EXPECT_EQ(p.ItemModel()->rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE XMBH00 = 2011")), 1);
+    EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT TZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"),
+                            {{QStringLiteral("i"), once}})
+                    .isNull());
+    TfrmBQ_Jzxmwh &s = openItems();
+    s.RBtnExecute->click();
+    QApplication::processEvents();
+    ASSERT_EQ(s.DBGridEhSfxm->model()->rowCount(), 1);
 }
 
 TEST_P(ChargeScreens, PostingOnePatientChosenItemsAndTheWard)

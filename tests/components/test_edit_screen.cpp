@@ -164,6 +164,41 @@ TEST_P(EditScreen, RowsWithAnEmptyKeyAreDroppedQuietlyAndTheOtherChangesWritten)
     EXPECT_EQ(rows.rowCount(), 2);
 }
 
+TEST_P(EditScreen, EmptyKeyRowsLeaveThePendingChangesEvenWhenALaterRowFails)
+{
+    edit->SetEditState(QStringLiteral("Add"));
+    appendRow(20, QStringLiteral("E1"), QString()); // no key: dropped
+    appendRow(21, QStringLiteral("E2"), QStringLiteral("新二"));
+    appendRow(22, QStringLiteral("BAD"), QStringLiteral("新三"));
+    const auto pass = [](EditRowSet &r, int row) {
+        if (r.text(row, QStringLiteral("NAME")).isEmpty())
+            return RowCheck::drop();
+        if (r.text(row, QStringLiteral("CODE")) == QLatin1String("BAD"))
+            return RowCheck::fail(QStringLiteral("编码不对！"), QStringLiteral("CODE"));
+        return RowCheck::pass();
+    };
+    EXPECT_FALSE(edit->Save(pass));
+    ASSERT_EQ(rows.rowCount(), 5); // the three read, E2 and BAD
+    EXPECT_EQ(rows.text(3, QStringLiteral("CODE")), QStringLiteral("E2"));
+    // The grid stands on the failing row, wherever it moved.
+    EXPECT_EQ(grid.currentSourceRow(), 4);
+    EXPECT_EQ(rows.text(grid.currentSourceRow(), QStringLiteral("CODE")), QStringLiteral("BAD"));
+}
+
+TEST_P(EditScreen, CancelBringsDeletedRowsBackAtTheirPlaces)
+{
+    edit->SetEditState(QStringLiteral("Edit"));
+    rows.deleteRow(0); // C1
+    rows.deleteRow(0); // C2
+    appendRow(30, QStringLiteral("N1"), QStringLiteral("新"));
+    edit->Cancel();
+    QStringList codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.text(r, QStringLiteral("CODE"));
+    EXPECT_EQ(codes, (QStringList{"C1", "C2", "C3"}));
+    EXPECT_FALSE(rows.hasChanges());
+}
+
 TEST_P(EditScreen, AnUpdateFindsTheRowByItsOriginalValues)
 {
     edit->SetEditState(QStringLiteral("Edit"));

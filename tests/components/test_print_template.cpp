@@ -356,6 +356,33 @@ TEST_P(PrintTemplateTest, GridMergesHeadingsAndSumsPagesAndTotal)
     EXPECT_EQ(sheet.lastUsedRow(), 10);
 }
 
+TEST_P(PrintTemplateTest, GridSumsAddDecimalsExactly)
+{
+    TemplateRows t(conn(), 2);
+    t.header({{"F_NAMECN", u("费用")}, {"F_WIDTH", 1500}, {"F_HEIGHT", 8000}});
+    // A hundred fees of 0.10 and one of -0.30.
+    t.row("T_CTLGRID",
+          {{"F_SEQUENCE", 1},
+           {"F_SQL", QStringLiteral("WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 101) "
+                                    "SELECT N, CASE WHEN N = 101 THEN '-0.30' ELSE '0.1' END AS JE FROM R ORDER BY N")},
+           {"F_VISUAL", u("1")}, {"F_LEFT", 100}, {"F_TOP", 100}, {"F_WIDTH", 1300}, {"F_HEIGHT", 7600},
+           {"F_FIXHEIGHT", 60}, {"F_DETAILHEIGHT", 60}, {"F_FONTSIZE1", 9}, {"F_FONTSIZE2", 9},
+           {"F_PRINTHEADER", u("1")}, {"F_PRINTDETAIL", u("1")}});
+    column(t, 0, "金额", "JE", 300, 2, 2);
+    column(t, 1, "备注", "N", 300, 2, 0, "小计|合计");
+    conn().commit();
+    TPrintTemplate tpl;
+    ASSERT_TRUE(tpl.LoadTemplate({}, QStringLiteral("9"), 2)) << tpl.LastError().toStdString();
+    const PageDocument doc = drawn(tpl);
+    ASSERT_GE(doc.pageCount(), 1);
+    const Page &last = doc.page(doc.pageCount() - 1);
+    EXPECT_TRUE(last.hasText(QStringLiteral("合计")));
+    EXPECT_TRUE(last.hasText(QStringLiteral("9.7"))) << last.texts().join(u'|').toStdString();
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const QString &text : doc.page(i).texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("9999")) || text.contains(QStringLiteral("0000"))) << text.toStdString();
+}
+
 TEST_P(PrintTemplateTest, MissingTemplateAndBrokenSqlFailWithTheirMessage)
 {
     TPrintTemplate missing;

@@ -300,6 +300,42 @@ TEST_P(Reports, TheParameterFormChecksValuesAndFillsThePlaceholders)
     EXPECT_TRUE(ReportParams[1].ParamName.isEmpty());
 }
 
+// Choosing another report in the form leaves nothing of the first one's
+// parameters; the caller's own entries belong to the report it asked for.
+TEST_P(Reports, AnotherReportChosenInTheFormKeepsNoneOfTheEarlierParameters)
+{
+    const SheetDocument t = smallTemplate();
+    defineReport(2, QStringLiteral("甲报表"), QStringLiteral("SELECT NAME00, VALUE0 FROM XT_XTCS00"), t);
+    defineParam(2, 1, QStringLiteral("日期"), QStringLiteral("DATETIME"));
+    defineParam(2, 3, QStringLiteral("代码"), QStringLiteral("CHAR"));
+    defineReport(3, QStringLiteral("乙报表"), QStringLiteral("SELECT NAME00 FROM XT_XTCS00"), t);
+    defineParam(3, 1, QStringLiteral("数量"), QStringLiteral("NUMBER"));
+    ReportParams[10] = {QStringLiteral("病区"), QString(), QStringLiteral("内科病区"), nullptr};
+    QStringList seen;
+    testsupport::DialogRecorder rec;
+    rec.driveDialog = [&](QDialog &d) -> int {
+        auto *form = qobject_cast<TfrmParamForm *>(&d);
+        if (!form)
+            return QDialog::Rejected;
+        auto names = [] {
+            QStringList out;
+            for (const TParamType &p : ReportParams)
+                if (!p.ParamName.isEmpty())
+                    out << p.ParamName;
+            return out.join(u',');
+        };
+        seen << names();
+        form->ChooseReport(QStringLiteral("乙报表"));
+        seen << names();
+        form->ChooseReport(QStringLiteral("甲报表"));
+        seen << names();
+        return QDialog::Rejected;
+    };
+    ASSERT_TRUE(OpenReport(QStringLiteral("甲报表"), false));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("日期,代码,病区"), QStringLiteral("数量"),
+                                 QStringLiteral("日期,代码,病区")}));
+}
+
 TEST_P(Reports, EveryDemoReportOpensPrintsAndExports)
 {
     installReportTemplateWriter();

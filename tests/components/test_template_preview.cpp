@@ -94,6 +94,28 @@ TEST(TemplatePreview, PrintsTheAskedPageRange)
     EXPECT_EQ(pdfPages(pdf), 1);
 }
 
+TEST(TemplatePreview, ARangePastTheLastPageSaysSoAndPrintsNothing)
+{
+    QTemporaryDir dir;
+    TFrm_Tpl_Preview preview;
+    preview.setDocument(pages(3));
+    const QString pdf = dir.filePath(QStringLiteral("none.pdf"));
+    preview.printer().setOutputFormat(QPrinter::PdfFormat);
+    preview.printer().setOutputFileName(pdf);
+    preview.updateActions();
+    testsupport::DialogRecorder rec;
+    rec.driveDialog = [&preview](QDialog &) {
+        preview.rbPrintPage->setChecked(true);
+        preview.edtPageRange->setText(QStringLiteral("5-9"));
+        preview.btnPrint->click();
+        return int(QDialog::Accepted);
+    };
+    preview.actPrintNo->trigger();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes.front().text, QStringLiteral("指定的页码超出范围，本文档共3页。"));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST(TemplatePreview, EveryPageModelShowsInTheOnePreviewWindow)
 {
     testsupport::DialogRecorder rec;

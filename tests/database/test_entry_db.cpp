@@ -150,6 +150,75 @@ TEST_P(EntryDb, SaveAndCheckRefuseWhatCanNoLongerBeDone)
                     .startsWith("ORA-20001: 该医嘱当前为核对状态，不能核对"));
 }
 
+TEST_P(EntryDb, OrdersAreRefusedForAPatientWhoHasLeftTheCallersWard)
+{
+    Connection &c = conn();
+    const qint64 group = newGroup();
+    const qint64 item = qint64(call("SP_BQ_YJYZ00", {{"P_MODE00", 0}, {"P_ZYID00", stay}, {"P_CLBZ00", "1"},
+                                                     {"P_ZLXMID", 201}, {"P_KZYS00", kDoctor}, {"P_QYRQ00", today},
+                                                     {"P_QYSJ00", "08:00:00"}, {"P_TS0000", 1}, {"P_BQH000", kWard}})
+                                   .paramNumber("P_YZMXID"));
+    ASSERT_GT(item, 0);
+    // The patient moves to another ward while the old ward's screen is open.
+    execSql(c, "UPDATE ZY_BRXXB0 SET DQBQ00 = 202 WHERE ZYID00 = :z", {{"z", stay}});
+    const Params drug{{"P_MODE00", 0},        {"P_ZYID00", stay},      {"P_YPLBBH", "0"},    {"P_CLBZ00", "0"},
+                      {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kDoctor}, {"P_LRRXM0", "护士甲"}, {"P_QYRQ00", today},
+                      {"P_QYSJ00", "08:00:00"}, {"P_ZQS000", 1},        {"P_ZQCYTS", 1},      {"P_JYCS00", 0},
+                      {"P_PCID00", 3},          {"P_YFID00", "1"},       {"P_BQH000", kWard}};
+    const QString leftWard = QStringLiteral("不在本病区");
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } cases[] = {
+        {"new drug order", [&] { call("SP_BQ_YPYZ00", drug); }},
+        {"new non-drug order",
+         [&] {
+             call("SP_BQ_YJYZ00", {{"P_MODE00", 0}, {"P_ZYID00", stay}, {"P_CLBZ00", "1"}, {"P_ZLXMID", 201},
+                                   {"P_KZYS00", kDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"},
+                                   {"P_TS0000", 1}, {"P_BQH000", kWard}});
+         }},
+        {"edited drug order",
+         [&] {
+             call("SP_BQ_YPYZ00", {{"P_MODE00", 1}, {"P_YZID00", group}, {"P_YPLBBH", "0"}, {"P_CLBZ00", "0"},
+                                   {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kDoctor}, {"P_QYRQ00", today},
+                                   {"P_QYSJ00", "08:00:00"}, {"P_PCID00", 3}, {"P_BQH000", kWard}});
+         }},
+        {"edited non-drug order",
+         [&] {
+             call("SP_BQ_YJYZ00", {{"P_MODE00", 1}, {"P_YZMXID", item}, {"P_CLBZ00", "1"}, {"P_ZLXMID", 201},
+                                   {"P_KZYS00", kDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"},
+                                   {"P_TS0000", 1}, {"P_BQH000", kWard}});
+         }},
+        {"copied drug order",
+         [&] {
+             call("SP_BQ_YPYZFZ", {{"P_YZID00", group}, {"P_QYRQ00", today}, {"P_QYSJ00", "09:00:00"},
+                                   {"P_PXSJ00", "09:00:00"}, {"P_LRRXM0", "护士甲"}, {"P_BQH000", kWard}});
+         }},
+        {"copied non-drug order",
+         [&] {
+             call("SP_BQ_YJYZFZ", {{"P_YZMXID", item}, {"P_QYRQ00", today}, {"P_QYSJ00", "09:00:00"},
+                                   {"P_PXSJ00", "09:00:00"}, {"P_LRRXM0", "护士甲"}, {"P_BQH000", kWard}});
+         }},
+    };
+    const int orders = selectValue(c, "SELECT COUNT(*) FROM BQ_YPYZ00").toInt()
+        + selectValue(c, "SELECT COUNT(*) FROM BQ_YJYZ00").toInt();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString error = failure(k.run);
+        EXPECT_TRUE(error.startsWith("ORA-20001:") && error.contains(leftWard)) << error.toStdString();
+    }
+    EXPECT_EQ(selectValue(c, "SELECT COUNT(*) FROM BQ_YPYZ00").toInt()
+                  + selectValue(c, "SELECT COUNT(*) FROM BQ_YJYZ00").toInt(),
+              orders);
+    // The new ward may order for him.
+    EXPECT_TRUE(failure([&] {
+                    StoredProc sp(c, "SP_BQ_YPYZ00");
+                    for (const auto &p : drug)
+                        sp.setParam(p.first, p.first == "P_BQH000" ? QVariant(202) : p.second);
+                    sp.execProc();
+                }).isEmpty());
+}
+
 WARD_DB_TEST_SUITE(EntryDb);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
+#include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WardPatientPanel.h"
@@ -297,6 +298,122 @@ TEST_P(ExtractionScreens, ConfirmationEditsSavesMovesPharmacyAndReextracts)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00 WHERE ZYID00 = :z AND YZZT00 = '1'"),
                     {{QStringLiteral("z"), stay}}),
               before);
+}
+
+// A run over several chosen patients goes on by the patients chosen, even
+// when one of them fails and the list is read again without him.
+TEST_P(ExtractionScreens, ASeveralPatientRunStaysWithThePatientsChosenWhenOneFails)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    ASSERT_GE(screen.Patients->rowCount(), 4);
+    screen.RbBR->setChecked(true);
+    const qint64 first = qint64(screen.Patients->stayAt(0)), failing = qint64(screen.Patients->stayAt(1)),
+                 third = qint64(screen.Patients->stayAt(2));
+    selectRows(screen.Patients->Grid, {0, 1, 2});
+    ASSERT_EQ(screen.Patients->selectedRows(), (QList<int>{0, 1, 2}));
+    // The second patient moves to another ward behind the screen's back:
+    // his extraction is refused and the list read again without him.
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET DQBQ00 = 202 WHERE ZYID00 = :z"),
+                {{QStringLiteral("z"), failing}});
+    conn().commit();
+    QList<qint64> confirmed;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d)) {
+            confirmed << qint64(ExtractPatientZYID);
+            c->TBtnTC->click();
+        }
+        return 0;
+    };
+    click(screen.TBtnTQ);
+    recorder->driveDialog = nullptr;
+    EXPECT_EQ(confirmed, (QList<qint64>{first, third}));
+}
+
+// The navigators of the processing screens move in the list the focus
+// tells; a move in the patient list loads that patient; Enter moves on.
+TEST_P(ExtractionScreens, NavigatorsMoveTheListInUseAndEnterMovesToTheNextControl)
+{
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto &tq = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    ASSERT_GE(tq.Patients->rowCount(), 2);
+    tq.Patients->setCurrentRow(0);
+    tq.Patients->Grid->setFocus();
+    QApplication::processEvents();
+    const QString first = tq.Patients->currentNumber();
+    ASSERT_TRUE(tq.DBN1->moveBy(TGridNavigator::Move::Next));
+    EXPECT_NE(tq.Patients->currentNumber(), first);
+    EXPECT_EQ(tq.Patients->EditZYH->text(), tq.Patients->currentNumber());
+    EXPECT_EQ(ExtractPatientZYID, tq.Patients->currentStay());
+    ASSERT_TRUE(tq.DBN1->moveBy(TGridNavigator::Move::First));
+    EXPECT_EQ(tq.Patients->currentNumber(), first);
+    // In the order list it moves the orders, the patient stays.
+    if (tq.DBGridYZ->model()->rowCount() > 1) {
+        tq.DBGridYZ->setFocus();
+        tq.DBGridYZ->setCurrentIndex(tq.DBGridYZ->model()->index(0, 0));
+        ASSERT_TRUE(tq.DBN1->moveBy(TGridNavigator::Move::Last));
+        EXPECT_EQ(tq.DBGridYZ->currentIndex().row(), tq.DBGridYZ->model()->rowCount() - 1);
+        EXPECT_EQ(tq.Patients->currentNumber(), first);
+    }
+    // Enter moves from the cut-off date to the next control.
+    tq.DtpJZRQ->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tq.DtpJZRQ);
+    QTest::keyClick(tq.DtpJZRQ, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), tq.DtpJZRQ);
+
+    auto &hl = open<TfrmBQ_Hlyzzx>("frmBQ_HLYZZX");
+    if (hl.Patients->rowCount() >= 2) {
+        hl.Patients->setCurrentRow(0);
+        hl.Patients->Grid->setFocus();
+        const QString one = hl.Patients->currentNumber();
+        ASSERT_TRUE(hl.DBN1->moveBy(TGridNavigator::Move::Last));
+        EXPECT_NE(hl.Patients->currentNumber(), one);
+    }
+    hl.DtpJZRQ->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(hl.DtpJZRQ, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), hl.DtpJZRQ);
+}
+
+// "自领" reloads the lines: in edit mode it asks before unsaved edits go.
+TEST_P(ExtractionScreens, SelfCollectionInEditModeAsksBeforeUnsavedEditsGo)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    bool shown = false;
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        shown = true;
+        TBatchLineModel *lines = c->Lines();
+        EXPECT_GT(lines->rowCount(), 0);
+        if (lines->rowCount() == 0)
+            return 0;
+        c->TBtnXG->click();
+        const double old = lines->lines().at(0).quantity;
+        lines->line(0).quantity = old + 1;
+        lines->lineChanged(0);
+        recorder->boxes.clear();
+        recorder->answer(QMessageBox::No);
+        c->TBtnZL->click();
+        EXPECT_TRUE(recorder->sawText(QStringLiteral("未保存的修改将丢失，是否继续？")));
+        EXPECT_TRUE(c->Editing());
+        EXPECT_EQ(lines->lines().at(0).quantity, old + 1);
+        recorder->answer(QMessageBox::Yes);
+        c->TBtnZL->click();
+        EXPECT_EQ(lines->lines().at(0).quantity, old); // reloaded from the batch
+        // Without edits it asks nothing.
+        recorder->boxes.clear();
+        c->TBtnZL->click();
+        EXPECT_FALSE(recorder->sawText(QStringLiteral("未保存的修改将丢失，是否继续？")));
+        c->TBtnTC->click();
+        return 0;
+    };
+    click(screen.TBtnTQ);
+    EXPECT_TRUE(shown);
 }
 
 // After the ward's drugs went to the pharmacy, the nurse executes; a fetched

@@ -4,6 +4,9 @@
 #include "DemoWardFixture.h"
 
 #include "app/MessageBoxes.h"
+#include "app/Globals.h"
+#include "database/StoredProc.h"
+#include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
 #include "orders/TOrderGridModel.h"
@@ -158,6 +161,43 @@ TEST_P(OrderCopyDialog, CopiesInListOrderFromTheNewDateOrNothingWhenOneFails)
                               {{QStringLiteral("id"), copiedFirst}})
                   .toString(),
               QStringLiteral("0"));
+}
+
+// A copy that fails with an error that is no database error leaves no
+// transaction open and nothing copied, and says what failed.
+TEST_P(OrderCopyDialog, AFailureThatIsNoDatabaseErrorEndsTheRunAndItsTransaction)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString bed = db::selectValue(conn(), QStringLiteral("SELECT MIN(b.RYCWH0) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = :w "
+                                                               "AND b.BRZT00 LIKE '2%' AND (SELECT COUNT(*) FROM BQ_YPYZ00 y "
+                                                               "WHERE y.ZYID00 = b.ZYID00) >= 2"),
+                                        {{QStringLiteral("w"), kFirstWard}})
+                            .toString()
+                            .trimmed();
+    choose(bed);
+    QList<t_GroupXXRecord> rows;
+    for (const t_GroupXXRecord &r : std::as_const(OrderRows))
+        if (r.LB0000 != QLatin1String("1") && rows.size() < 2)
+            rows << r;
+    ASSERT_EQ(rows.size(), 2);
+    const db::ProcDefinition original = *db::ProcedureRegistry::find(QStringLiteral("SP_BQ_YPYZFZ"));
+    int calls = 0;
+    db::ProcedureRegistry::add(original.name, original.params, [&calls, body = original.body](db::ProcCall &call) {
+        if (++calls == 2)
+            throw std::runtime_error("copy interrupted");
+        body(call);
+    });
+    const QDate target = conn().serverNow().date().addDays(1);
+    const QString ymd = target.toString(QStringLiteral("yyyyMMdd"));
+    clearMessages();
+    const bool copied = CopyOrders(frmDB()->DBHis(), rows, ymd, QTime(12, 0), CurrentUserName);
+    db::ProcedureRegistry::add(original.name, original.params, original.body);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(frmDB()->DBHis().inTransaction());
+    ASSERT_EQ(recorder->dialogs.size(), 1u);
+    EXPECT_TRUE(recorder->dialogs.front().message.contains(QStringLiteral("copy interrupted")));
+    EXPECT_TRUE(copiesOn(ymd).isEmpty()) << copiesOn(ymd).join(u'|').toStdString();
+    Q_UNUSED(s);
 }
 
 TEST_P(OrderCopyDialog, CopyingNeedsTheOrderEditingRight)

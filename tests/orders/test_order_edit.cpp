@@ -267,6 +267,63 @@ TEST_P(OrderEdit, ARemovedAndAnAddedLineSaveADeleteTheHeaderAndAnInsertInOneTran
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZMX WHERE YZMXID = :id"), before.first()), 0);
 }
 
+// A drug no pharmacy keeps, picked on an edit line: refused with a message,
+// the line keeps what it had.
+TEST_P(OrderEdit, ADrugWithoutAStockRowOnAnEditLineIsRefusedAloud)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
+    choose(bedWith(editable, 1));
+    const qint64 order = idsWhere(editable).value(0);
+    ASSERT_GT(order, 0);
+    edit(order);
+    TOrderDrugEdit &e = *s.DrugEdit();
+    TOrderGridModel *m = orderGridModel(*s.tsGridYZXG);
+    s.tsGridYZXG->setCurrentSourceRow(0);
+    const QString drugBefore = m->text(0, DrugEditCol::Drug);
+    const double idBefore = EditDrugOrder.Lines.at(0).YPNM00;
+    ASSERT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM VW_BQ_YFYPSC WHERE YPNM00 = :id"), 1024), 0);
+    clearMessages();
+    e.SetEditLineDrug(QStringLiteral("1024"), QStringLiteral("氯化钾缓释片"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("氯化钾缓释片在本病区的药房没有库存记录，不能录入！")});
+    EXPECT_EQ(m->text(0, DrugEditCol::Drug), drugBefore);
+    EXPECT_EQ(EditDrugOrder.Lines.at(0).YPNM00, idBefore);
+}
+
+// The instruction of an edited drug order has its look-up too: Space opens
+// it over the field, Enter takes the choice and moves on.
+TEST_P(OrderEdit, SpaceInTheEditInstructionOpensItsLookUpAndEnterMovesOn)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
+    choose(bedWith(editable, 1));
+    const qint64 order = idsWhere(editable).value(0);
+    ASSERT_GT(order, 0);
+    edit(order);
+    TOrderDrugEdit &e = *s.DrugEdit();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    e.EditYFZFXG->setFocus();
+    QTest::keyClick(e.EditYFZFXG, Qt::Key_Space);
+    EXPECT_TRUE(e.IEditYFZFXG1->isVisible());
+    EXPECT_FALSE(e.EditYFZFXG->isVisible());
+    ordertest::ChooseRow(e.IEditYFZFXG1,
+                         ordertest::LookupRow(conn(), QStringLiteral("SELECT YFSMMC, PYSM00, WBSM00, YFSMID FROM BM_YPYFSM "
+                                                                     "WHERE YFSMID = :k"),
+                                              1));
+    QTest::keyClick(e.IEditYFZFXG1, Qt::Key_Return);
+    EXPECT_FALSE(e.IEditYFZFXG1->isVisible());
+    EXPECT_TRUE(e.EditYFZFXG->isVisible());
+    EXPECT_EQ(e.EditYFZFXG->text(), QStringLiteral("饭前服"));
+    QWidget *next = e.EditYFZFXG;
+    for (QWidget *w : std::initializer_list<QWidget *>{e.UMEditTSXG, e.SEditZYTSZXG, e.IEditBZXG})
+        if (w->isEnabled()) {
+            next = w;
+            break;
+        }
+    EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
 TEST_P(OrderEdit, AnOrderLoadedAfterAnotherKeepsNoneOfItsChoicesAndSavesWhatWasEdited)
 {
     TfrmBQ_YZLL &s = open();

@@ -5,6 +5,9 @@
 #include "app/ShellFixture.h"
 
 #include "app/WardParameters.h"
+#include "app/Globals.h"
+#include "orders/OrderPendingOrders.h"
+#include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -257,6 +260,29 @@ TEST_P(OrderEntryScreen, TwoDrugGroupsAndANonDrugOrderAreSavedInOneTransaction)
     EXPECT_EQ(fresh, 3);
 }
 
+// After a line is added its row is current in the grid and the focus is back
+// on the entry line, ready for the next order.
+TEST_P(OrderEntryScreen, AfterAnAddedLineTheFocusIsBackOnTheEntryLine)
+{
+    TfrmBQ_YZLL &s = open();
+    TOrderEntryPage &p = *s.EntryPage();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    recorder->answer(QMessageBox::Yes); // a possible balance question
+    s.TBtnAdd->click();
+    ASSERT_EQ(s.Mode(), int(ModeEntry));
+    const int before = s.tsGridYZLL->model()->rowCount();
+    enterLongTermLine(1009, "1", 3);
+    QApplication::processEvents();
+    ASSERT_EQ(s.tsGridYZLL->model()->rowCount(), before + 1) << messages().join('\n').toStdString();
+    EXPECT_EQ(s.tsGridYZLL->currentIndex().row(), before);
+    EXPECT_EQ(QApplication::focusWidget(), p.CheckBoxTZX);
+    enterNonDrugOrder(201);
+    QApplication::processEvents();
+    EXPECT_EQ(s.tsGridYZLL->currentIndex().row(), before + 1);
+    EXPECT_EQ(QApplication::focusWidget(), p.EdCmbBoxYZLBF);
+}
+
 TEST_P(OrderEntryScreen, AFailingLineLeavesNothingSavedAndThePendingOrdersOnTheScreen)
 {
     TfrmBQ_YZLL &s = open();
@@ -283,6 +309,29 @@ TEST_P(OrderEntryScreen, AFailingLineLeavesNothingSavedAndThePendingOrdersOnTheS
     EXPECT_EQ(PendingDrugOrderCount, 2);
     EXPECT_EQ(PendingNonDrugOrderCount, 1);
     EXPECT_EQ(grid().rowCount(), rows);
+}
+
+// A save interrupted by a failure that is no database error: the calls made
+// so far are undone, no transaction stays open, the orders stay pending.
+TEST_P(OrderEntryScreen, ASaveInterruptedByAnotherErrorLeavesNothingOpenOrSaved)
+{
+    open();
+    enterTwoGroupsAndAnEcg();
+    ASSERT_EQ(PendingDrugOrderCount, 2);
+    const int before = savedOrders(conn());
+    int calls = 0;
+    clearMessages();
+    const bool saved = SaveNewOrders(frmDB()->DBHis(), CurrentUserName, [&calls](db::StoredProc &) {
+        if (++calls == 5)
+            throw std::runtime_error("save interrupted");
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(frmDB()->DBHis().inTransaction());
+    ASSERT_EQ(recorder->dialogs.size(), 1u);
+    EXPECT_TRUE(recorder->dialogs.front().message.contains(QStringLiteral("save interrupted")));
+    EXPECT_EQ(savedOrders(conn()), before);
+    EXPECT_EQ(PendingDrugOrderCount, 2);
+    EXPECT_EQ(PendingNonDrugOrderCount, 1);
 }
 
 TEST_P(OrderEntryScreen, LinesThatMayNotBeAddedAreRefusedWithTheirReason)

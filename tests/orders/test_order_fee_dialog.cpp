@@ -433,6 +433,45 @@ TEST_P(FeeDialog, AFailingCallRollsTheWholeSaveBackAndKeepsTheRows)
     EXPECT_EQ(feesOf(order), before);
 }
 
+TEST_P(FeeDialog, UnsavedFeesGoOnAReloadOrOnLeavingOnlyAfterAQuestion)
+{
+    const qint64 order = longTermDrugOrder();
+    const QStringList before = feesOf(order);
+    handOver(order, 1);
+    const QString question = QStringLiteral("附加费用的修改还未保存，将丢失，是否继续？");
+    run([&](TfrmBQ_YPFJFY &d) {
+        const int rows = d.Model()->rowCount();
+        // Nothing changed yet: the lists reload without a question.
+        clearMessages();
+        d.TBtnValid->click();
+        EXPECT_TRUE(messages().isEmpty());
+        d.TBtnAdd->click();
+        pick(d, "hyf");
+        ASSERT_EQ(d.Model()->rowCount(), rows + 1);
+        for (QToolButton *b : {d.TBtnAll, d.TBtnValid, d.TBtnExit}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            clearMessages();
+            recorder->answer(QMessageBox::No);
+            b->click();
+            EXPECT_EQ(messages(), QStringList{question});
+            EXPECT_EQ(d.Model()->rowCount(), rows + 1);
+            EXPECT_TRUE(d.isVisible());
+        }
+        // A saved fee unticked is a change too.
+        setCell(d, rows - 1, OrderFeeCol::Extra, QStringLiteral("N"));
+        recorder->answer(QMessageBox::Yes);
+        d.TBtnAll->click();
+        EXPECT_EQ(d.Model()->text(d.Model()->rowCount() - 1, OrderFeeCol::IsAdded), QStringLiteral("N"));
+        EXPECT_FALSE(d.HasUnsavedFees());
+        d.TBtnAdd->click();
+        pick(d, "hyf");
+        recorder->answer(QMessageBox::Yes);
+        d.TBtnExit->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(feesOf(order), before);
+}
+
 TEST_P(FeeDialog, AStoppedOrderIsShownReadOnly)
 {
     const qint64 order = longTermDrugOrder();

@@ -171,6 +171,40 @@ TEST_P(PricingDialogTest, AmountOutsideItsLimitsSavesNothingAndKeepsTheRows)
     ASSERT_EQ(priced().size(), 1u);
 }
 
+TEST(PricingDecimals, ExactDecimalTextOfMillionths)
+{
+    const struct {
+        qint64 units;
+        const char *text;
+    } cases[] = {{100000, "0.1"}, {12000000, "12"}, {-2500000, "-2.5"}, {1, "0.000001"}, {0, "0"},
+                 {123456789012345, "123456789.012345"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ExactDecimalText(c.units), QString::fromLatin1(c.text)) << c.units;
+}
+
+TEST_P(PricingDialogTest, AMultipleThatIsNoNumberIsRefusedBeforeAnythingIsWritten)
+{
+    TFrmBQ_YJYZJJ s;
+    s.show();
+    s.TBtnChange->click();
+    s.SetCell(rowOf(s, 12), PricingCol::Selected, QStringLiteral("1"));
+    s.SetCell(rowOf(s, 12), PricingCol::Amount, QStringLiteral("0.1"));
+    s.SetCell(rowOf(s, 12), PricingCol::Multiple, QStringLiteral("两"));
+    s.TBtnConfirm->click();
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, QStringLiteral("“两”不是有效的数字！"));
+    EXPECT_EQ(s.CurrentMode(), TFrmBQ_YJYZJJ::Change);
+    ASSERT_EQ(priced().size(), 1u);
+    s.SetCell(rowOf(s, 12), PricingCol::Multiple, QStringLiteral("2"));
+    s.TBtnConfirm->click();
+    EXPECT_EQ(s.CurrentMode(), TFrmBQ_YJYZJJ::Browse);
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM BQ_YJYZJJ WHERE YZMXID = 1002 AND "
+                                                     "SFXMID = 12 AND JJJE00 = 0.1 AND SFCS00 = 2"))
+                  .toInt(),
+              1);
+    conn().rollback();
+}
+
 TEST_P(PricingDialogTest, ChosenItemAndAQuoteInTheNationalCodeStayData)
 {
     TFrmBQ_YJYZJJ s;

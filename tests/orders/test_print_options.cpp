@@ -1,7 +1,9 @@
 #include "app/Globals.h"
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
+#include "components/TFrm_Tpl_Preview.h"
 #include "database/Query.h"
+#include "database/demo/DemoTemplates.h"
 #include "orders/UnitBQ_DyYzDyOption.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "orders/UnitBQ_ZSDDY.h"
@@ -230,6 +232,47 @@ TEST_P(PrintOptionsTest, EachKindProducesItsDocumentForTheChosenPatients)
         for (const QString &s : c.absent)
             EXPECT_FALSE(text.contains(s)) << s.toStdString();
     }
+}
+
+// A twice-daily drip with its two hours: each hour is a card and a label
+// of its own, numbered 1.1.x for the first and 1.2.x for the second.
+TEST_P(PrintOptionsTest, EachAdministrationTimeOfADripIsNumberedAndTimedOnItsOwn)
+{
+    db::execSql(conn(), QStringLiteral("INSERT INTO BM_YZPCMX (ID0000, PCID00, RQXS00, SJXS00) VALUES "
+                                       "(1, 2, 1, 8), (2, 2, 1, 16)"));
+    conn().commit();
+    const Produced p = run(4, {"1"}, false);
+    const QString text = p.lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("NO:1.1.1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NO:1.2.1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("NO:1.1.2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("8AM")));
+    EXPECT_TRUE(text.contains(QStringLiteral("4PM")));
+
+    // The same rows as bottle labels, read from the label pages.
+    db::demo::fillDemoTemplates(conn());
+    conn().commit();
+    ParamBQ_SYKDYGS = QStringLiteral("KX");
+    QStringList labels;
+    rec.driveDialog = [&labels](QDialog &d) {
+        if (auto *preview = qobject_cast<TFrm_Tpl_Preview *>(&d))
+            for (int i = 0; i < preview->document().pageCount(); ++i)
+                labels << preview->document().page(i).texts();
+        return int(QDialog::Rejected);
+    };
+    TfrmBQ_DyYzDyOption dlg;
+    dlg.show();
+    dlg.ECmbDydj->setCurrentValue(QStringLiteral("4"));
+    SelectedPatientZYIDs = {QStringLiteral("1")};
+    dlg.RBtnBr->setChecked(true);
+    dlg.BtnSure->click();
+    rec.driveDialog = nullptr;
+    ParamBQ_SYKDYGS = QStringLiteral("Y");
+    EXPECT_EQ(labels.count(QStringLiteral("1.1.1")), 1) << labels.join(u'|').toStdString();
+    EXPECT_EQ(labels.count(QStringLiteral("1.2.1")), 1) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("1.1.2")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("2024-05-06 8AM")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("2024-05-06 4PM")));
 }
 
 TEST_P(PrintOptionsTest, DayOptionsChooseTheOrdersOfTheDay)

@@ -206,6 +206,38 @@ TEST_P(DischargeDialogs, TheSummaryIsStoredAsTypedAndOnlyARealSaveSaysSo)
               QStringList{QStringLiteral("1")});
 }
 
+// The server refuses the summary: the message carries the server's words.
+TEST_P(DischargeDialogs, ARefusedSummaryShowsTheServersError)
+{
+    if (GetParam() == db::Backend::SQLite) {
+        conn().execRaw(QStringLiteral("CREATE TRIGGER TR_CYXJ_REFUSE BEFORE UPDATE OF CYXJ00 ON ZY_BRXXB0 "
+                                      "BEGIN SELECT RAISE(ABORT, 'summary locked by records office'); END"));
+    } else {
+        conn().execRaw(QStringLiteral("CREATE FUNCTION ward_refuse_summary() RETURNS trigger AS "
+                                      "'BEGIN RAISE EXCEPTION ''summary locked by records office''; END' "
+                                      "LANGUAGE plpgsql"));
+        conn().execRaw(QStringLiteral("CREATE TRIGGER TR_CYXJ_REFUSE BEFORE UPDATE OF CYXJ00 ON ZY_BRXXB0 "
+                                      "FOR EACH ROW EXECUTE FUNCTION ward_refuse_summary()"));
+    }
+    conn().commit();
+    CurrentPatientZYID = QStringLiteral("1");
+    recorder->boxes.clear();
+    recorder->dialogs.clear();
+    drive<Tfrm_cyxj>([&](Tfrm_cyxj &d) {
+        d.MemoCyxj->setPlainText(QStringLiteral("新的小结"));
+        d.BtnOk->click();
+    });
+    Tfrm_cyxj dialog;
+    execDialog(dialog);
+    recorder->driveDialog = nullptr;
+    bool told = false;
+    for (const auto &d : recorder->dialogs)
+        told = told || (d.message == QStringLiteral("修改病人出院小结出错！")
+                        && d.details.contains(QStringLiteral("summary locked by records office")));
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
 WARD_DB_TEST_SUITE(DischargeDialogs);
 
 } // namespace

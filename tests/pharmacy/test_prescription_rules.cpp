@@ -167,3 +167,32 @@ TEST(PrescriptionRules, LineAmountsOverflowAndZeroFactorsGiveNoAmount)
 }
 
 } // namespace
+
+TEST(PrescriptionGrids, CellLooks)
+{
+    using L = ScripCellLook;
+    const struct {
+        int row, column;
+        bool herbal, grouped;
+        const char *skin;
+        L look;
+    } cases[] = {
+        {0, ScripCol::SameGroup, false, false, "", L::Grey},      // the first line is never grouped
+        {1, ScripCol::SameGroup, false, false, "", L::Plain},
+        {1, ScripCol::Frequency, false, true, "", L::Info},       // the group's frequency
+        {1, ScripCol::Usage, false, true, "", L::Info},
+        {1, ScripCol::Period, false, true, "", L::Info},
+        {1, ScripCol::UsageAdvice, false, true, "", L::Info},
+        {1, ScripCol::Dose, false, true, "", L::Plain},           // its own dose
+        {1, ScripCol::Frequency, false, false, "", L::Plain},
+        {1, ScripCol::SkinTest, false, false, "N", L::Grey},      // no skin test for this drug
+        {1, ScripCol::SkinTest, false, false, "Y", L::Plain},
+        {1, ScripCol::SkinTest, false, false, "", L::Plain},      // no drug yet
+        {0, ScripCol::SameGroup, true, false, "", L::Plain},      // herbal shows none of these
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PrescriptionCellLook(c.row, c.column, c.herbal, c.grouped, QLatin1String(c.skin)), c.look)
+            << c.row << '/' << c.column;
+    EXPECT_FALSE(PrescriptionCellColour(L::Plain).isValid());
+    EXPECT_NE(PrescriptionCellColour(L::Info), PrescriptionCellColour(L::Grey));
+}

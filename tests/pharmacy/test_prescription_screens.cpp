@@ -6,6 +6,7 @@
 
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
+#include "app/HelpViewer.h"
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -293,6 +296,35 @@ TEST_P(PrescriptionScreens, ActionsRefuseATypedNumberThatIsNotTheLoadedOne)
     EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_ZYCF00")).toInt(), 1);
 }
 
+TEST_P(PrescriptionScreens, AnUnknownTypedNumberLeavesNoButtonActingOnTheEarlierSelection)
+{
+    const QString open = stored(kPlain, QStringLiteral("10"));
+    TfrmBQ_LSCFWH &s = openMaintenance();
+    s.TrVwCFXX->setCurrentItem(s.NodeOf(open));
+    ASSERT_TRUE(s.TBtnDelete->isEnabled());
+    s.EditCFH->setText(QStringLiteral("99999999"));
+    QTest::keyClick(s.EditCFH, Qt::Key_Return);
+    for (QToolButton *b : {s.TBtnDelete, s.TBtnEdit, s.TBtnVoid, s.TBtnCharge, s.TBtnCopy, s.TBtnPrint})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(state(open), QStringLiteral("0"));
+}
+
+TEST_P(PrescriptionScreens, BothScreensHaveTheirHelpButton)
+{
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFLR &s = openEntry(m);
+    for (QToolButton *help : {m.TBtnHelp, s.TBtnHelp}) {
+        ASSERT_NE(help, nullptr);
+        clearMessages();
+        help->click();
+        ASSERT_NE(helpWindow(), nullptr);
+        EXPECT_EQ(helpWindow()->windowTitle(), QStringLiteral("帮助 - 零散处方维护"));
+        EXPECT_TRUE(texts().isEmpty());
+        CloseHtmlHelp();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_P(PrescriptionScreens, VoidCopyAndRefundApplicationFromTheScreen)
 {
     const QString open = stored(kPlain, QStringLiteral("10"));
@@ -424,6 +456,15 @@ TEST_P(PrescriptionScreens, TheEntryStoresAPrescriptionTypedAsANurseWould)
     EXPECT_EQ(g->text(1, ScripCol::Quantity), QStringLiteral("9")); // 100 ml a bottle, 3 a day, 3 days
     cell(s, 1, ScripCol::Frequency);
     EXPECT_FALSE(s.OpenCellEditor(QStringLiteral("q"))); // the group's frequency is the first line's
+    // Drawn as such: the group's cells in the info colour, the first line's
+    // 同组 grey, the saline's skin test open (it needs one).
+    auto background = [g](int row, int column) { return g->index(row, column).data(Qt::BackgroundRole).value<QColor>(); };
+    EXPECT_EQ(background(1, ScripCol::Frequency), PrescriptionCellColour(ScripCellLook::Info));
+    EXPECT_EQ(background(1, ScripCol::UsageAdvice), PrescriptionCellColour(ScripCellLook::Info));
+    EXPECT_FALSE(background(1, ScripCol::Dose).isValid());
+    EXPECT_EQ(background(0, ScripCol::SameGroup), PrescriptionCellColour(ScripCellLook::Grey));
+    EXPECT_EQ(background(0, ScripCol::SkinTest), PrescriptionCellColour(ScripCellLook::Grey)); // tablets: none
+    EXPECT_FALSE(background(1, ScripCol::SkinTest).isValid());
 
     clearMessages();
     recorder->answer(QMessageBox::No); // stay on the screen after the save
@@ -527,6 +568,79 @@ TEST_P(PrescriptionScreens, ANarcoticPrescriptionHoldsOneLineFromTheDoctorsList)
     pick(s.IEditYS, doctorRow(kDoctorHigh, "赵医生", 10));
     EXPECT_EQ(s.DrugSource().params.value(QStringLiteral("CFJB00")).toLongLong(), 10);
     EXPECT_EQ(s.LineCount(), 0); // a new doctor's narcotic prescription starts afresh
+}
+
+TEST_P(PrescriptionScreens, ChoosingALinesDrugAgainKeepsItsFrequencyAndQuantity)
+{
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFLR &s = openEntry(m);
+    pick(s.IEditYS, doctorRow(kDoctorLow, "李医生", 9));
+    cell(s, 0, ScripCol::DrugName);
+    ASSERT_TRUE(s.OpenCellEditor(QStringLiteral("l")));
+    pick(s.IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBFDYP"), kInjection));
+    cell(s, 0, ScripCol::Frequency);
+    ASSERT_TRUE(s.OpenCellEditor(QStringLiteral("t")));
+    pick(s.IEditPCMC, {QStringLiteral("TID"), QStringLiteral("每日三次"), QStringLiteral("1"), QStringLiteral("3"),
+                       QStringLiteral("1"), QStringLiteral("天")});
+    setCell(s, 0, ScripCol::Period, QStringLiteral("3"));
+    // The nurse changes her mind and picks the tablets for the same line.
+    cell(s, 0, ScripCol::DrugName);
+    ASSERT_TRUE(s.OpenCellEditor(QStringLiteral("x")));
+    pick(s.IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBFDYP"), kTablet));
+    EXPECT_EQ(s.Lines()->text(0, ScripCol::Frequency), QStringLiteral("TID"));
+    EXPECT_EQ(s.Lines()->text(0, ScripCol::Quantity), QStringLiteral("9"));
+    recorder->answer(QMessageBox::Yes);
+    s.TBtnSave->click();
+    db::Query q(conn(), QStringLiteral("SELECT YPNM00, PCID00, YPZSL0 FROM YF_ZYCFMX"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("YPNM00")), kTablet);
+    EXPECT_EQ(q.integer(QStringLiteral("PCID00")), 1);
+    EXPECT_EQ(q.number(QStringLiteral("YPZSL0")), 9.0);
+}
+
+TEST_P(PrescriptionScreens, EnteredDrugsGoOnANarcoticTickOrADoctorChangeOnlyAfterAQuestion)
+{
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFLR &s = openEntry(m);
+    pick(s.IEditYS, doctorRow(kDoctorHigh, "赵医生", 10));
+    cell(s, 0, ScripCol::DrugName);
+    ASSERT_TRUE(s.OpenCellEditor(QStringLiteral("x")));
+    pick(s.IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBFDYP"), kTablet));
+
+    // Ticking 毒麻: No keeps the box unticked and the drug.
+    clearMessages();
+    recorder->answer(QMessageBox::No);
+    s.CheckBoxDM->setChecked(true);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_FALSE(s.CheckBoxDM->isChecked());
+    EXPECT_FALSE(s.Narcotic());
+    EXPECT_EQ(s.Lines()->text(0, ScripCol::DrugName), QStringLiteral("硝苯地平片"));
+    // Yes ticks it and starts afresh.
+    recorder->answer(QMessageBox::Yes);
+    s.CheckBoxDM->setChecked(true);
+    EXPECT_TRUE(s.Narcotic());
+    EXPECT_EQ(s.LineCount(), 0);
+
+    // A narcotic line under the doctor with the higher levels.
+    s.AddPrescriptionLine();
+    cell(s, 0, ScripCol::DrugName);
+    ASSERT_TRUE(s.OpenCellEditor(QStringLiteral("y")));
+    pick(s.IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBDMYP"), kNarcotic));
+    ASSERT_EQ(s.Lines()->text(0, ScripCol::DrugName), QStringLiteral("盐酸哌替啶注射液"));
+    // Another doctor: No keeps the doctor, his rights and the line.
+    clearMessages();
+    recorder->answer(QMessageBox::No);
+    pick(s.IEditYS, doctorRow(kDoctorLow, "李医生", 9));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_EQ(s.IEditYS->text(), QStringLiteral("赵医生"));
+    EXPECT_EQ(s.DrugSource().params.value(QStringLiteral("CFJB00")).toLongLong(), 10);
+    EXPECT_EQ(s.LineCount(), 1);
+    recorder->answer(QMessageBox::Yes);
+    pick(s.IEditYS, doctorRow(kDoctorLow, "李医生", 9));
+    EXPECT_EQ(s.IEditYS->text(), QStringLiteral("李医生"));
+    EXPECT_EQ(s.DrugSource().params.value(QStringLiteral("CFJB00")).toLongLong(), 9);
+    EXPECT_EQ(s.LineCount(), 0);
 }
 
 WARD_DB_TEST_SUITE(PrescriptionScreens);
