@@ -8,6 +8,7 @@
 // The frame keeps the lines, the browse mode and the commands; the edit
 // mode (in-grid choices of pharmacy and strength, saving) is its own class.
 #include "app/BaseForms.h"
+#include "app/ExtractionContext.h"
 
 #include <QDate>
 #include <QString>
@@ -27,18 +28,6 @@ class TGridNavigator;
 class TBatchLineModel;
 class TWardGrid;
 class TYztqcfEditMode;
-
-// The extraction context: set by whoever made the batch before the
-// confirmation screen is opened; its re-extraction reads all of it and
-// replaces the batch id.
-inline double ExtractBatchId = 0;
-inline QDate ExtractCutoffDate;
-inline double ExtractPatientZYID = 0;
-inline QString ExtractLongShort;
-inline QString ExtractDrugClass;
-inline QString ExtractKindId;
-inline double ExtractDepartmentId = 0;
-inline QString ExtractGroupIds = QStringLiteral("0");
 
 class TfrmBQ_Yztqcf : public TfrmRootModel {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "database/demo/DemoAdmissions.h"
 #include "database/demo/DemoChargeRules.h"
 #include "database/demo/DemoDictionaries.h"
+#include "database/demo/DemoDischarge.h"
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoEntry.h"
 #include "database/demo/DemoInputCodes.h"
@@ -451,6 +452,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoPrescriptions(c);
         fillDemoTemplates(c);
         fillDemoPharmacy(c);
+        fillDemoDischarge(c, today);
         fillDemoReportCentre(c);
         applyDemoInputCodes(c);
         c.commit();

@@ -17,6 +17,7 @@ void registerAllProcedures()
     registerReturnProcedures();
     registerDictionaryProcedures();
     registerReportCentreProcedures();
+    registerDischargeProcedures();
 }
 
 } // namespace db

@@ -1,0 +1,244 @@
+// Discharging one patient of the large ward (a year of orders, his charges
+// posted up to a few days ago): the whole run through the discharge screen
+// (every question answered Yes, every date dialog confirmed, the batch
+// confirmed to the pharmacy, the attending doctor approving) against the
+// same procedure calls and statements made bare; and opening the screen.
+// Each iteration discharges another patient, so every one finds a patient
+// with the same kind of open items.
+//
+//   bench_discharge [--benchmark_filter=SQLite]
+#include "bench/BenchHospital.h"
+
+#include "app/DialogHook.h"
+#include "components/TWardGrid.h"
+#include "components/WardPatientChooser.h"
+#include "database/StoredProc.h"
+#include "orders/OrderScreens.h"
+#include "patients/DischargeRules.h"
+#include "patients/DischargeStops.h"
+#include "patients/PatientScreens.h"
+#include "patients/PendingItemsPages.h"
+#include "patients/UnitBQ_Brcydj.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace ward;
+using namespace benchward;
+
+namespace {
+
+constexpr int kOperator = 1012; // a nurse of the first ward
+
+QList<qint64> inWardStays(db::Connection &c)
+{
+    QList<qint64> out;
+    db::Query q(c, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 = '20' ORDER BY ZYID00"));
+    q.bind(QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()).exec();
+    while (q.next())
+        out << q.integer(QStringLiteral("ZYID00"));
+    return out;
+}
+
+// The stays the benchmarks discharge, taken in turn.
+qint64 nextStay(db::Connection &c)
+{
+    const QList<qint64> s = inWardStays(c);
+    return s.isEmpty() ? 0 : s.last();
+}
+
+void call(db::Connection &c, const QString &name, std::initializer_list<std::pair<const char *, QVariant>> params)
+{
+    db::StoredProc p(c, name);
+    for (const auto &[n, v] : params)
+        p.setParam(QLatin1String(n), v);
+    p.execProc();
+}
+
+// What the screen's run calls, in its order, bare: every step committed as
+// the run commits it.
+void dischargeBare(db::Connection &c, qint64 stay)
+{
+    const qint64 ward = QString::fromLatin1(kWard).toLongLong();
+    const QDate day = serverNowFromOffset().date();
+    const CutoffDates cut = cutoffsFor(day, CutoffDays{0, 0, 1});
+    db::StoredProc check(c, QStringLiteral("SP_BQ_CYYZPD"));
+    check.setParam(QStringLiteral("PZYID00"), stay).setParam(QStringLiteral("PBQH000"), ward);
+    check.setParam(QStringLiteral("PYPYZJZ"), cut.drugs).setParam(QStringLiteral("PFYYZJZ"), cut.nonDrugs);
+    check.setParam(QStringLiteral("PPTXMJZ"), cut.otherPosting).setParam(QStringLiteral("PCWXMJZ"), cut.bedPosting);
+    check.setParam(QStringLiteral("PDBXMJZ"), cut.otherPosting);
+    check.execProc();
+    db::StoredProc extract(c, QStringLiteral("SP_BQ_YPYZTQ"));
+    extract.setParam(QStringLiteral("PCZY000"), kOperator).setParam(QStringLiteral("PZYID00"), stay);
+    extract.setParam(QStringLiteral("PBQH000"), ward).setParam(QStringLiteral("PTQRQ00"), cut.drugs);
+    extract.execProc();
+    call(c, QStringLiteral("SP_BQ_YPYZTQQR"),
+         {{"PTQID00", extract.paramNumber(QStringLiteral("PBCTQID"))}, {"PCZY000", kOperator}, {"PBQH000", ward},
+          {"PTQRQ00", cut.drugs}});
+    StopDrugOrdersToDate(c, stay, cut.drugs, QStringLiteral("护士"));
+    c.commit();
+    call(c, QStringLiteral("SP_BQ_YJYZZX"),
+         {{"PCZY000", kOperator}, {"PZYID00", stay}, {"PBQH000", ward}, {"PZXRQ00", cut.nonDrugs}});
+    StopNonDrugOrdersToDate(c, stay, cut.nonDrugs, QStringLiteral("护士"));
+    c.commit();
+    const std::pair<const char *, QDate> kinds[] = {{"0", cut.otherPosting}, {"1", cut.bedPosting}, {"2", cut.otherPosting}};
+    for (const auto &[kind, date] : kinds) {
+        call(c, QStringLiteral("SP_BQ_JZXMGZ_BR"),
+             {{"PCZY000", kOperator}, {"PZYID00", stay}, {"PBQH000", ward}, {"PGZRQ00", date}, {"PXMLB00", QLatin1String(kind)}});
+        StopChargeItemsToDate(c, stay, QLatin1String(kind), date, QStringLiteral("护士"));
+        c.commit();
+    }
+    StopAllChargeItems(c, stay, QStringLiteral("护士"));
+    c.commit();
+    for (const char *code : {"S", "R"})
+        call(c, QStringLiteral("SP_BQ_CFZF00"),
+             {{"PCFLB00", QLatin1String(code)}, {"PYPQLPC", stay}, {"PBQH000", ward}, {"PCZY000", kOperator}});
+    AbandonExecutions(c, stay);
+    c.commit();
+    call(c, QStringLiteral("SP_BQ_CYYJZF"), {{"PZYID00", stay}, {"PBQH000", ward}, {"PCZY000", kOperator}});
+    const qint64 doctor = db::selectValue(c, QStringLiteral("SELECT ZZYS00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                          {{QStringLiteral("z"), stay}})
+                              .toLongLong();
+    call(c, QStringLiteral("SP_BQ_BRCYDJ"),
+         {{"PZYID00", stay}, {"PBQH000", ward}, {"PCYYS00", doctor}, {"PCYRQSJ", dischargeDateHourText(day, 10)},
+          {"PCZY000", kOperator}});
+}
+
+QString state(db::Connection &c, qint64 stay)
+{
+    return db::selectValue(c, QStringLiteral("SELECT BRZT00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}})
+        .toString();
+}
+
+void DischargeBare(benchmark::State &state_, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    CurrentUserId = QString::number(kOperator);
+    for (auto _ : state_) {
+        state_.PauseTiming();
+        const qint64 stay = nextStay(c);
+        state_.ResumeTiming();
+        dischargeBare(c, stay);
+        state_.PauseTiming();
+        if (state(c, stay) != QLatin1String("3"))
+            state_.SkipWithError("the patient was not discharged");
+        state_.ResumeTiming();
+    }
+}
+
+// The run's windows answered as a nurse answers them; anything else fails.
+void answerTheRun(benchmark::State &state_, int *unexpected)
+{
+    setDialogHook([unexpected](const DialogRequest &r) -> int {
+        if (r.kind == DialogRequest::Question)
+            return int(QMessageBox::Yes);
+        if (r.kind == DialogRequest::Information && r.text.contains(QStringLiteral("成功")))
+            return int(QMessageBox::NoButton);
+        if (r.kind == DialogRequest::Dialog && r.dialog) {
+            QDialog &d = *r.dialog;
+            if (auto *confirm = d.findChild<QAbstractButton *>(QStringLiteral("TBtnQR"))) {
+                confirm->click();
+                if (auto *close = d.findChild<QAbstractButton *>(QStringLiteral("TBtnTC")))
+                    close->click();
+                return int(QDialog::Rejected);
+            }
+            if (auto *ok = d.findChild<QAbstractButton *>(QStringLiteral("BtnOk"));
+                ok && d.objectName() != QLatin1String("frmMessage")) {
+                ok->click();
+                return d.result();
+            }
+        }
+        ++*unexpected;
+        std::fprintf(stderr, "unexpected window during the run: %s: %s\n", qPrintable(r.caption),
+                     qPrintable(r.dialog ? r.dialog->objectName() : r.text));
+        return r.dialog ? int(QDialog::Rejected) : int(QMessageBox::NoButton);
+    });
+    Q_UNUSED(state_);
+}
+
+void DischargeScreen(benchmark::State &state_, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    CurrentUserId = QString::number(kOperator);
+    CurrentUserName = QStringLiteral("护士");
+    int unexpected = 0;
+    answerTheRun(state_, &unexpected);
+    auto *screen = qobject_cast<TfrmBQ_Brcydj *>(h->main->OpenChildForm(QStringLiteral("frmBQ_BRCYDJ")));
+    if (!screen) {
+        state_.SkipWithError("the screen did not open");
+        return;
+    }
+    for (auto _ : state_) {
+        state_.PauseTiming();
+        const qint64 stay = nextStay(c);
+        const QString bed = db::selectValue(c, QStringLiteral("SELECT RYCWH0 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                            {{QStringLiteral("z"), stay}})
+                                .toString()
+                                .trimmed();
+        screen->EdtCh->setText(bed);
+        QTest::keyClick(screen->EdtCh, Qt::Key_Return);
+        state_.ResumeTiming();
+        screen->TBtnCy->click();
+        state_.PauseTiming();
+        if (state(c, stay) != QLatin1String("3") || unexpected > 0)
+            state_.SkipWithError("the run did not discharge the patient");
+        state_.ResumeTiming();
+    }
+    closeScreens(*h->main);
+    // Back to a hook under which no window waits for a person.
+    setDialogHook([](const DialogRequest &r) {
+        std::fprintf(stderr, "unexpected window during a benchmark: %s\n", qPrintable(r.caption));
+        return r.dialog ? int(QDialog::Rejected) : int(QMessageBox::NoButton);
+    });
+}
+
+void OpenDischarge(benchmark::State &state_, Hospital *h)
+{
+    use(*h);
+    Painting paint;
+    int patients = 0;
+    for (auto _ : state_) {
+        auto *w = qobject_cast<TfrmBQ_Brcydj *>(h->main->OpenChildForm(QStringLiteral("frmBQ_BRCYDJ")));
+        if (!w) {
+            state_.SkipWithError("the screen did not open");
+            return;
+        }
+        state_.PauseTiming();
+        paint.measure();
+        patients = w->Patients()->count();
+        closeScreens(*h->main);
+        state_.ResumeTiming();
+    }
+    state_.counters["patients"] = patients;
+    paint.report(state_);
+}
+
+void registerScreens()
+{
+    RegisterOrderScreens();
+    RegisterPatientScreens();
+}
+
+void registerFor(Hospital *h)
+{
+    const std::string b = h->label.toStdString();
+    auto reg = [&](const std::string &name, auto fn, int iterations) {
+        auto *r = benchmark::RegisterBenchmark((name + "/" + b).c_str(), fn)->Unit(benchmark::kMillisecond);
+        if (iterations > 0)
+            r->Iterations(iterations);
+    };
+    reg("Open_Discharge", [h](benchmark::State &s) { OpenDischarge(s, h); }, 0);
+    reg("DischargeBare", [h](benchmark::State &s) { DischargeBare(s, h); }, 5);
+    reg("DischargeScreen", [h](benchmark::State &s) { DischargeScreen(s, h); }, 5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv, registerScreens, registerFor);
+}

@@ -1,0 +1,242 @@
+// The procedures of the end of a stay on the demo hospital, both back ends:
+// the pre-check counts, the registration (discharge and cancelled
+// admission) with what it writes and every refusal, and the voids and the
+// charging of what is still open.
+#include "orders/DemoWardFixture.h"
+#include "patients/PatientFixture.h"
+
+#include "database/DbError.h"
+#include "database/StoredProc.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using patienttest::rows;
+
+namespace {
+
+constexpr int kWard = ordertest::kFirstWard;
+constexpr int kNurse = 1012;
+
+class DischargeProcedures : public ordertest::DemoWardTest {
+protected:
+    qint64 value(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
+    {
+        return db::selectValue(conn(), sql, binds).toLongLong();
+    }
+    // The in-ward patients of the first ward, in stay order.
+    QList<qint64> stays()
+    {
+        QList<qint64> out;
+        db::Query q(conn(), QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 = '20' ORDER BY ZYID00"));
+        q.bind(QStringLiteral("w"), kWard).exec();
+        while (q.next())
+            out << q.integer(QStringLiteral("ZYID00"));
+        return out;
+    }
+    QStringList stayState(qint64 stay)
+    {
+        const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+        return rows(conn(), QStringLiteral("SELECT BRZT00, COALESCE(CYDJRQ, '-'), COALESCE(CYDJSJ, '-') FROM ZY_BRXXB0 "
+                                           "WHERE ZYID00 = :z"), z)
+               + rows(conn(), QStringLiteral("SELECT CH0000, CWZT00 FROM BM_CWK000 WHERE ZYID00 = :z ORDER BY CH0000"), z)
+               + rows(conn(), QStringLiteral("SELECT BQH000, QSZT00, COALESCE(JSRQ00, '-'), COALESCE(JSZT00, '-') "
+                                             "FROM BQ_BRLDXX WHERE ZYID00 = :z ORDER BY QSRQ00"), z);
+    }
+    // Everything of the stay stopped, as a finished run leaves it.
+    void stopEverything(qint64 stay)
+    {
+        for (const char *sql : {"UPDATE BQ_YPYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')",
+                                "UPDATE BQ_YJYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')",
+                                "UPDATE BQ_JZXM00 SET TZRQ00 = '20000101' WHERE ZYID00 = :z AND TZRQ00 IS NULL"})
+            db::execSql(conn(), QString::fromUtf8(sql), {{QStringLiteral("z"), stay}});
+        conn().commit();
+    }
+    void registerStay(qint64 stay, const QString &when, const QVariant &cancel = QVariant(), qint64 op = kNurse,
+                      qint64 doctor = 0, qint64 ward = kWard)
+    {
+        if (doctor == 0)
+            doctor = value(QStringLiteral("SELECT ZZYS00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}});
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_BRCYDJ"));
+        p.setParam(QStringLiteral("PZYID00"), stay);
+        p.setParam(QStringLiteral("PBQH000"), ward);
+        p.setParam(QStringLiteral("PCYYS00"), doctor);
+        p.setParam(QStringLiteral("PCYRQSJ"), when);
+        p.setParam(QStringLiteral("PQXZYBZ"), cancel);
+        p.setParam(QStringLiteral("PCZY000"), op);
+        p.execProc();
+    }
+    QString today() { return conn().serverNow().date().toString(QStringLiteral("yyyyMMdd")); }
+};
+
+TEST_P(DischargeProcedures, ThePreCheckCountsWhatIsNotBroughtUpToItsCutoff)
+{
+    const qint64 stay = stays().first();
+    const QDate d = conn().serverNow().date();
+    db::StoredProc p(conn(), QStringLiteral("SP_BQ_CYYZPD"));
+    p.setParam(QStringLiteral("PZYID00"), stay);
+    p.setParam(QStringLiteral("PBQH000"), kWard);
+    for (const char *name : {"PYPYZJZ", "PFYYZJZ", "PPTXMJZ", "PCWXMJZ", "PDBXMJZ"})
+        p.setParam(QLatin1String(name), d);
+    p.execProc();
+    // The demo leaves checked orders to fetch and the last three days to post.
+    EXPECT_GT(p.paramNumber(QStringLiteral("PWTQYPS")), 0);
+    EXPECT_GT(p.paramNumber(QStringLiteral("PWGZCGS")), 0);
+    EXPECT_GT(p.paramNumber(QStringLiteral("PWGZCWS")), 0);
+    EXPECT_FALSE(conn().inTransaction()); // it only reads
+
+    // Cut-offs far back: nothing is due by then.
+    for (const char *name : {"PYPYZJZ", "PFYYZJZ", "PPTXMJZ", "PCWXMJZ", "PDBXMJZ"})
+        p.setParam(QLatin1String(name), QDate(2000, 1, 1));
+    p.execProc();
+    for (const char *name : {"PWTQYPS", "PWZXYJS", "PWGZCGS", "PWGZCWS", "PWGZDBS"})
+        EXPECT_EQ(p.paramNumber(QLatin1String(name)), 0) << name;
+
+    // A patient of another ward, or one who left meanwhile, is refused.
+    p.setParam(QStringLiteral("PBQH000"), kWard + 1);
+    EXPECT_THROW(p.execProc(), db::DbError);
+}
+
+TEST_P(DischargeProcedures, DischargeAndCancelledAdmissionFreeTheBedAndCloseTheMovement)
+{
+    const QList<qint64> s = stays();
+    ASSERT_GE(s.size(), 2);
+    const QString d = today();
+    struct Case {
+        qint64 stay;
+        QVariant cancel;
+        QString state, movement;
+    } cases[] = {{s[0], QVariant(), QStringLiteral("3|%1|10:00:00").arg(d), QStringLiteral("出院")},
+                 {s[1], QStringLiteral("Y"), QStringLiteral("1|-|-"), QStringLiteral("取消住院")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.movement.toStdString());
+        stopEverything(c.stay);
+        const QString bed = db::selectValue(conn(), QStringLiteral("SELECT CH0000 FROM BM_CWK000 WHERE ZYID00 = :z"),
+                                            {{QStringLiteral("z"), c.stay}})
+                                .toString();
+        ASSERT_FALSE(bed.isEmpty());
+        registerStay(c.stay, d + QStringLiteral("10:00:00"), c.cancel);
+        EXPECT_FALSE(conn().inTransaction()); // committed: the screen commits nothing after it
+        const QStringList after = stayState(c.stay);
+        ASSERT_GE(after.size(), 2);
+        EXPECT_EQ(after.first(), c.state);
+        EXPECT_EQ(after.last(), QStringLiteral("%1|新入|%2|%3").arg(kWard).arg(d, c.movement));
+        EXPECT_EQ(rows(conn(), QStringLiteral("SELECT CWZT00, COALESCE(ZYID00, 0) FROM BM_CWK000 WHERE CH0000 = :b"),
+                       {{QStringLiteral("b"), bed}}),
+                  QStringList{QStringLiteral("0|0")});
+    }
+}
+
+TEST_P(DischargeProcedures, ARefusedRegistrationChangesNothing)
+{
+    const QList<qint64> s = stays();
+    const qint64 running = s[0];
+    const qint64 stopped = s[1];
+    stopEverything(stopped);
+    const QString d = today();
+    const struct Case {
+        const char *what;
+        qint64 stay;
+        QString when;
+        qint64 op, doctor, ward;
+        const char *message;
+    } cases[] = {
+        {"running orders", running, d + QStringLiteral("10:00:00"), kNurse, 0, kWard, "未停止的药品医嘱"},
+        {"another ward", stopped, d + QStringLiteral("10:00:00"), kNurse, 0, kWard + 1, "不在本病区"},
+        {"operator no member of staff", stopped, d + QStringLiteral("10:00:00"), 999999, 0, kWard, "操作员999999"},
+        {"doctor no member of staff", stopped, d + QStringLiteral("10:00:00"), kNurse, 999999, kWard, "医生999999"},
+        {"a time that is none", stopped, d + QStringLiteral("25:00:00"), kNurse, 0, kWard, "日期时间"},
+        {"before the admission", stopped, QStringLiteral("2000010110:00:00"), kNurse, 0, kWard, "不能早于入院日期"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = stayState(c.stay);
+        try {
+            registerStay(c.stay, c.when, QVariant(), c.op, c.doctor, c.ward);
+            ADD_FAILURE() << "registered";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("ORA-20001"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.message))) << e.text().toStdString();
+        }
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(stayState(c.stay), before);
+    }
+    // Once discharged, a second registration is refused.
+    registerStay(stopped, d + QStringLiteral("10:00:00"));
+    EXPECT_THROW(registerStay(stopped, d + QStringLiteral("10:00:00")), db::DbError);
+}
+
+TEST_P(DischargeProcedures, VoidsTouchOnlyWhatIsStillOpenAndRefuseTwice)
+{
+    const qint64 stay = stays().first();
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const qint64 line = value(QStringLiteral("SELECT MIN(YPQLPC) FROM YF_YZYPSQ WHERE ZYID00 = :z AND QLZT00 = '0'"), z);
+    ASSERT_GT(line, 0);
+    auto voidOne = [&](const char *code, const QVariant &id, const QVariant &number) {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_CFZF00"));
+        p.setParam(QStringLiteral("PCFLB00"), QLatin1String(code));
+        p.setParam(QStringLiteral("PYPQLPC"), id);
+        p.setParam(QStringLiteral("PBQH000"), kWard);
+        p.setParam(QStringLiteral("PCFLSH0"), number);
+        p.setParam(QStringLiteral("PCZY000"), kNurse);
+        p.execProc();
+    };
+    voidOne("Z", line, QVariant());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE YPQLPC = :l AND QLZT00 = '3'"),
+                    {{QStringLiteral("l"), line}}),
+              1);
+    EXPECT_THROW(voidOne("Z", line, QVariant()), db::DbError);
+    const QString loose = db::selectValue(conn(), QStringLiteral("SELECT MIN(CFLSH0) FROM YF_ZYCF00 WHERE ZYID00 = :z "
+                                                                 "AND CFZT00 = '0' AND SFKSLY = 'Y'"), z)
+                              .toString();
+    ASSERT_FALSE(loose.isEmpty());
+    voidOne("L", QVariant(), loose);
+    EXPECT_THROW(voidOne("L", QVariant(), loose), db::DbError);
+    EXPECT_THROW(voidOne("X", stay, QVariant()), db::DbError);
+    // The other prescription kind is left to its own page.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_ZYCF00 WHERE ZYID00 = :z AND CFZT00 = '0' AND CFSRBZ = '1'"), z),
+              1);
+
+    // Documents: the ward's own requested and priced ones only.
+    const QStringList before =
+        rows(conn(), QStringLiteral("SELECT YJLRBZ, XMZT00 FROM YJ_YW0000 WHERE ZYGHID = :z ORDER BY YJDJH0"), z);
+    EXPECT_EQ(before, (QStringList{QStringLiteral("N|0"), QStringLiteral("N|1"), QStringLiteral("Y|1"),
+                                   QStringLiteral("N|2")}));
+    db::StoredProc all(conn(), QStringLiteral("SP_BQ_CYYJZF"));
+    all.setParam(QStringLiteral("PZYID00"), stay);
+    all.setParam(QStringLiteral("PBQH000"), kWard);
+    all.setParam(QStringLiteral("PYJDJH0"), QVariant());
+    all.setParam(QStringLiteral("PCZY000"), kNurse);
+    all.execProc();
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT YJLRBZ, XMZT00, COALESCE(ZXR000, 0) FROM YJ_YW0000 WHERE ZYGHID = :z "
+                                          "ORDER BY YJDJH0"), z),
+              (QStringList{QStringLiteral("N|6|%1").arg(kNurse), QStringLiteral("N|6|%1").arg(kNurse),
+                           QStringLiteral("Y|1|0"), QStringLiteral("N|2|0")}));
+    const qint64 charged = value(QStringLiteral("SELECT YJDJH0 FROM YJ_YW0000 WHERE ZYGHID = :z AND XMZT00 = '2'"), z);
+    all.setParam(QStringLiteral("PYJDJH0"), charged);
+    EXPECT_THROW(all.execProc(), db::DbError);
+}
+
+TEST_P(DischargeProcedures, ChargingOpenPrescriptionsWritesTheirFeeLinesOnce)
+{
+    const qint64 stay = stays().first();
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const qint64 feesBefore = value(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = :z"), z);
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET YKZYE0 = 100000, ZYE000 = 100000 WHERE ZYID00 = :z"), z);
+    conn().commit();
+    db::StoredProc p(conn(), QStringLiteral("SP_BQ_CYCFSF"));
+    p.setParam(QStringLiteral("PZYID00"), stay);
+    p.setParam(QStringLiteral("PCZY000"), kNurse);
+    p.setParam(QStringLiteral("PBQH000"), kWard);
+    p.execProc();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z AND QLZT00 = '0'"), z), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_ZYCF00 WHERE ZYID00 = :z AND CFZT00 = '0'"), z), 0);
+    const qint64 feesAfter = value(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = :z"), z);
+    EXPECT_GT(feesAfter, feesBefore);
+    p.execProc(); // nothing left to charge
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = :z"), z), feesAfter);
+}
+
+WARD_DB_TEST_SUITE(DischargeProcedures);
+
+} // namespace
