@@ -92,6 +92,11 @@ const std::pair<const char *, const char *> kTopics[] = {
     {"frmBQ_YJYZJJ", "非药医嘱定价"},
     {"frmBQ_DyYzDyOption", "选择打印内容"},
     {"frmBB_FORM", "集成报表"},
+    {"frmBQ_YZDY", "医嘱维护"},
+    {"frmBQ_YZSFYBDY", "医嘱维护"},
+    {"frmBQ_Yxyzqqdy", "医嘱单打印"},
+    {"frmBQ_DyBgkfypyz", "医嘱单打印"},
+    {"frmBQ_YZZXDDY", "医嘱执行单打印"},
 };
 
 QPointer<QTextBrowser> g_window;

@@ -4,7 +4,9 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenRegistry.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/WardParameters.h"
@@ -16,7 +18,6 @@
 #include "orders/BottleLabels.h"
 #include "orders/OrderSheetText.h"
 #include "orders/UnitBQ_YZPublic.h"
-#include "orders/UnitBQ_ZSDDY.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -28,6 +29,8 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ward {
 
@@ -488,11 +491,22 @@ void TfrmBQ_DyYzDyOption::nothingToPrint(bool errorDialog)
 
 void TfrmBQ_DyYzDyOption::showPrintForm(const QString &caption, const QStringList &lines, int cardKind)
 {
-    TfrmBQ_ZSDDY form(this);
-    form.setWindowTitle(caption);
-    form.CardKind = cardKind;
-    form.AddLines(lines);
-    form.ShowModal();
+    // The text print form belongs to order processing, which sits above
+    // this library: it is reached by its registered name.
+    const QString className = QStringLiteral("TfrmBQ_ZSDDY");
+    if (!isScreenRegistered(className)) {
+        ShowNotAvailable();
+        return;
+    }
+    std::unique_ptr<QWidget> form(createRegisteredScreen(className));
+    if (!form)
+        return;
+    form->setParent(this, form->windowFlags());
+    form->setWindowTitle(caption);
+    form->setProperty("CardKind", cardKind);
+    QMetaObject::invokeMethod(form.get(), "AddLines", Q_ARG(QStringList, lines));
+    int result = 0;
+    QMetaObject::invokeMethod(form.get(), "ShowModal", Q_RETURN_ARG(int, result));
 }
 
 void TfrmBQ_DyYzDyOption::BtnSureClick()
@@ -541,13 +555,18 @@ void TfrmBQ_DyYzDyOption::BtnSureClick()
         printTemporaryOrderSheet(scope);
         return;
     case 2:
-        openOrderPrintScreen(scope, QStringLiteral(" AND DYLB00 = 'KF' AND LRRQ00 = :LRRQ00"),
+        // The oral orders started, stopped or paused today, as the changed
+        // order sheet reads them.
+        openOrderPrintScreen(scope,
+                             QStringLiteral("VW_BQ_BGYPYZ WHERE BQH000 = :BQH000 AND YFLBID = '0' "
+                                            "AND (QYRQ00 = :DAY OR TZRQ00 = :DAY OR ZTRQ00 = :DAY)"),
                              QStringLiteral("frmBQ_DyBgkfypyz"),
                              RBtnBq->isChecked() ? QStringLiteral("没有变更的口服药品医嘱可以打印！")
                                                  : QStringLiteral("病人今日没有变更的口服药品医嘱！"));
         return;
     case 20:
-        openOrderPrintScreen(scope, QString(), QStringLiteral("frmBQ_YXYZQQDY"), QStringLiteral("病人没有有效医嘱！"));
+        openOrderPrintScreen(scope, QStringLiteral("VW_BQ_DQYXYZ WHERE BQH000 = :BQH000"),
+                             QStringLiteral("frmBQ_YXYZQQDY"), QStringLiteral("病人没有有效医嘱！"));
         return;
     case 22:
         printSpecialDrugs(scope);
@@ -710,18 +729,16 @@ void TfrmBQ_DyYzDyOption::printSpecialDrugs(const Scope &scope)
     showPrintForm(QStringLiteral("特殊药品医嘱打印"), memo, 8);
 }
 
-void TfrmBQ_DyYzDyOption::openOrderPrintScreen(const Scope &scope, const QString &classCondition,
+void TfrmBQ_DyYzDyOption::openOrderPrintScreen(const Scope &scope, const QString &source,
                                                const QString &formName, const QString &none)
 {
     Binds binds = scope.binds;
     binds.push_back({QStringLiteral("BQH000"), StrToFloatDefault(CurrentWardId, -1)});
-    if (classCondition.contains(QStringLiteral(":LRRQ00")))
-        binds.push_back({QStringLiteral("LRRQ00"), GetServerDateTime().toString(QStringLiteral("yyyyMMdd"))});
+    if (source.contains(QStringLiteral(":DAY")))
+        binds.push_back({QStringLiteral("DAY"), GetServerDateTime().toString(QStringLiteral("yyyyMMdd"))});
     db::Connection &c = templateConnection();
-    // The count is run with every value bound.
-    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM ") + kPrintView
-                       + QStringLiteral(" WHERE BQH000 = :BQH000 AND YZZT00 IN ('1', '2')") + classCondition
-                       + scope.condition);
+    // The count is run with every value bound, on the view the screen reads.
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM ") + source + scope.condition);
     for (const auto &b : binds)
         q.bind(b.first, b.second);
     int count = 0;

@@ -6,6 +6,7 @@
 #include "orders/OrderScreens.h"
 #include "patients/PatientScreens.h"
 #include "pharmacy/PrescriptionScreens.h"
+#include "processing/ProcessingScreens.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ namespace {
 void registerBusinessScreens()
 {
     ward::RegisterOrderScreens();
+    ward::RegisterProcessingScreens();
     ward::RegisterChargingScreens();
     ward::RegisterPatientScreens();
     ward::RegisterPrescriptionScreens();
