@@ -57,6 +57,8 @@ void Query::prepare(const QString &sql)
 Query &Query::bind(const QString &name, const QVariant &value)
 {
     QString n = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw DbError::nulCharacter(n);
     for (auto &b : m_binds) {
         if (b.first == n) {
             b.second = bindable(value);
@@ -102,54 +104,64 @@ Query &Query::exec()
         observer(m_sql, m_binds.mid(1), st.write);
     if (report && !st.single)
         throw DbError(QStringLiteral("ORA-00933: SQL 命令未正确结束（报表 SQL 只能是一条语句）"));
-    Connection::Atomic atomic(m_c, st.write);
-    st.query.finish();
-    bool ok;
-    if (!st.prepareWanted) {
-        ok = st.query.exec(m_sql);
-    } else {
-        ok = st.prepared || (st.prepared = st.query.prepare(m_sql));
-        if (ok) {
-            // Every placeholder is bound on every run, so that a kept
-            // statement never runs with a value left from its last run.
-            for (const QString &p : std::as_const(st.placeholders)) {
-                const QVariant *v = nullptr;
-                for (const auto &b : std::as_const(m_binds)) {
-                    if (b.first == p) {
-                        v = &b.second;
-                        break;
-                    }
-                }
-                if (!v) {
+    // ... and a query: no SET, DO, CALL or write reaches the server from it.
+    if (report && st.write)
+        throw DbError(QStringLiteral("ORA-01031: 权限不足（报表 SQL 只能查询）"));
+    for (Connection::LockWaitRetry retry(m_c);;) {
+        Connection::Atomic atomic(m_c, st.write);
+        st.query.finish();
+        bool ok;
+        if (!st.prepareWanted) {
+            ok = st.query.exec(m_sql);
+        } else {
+            ok = st.prepared || (st.prepared = st.query.prepare(m_sql));
+            if (ok) {
+                // Every placeholder is bound on every run, so that a kept
+                // statement never runs with a value left from its last run.
+                for (const QString &p : std::as_const(st.placeholders)) {
+                    const QVariant *v = nullptr;
                     for (const auto &b : std::as_const(m_binds)) {
-                        if (!b.first.isNull() && b.first.compare(p, Qt::CaseInsensitive) == 0) {
+                        if (b.first == p) {
                             v = &b.second;
                             break;
                         }
                     }
+                    if (!v) {
+                        for (const auto &b : std::as_const(m_binds)) {
+                            if (!b.first.isNull() && b.first.compare(p, Qt::CaseInsensitive) == 0) {
+                                v = &b.second;
+                                break;
+                            }
+                        }
+                    }
+                    st.query.bindValue(p, v ? *v : bindable(QVariant()));
                 }
-                st.query.bindValue(p, v ? *v : bindable(QVariant()));
+                ok = st.query.exec();
             }
-            ok = st.query.exec();
         }
-    }
-    if (!ok)
-        throw DbError::fromSql(st.query.lastError(), m_c.backend(), m_sql);
-    // The result's columns, read before the first row (names and types, no
-    // values). A kept SQLite statement is prepared again by SQLite itself
-    // when the schema changes, so its columns are looked at on every run; a
-    // prepared PostgreSQL statement keeps its columns or fails.
-    if (st.query.isSelect() && (st.columns.isEmpty() || m_c.dialect().isSQLite())) {
-        const QSqlRecord columns = st.query.record();
-        if (columns != st.columns) {
-            st.columns = columns;
-            st.positions.clear();
+        if (!ok) {
+            const DbError error = DbError::fromSql(st.query.lastError(), m_c.backend(), m_sql, m_binds.mid(1));
+            // Waited one step for another workstation's lock: undone, run again.
+            if (retry.again(error, atomic))
+                continue;
+            throw error;
         }
+        // The result's columns, read before the first row (names and types, no
+        // values). A kept SQLite statement is prepared again by SQLite itself
+        // when the schema changes, so its columns are looked at on every run; a
+        // prepared PostgreSQL statement keeps its columns or fails.
+        if (st.query.isSelect() && (st.columns.isEmpty() || m_c.dialect().isSQLite())) {
+            const QSqlRecord columns = st.query.record();
+            if (columns != st.columns) {
+                st.columns = columns;
+                st.positions.clear();
+            }
+        }
+        atomic.done();
+        if (st.schemaChange)
+            StatementCache::of(m_c).clear();
+        return *this;
     }
-    atomic.done();
-    if (st.schemaChange)
-        StatementCache::of(m_c).clear();
-    return *this;
 }
 
 bool Query::next()
