@@ -17,6 +17,7 @@ void registerAllProcedures()
     registerReturnProcedures();
     registerDictionaryProcedures();
     registerReportCentreProcedures();
+    registerMedTechProcedures();
 }
 
 } // namespace db
