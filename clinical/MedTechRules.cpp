@@ -141,10 +141,10 @@ ListSql ExecutionListSql(const ExecutionFilter &f)
         r.binds.insert(QStringLiteral("KDBQ"), f.chosenWard.toLongLong());
         if (!f.executedView)
             r.executionOpen = true;
-        if (f.arrears == QLatin1String("欠费"))
+        if (f.arrears == QStringLiteral("欠费"))
             r.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ZY_BRZHXX z WHERE z.BRID00 = b.BRID00 AND z.JFLBID = 2 "
                                     "AND z.ZYE000 <= 0)");
-        else if (f.arrears == QLatin1String("未欠"))
+        else if (f.arrears == QStringLiteral("未欠"))
             r.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ZY_BRZHXX z WHERE z.BRID00 = b.BRID00 AND z.JFLBID = 2 "
                                     "AND z.ZYE000 > 0)");
     }

@@ -393,7 +393,7 @@ void TfrmYJ_Jgbg::TypedLookup()
         CmbLb->blockSignals(false);
         return;
     }
-    const bool inpatient = CmbLb->currentText() == QLatin1String("住院");
+    const bool inpatient = CmbLb->currentText() == QStringLiteral("住院");
     m_kindText = inpatient ? QStringLiteral("1") : QStringLiteral("0");
     try {
         const MedTechPatient p = LookupPatientByNumber(frmDB()->DBHis(), m_number, m_kindText);
@@ -407,7 +407,7 @@ void TfrmYJ_Jgbg::TypedLookup()
         EdtCh->setText(p.bed);
         EdtKb->setText(p.department);
         EdtFb->setText(p.feeClass);
-        if (CmbLb->currentText() != QLatin1String("门诊"))
+        if (CmbLb->currentText() != QStringLiteral("门诊"))
             CmbZh->addItem(QStringLiteral("住院") + BalanceText(p.inpatientBalance));
         else
             CmbZh->addItem(QStringLiteral("门诊") + BalanceText(p.outpatientBalance));

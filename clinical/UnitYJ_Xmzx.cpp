@@ -338,12 +338,12 @@ void TfrmYJ_Xmzx::LoadWards()
 
 bool TfrmYJ_Xmzx::inpatientKind() const
 {
-    return CmbLb->currentText() == QLatin1String("住院");
+    return CmbLb->currentText() == QStringLiteral("住院");
 }
 
 void TfrmYJ_Xmzx::setWardPanel()
 {
-    PnlBq->setVisible(CmbLb->currentText() != QLatin1String("门诊"));
+    PnlBq->setVisible(CmbLb->currentText() != QStringLiteral("门诊"));
     const bool chosen = CmbBq->currentData().isValid() && CmbBq->currentData().toLongLong() != 0;
     LblQf->setVisible(chosen);
     CmbQf->setVisible(chosen);
@@ -432,7 +432,7 @@ bool TfrmYJ_Xmzx::TypedLookup()
     try {
         const MedTechPatient p = LookupPatientByNumber(frmDB()->DBHis(), m_number, m_kindText);
         showPatient(p, false);
-        if (CmbLb->currentText() != QLatin1String("门诊"))
+        if (CmbLb->currentText() != QStringLiteral("门诊"))
             CmbYe->addItem(QStringLiteral("住院") + BalanceText(p.inpatientBalance));
         else
             CmbYe->addItem(QStringLiteral("门诊") + BalanceText(p.outpatientBalance));
@@ -460,7 +460,7 @@ void TfrmYJ_Xmzx::NumberEntered()
     m_cardRead = false;
     if (!TypedLookup())
         return;
-    if (m_lookupCompleted && CmbLb->currentText() == QLatin1String("门诊") && m_patientId > 0
+    if (m_lookupCompleted && CmbLb->currentText() == QStringLiteral("门诊") && m_patientId > 0
         && PatientHasActiveCard(QString::number(qint64(m_patientId)))) {
         ShowInfo(QStringLiteral("该病人是持卡病人，请读卡"));
         ResetPatient();

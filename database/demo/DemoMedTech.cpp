@@ -146,7 +146,8 @@ void fillDemoMedTech(Connection &c, const QDate &today)
 
     // For the first ward to carry out.
     const Stay &a = second.at(0), &b = second.at(1);
-    Doc ecg{&a};
+    Doc ecg;
+    ecg.stay = &a;
     ecg.orderingWard = kSecondWard;
     ecg.orderingDept = kSecondDept;
     ecg.executingDept = kFirstDept;
@@ -221,7 +222,8 @@ void fillDemoMedTech(Connection &c, const QDate &today)
 
     // What the second ward withdraws (also carried out by 101).
     const Stay &p = second.at(2), &q = second.at(3);
-    Doc own{&p};
+    Doc own;
+    own.stay = &p;
     own.orderingWard = kSecondWard;
     own.orderingDept = kSecondDept;
     own.executingDept = kFirstDept;

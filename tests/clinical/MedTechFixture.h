@@ -69,7 +69,8 @@ inline void seedHospital(db::Connection &c)
     execSql(c, QStringLiteral("INSERT INTO XT_ZLSFGX (GXID00, ZLXMID, SFXMID, SFCS00) VALUES (1, 701, 9001, 1), "
                               "(2, 702, 9002, 1), (3, 703, 9003, 1)"));
     execSql(c, QStringLiteral("INSERT INTO XT_XMFWFX (ZLXMID, SQXMKS, JSXMKS) VALUES (703, 311, 102)"));
-    execSql(c, QStringLiteral("INSERT INTO BM_YD0000 (YPNM00, YPMC00, YPGG00) VALUES (801, '青霉素钠', '80万U')"));
+    execSql(c, QStringLiteral("INSERT INTO BM_YD0000 (YPNM00, YPMC00, YPGG00, YZYYP0, LBBH00, K2J000, Z2J000, M2J000) "
+                              "VALUES (801, '青霉素钠', '80万U', 801, '0', 1, 1, 1)"));
 
     // Bills already posted: 5001 (1002, 20.00), 5002 (2004, 50.00), 5003 (1010, 90.00).
     execSql(c, QStringLiteral("INSERT INTO ZY_BRFY00 (DJH000, ZYID00, BRID00, ZYH000, XM0000, HJJE00, CZRQ00) VALUES "

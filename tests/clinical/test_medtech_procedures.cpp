@@ -267,11 +267,12 @@ TEST_P(MedTechProcedures, ReversalAndItsUndoing)
     EXPECT_EQ(account(conn(), 102, 2), QStringLiteral("1050|1050"));
 
     EXPECT_TRUE(reverse(2004).contains(QStringLiteral("已冲销")));
-    const QString reversing = one(conn(), QStringLiteral("SELECT YJDJH0 FROM YJ_YW0000 WHERE CXDJH0 = 2004"));
-    EXPECT_TRUE(reverse(reversing.toInt()).contains(QStringLiteral("冲销单据")));
+    const int reversing =
+        int(db::selectValue(conn(), QStringLiteral("SELECT YJDJH0 FROM YJ_YW0000 WHERE CXDJH0 = 2004")).toLongLong());
+    EXPECT_TRUE(reverse(reversing).contains(QStringLiteral("冲销单据")));
 
     EXPECT_TRUE(undo(2004, kOtherWard).contains(QStringLiteral("不是本病区开单")));
-    ASSERT_EQ(undo(reversing.toInt()), QString());
+    ASSERT_EQ(undo(reversing), QString());
     EXPECT_EQ(one(conn(), QStringLiteral("SELECT COUNT(*) FROM YJ_YW0000 WHERE CXDJH0 = 2004")), QStringLiteral("0"));
     EXPECT_EQ(account(conn(), 102, 2), QStringLiteral("1000|1000"));
     const QString bill = one(conn(), QStringLiteral("SELECT SFDJH0 FROM YJ_YW0000 WHERE YJDJH0 = 2004"));
