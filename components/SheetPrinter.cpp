@@ -248,7 +248,11 @@ PageDocument layoutSheet(const SheetDocument &sheet)
 
 bool printSheet(const SheetDocument &sheet, bool askPrinter, QWidget *parent)
 {
-    const PageDocument doc = layoutSheet(sheet);
+    return printPages(layoutSheet(sheet), askPrinter, parent);
+}
+
+bool printPages(const PageDocument &doc, bool askPrinter, QWidget *parent)
+{
     if (doc.isEmpty())
         return false;
     if (printHook())

@@ -34,4 +34,9 @@ using SheetPrintHook = std::function<bool(const PageDocument &pages)>;
 void setSheetPrintHook(SheetPrintHook hook);
 void clearSheetPrintHook();
 
+// Prints pages laid out elsewhere (the text prints drawn line by line) the
+// same way: through the hook while one is set, else on the printer, with the
+// print dialog first when `askPrinter`. False when nothing was printed.
+bool printPages(const PageDocument &pages, bool askPrinter, QWidget *parent = nullptr);
+
 } // namespace ward

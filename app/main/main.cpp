@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/Workstation.h"
 #include "charging/ChargingScreens.h"
+#include "clinical/ClinicalScreens.h"
 #include "orders/OrderScreens.h"
 #include "patients/PatientScreens.h"
 #include "pharmacy/PrescriptionScreens.h"
@@ -20,6 +21,7 @@ void registerBusinessScreens()
     ward::RegisterChargingScreens();
     ward::RegisterPatientScreens();
     ward::RegisterPrescriptionScreens();
+    ward::RegisterClinicalScreens();
 }
 
 } // namespace

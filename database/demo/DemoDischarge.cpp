@@ -112,8 +112,10 @@ void fillDemoDischarge(Connection &c, const QDate &today)
             const qint64 id = c.nextval(QStringLiteral("SQ_YJ_YW0000_YJDJH0"));
             execSql(c,
                     QStringLiteral("INSERT INTO YJ_YW0000 (YJDJH0, YJFZH0, ZYGHID, BRID00, ZYHGHH, MZZYBZ, XMZT00, KDBQ00, "
-                                   "KDKSBH, YJKSBH, YJLRBZ, ZLXMJC, SL0000, DW0000, ZJE000, SFDJH0, KDRQ00, KDSJ00, KDYSXM, "
-                                   "BRXM00) VALUES (:id, :id2, :z, :b, :h, '1', :st, :w, :k, NULL, :e, :mc, 1, '次', :je, "
+                                   "KDKSBH, YJKSBH, YJLRBZ, ZLXMID, ZLXMJC, SL0000, DW0000, ZJE000, SFDJH0, KDRQ00, KDSJ00, "
+                                   "KDYSXM, BRXM00) VALUES (:id, :id2, :z, :b, :h, '1', :st, :w, :k, NULL, :e, "
+                                   "COALESCE((SELECT MIN(ZLXMID) FROM BM_ZLZD00 WHERE ZLXMJC = :mc), "
+                                   "(SELECT MIN(ZLXMID) FROM BM_ZLZD00), 0), :mc, 1, '次', :je, "
                                    ":sf, :d, '10:00:00', :ys, :xm)"),
                     {{QStringLiteral("id"), id},
                      {QStringLiteral("id2"), id},

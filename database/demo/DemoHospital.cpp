@@ -12,6 +12,7 @@
 #include "database/demo/DemoTemplates.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
+#include "database/demo/DemoMedTech.h"
 #include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
@@ -453,6 +454,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoTemplates(c);
         fillDemoPharmacy(c);
         fillDemoDischarge(c, today);
+        fillDemoMedTech(c, today);
         fillDemoReportCentre(c);
         applyDemoInputCodes(c);
         c.commit();

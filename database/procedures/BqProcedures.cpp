@@ -27,7 +27,7 @@ void putStay(ProcCall &call, Query &q)
     call.out(QStringLiteral("PYBLB00"), q.text(QStringLiteral("YBZXLB")));
     call.out(QStringLiteral("PKSMC00"), q.text(QStringLiteral("BMMC00")));
     call.out(QStringLiteral("PCSRQ00"), q.text(QStringLiteral("CSRQ00")));
-    // This database keeps no outpatient accounts.
+    // A stay is paid from its deposit account; the card account is an outpatient's.
     call.out(QStringLiteral("PMZYE00"), 0.0);
     call.out(QStringLiteral("PZYYE00"), q.value(QStringLiteral("YKZYE0")).toDouble());
     call.out(QStringLiteral("PFBMC00"), q.text(QStringLiteral("FBMC00")));
@@ -35,11 +35,38 @@ void putStay(ProcCall &call, Query &q)
     call.out(QStringLiteral("PYBBRLB"), q.text(QStringLiteral("YBBRLB")));
 }
 
+// An outpatient's header from the patient master: no stay, the record
+// number as the number, and the card account (JFLBID 1) as the outpatient
+// balance.
+const QString kPatientSelect = QStringLiteral(
+    "SELECT p.BRID00, p.BRXM00, p.BRXB00, p.CSRQ00, COALESCE(p.YBLB00, '0') AS YBLB00, p.MRN000, "
+    "COALESCE(a.YKZYE0, 0) AS MZYE00 FROM BM_BRXXB0 p "
+    "LEFT JOIN ZY_BRZHXX a ON a.BRID00 = p.BRID00 AND a.JFLBID = 1 ");
+
+void putOutpatient(ProcCall &call, Query &m)
+{
+    call.out(QStringLiteral("PBRID00"), m.value(QStringLiteral("BRID00")).toDouble());
+    call.out(QStringLiteral("PZYGHID"), QVariant());
+    call.out(QStringLiteral("PZYHGHH"), m.text(QStringLiteral("MRN000")));
+    call.out(QStringLiteral("PXM0000"), m.text(QStringLiteral("BRXM00")));
+    call.out(QStringLiteral("PXB0000"), m.text(QStringLiteral("BRXB00")));
+    call.out(QStringLiteral("PCH0000"), QString());
+    call.out(QStringLiteral("PYBLB00"), m.text(QStringLiteral("YBLB00")));
+    call.out(QStringLiteral("PKSMC00"), QString());
+    call.out(QStringLiteral("PCSRQ00"), m.text(QStringLiteral("CSRQ00")));
+    call.out(QStringLiteral("PMZYE00"), m.value(QStringLiteral("MZYE00")).toDouble());
+    call.out(QStringLiteral("PZYYE00"), 0.0);
+    call.out(QStringLiteral("PFBMC00"), QString());
+    call.out(QStringLiteral("PMZZYBZ"), QStringLiteral("0"));
+    call.out(QStringLiteral("PYBBRLB"), QString());
+}
+
 // The patient header, found in one of two ways:
 //  - by number (PZYHGHH not empty, which wins over a PBRID00 left over from
 //    an earlier call): PMZZYBZ '1' or empty looks for the latest stay (the
-//    greatest ZYID00) with that admission number; '0' asks for an outpatient
-//    registration, which this database does not keep, so it is refused;
+//    greatest ZYID00) with that admission number; '0' looks for an
+//    outpatient, whose registration number here is his record number
+//    (BM_BRXXB0.MRN000), and gives the outpatient header;
 //  - by patient id (PBRID00, as read from a patient card): the person's
 //    latest stay that is not yet settled (state below '4') gives an
 //    inpatient header; without one the patient master gives an outpatient
@@ -50,8 +77,14 @@ void spBqGetbrxx(ProcCall &call)
     const QString number = call.text(QStringLiteral("PZYHGHH")).trimmed();
     if (!number.isEmpty()) {
         const QString kind = call.text(QStringLiteral("PMZZYBZ")).trimmed();
-        if (kind == QLatin1String("0"))
-            call.refuse(QStringLiteral("门诊号为%1的病人不存在！").arg(number));
+        if (kind == QLatin1String("0")) {
+            Query m(call.conn, kPatientSelect + QStringLiteral("WHERE p.MRN000 = :mrn ORDER BY p.BRID00"));
+            m.bind(QStringLiteral("mrn"), number).exec();
+            if (!m.next())
+                call.refuse(QStringLiteral("门诊号为%1的病人不存在！").arg(number));
+            putOutpatient(call, m);
+            return;
+        }
         Query q(call.conn, kStaySelect + QStringLiteral("WHERE b.ZYH000 = :zyh ORDER BY b.ZYID00 DESC"));
         q.bind(QStringLiteral("zyh"), number).exec();
         if (!q.next())
@@ -69,25 +102,11 @@ void spBqGetbrxx(ProcCall &call)
         putStay(call, q);
         return;
     }
-    Query m(call.conn, QStringLiteral("SELECT p.BRID00, p.BRXM00, p.BRXB00, p.CSRQ00, COALESCE(p.YBLB00, '0') AS YBLB00, "
-                                      "p.MRN000 FROM BM_BRXXB0 p WHERE p.BRID00 = :brid"));
+    Query m(call.conn, kPatientSelect + QStringLiteral("WHERE p.BRID00 = :brid"));
     m.bind(QStringLiteral("brid"), patient).exec();
     if (!m.next())
         call.refuse(QStringLiteral("病人编号为%1的病人不存在！").arg(patient));
-    call.out(QStringLiteral("PBRID00"), m.value(QStringLiteral("BRID00")).toDouble());
-    call.out(QStringLiteral("PZYGHID"), QVariant());
-    call.out(QStringLiteral("PZYHGHH"), m.text(QStringLiteral("MRN000")));
-    call.out(QStringLiteral("PXM0000"), m.text(QStringLiteral("BRXM00")));
-    call.out(QStringLiteral("PXB0000"), m.text(QStringLiteral("BRXB00")));
-    call.out(QStringLiteral("PCH0000"), QString());
-    call.out(QStringLiteral("PYBLB00"), m.text(QStringLiteral("YBLB00")));
-    call.out(QStringLiteral("PKSMC00"), QString());
-    call.out(QStringLiteral("PCSRQ00"), m.text(QStringLiteral("CSRQ00")));
-    call.out(QStringLiteral("PMZYE00"), 0.0);
-    call.out(QStringLiteral("PZYYE00"), 0.0);
-    call.out(QStringLiteral("PFBMC00"), QString());
-    call.out(QStringLiteral("PMZZYBZ"), QStringLiteral("0"));
-    call.out(QStringLiteral("PYBBRLB"), QString());
+    putOutpatient(call, m);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ void registerAllProcedures()
     registerDictionaryProcedures();
     registerReportCentreProcedures();
     registerDischargeProcedures();
+    registerMedTechProcedures();
 }
 
 } // namespace db

@@ -24,4 +24,5 @@ void registerReturnProcedures();
 void registerDictionaryProcedures();
 void registerReportCentreProcedures();
 void registerDischargeProcedures();
+void registerMedTechProcedures();
 } // namespace db

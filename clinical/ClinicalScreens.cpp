@@ -1,0 +1,29 @@
+#include "clinical/ClinicalScreens.h"
+
+#include "app/ScreenRegistry.h"
+#include "clinical/UnitBQ_Xmcx.h"
+#include "clinical/UnitYJ_Jgbg.h"
+#include "clinical/UnitYJ_Xmzx.h"
+
+namespace ward {
+
+namespace {
+
+// The medical-technology screens (execution, result report, cancellation).
+// Each further group of screens of the library gets a function of its own,
+// called below.
+void registerMedicalTechnologyScreens()
+{
+    registerScreen<TfrmYJ_Xmzx>(QStringLiteral("TfrmYJ_Xmzx"));
+    registerScreen<TfrmYJ_Jgbg>(QStringLiteral("TfrmYJ_Jgbg"));
+    registerScreen<TfrmBQ_Xmcx>(QStringLiteral("TfrmBQ_Xmcx"));
+}
+
+} // namespace
+
+void RegisterClinicalScreens()
+{
+    registerMedicalTechnologyScreens();
+}
+
+} // namespace ward
