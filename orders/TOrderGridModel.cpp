@@ -366,6 +366,10 @@ void TOrderGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
     option->palette.setBrush(QPalette::HighlightedText, text);
 }
 
+namespace {
+bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o);
+}
+
 void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool current = m_grid && index == m_grid->currentIndex();
