@@ -36,6 +36,7 @@ public:
     QToolButton *TBtnPrint = nullptr;
     QToolButton *TBtnExit = nullptr;
     TWardPatientList *ListViewBRXX = nullptr;
+    QLabel *LblPatients = nullptr; // the list's title with its count
     QTreeWidget *TrVwCFXX = nullptr;
     QLineEdit *EditCH = nullptr;
     QLineEdit *EditZYH = nullptr;
