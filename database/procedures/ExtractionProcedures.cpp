@@ -12,6 +12,20 @@
 // bedside, all in one transaction; a group it cannot send stays in the
 // batch with its mark and an anomaly record.
 //
+// A span of an order is sent once only, whatever two workstations do with
+// their batches: the order moves only while its extracted-to point is still
+// the start of the batch's span, tested in the very UPDATE that moves it.
+// Two batches staged over the same days therefore send once; the later
+// confirmation keeps its lines with mark '4' and an anomaly record, and an
+// older batch confirmed after a newer one can never move the date back.
+// Staging does not leave out lines another open batch holds: a batch left
+// behind by a workstation that died would otherwise block the order.
+//
+// Locks are taken in one order by every procedure that takes several, so
+// that two workstations never wait on each other in a circle: the order (or
+// prescription) rows first, then the pharmacies' stock rows sorted by
+// pharmacy and drug, then the deposit accounts by stay.
+//
 // The screens issue no commit after these calls, so each commits its own
 // work when it opened the transaction itself; called inside an open
 // transaction (a discharge run, a re-extraction that deletes the batch it
@@ -40,11 +54,25 @@ QDate fromYmd(const QString &t) { return QDate::fromString(t.trimmed().left(8), 
 
 // Lines of these kinds go to no pharmacy and charge nothing: the patient
 // brought the drug, or the order only instructs.
-bool needsPharmacy(const QString &kind, qint64 quantity)
+bool isSuppliedKind(const QString &kind)
 {
     const QString k = kind.trimmed();
-    return quantity > 0 && k != u("自备药") && k != u("嘱托");
+    return k != u("自备药") && k != u("嘱托");
 }
+
+bool needsPharmacy(const QString &kind, qint64 quantity)
+{
+    return quantity > 0 && isSuppliedKind(kind);
+}
+
+// Marks (SFKCBZ) and anomaly kinds (BQ_TQYCJL.SBLB00) of the lines a
+// confirmation keeps back besides a shortage ('1', '2') or the deposit
+// ('3'): the span went to the pharmacy with another batch, or the line
+// asks the pharmacy for nothing.
+constexpr char kMarkSentElsewhere[] = "4";
+constexpr char kMarkNoQuantity[] = "5";
+constexpr char kAnomalySentElsewhere[] = "2";
+constexpr char kAnomalyNoQuantity[] = "3";
 
 qint64 ceilDiv(__int128 a, __int128 b)
 {
@@ -565,7 +593,9 @@ void spBqYpyztqqr(ProcCall &call)
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
 
     Query span(c, QStringLiteral("SELECT QSRQ00, QSSJ00, TQRQ00, TQSJ00, CS0000 FROM BQ_ZBTQYZ WHERE ID0000 = :id AND YZID00 = :g"));
-    Query order0(c, QStringLiteral("SELECT YZZT00, KZYS00, PCMC00, YPYFMC FROM BQ_YPYZ00 WHERE YZID00 = :g"));
+    Query order0(c, QStringLiteral("SELECT YZZT00, KZYS00, PCMC00, YPYFMC, CASE WHEN TQRQ00 IS NULL THEN QYRQ00 ELSE TQRQ00 END "
+                                   "AS FROMDAY, CASE WHEN TQRQ00 IS NULL THEN QYSJ00 ELSE TQSJ00 END AS FROMTIME "
+                                   "FROM BQ_YPYZ00 WHERE YZID00 = :g"));
     Query requisition(c, QStringLiteral(
                              "INSERT INTO YF_YZYPSQ (YPQLPC, TQDJH0, ZYID00, YZID00, YZMXID, ZYH000, CH0000, BRXM00, DQKS00, "
                              "BQBMBH, YFBMBH, YPDLBH, YPNM00, YPMC00, YPGG00, YPZSL0, QLDW00, LSDJ00, ZYTS00, CSL000, JLDW00, "
@@ -575,6 +605,15 @@ void spBqYpyztqqr(ProcCall &call)
                              ":op, :ys)"));
     QHash<qint64, QVariant> departments; // of each stay
 
+    // The stock promised by the whole run, by pharmacy and drug, written
+    // at the end in that order (see the lock order above).
+    QMap<std::pair<qint64, qint64>, qint64> promised;
+    const auto sentElsewhere = [&](const QList<BatchLine> &groupLines, const QString &cutoff) {
+        for (const BatchLine &l : groupLines) {
+            setMark(c, batch, l.line, QLatin1String(kMarkSentElsewhere));
+            recordAnomaly(c, QLatin1String(kAnomalySentElsewhere), l, ward, cutoff, l.quantity, 0, operatorId);
+        }
+    };
     for (const qint64 g : order) {
         const QList<BatchLine> &groupLines = groups[g];
         const qint64 stay = groupLines.first().stay;
@@ -596,14 +635,25 @@ void spBqYpyztqqr(ProcCall &call)
         span.bindAll({{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}}).exec();
         if (!span.next())
             call.refuse(u("提取批次%1缺少医嘱%2的提取记录！").arg(batch).arg(g));
+        // Sent by another batch since this one was staged: said as such
+        // rather than as a shortage (the UPDATE below is what guards).
+        if (order0.text(QStringLiteral("FROMDAY")) != span.text(QStringLiteral("QSRQ00"))
+            || order0.text(QStringLiteral("FROMTIME")) != span.text(QStringLiteral("QSSJ00"))) {
+            sentElsewhere(groupLines, span.text(QStringLiteral("TQRQ00")));
+            continue;
+        }
 
         // Stock first: a line that cannot be supplied keeps its group back.
+        // So does a line the pharmacy should supply that asks for nothing:
+        // sent, its order would move on with no requisition line at all.
         QList<QString> marks;
         bool shortOfStock = false;
         qint64 cost = 0;
         for (const BatchLine &l : groupLines) {
             QString mark = QStringLiteral("0");
-            if (needsPharmacy(l.kind, l.quantity)) {
+            if (isSuppliedKind(l.kind) && l.quantity <= 0) {
+                mark = QLatin1String(kMarkNoQuantity);
+            } else if (needsPharmacy(l.kind, l.quantity)) {
                 const DrugUnits d = dict.units(l.drug, l.pharmacy);
                 mark = d.found ? stock.take(l.pharmacy, l.drug, __int128(l.quantity) * l.factor, false)
                                : QStringLiteral("2");
@@ -623,10 +673,32 @@ void spBqYpyztqqr(ProcCall &call)
                 if (mark == QLatin1String("1") || mark == QLatin1String("2"))
                     recordAnomaly(c, QStringLiteral("0"), l, ward, span.text(QStringLiteral("TQRQ00")), l.quantity, 0,
                                   operatorId);
+                else if (mark == QLatin1String(kMarkNoQuantity))
+                    recordAnomaly(c, QLatin1String(kAnomalyNoQuantity), l, ward, span.text(QStringLiteral("TQRQ00")),
+                                  l.quantity, 0, operatorId);
             }
             if (shortOfMoney)
                 recordAnomaly(c, QStringLiteral("1"), groupLines.first(), ward, span.text(QStringLiteral("TQRQ00")),
                               scaled(double(money.value(stay)) / 100.0), cost, operatorId);
+            continue;
+        }
+
+        // The order moves first, and only while nothing else has sent this
+        // span: its extracted-to point (its start, never extracted) must
+        // still be where the span begins. A state it left since the
+        // extraction was dealt with above.
+        const int moved = execSql(c,
+                                  QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '2', TQRQ00 = :d, TQSJ00 = :t "
+                                                 "WHERE YZID00 = :g AND YZZT00 IN ('1', '2') "
+                                                 "AND COALESCE(CASE WHEN TQRQ00 IS NULL THEN QYRQ00 ELSE TQRQ00 END, '-') = COALESCE(:qr, '-') "
+                                                 "AND COALESCE(CASE WHEN TQRQ00 IS NULL THEN QYSJ00 ELSE TQSJ00 END, '-') = COALESCE(:qs, '-')"),
+                                  {{QStringLiteral("d"), span.text(QStringLiteral("TQRQ00"))},
+                                   {QStringLiteral("t"), span.text(QStringLiteral("TQSJ00"))},
+                                   {QStringLiteral("g"), g},
+                                   {QStringLiteral("qr"), span.text(QStringLiteral("QSRQ00"))},
+                                   {QStringLiteral("qs"), span.text(QStringLiteral("QSSJ00"))}});
+        if (moved != 1) {
+            sentElsewhere(groupLines, span.text(QStringLiteral("TQRQ00")));
             continue;
         }
 
@@ -674,9 +746,7 @@ void spBqYpyztqqr(ProcCall &call)
             requisition.exec();
             // The stock promised, in dose units to 4 places.
             const __int128 doseUnits = (__int128(l.quantity) * l.factor + 5000) / 10000;
-            execSql(c, QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :n"),
-                    {{QStringLiteral("q"), unscaled(qint64(doseUnits))}, {QStringLiteral("p"), l.pharmacy},
-                     {QStringLiteral("n"), l.drug}});
+            promised[{l.pharmacy.toLongLong(), l.drug}] += qint64(doseUnits);
             FeeLine f;
             f.item = dict.classItem(l.category);
             f.name = l.name;
@@ -687,15 +757,6 @@ void spBqYpyztqqr(ProcCall &call)
             f.cents = amountCents(l.quantity, l.price);
             fees[stay].append(f);
         }
-        const int moved = execSql(c,
-                                  QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '2', TQRQ00 = :d, TQSJ00 = :t "
-                                                 "WHERE YZID00 = :g AND YZZT00 = :s"),
-                                  {{QStringLiteral("d"), span.text(QStringLiteral("TQRQ00"))},
-                                   {QStringLiteral("t"), span.text(QStringLiteral("TQSJ00"))},
-                                   {QStringLiteral("g"), g},
-                                   {QStringLiteral("s"), state}});
-        if (moved != 1)
-            call.refuse(u("医嘱%1已被他人修改，请刷新后重试！").arg(g));
         execSql(c,
                 QStringLiteral("INSERT INTO BQ_YZZXJL (ID0000, ZYID00, YZID00, TQDJH0, QSRQ00, QSSJ00, JSRQ00, JSSJ00, CS0000, "
                                "ZT0000) VALUES (:id, :z, :g, :tq, :qr, :qs, :jr, :js, :cs, '0')"),
@@ -713,6 +774,10 @@ void spBqYpyztqqr(ProcCall &call)
         execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id AND YZID00 = :g"),
                 {{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}});
     }
+    for (auto it = promised.cbegin(); it != promised.cend(); ++it)
+        execSql(c, QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :n"),
+                {{QStringLiteral("q"), unscaled(it.value())}, {QStringLiteral("p"), it.key().first},
+                 {QStringLiteral("n"), it.key().second}});
     for (auto it = fees.cbegin(); it != fees.cend(); ++it)
         postFeeBill(c, it.key(), ward, operatorId, it.value());
     call.commitOwnWork();

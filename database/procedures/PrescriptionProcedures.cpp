@@ -15,6 +15,7 @@
 #include <QHash>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace db {
@@ -571,13 +572,20 @@ void spCharge(ProcCall &call)
             .bind(QStringLiteral("CZSJ00"), now.time)
             .bind(QStringLiteral("CZY000"), op)
             .exec();
-        // The pharmacy's stock is promised to the prescription (in dose units).
-        const auto promised = product({Int(x.quantity4), Int(x.factor4)});
+    }
+    // The pharmacy's stock is promised to the prescription (in dose units),
+    // drug by drug in the order of the drug ids: every procedure that
+    // promises stock locks its rows sorted by pharmacy and drug, so that
+    // two prescriptions naming the same drugs in opposite orders never wait
+    // on each other in a circle.
+    std::map<qint64, Int> promised;
+    for (const ChargeLine &x : lines)
+        promised[x.drug] += *product({Int(x.quantity4), Int(x.factor4)});
+    for (const auto &[drug, amount] : promised)
         execSql(c,
                 QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :d"),
-                {{QStringLiteral("q"), double(*promised) / 1e8}, {QStringLiteral("p"), h.pharmacy},
-                 {QStringLiteral("d"), x.drug}});
-    }
+                {{QStringLiteral("q"), double(amount) / 1e8}, {QStringLiteral("p"), h.pharmacy},
+                 {QStringLiteral("d"), drug}});
     execSql(c,
             QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = ZYE000 - :a, YKZYE0 = YKZYE0 - :a2 WHERE BRID00 = :b AND JFLBID = :j"),
             {{QStringLiteral("a"), money(total)}, {QStringLiteral("a2"), money(total)}, {QStringLiteral("b"), patient},

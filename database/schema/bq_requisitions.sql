@@ -35,7 +35,9 @@ INSERT INTO BQ_YFLB00 (YFLBID, YFLBMC, TQLBID) SELECT 2, '肌注皮下', 2 WHERE
 -- unit QLDW00 of the pharmacy YFBMBH, ZHL000 dose units per QLDW00, LSDJ00
 -- the retail price per QLDW00. SFKCBZ '1' the pharmacy's stock is short,
 -- '2' the pharmacy does not carry the drug, '3' the patient's money does
--- not cover the group, '0' none. SFKSLY 'N' the patient collects.
+-- not cover the group, '4' another batch sent these days of the order
+-- already, '5' the line asks the pharmacy for nothing, '0' none. SFKSLY
+-- 'N' the patient collects.
 CREATE TABLE BQ_YZYPSQ (
     ID0000 NUMERIC(14) NOT NULL,
     YZMXID NUMERIC(12) NOT NULL,
@@ -129,7 +131,8 @@ CREATE SEQUENCE SQ_YF_YZYPSQ_YPQLPC START WITH 1;
 
 -- Extraction anomalies: SBLB00 '0' the pharmacy cannot supply the drug
 -- (YPZSL0 the quantity lacking), '1' the deposit does not cover the group
--- (YPZSL0 the available amount, FY0000 the drugs' cost).
+-- (YPZSL0 the available amount, FY0000 the drugs' cost), '2' another batch
+-- sent the line's days already, '3' the line asks for no quantity.
 CREATE TABLE BQ_TQYCJL (
     ID0000 NUMERIC(14) NOT NULL PRIMARY KEY,
     SBLB00 VARCHAR(1) NOT NULL,

@@ -522,6 +522,147 @@ TEST_P(ExtractionDb, MovingALineToAnotherPharmacyConvertsItsQuantity)
     }
 }
 
+// Two workstations stage the same patient's days and both confirm, in
+// either order: each line of an order goes to the pharmacy and is charged
+// once; the later batch keeps the lines it could not send, marked '4', with
+// an anomaly record each.
+TEST_P(ExtractionDb, TwoBatchesOfTheSameDaysSendEachSpanOnce)
+{
+    const qint64 stay = stayInBed(0);
+    auto other = database().connect(QStringLiteral("second"));
+    const auto call = [&](Connection &c, const QString &name, Params params) {
+        StoredProc p(c, name);
+        for (const auto &v : params)
+            p.setParam(v.first, v.second);
+        p.execProc();
+        return qint64(p.paramNumber(QStringLiteral("PBCTQID")));
+    };
+    const qint64 lastBill = value(QStringLiteral("SELECT COALESCE(MAX(DJH000), 0) FROM ZY_BRFY00"));
+    // Each case stages the next day, on both workstations, and confirms in
+    // the order it names.
+    const struct {
+        int days;
+        bool secondConfirmsFirst;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.secondConfirmsFirst ? "B confirms first" : "A confirms first");
+        const QDate cutoff = today.addDays(k.days);
+        const auto before = orders(stay);
+        const Params extraction{{QStringLiteral("PCZY000"), operatorId},
+                                {QStringLiteral("PZYID00"), stay},
+                                {QStringLiteral("PBQH000"), kWard},
+                                {QStringLiteral("PTQRQ00"), cutoff}};
+        const qint64 batchA = call(conn(), QStringLiteral("SP_BQ_YPYZTQ"), extraction);
+        const qint64 batchB = call(*other, QStringLiteral("SP_BQ_YPYZTQ"), extraction);
+        ASSERT_GT(batchA, 0);
+        ASSERT_GT(batchB, 0);
+        const auto confirmOn = [&](Connection &c, qint64 batch) {
+            call(c, QStringLiteral("SP_BQ_YPYZTQQR"),
+                 {{QStringLiteral("PTQID00"), batch},
+                  {QStringLiteral("PCZY000"), operatorId},
+                  {QStringLiteral("PBQH000"), kWard},
+                  {QStringLiteral("PTQRQ00"), cutoff},
+                  {QStringLiteral("PHLFFBR"), QStringLiteral("Y")}});
+        };
+        const qint64 later = k.secondConfirmsFirst ? batchA : batchB;
+        if (k.secondConfirmsFirst) {
+            confirmOn(*other, batchB);
+            confirmOn(conn(), batchA);
+        } else {
+            confirmOn(conn(), batchA);
+            confirmOn(*other, batchB);
+        }
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_FALSE(other->inTransaction());
+
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT YZID00 FROM BQ_YZZXJL WHERE ZYID00 = :z "
+                                       "GROUP BY YZID00, QSRQ00, QSSJ00 HAVING COUNT(*) > 1) t"),
+                        {{QStringLiteral("z"), stay}}),
+                  0)
+            << "a span went to the pharmacy twice";
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b"), {{QStringLiteral("b"), later}}), 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE TQDJH0 = :b"), {{QStringLiteral("b"), later}}), 0);
+        // The later batch keeps every line it could not send, each with its
+        // mark and its anomaly record.
+        const qint64 refused = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ = '4'"),
+                                     {{QStringLiteral("b"), later}});
+        EXPECT_GT(refused, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ NOT IN ('1', '2', '4')"),
+                        {{QStringLiteral("b"), later}}),
+                  0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_TQYCJL WHERE ZYID00 = :z AND SBLB00 = '2' AND TQRQ00 = :t"),
+                        {{QStringLiteral("z"), stay}, {QStringLiteral("t"), ymd(cutoff)}}),
+                  refused);
+        for (const auto &[group, state] : orders(stay)) {
+            if (state != before.at(group))
+                EXPECT_TRUE(state.startsWith(QStringLiteral("2/") + ymd(cutoff))) << group << " " << state.toStdString();
+        }
+    }
+    // Charged once: the drug bills since the start come to the sum of the
+    // requisition lines, to the cent per line.
+    const double billed = selectValue(conn(), QStringLiteral("SELECT SUM(HJJE00) FROM ZY_BRFY00 WHERE ZYID00 = :z AND DJH000 > :m"),
+                                      {{QStringLiteral("z"), stay}, {QStringLiteral("m"), lastBill}})
+                              .toDouble();
+    const double requisitions = selectValue(conn(), QStringLiteral("SELECT SUM(YPZSL0 * LSDJ00) FROM YF_YZYPSQ WHERE ZYID00 = :z"),
+                                            {{QStringLiteral("z"), stay}})
+                                    .toDouble();
+    EXPECT_GT(requisitions, 0);
+    EXPECT_NEAR(billed, requisitions,
+                0.005 * double(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}})));
+}
+
+// An older batch confirmed after a newer one of the same orders moves no
+// extracted-to date backwards and sends nothing.
+TEST_P(ExtractionDb, AnOlderBatchConfirmedLastMovesNoDateBack)
+{
+    const qint64 stay = stayInBed(0);
+    const qint64 older = extract(stay, today.addDays(1));
+    const qint64 newer = extract(stay, today.addDays(3));
+    ASSERT_GT(older, 0);
+    ASSERT_GT(newer, 0);
+    confirm(newer, today.addDays(3));
+    const auto afterNewer = orders(stay);
+    const qint64 requisitions = value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}});
+    const qint64 bills = value(QStringLiteral("SELECT COUNT(*) FROM ZY_BRFY00 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}});
+    ASSERT_GT(requisitions, 0);
+    confirm(older, today.addDays(1));
+    EXPECT_EQ(orders(stay), afterNewer);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}}), requisitions);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ZY_BRFY00 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}}), bills);
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ = '4'"), {{QStringLiteral("b"), older}}), 0);
+}
+
+// A line that the pharmacy should supply but that asks for nothing keeps
+// its order back with an anomaly record: no order moves without its
+// requisition line or its anomaly.
+TEST_P(ExtractionDb, ALineAskingForNothingKeepsItsOrderBack)
+{
+    const qint64 stay = stayInBed(0);
+    const QDate cutoff = today.addDays(1);
+    const qint64 drip = groupOfDrug(stay, 1005);
+    ASSERT_GT(drip, 0);
+    const auto before = orders(stay);
+    const qint64 batch = extract(stay, cutoff);
+    ASSERT_GT(batch, 0);
+    execSql(conn(), QStringLiteral("UPDATE BQ_YZYPSQ SET YPZSL0 = 0 WHERE ID0000 = :b AND YZID00 = :g"),
+            {{QStringLiteral("b"), batch}, {QStringLiteral("g"), drip}});
+    conn().commit();
+    confirm(batch, cutoff);
+    EXPECT_EQ(orders(stay).at(drip), before.at(drip));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZID00 = :g AND SFKCBZ = '5'"),
+                    {{QStringLiteral("b"), batch}, {QStringLiteral("g"), drip}}),
+              value(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZMX WHERE YZID00 = :g"), {{QStringLiteral("g"), drip}}));
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_TQYCJL WHERE ZYID00 = :z AND SBLB00 = '3'"), {{QStringLiteral("z"), stay}}), 0);
+    // Across the whole ward: every order extracted by the confirmation has
+    // its requisition line or its anomaly.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL x WHERE x.TQDJH0 = :b AND NOT EXISTS "
+                                   "(SELECT 1 FROM YF_YZYPSQ r WHERE r.YZID00 = x.YZID00 AND r.TQDJH0 = :b2) "
+                                   "AND EXISTS (SELECT 1 FROM BQ_YPYZMX m JOIN BQ_YPYZ00 z ON z.YZID00 = m.YZID00 "
+                                   "WHERE m.YZID00 = x.YZID00 AND z.YZCLLB NOT IN ('自备药', '嘱托'))"),
+                    {{QStringLiteral("b"), batch}, {QStringLiteral("b2"), batch}}),
+              0);
+}
+
 WARD_DB_TEST_SUITE(ExtractionDb);
 
 } // namespace
