@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace db {
@@ -27,7 +28,49 @@ QString readResource(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// The number an upgrade file's name starts with ("002_schema_files.sql"),
+// 0 when it starts with none.
+int upgradeNumber(const QString &file)
+{
+    const QString base = QFileInfo(file).fileName();
+    int digits = 0;
+    while (digits < base.size() && base.at(digits).isDigit())
+        ++digits;
+    return base.left(digits).toInt();
+}
+
+QString relativeName(const QString &resource)
+{
+    return resource.startsWith(QLatin1String(":/schema/")) ? resource.mid(9) : resource;
+}
+
 } // namespace
+
+QList<int> SchemaInstaller::upgradeNumbers()
+{
+    QList<int> numbers;
+    for (const QString &f : resourceFiles(QStringLiteral(":/schema/upgrades")))
+        numbers << upgradeNumber(f);
+    return numbers;
+}
+
+int SchemaInstaller::version()
+{
+    int v = 1;
+    for (const int n : upgradeNumbers())
+        v = qMax(v, n);
+    return v;
+}
+
+QStringList SchemaInstaller::schemaFiles()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/schema"), {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << relativeName(it.next());
+    files.sort();
+    return files;
+}
 
 QString SchemaInstaller::schemaFingerprint()
 {
@@ -89,7 +132,7 @@ bool SchemaInstaller::isCurrent()
 {
     try {
         const QVariant v = selectValue(m_c, QStringLiteral("SELECT FINGERPRINT FROM WARD_SCHEMA WHERE VERSION = :v"),
-                                       {{QStringLiteral("v"), kVersion}});
+                                       {{QStringLiteral("v"), version()}});
         return v.toString() == schemaFingerprint();
     } catch (const DbError &) {
         return false;
@@ -151,8 +194,24 @@ void SchemaInstaller::createViews()
 void SchemaInstaller::refuseNewerSchema()
 {
     const int have = installedVersion();
-    if (have > kVersion)
-        throw DbError(QStringLiteral("数据库结构版本为 %1，高于本程序的版本 %2：请使用新版本的程序。").arg(have).arg(kVersion));
+    if (have > version())
+        throw DbError(QStringLiteral("数据库结构版本为 %1，高于本程序的版本 %2：请使用新版本的程序。").arg(have).arg(version()));
+    // A newer build that only added tables or views keeps the version; the
+    // names of its schema files tell.
+    QStringList recorded;
+    try {
+        Query q(m_c, QStringLiteral("SELECT NAME00 FROM WARD_SCHEMA_FILE ORDER BY NAME00"));
+        q.exec();
+        while (q.next())
+            recorded << q.value(0).toString();
+    } catch (const DbError &) {
+        return; // made before databases recorded their files
+    }
+    const QStringList known = schemaFiles();
+    for (const QString &name : recorded) {
+        if (!known.contains(name))
+            throw DbError(QStringLiteral("数据库由较新的程序建立（含本程序没有的结构文件 %1）：请使用新版本的程序。").arg(name));
+    }
 }
 
 bool SchemaInstaller::ensure()
@@ -176,15 +235,19 @@ bool SchemaInstaller::ensure()
             runScript(f);
         if (have > 0) {
             for (const QString &f : resourceFiles(QStringLiteral(":/schema/upgrades"))) {
-                const int n = QFileInfo(f).baseName().toInt();
-                if (n > have && n <= kVersion)
+                const int n = upgradeNumber(f);
+                if (n > have)
                     runScript(f);
             }
         }
         createViews();
         execSql(m_c, QStringLiteral("DELETE FROM WARD_SCHEMA"));
         execSql(m_c, QStringLiteral("INSERT INTO WARD_SCHEMA (VERSION, FINGERPRINT) VALUES (:v, :f)"),
-                {{QStringLiteral("v"), kVersion}, {QStringLiteral("f"), schemaFingerprint()}});
+                {{QStringLiteral("v"), version()}, {QStringLiteral("f"), schemaFingerprint()}});
+        m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SCHEMA_FILE (NAME00 VARCHAR(200) NOT NULL PRIMARY KEY)"));
+        execSql(m_c, QStringLiteral("DELETE FROM WARD_SCHEMA_FILE"));
+        for (const QString &name : schemaFiles())
+            execSql(m_c, QStringLiteral("INSERT INTO WARD_SCHEMA_FILE (NAME00) VALUES (:n)"), {{QStringLiteral("n"), name}});
         m_c.commit();
     } catch (...) {
         m_c.rollback();

@@ -27,6 +27,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace ward;
 
 namespace {
@@ -185,6 +191,45 @@ TEST_F(Startup, FreshWorkstationCreatesTheDemoDatabaseAndReachesTheLogin)
     EXPECT_GE(q.value(0).toInt(), 1);
 }
 
+// A demo start killed while it builds the demo hospital leaves no database
+// in place; the next demo start builds a working one.
+TEST_F(Startup, ADemoStartKilledHalfWayIsRepairedByTheNextDemoStart)
+{
+    const QString building = dbFile() + QStringLiteral(".building");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            CreateDemoDatabase(dbFile());
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    // Killed once the schema is in and the rows are being written.
+    QElapsedTimer clock;
+    clock.start();
+    const auto written = [&] { return QFileInfo(building).size() + QFileInfo(building + QStringLiteral("-wal")).size(); };
+    while (written() < 256 * 1024 && !QFile::exists(dbFile()) && clock.elapsed() < 60000)
+        QThread::msleep(5);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the demo was complete before it could be killed";
+    EXPECT_FALSE(QFile::exists(dbFile()));
+
+    setDemoRequested(true);
+    EXPECT_EQ(run(), 0);
+    ASSERT_GE(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).objectName, QStringLiteral("frmLogin"));
+    EXPECT_FALSE(QFile::exists(building));
+    db::Connection c(QStringLiteral("Check"));
+    db::ConnectionSettings s;
+    s.database = dbFile();
+    c.open(s);
+    EXPECT_GE(db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0")).toInt(), 1);
+    EXPECT_GE(db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00")).toInt(), 1);
+}
+
 // A configured database file that does not exist (a typing error, a share
 // that is not mounted) stops the start with its path; no file, no folder and
 // no demo hospital are made, and no login is offered.
@@ -218,7 +263,7 @@ TEST_F(Startup, AMissingDatabaseFileIsAnErrorThatNamesIt)
 TEST_F(Startup, ADatabaseOfANewerBuildIsRefusedNamingBothVersions)
 {
     makeDemoDatabase();
-    const int newer = db::SchemaInstaller::kVersion + 1;
+    const int newer = db::SchemaInstaller::version() + 1;
     {
         db::Connection c(QStringLiteral("Newer"));
         db::ConnectionSettings s;
@@ -234,7 +279,7 @@ TEST_F(Startup, ADatabaseOfANewerBuildIsRefusedNamingBothVersions)
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.at(0).text.startsWith(QStringLiteral("初始化失败！")));
     EXPECT_TRUE(seen.at(0).text.contains(QString::number(newer))) << seen.at(0).text.toStdString();
-    EXPECT_TRUE(seen.at(0).text.contains(QString::number(db::SchemaInstaller::kVersion)));
+    EXPECT_TRUE(seen.at(0).text.contains(QString::number(db::SchemaInstaller::version())));
     EXPECT_EQ(count(QStringLiteral("frmLogin")), 0);
 
     db::Connection c(QStringLiteral("Check"));

@@ -199,6 +199,66 @@ TEST_P(Schema, AnOlderDatabaseGainsWhatWasAddedAndKeepsItsRows)
     EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = 'KEEP'")).toInt(), 1);
 }
 
+// Upgrade files are numbered 2, 3, 4 ... without a gap or a number used
+// twice (two engineers who picked the same one find out here), and the
+// highest is the version.
+TEST(SchemaVersions, UpgradeNumbersFollowOnWithoutRepeats)
+{
+    const QList<int> numbers = SchemaInstaller::upgradeNumbers();
+    ASSERT_FALSE(numbers.isEmpty());
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers.at(i), i + 2) << "upgrade file number " << numbers.at(i) << " at place " << i;
+    EXPECT_EQ(SchemaInstaller::version(), numbers.last());
+}
+
+// A database made by a newer build is refused, whether the newer build
+// raised the version or only added a schema file, and is left as it was;
+// one made by an older build (version 1, no list of files) is brought up
+// to this version and records its files.
+TEST_P(Schema, NewerDatabasesAreRefusedAndOlderOnesUpgraded)
+{
+    SchemaInstaller installer(conn());
+    EXPECT_EQ(installer.installedVersion(), SchemaInstaller::version());
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM WARD_SCHEMA_FILE")).toInt(),
+              SchemaInstaller::schemaFiles().size());
+    const struct {
+        const char *what;
+        const char *change;
+        const char *undo;
+        const char *named;
+    } newer[] = {
+        {"a higher version", "UPDATE WARD_SCHEMA SET VERSION = VERSION + 1, FINGERPRINT = 'newer'",
+         "UPDATE WARD_SCHEMA SET VERSION = VERSION - 1", ""},
+        {"a table file this build lacks", "INSERT INTO WARD_SCHEMA_FILE (NAME00) VALUES ('zz_future.sql')",
+         "DELETE FROM WARD_SCHEMA_FILE WHERE NAME00 = 'zz_future.sql'", "zz_future.sql"},
+    };
+    for (const auto &n : newer) {
+        SCOPED_TRACE(n.what);
+        execSql(conn(), QLatin1String(n.change));
+        conn().commit();
+        QString error;
+        try {
+            installer.ensure();
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("新版本的程序"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(n.named))) << error.toStdString();
+        EXPECT_FALSE(conn().inTransaction());
+        execSql(conn(), QLatin1String(n.undo));
+        conn().commit();
+    }
+
+    execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET VERSION = 1, FINGERPRINT = 'older'"));
+    conn().execRaw(QStringLiteral("DROP TABLE WARD_SCHEMA_FILE"));
+    conn().commit();
+    EXPECT_TRUE(installer.ensure());
+    EXPECT_EQ(installer.installedVersion(), SchemaInstaller::version());
+    EXPECT_TRUE(installer.isCurrent());
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM WARD_SCHEMA_FILE")).toInt(),
+              SchemaInstaller::schemaFiles().size());
+}
+
 WARD_DB_TEST_SUITE(Schema);
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_P(SchemaAndDemo, InstallsOnAnEmptyDatabaseAndASecondEnsureChangesNothing)
     SchemaInstaller installer(c);
     EXPECT_EQ(installer.installedVersion(), 0);
     EXPECT_TRUE(installer.ensure());
-    EXPECT_EQ(installer.installedVersion(), SchemaInstaller::kVersion);
+    EXPECT_EQ(installer.installedVersion(), SchemaInstaller::version());
     for (const char *object : kObjects) {
         EXPECT_NO_THROW(selectValue(c, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(object))) << object;
     }

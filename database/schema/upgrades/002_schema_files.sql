@@ -1,0 +1,3 @@
+-- From this version on a database records the schema files it was made
+-- with (WARD_SCHEMA_FILE, kept by the installer), so that an older build
+-- refuses a database that holds tables or views it does not know.
