@@ -137,6 +137,13 @@ void LoadLoginIni(const QString &workstationDir)
     s.database.user = read("MAIN", "USERNAME", s.database.user);
     s.database.bootUser = read("MAIN", "BOOTUSER", s.database.user);
     s.database.reportUser = read("MAIN", "REPORTUSER", s.database.reportUser);
+    bool ok = false;
+    const int lockTimeout = read("MAIN", "LOCKTIMEOUT", QString()).toInt(&ok);
+    if (ok && lockTimeout > 0)
+        s.database.lockTimeoutSeconds = lockTimeout;
+    const int statementTimeout = read("MAIN", "STATEMENTTIMEOUT", QString()).toInt(&ok);
+    if (ok && statementTimeout >= 0)
+        s.database.statementTimeoutSeconds = statementTimeout;
 
     s.ickCom = read("ICK", "COM", QStringLiteral("1")) + QLatin1Char(';');
     s.ickIckj = read("ICK", "ICKJ", QStringLiteral("MW-RD-KV")) + QLatin1Char(';');

@@ -2,16 +2,57 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
+#include "app/TfrmWait.h"
 #include "database/SchemaInstaller.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QHostInfo>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace ward {
 
 namespace {
 TfrmDB *g_frmDB = nullptr;
+
+// A PostgreSQL server that never answers would hold the first connect for
+// its whole timeout with nothing painted. The server is first asked here,
+// in the message loop with the wait window showing: a real server answers
+// the SSL question of its protocol at once. Empty when it answered (or the
+// location is not a host the program can ask, such as a service name).
+QString unansweredServer(const db::ConnectionSettings &s)
+{
+    if (s.backend != db::Backend::PostgreSQL || s.host.isEmpty() || s.host.startsWith(QLatin1Char('/')))
+        return QString();
+    const int port = s.port > 0 ? s.port : 5432;
+    const int seconds = s.connectTimeoutSeconds > 0 ? s.connectTimeoutSeconds : 10;
+    WaitWindowScope wait(QStringLiteral("正在连接数据库服务器 %1:%2…").arg(s.host).arg(port));
+    QTcpSocket socket;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QIODevice::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QAbstractSocket::connected, &socket, [&socket] {
+        static const char sslRequest[8] = {0, 0, 0, 8, 0x04, char(0xd2), 0x16, 0x2f};
+        socket.write(sslRequest, sizeof sslRequest);
+    });
+    timer.start(seconds * 1000);
+    socket.connectToHost(s.host, quint16(port));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (socket.bytesAvailable() > 0) {
+        socket.abort();
+        return QString();
+    }
+    const QString where = QStringLiteral("%1:%2").arg(s.host).arg(port);
+    if (socket.state() == QAbstractSocket::UnconnectedState && socket.error() != QAbstractSocket::UnknownSocketError)
+        return QStringLiteral("无法连接数据库服务器 %1：%2").arg(where, socket.errorString());
+    socket.abort();
+    return QStringLiteral("数据库服务器 %1 在 %2 秒内没有应答").arg(where).arg(seconds);
 }
+} // namespace
 
 TfrmDB *frmDB() { return g_frmDB; }
 void setFrmDB(TfrmDB *module) { g_frmDB = module; }
@@ -44,6 +85,8 @@ db::ConnectionSettings TfrmDB::settingsFor(const DbLocation &loc, const QString 
     db::Dialect::parseBackend(loc.driver, &b);
     s.backend = b;
     s.user = user;
+    s.busyTimeoutMs = qMax(1, loc.lockTimeoutSeconds) * 1000;
+    s.statementTimeoutMs = qMax(0, loc.statementTimeoutSeconds) * 1000;
     if (b == db::Backend::SQLite) {
         const QString file = loc.server.trimmed().isEmpty() ? QStringLiteral("his.db") : loc.server.trimmed();
         s.database = QDir::isAbsolutePath(file) ? file : QDir(baseDir).filePath(file);
@@ -113,7 +156,11 @@ bool TfrmDB::connect(const DbLocation &loc, const QString &baseDir)
     DbUserName = loc.user;
     // Bootstrap connection: only reads the account row.
     try {
-        m_login->open(settingsFor(loc, loc.bootUser.isEmpty() ? loc.user : loc.bootUser, baseDir));
+        const db::ConnectionSettings boot = settingsFor(loc, loc.bootUser.isEmpty() ? loc.user : loc.bootUser, baseDir);
+        const QString unanswered = unansweredServer(boot);
+        if (!unanswered.isEmpty())
+            throw db::DbError(unanswered);
+        m_login->open(boot);
     } catch (const db::DbError &e) {
         // The server's own words (or the missing file's path) under the details.
         ShowErrorDetail(QString(), QStringLiteral("第一次连接数据库失败！"), e.text());
@@ -155,6 +202,10 @@ bool TfrmDB::OpenReportConnection()
         return false;
     db::ConnectionSettings settings = m_his->settings();
     settings.readOnly = true;
+    // A report that runs away is cancelled rather than left to run.
+    constexpr int kReportStatementMs = 120000;
+    if (settings.statementTimeoutMs <= 0 || settings.statementTimeoutMs > kReportStatementMs)
+        settings.statementTimeoutMs = kReportStatementMs;
     // On PostgreSQL a read-only session can be made writable again by the
     // report text itself: the report connection logs in as a role that
     // holds SELECT rights only.

@@ -17,6 +17,11 @@ struct DbLocation {
     // MAIN/REPORTUSER: PostgreSQL only, the role of the report connection,
     // which holds SELECT rights only.
     QString reportUser = QStringLiteral("ward_report");
+    // MAIN/LOCKTIMEOUT: seconds a write waits for another workstation's
+    // lock before it fails naming the cause; MAIN/STATEMENTTIMEOUT:
+    // PostgreSQL only, seconds after which the server cancels a statement.
+    int lockTimeoutSeconds = 10;
+    int statementTimeoutSeconds = 300;
 };
 
 // The data module: owns the working connection "His_DB" with the shared

@@ -112,6 +112,11 @@ void Connection::open(const ConnectionSettings &s)
     m_dialect = Dialect(s.backend);
     if (s.backend == Backend::SQLite && !s.createIfMissing && !QFileInfo(s.database).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(QFileInfo(s.database).absoluteFilePath())));
+    // SQLite takes an empty file for an empty database: the login would
+    // then fail on a missing table without a word about the file.
+    if (s.backend == Backend::SQLite && !s.createIfMissing && QFileInfo(s.database).size() == 0)
+        throw DbError(QStringLiteral("数据库文件是空的（0 字节），不是可用的数据库：%1")
+                          .arg(QDir::toNativeSeparators(QFileInfo(s.database).absoluteFilePath())));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
         if (!db.isValid())
@@ -177,6 +182,12 @@ void Connection::open(const ConnectionSettings &s)
         execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
         if (s.readOnly)
             execRaw(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        // Waits for locks in short steps (see LockWaitRetry); a statement
+        // that runs too long is cancelled by the server.
+        if (s.busyTimeoutMs > 0)
+            execRaw(QStringLiteral("SET lock_timeout = %1").arg(qMin(s.busyTimeoutMs, kLockStepMs)));
+        if (s.statementTimeoutMs > 0)
+            execRaw(QStringLiteral("SET statement_timeout = %1").arg(s.statementTimeoutMs));
     }
     m_inTransaction = false;
     m_atomicDepth = 0;
@@ -342,6 +353,30 @@ Connection::Atomic::~Atomic()
     } catch (const DbError &) {
         // The connection is gone; the next statement reports it.
     }
+}
+
+Connection::LockWaitRetry::~LockWaitRetry()
+{
+    if (m_waiting) {
+        if (const LockWaitHook &hook = lockWaitHook())
+            hook(false);
+    }
+}
+
+bool Connection::LockWaitRetry::again(const DbError &error, const Atomic &block)
+{
+    if (!m_c.m_dialect.isPostgres() || error.oraCode() != QLatin1String("00054") || !block.undoable()
+        || m_c.m_settings.busyTimeoutMs <= kLockStepMs)
+        return false;
+    if (!m_clock.isValid())
+        m_clock.start();
+    // The failed try waited one step already.
+    if (m_clock.elapsed() + kLockStepMs >= m_c.m_settings.busyTimeoutMs)
+        return false;
+    m_waiting = true;
+    if (const LockWaitHook &hook = lockWaitHook())
+        hook(true);
+    return true;
 }
 
 static QString firstWord(const QString &sql)

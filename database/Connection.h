@@ -33,8 +33,14 @@ struct ConnectionSettings {
     // client. Options naming connect_timeout or keepalives take precedence.
     int connectTimeoutSeconds = 10;
     bool keepalives = true;
-    // SQLite: how long a write waits for another workstation's lock.
+    // How long a write waits for another workstation's lock before it
+    // fails with an error naming the cause: SQLite's busy timeout, and on
+    // PostgreSQL the sum of short lock_timeout steps (the wait window shows
+    // between them, as on SQLite).
     int busyTimeoutMs = 10000;
+    // PostgreSQL: the server cancels a statement that runs longer (0: no
+    // limit), so that nothing waits without end.
+    int statementTimeoutMs = 300000;
 };
 
 // What a SQLite write does while it waits for another workstation's lock:
@@ -97,6 +103,11 @@ public:
         Atomic(Connection &c, bool write);
         ~Atomic();
         void done();
+        // The block is outermost and can be undone alone (a savepoint).
+        bool undoable() const
+        {
+            return !m_savepoint.isEmpty() && m_c.m_inTransaction && m_generation == m_c.m_generation;
+        }
     private:
         Connection &m_c;
         QString m_savepoint;
@@ -107,6 +118,26 @@ public:
 
     // Runs a statement that is not a bound query (transaction control, DDL).
     void execRaw(const QString &sql);
+
+    // On PostgreSQL a statement waits for another session's row lock one
+    // short step (lock_timeout) at a time. A block that failed so, and that
+    // its savepoint undid, is run again while the connection's busy timeout
+    // lasts, the wait hook telling the program so in between; then the
+    // error stands. Used around Atomic blocks:
+    //   for (Connection::LockWaitRetry retry(c);;) { Atomic a(c, w); ...
+    //       catch the DbError e: if (retry.again(e, a)) continue; throw; }
+    class LockWaitRetry {
+    public:
+        explicit LockWaitRetry(Connection &c) : m_c(c) {}
+        ~LockWaitRetry();
+        // True when `block` may be run again after `error`.
+        bool again(const DbError &error, const Atomic &block);
+    private:
+        Connection &m_c;
+        QElapsedTimer m_clock;
+        bool m_waiting = false;
+    };
+    static constexpr int kLockStepMs = 250;
 
     // The wait of a SQLite connection for another workstation's lock.
     struct LockWait {

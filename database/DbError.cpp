@@ -1,6 +1,7 @@
 #include "database/DbError.h"
 #include "database/Dialect.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -12,6 +13,12 @@ QString DbError::oraCode() const
 {
     const int at = m_text.indexOf(QLatin1String("ORA-"));
     return at < 0 ? QString() : m_text.mid(at + 4, 5);
+}
+
+bool DbError::isConflict() const
+{
+    const QString code = oraCode();
+    return code == QLatin1String("00060") || code == QLatin1String("08177");
 }
 
 DbError DbError::application(const QString &message, int code)
@@ -72,6 +79,16 @@ DbError DbError::fromSql(const QSqlError &e, Backend backend, const QString &sta
             const auto w = width.match(pgDetail(e));
             return DbError(QStringLiteral("ORA-12899: 列的值太大 (最大值: %1)").arg(w.hasMatch() ? w.captured(1) : QStringLiteral("?")));
         }
+        if (native == QLatin1String("40P01"))
+            return DbError(QStringLiteral("ORA-00060: 等待资源时检测到死锁：另一工作站同时在修改相同的数据，本次操作已全部撤销，请重试"));
+        if (native == QLatin1String("40001"))
+            return DbError(QStringLiteral("ORA-08177: 另一工作站同时修改了相同的数据，本次操作已全部撤销，请重试"));
+        if (native == QLatin1String("55P03"))
+            return DbError(QStringLiteral("ORA-00054: 资源正忙：等待其他工作站释放数据已超时（lock_timeout），本次操作没有完成，请稍后重试"));
+        if (native == QLatin1String("57014"))
+            return DbError(QStringLiteral("ORA-01013: 语句执行时间超过上限（statement_timeout）已被服务器取消，本次操作没有完成"));
+        if (native == QLatin1String("22021") || native == QLatin1String("22P05"))
+            return DbError(QStringLiteral("ORA-01480: 文本中含有数据库不能保存的字符（如空字符 NUL）：%1").arg(pgDetail(e)));
         if (native == QLatin1String("42P01"))
             return DbError(QStringLiteral("ORA-00942: 表或视图不存在 (%1)").arg(pgDetail(e)));
         if (native.startsWith(QLatin1String("P0")) && pgDetail(e).startsWith(QLatin1String("ORA-")))
@@ -83,6 +100,68 @@ DbError DbError::fromSql(const QSqlError &e, Backend backend, const QString &sta
     if (!e.driverText().isEmpty() && !text.contains(e.driverText()))
         text += QLatin1Char(' ') + e.driverText();
     return DbError(text);
+}
+
+DbError DbError::nulCharacter(const QString &name)
+{
+    QString n = name;
+    if (n.startsWith(QLatin1Char(':')))
+        n.remove(0, 1);
+    return DbError(QStringLiteral("ORA-01480: 文本中含有空字符（NUL），数据库不能保存，请删除后重试 (%1)").arg(n));
+}
+
+namespace {
+
+// The column each bound name fills in an INSERT ... (columns) VALUES
+// (values) or an UPDATE ... SET column = :name.
+QHash<QString, QString> columnsOfBinds(const QString &sql)
+{
+    QHash<QString, QString> out;
+    static const QRegularExpression insert(
+        QStringLiteral("INSERT\\s+INTO\\s+[\\w$]+\\s*\\(([^)]*)\\)\\s*VALUES\\s*\\(([^)]*)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = insert.match(sql);
+    if (m.hasMatch()) {
+        const QStringList columns = m.captured(1).split(QLatin1Char(','));
+        const QStringList values = m.captured(2).split(QLatin1Char(','));
+        for (int i = 0; i < columns.size() && i < values.size(); ++i) {
+            const QString v = values.at(i).trimmed();
+            if (v.startsWith(QLatin1Char(':')))
+                out.insert(v.toUpper(), columns.at(i).trimmed().toUpper());
+        }
+    }
+    static const QRegularExpression assign(QStringLiteral("([\\w$]+)\\s*=\\s*(:[\\w$]+)"));
+    for (auto it = assign.globalMatch(sql); it.hasNext();) {
+        const auto a = it.next();
+        out.insert(a.captured(2).toUpper(), a.captured(1).toUpper());
+    }
+    return out;
+}
+
+} // namespace
+
+DbError DbError::fromSql(const QSqlError &e, Backend backend, const QString &statement,
+                         const QList<std::pair<QString, QVariant>> &binds)
+{
+    DbError error = fromSql(e, backend, statement);
+    if (backend != Backend::PostgreSQL || e.nativeErrorCode() != QLatin1String("22001"))
+        return error;
+    static const QRegularExpression widthRe(QStringLiteral("\\((\\d+)\\)"));
+    const auto w = widthRe.match(pgDetail(e));
+    if (!w.hasMatch())
+        return error;
+    const int width = w.captured(1).toInt();
+    const QHash<QString, QString> columns = columnsOfBinds(statement);
+    for (const auto &b : binds) {
+        if (b.second.typeId() != QMetaType::QString || b.second.toString().size() <= width)
+            continue;
+        const QString column = columns.value(b.first.toUpper(), b.first.mid(1).toUpper());
+        return DbError(QStringLiteral("ORA-12899: 列 %1 的值太大 (实际值: %2, 最大值: %3)")
+                           .arg(column)
+                           .arg(b.second.toString().size())
+                           .arg(width));
+    }
+    return error;
 }
 
 } // namespace db

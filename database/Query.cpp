@@ -37,6 +37,8 @@ void Query::prepare(const QString &sql)
 Query &Query::bind(const QString &name, const QVariant &value)
 {
     QString n = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw DbError::nulCharacter(n);
     for (auto &b : m_binds) {
         if (b.first == n) {
             b.second = bindable(value);
@@ -70,25 +72,35 @@ Query &Query::exec()
     if (report && !isSingleStatement(m_sql))
         throw DbError(QStringLiteral("ORA-00933: SQL 命令未正确结束（报表 SQL 只能是一条语句）"));
     const bool write = !isReadOnlyStatement(m_sql);
-    Connection::Atomic atomic(m_c, write);
-    m_q.finish();
-    bool ok;
-    if (m_binds.isEmpty() && !report) {
-        ok = m_q.exec(m_sql);
-    } else {
-        ok = m_q.prepare(m_sql);
-        if (ok) {
-            for (const auto &b : m_binds) {
-                if (m_sql.contains(b.first, Qt::CaseInsensitive))
-                    m_q.bindValue(b.first, b.second);
+    // ... and a query: no SET, DO, CALL or write reaches the server from it.
+    if (report && write)
+        throw DbError(QStringLiteral("ORA-01031: 权限不足（报表 SQL 只能查询）"));
+    for (Connection::LockWaitRetry retry(m_c);;) {
+        Connection::Atomic atomic(m_c, write);
+        m_q.finish();
+        bool ok;
+        if (m_binds.isEmpty() && !report) {
+            ok = m_q.exec(m_sql);
+        } else {
+            ok = m_q.prepare(m_sql);
+            if (ok) {
+                for (const auto &b : m_binds) {
+                    if (m_sql.contains(b.first, Qt::CaseInsensitive))
+                        m_q.bindValue(b.first, b.second);
+                }
+                ok = m_q.exec();
             }
-            ok = m_q.exec();
         }
+        if (!ok) {
+            const DbError error = DbError::fromSql(m_q.lastError(), m_c.backend(), m_sql, m_binds);
+            // Waited one step for another workstation's lock: undone, run again.
+            if (retry.again(error, atomic))
+                continue;
+            throw error;
+        }
+        atomic.done();
+        return *this;
     }
-    if (!ok)
-        throw DbError::fromSql(m_q.lastError(), m_c.backend(), m_sql);
-    atomic.done();
-    return *this;
 }
 
 bool Query::next() { return m_q.next(); }

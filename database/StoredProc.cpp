@@ -150,23 +150,56 @@ void StoredProc::execProc()
             values.insert(p.name, m_values.value(p.name));
     }
     const bool callerOpen = m_c.inTransaction();
-    try {
-        Connection::Atomic atomic(m_c, !readOnlyProcedures().contains(def->name));
-        ProcCall call(m_c, *def, values);
-        call.callerTransactionOpen = callerOpen;
-        def->body(call);
-        atomic.done();
-    } catch (...) {
-        // A failed call that opened the transaction ends it: no empty
-        // transaction is left behind for the next self-committing call to
-        // take for its caller's.
-        if (!callerOpen && m_c.inTransaction()) {
-            try {
-                m_c.rollback();
-            } catch (const DbError &) {
+    const QHash<QString, QVariant> given = values;
+    // A call that runs in a transaction of its own is run again from its
+    // start when the server undid it for a deadlock or a serialization
+    // failure: the undo left nothing half-written, and two workstations
+    // that collided rarely collide twice. Inside a caller's transaction the
+    // caller holds locks of its own: the error goes to the caller.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            // A call that waited one step for another workstation's lock is
+            // undone to its savepoint and run again while the wait lasts.
+            for (Connection::LockWaitRetry retry(m_c);;) {
+                Connection::Atomic atomic(m_c, !readOnlyProcedures().contains(def->name));
+                try {
+                    ProcCall call(m_c, *def, values);
+                    call.callerTransactionOpen = callerOpen;
+                    def->body(call);
+                } catch (const DbError &e) {
+                    if (retry.again(e, atomic)) {
+                        values = given;
+                        continue;
+                    }
+                    throw;
+                }
+                atomic.done();
+                break;
             }
+            break;
+        } catch (const DbError &e) {
+            // A failed call that opened the transaction ends it: no empty
+            // transaction is left behind for the next self-committing call
+            // to take for its caller's.
+            if (!callerOpen && m_c.inTransaction()) {
+                try {
+                    m_c.rollback();
+                } catch (const DbError &) {
+                }
+            }
+            if (callerOpen || !e.isConflict() || attempt == kAttempts)
+                throw;
+            values = given;
+        } catch (...) {
+            if (!callerOpen && m_c.inTransaction()) {
+                try {
+                    m_c.rollback();
+                } catch (const DbError &) {
+                }
+            }
+            throw;
         }
-        throw;
     }
     for (const ProcParam &p : def->params) {
         if (p.dir != ParamDir::In)

@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ward;
@@ -130,6 +133,39 @@ TEST(FirstConnection, AFailureShowsItsReasonUnderTheDetails)
     EXPECT_TRUE(recorder.dialogs[0].details.contains(QDir(dir.path()).filePath(QStringLiteral("missing.db"))))
         << recorder.dialogs[0].details.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("missing.db"))));
+}
+
+// A PostgreSQL server that takes the connection and never answers: the
+// wait window shows and keeps painting while the program waits, and the
+// failure names the server and the wait.
+TEST(FirstConnection, AServerThatNeverAnswersKeepsTheWindowPaintedAndIsNamed)
+{
+    QTcpServer hung; // listens, never answers
+    ASSERT_TRUE(hung.listen(QHostAddress::LocalHost, 0));
+    testsupport::DialogRecorder recorder;
+    TfrmDB module;
+    DbLocation loc;
+    loc.driver = QStringLiteral("POSTGRESQL");
+    loc.server = QStringLiteral("127.0.0.1:%1/his").arg(hung.serverPort());
+    loc.user = loc.bootUser = QStringLiteral("kv_Hospital");
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        seen << (WaitWindow && WaitWindow->isVisible() ? WaitWindow->Label3->text() : QStringLiteral("-"));
+    });
+    watch.start(500);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(module.connect(loc, QDir::tempPath()));
+    watch.stop();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_GE(seen.size(), 5) << "nothing ran while the program waited";
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.first().contains(QStringLiteral("127.0.0.1"))) << seen.first().toStdString();
+    ASSERT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_EQ(recorder.dialogs[0].message, QStringLiteral("第一次连接数据库失败！"));
+    EXPECT_TRUE(recorder.dialogs[0].details.contains(QStringLiteral("没有应答"))) << recorder.dialogs[0].details.toStdString();
+    EXPECT_EQ(WaitWindow, nullptr);
 }
 
 TEST(LockWaitWindow, ShownWhileASaveWaitsAndGoneAfterwards)

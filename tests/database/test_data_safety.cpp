@@ -99,6 +99,7 @@ TEST_P(DataSafety, TextsKeepTheirDeclaredWidthOnBothBackEnds)
         } catch (const DbError &e) {
             EXPECT_EQ(e.oraCode(), QStringLiteral("12899")) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(QLatin1String("100"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QLatin1String("BZ0000"))) << e.text().toStdString();
         }
     }
     // The row that fitted is still pending; the refused ones left nothing.
