@@ -27,6 +27,10 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace ward {
 
 // ---- Formats -------------------------------------------------------------
@@ -172,7 +176,24 @@ void prepareEmbeddedDatabase(const DbLocation &loc, const QString &baseDir)
     }
     QDir().mkpath(QFileInfo(settings.database).absolutePath());
     WaitWindowScope wait(QStringLiteral("正在创建演示数据库..."));
+    CreateDemoDatabase(settings.database);
+}
+
+void removeSqliteFiles(const QString &file)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+}
+
+} // namespace
+
+void CreateDemoDatabase(const QString &file)
+{
+    const QString building = file + QStringLiteral(".building");
+    removeSqliteFiles(building);
     try {
+        db::ConnectionSettings settings;
+        settings.database = building;
         settings.createIfMissing = true;
         db::Connection c(QStringLiteral("DemoSetup"));
         c.open(settings);
@@ -180,15 +201,27 @@ void prepareEmbeddedDatabase(const DbLocation &loc, const QString &baseDir)
         db::demo::DemoOptions options;
         db::demo::createDemoHospital(c, options);
         c.commit();
+        // Everything into the file itself before it moves: the log stays
+        // behind under the old name.
+        c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         c.close();
     } catch (...) {
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-            QFile::remove(settings.database + suffix);
+        removeSqliteFiles(building);
         throw;
     }
+    QFile::remove(building + QStringLiteral("-wal"));
+    QFile::remove(building + QStringLiteral("-shm"));
+    // A hard link puts the file into place at once and never replaces one
+    // that another start made meanwhile.
+    const QByteArray from = QFile::encodeName(building), to = QFile::encodeName(file);
+    if (::link(from.constData(), to.constData()) != 0 && !QFileInfo::exists(file)) {
+        const int error = errno;
+        removeSqliteFiles(building);
+        throw db::DbError(QStringLiteral("无法创建演示数据库 %1：%2")
+                              .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(strerror(error))));
+    }
+    removeSqliteFiles(building);
 }
-
-} // namespace
 
 namespace {
 // Installs the PC/SC reader and takes it away again when the run ends.

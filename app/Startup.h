@@ -46,6 +46,13 @@ bool LoadQtTranslations();
 // folder, and no part of this program creates local temporary tables.
 void InitSystem();
 
+// Makes the demo hospital in the SQLite file `file`, which must not exist.
+// It is built in a file of its own beside it ("<file>.building", made anew
+// by every attempt) and moved into place only when complete, so that a
+// start killed half-way leaves nothing at `file` and the next demo start
+// builds it again. A file another start put into place meanwhile is kept.
+void CreateDemoDatabase(const QString &file);
+
 struct RunOptions {
     // Folder of the single-instance lock; empty: the temporary folder.
     QString lockFolder;

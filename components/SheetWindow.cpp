@@ -1,4 +1,5 @@
 #include "components/SheetWindow.h"
+#include "components/FileDialogs.h"
 
 #include "components/SheetPrinter.h"
 #include "components/SheetView.h"
@@ -247,6 +248,7 @@ void SheetWindow::askOpen()
 {
     QFileDialog dialog(this, QStringLiteral("打开文件"), QString(), kSheetFilter);
     dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+    MakeQuietFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -263,6 +265,7 @@ bool SaveSheetAs(const SheetDocument &sheet, QWidget *parent)
 {
     QFileDialog dialog(parent, QStringLiteral("保存文件"), QString(), kSheetFilter);
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+    MakeQuietFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
