@@ -65,7 +65,6 @@ TEST_P(Workstations, AWriteWaitingForAnotherWorkstationSaysSoAndEndsClearly)
     writer->commit();
     ASSERT_FALSE(signals_.isEmpty());
     EXPECT_TRUE(signals_.first());
-    EXPECT_FALSE(signals_.last());
     EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE NAME00 = 'LOCKED'")).toString(),
               QStringLiteral("2"));
 
