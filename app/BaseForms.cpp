@@ -1,4 +1,7 @@
 #include "app/BaseForms.h"
+
+#include "app/ChildWindows.h"
+#include "app/DialogSizing.h"
 #include "app/HelpViewer.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
@@ -11,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -92,6 +96,9 @@ void TfrmRootModel::setShowErrorSink(std::exception_ptr *sink) { g_showErrorSink
 
 void TfrmRootModel::showEvent(QShowEvent *event)
 {
+    // A window is sized to what it holds before the dialog places it.
+    if (isWindow() && !event->spontaneous())
+        FitDialogSize(this);
     QDialog::showEvent(event);
     // A child window is shown again whenever the frame rearranges it; its
     // show handler runs once. A dialog runs it every time it is shown.
@@ -191,7 +198,29 @@ void TfrmChildModel::closeEvent(QCloseEvent *event)
     event->accept();
     if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         sw->setAttribute(Qt::WA_DeleteOnClose);
+        // Gone for the frame from now on, though deleted only later: a
+        // screen of the same name opened meanwhile is a new one.
+        sw->setProperty(kClosingWindowProperty, true);
         sw->close();
+        // Back to the window this one was opened from, once the frame has
+        // let this one go and done its own choosing of the next window. The
+        // opener is compared, never used, until it is found among the
+        // frame's windows.
+        QPointer<QMdiArea> area = sw->mdiArea();
+        const QObject *opener = property(kOpenerProperty).value<QObject *>();
+        if (area && opener)
+            connect(sw, &QObject::destroyed, area.data(), [area, opener] {
+                QMetaObject::invokeMethod(
+                    area.data(),
+                    [area, opener] {
+                        if (!area)
+                            return;
+                        for (QMdiSubWindow *w : area->subWindowList())
+                            if (w == opener && w->isVisible() && !w->property(kClosingWindowProperty).toBool())
+                                area->setActiveSubWindow(w);
+                    },
+                    Qt::QueuedConnection);
+            });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/DialogHook.h"
 
+#include "app/DialogSizing.h"
+
 #include <QApplication>
 #include <QDialog>
 
@@ -53,6 +55,7 @@ QMessageBox::StandardButton messageBox(DialogRequest::Kind kind, const QString &
 
 int execDialog(QDialog &dialog)
 {
+    FitDialogSize(&dialog);
     if (hookRef()) {
         DialogRequest r;
         r.kind = DialogRequest::Dialog;

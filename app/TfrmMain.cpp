@@ -2,6 +2,7 @@
 #include "app/LoginValues.h"
 #include "app/ErrorReporting.h"
 #include "app/BaseForms.h"
+#include "app/ChildWindows.h"
 #include "app/DialogHook.h"
 #include "app/Globals.h"
 #include "app/MenuRights.h"
@@ -947,6 +948,8 @@ QWidget *TfrmMain::OpenChildForm(const QString &formName)
 {
     for (QMdiSubWindow *sw : MDIClient->subWindowList()) {
         QWidget *w = sw->widget();
+        if (sw->property(kClosingWindowProperty).toBool())
+            continue;
         if (w && w->objectName().compare(formName, Qt::CaseInsensitive) == 0) {
             if (sw->isMinimized())
                 sw->showNormal();
@@ -1011,7 +1014,7 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
     if (!base.isEmpty()) {
         QStringList taken;
         for (QMdiSubWindow *sw : MDIClient->subWindowList()) {
-            if (sw->widget() && sw->widget() != screen)
+            if (sw->widget() && sw->widget() != screen && !sw->property(kClosingWindowProperty).toBool())
                 taken << sw->widget()->objectName().toUpper();
         }
         QString name = base;
@@ -1020,9 +1023,12 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
         screen->setObjectName(name);
     }
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *opener = MDIClient->activeSubWindow();
     QMdiSubWindow *sw = MDIClient->addSubWindow(screen);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     auto *model = dynamic_cast<TfrmChildModel *>(screen);
+    if (model && opener && opener != sw)
+        screen->setProperty(kOpenerProperty, QVariant::fromValue<QObject *>(opener));
     if (model && model->StartsMaximised()) {
         sw->showMaximized();
     } else {

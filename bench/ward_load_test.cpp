@@ -377,6 +377,7 @@ private:
                               {QStringLiteral("P_CZY000"), m_ward.nurse},
                               {QStringLiteral("P_ZXKS00"), QVariant()},
                               {QStringLiteral("P_ZXYS00"), m_ward.doctor}});
+        m_c.commit(); // as the prescription screen does after the charge
     }
 
     QRandomGenerator m_rng;

@@ -53,13 +53,13 @@ void MakeQuietFileDialog(QFileDialog &dialog, const QString &startDir)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
     dialog.setIconProvider(&provider);
-    dialog.setHistory({});
     QString dir = startDir;
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QDir::homePath();
     dialog.setDirectory(dir);
+    dialog.setHistory({});
 }
 
 } // namespace ward

@@ -8,6 +8,9 @@
 #include "components/TCCAdvControls.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -21,10 +24,13 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ward {
 
@@ -297,6 +303,7 @@ void TFrm_Tpl_Preview::GotoPreviewPage(int page)
     m_currentPage = std::clamp(page, 1, pageCount());
     PrintPreview->setCurrentPage(m_currentPage);
     EdtPage->setText(QString::number(m_currentPage));
+    showPageTop();
     if (ThumbnailPreview1->currentRow() != m_currentPage - 1) {
         const QSignalBlocker block(ThumbnailPreview1);
         ThumbnailPreview1->setCurrentRow(m_currentPage - 1);
@@ -343,6 +350,7 @@ void TFrm_Tpl_Preview::setZoomItem(int item)
         PrintPreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         PrintPreview->setZoomFactor(text.chopped(1).toDouble() / 100.0);
     }
+    showPageTop();
 }
 
 void TFrm_Tpl_Preview::actOrgExecute(int item) { setZoomItem(item); }
@@ -416,6 +424,13 @@ void TFrm_Tpl_Preview::actPrintAllExecute(int tag)
     } else if (tag == 3 && !AskPrintPageRange(first, last)) {
         return;
     }
+    printFromTo(first, last);
+}
+
+void TFrm_Tpl_Preview::printFromTo(int first, int last)
+{
+    if (m_printing || pageCount() == 0)
+        return;
     // A range beyond the document prints nothing: that is no printer fault.
     if (std::max(1, first) > std::min(pageCount(), last)) {
         ShowWarning(QStringLiteral("指定的页码超出范围，本文档共%1页。").arg(pageCount()));
@@ -438,11 +453,59 @@ void TFrm_Tpl_Preview::actPrintAllExecute(int tag)
 
 void TFrm_Tpl_Preview::actPrinterExecute()
 {
+    // Choosing the printer and printing are one step, as in every program:
+    // the dialog's 打印 prints the pages it names.
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
-    if (execDialog(dialog) == QDialog::Accepted)
-        applyPageSetup(*m_printer, document().setup());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintShowPageSize);
+    if (pageCount() > 0) {
+        dialog.setMinMax(1, pageCount());
+        dialog.setFromTo(1, pageCount());
+    }
+    const bool accepted = execDialog(dialog) == QDialog::Accepted;
     updateActions();
+    if (!accepted || pageCount() == 0)
+        return;
+    int first = 1, last = pageCount();
+    if (m_printer->printRange() == QPrinter::PageRange && m_printer->fromPage() > 0) {
+        first = m_printer->fromPage();
+        last = m_printer->toPage() > 0 ? m_printer->toPage() : pageCount();
+    } else if (m_printer->printRange() == QPrinter::CurrentPage) {
+        first = last = std::max(1, m_currentPage);
+    }
+    // The choice of pages was for this print only.
+    m_printer->setPrintRange(QPrinter::AllPages);
+    m_printer->setFromTo(0, 0);
+    printFromTo(first, last);
+    updateActions();
+}
+
+void TFrm_Tpl_Preview::showPageTop()
+{
+    auto *view = PrintPreview->findChild<QGraphicsView *>();
+    if (!view || !view->scene() || m_currentPage < 1)
+        return;
+    // The pages are the scene's top items, one above the other.
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    std::sort(pages.begin(), pages.end(), [](QGraphicsItem *a, QGraphicsItem *b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    if (m_currentPage > pages.size())
+        return;
+    const QPoint top = view->mapFromScene(pages.at(m_currentPage - 1)->sceneBoundingRect().topLeft());
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + top.y() - 10);
+}
+
+void TFrm_Tpl_Preview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The fitting of the first show puts the page's middle in view.
+    QMetaObject::invokeMethod(this, [this] { showPageTop(); }, Qt::QueuedConnection);
 }
 
 bool PreviewPrintTemplate(int tempId)

@@ -110,6 +110,14 @@ private:
     void actPrinterExecute();
     void setZoomItem(int item);
     bool AskPrintPageRange(int &first, int &last);
+    // Prints pages first..last on the window's printer, with the progress
+    // in the caption; a failure is shown.
+    void printFromTo(int first, int last);
+    // Scrolls the preview so that the current page's top (its title) shows.
+    void showPageTop();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
     QAction *m_exportAction = nullptr;
     std::optional<SheetDocument> m_exportSheet;

@@ -6,17 +6,22 @@
 #include "components/WidgetHelpers.h"
 
 #include <QApplication>
+#include <QAbstractItemDelegate>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QSet>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ward {
 
@@ -80,6 +85,162 @@ QStyle *flatScrollBarStyle()
         style = new FlatScrollBarStyle;
     return style;
 }
+
+// Free space beside a grid's columns goes to the columns whose texts (of
+// the rows in view) or titles are cut, so that nothing is cut while room
+// stands empty; the columns go back to their widths when the room goes, a
+// width the user drags stays his, and a column keeps its design width for
+// listings. Runs once after each change of rows, texts, widths or size.
+class FreeSpaceSpreader : public QObject {
+public:
+    explicit FreeSpaceSpreader(TWardGrid *grid) : QObject(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("FreeSpaceSpreader"));
+        grid->installEventFilter(this);
+        QAbstractItemModel *m = grid->proxy();
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { schedule(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { schedule(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { schedule(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { schedule(); });
+        connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { schedule(); });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+            if (m_own)
+                return;
+            m_spread.remove(column);
+            m_userSized.insert(column);
+        });
+    }
+    // The program sets a column's width (its design width): the column is
+    // the program's again.
+    void programWidth(int column, int width)
+    {
+        m_spread.remove(column);
+        m_userSized.remove(column);
+        m_own = true;
+        m_grid->setColumnWidth(column, width);
+        m_own = false;
+        schedule();
+    }
+    // The width a column had before it was widened into free space.
+    int unspreadWidth(int column) const
+    {
+        const auto it = m_spread.constFind(column);
+        const int now = m_grid->columnWidth(column);
+        return it != m_spread.constEnd() && it->after == now ? it->before : now;
+    }
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                spread();
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Spread {
+        int before;
+        int after;
+    };
+
+    int neededWidth(int column, int firstRow, int lastRow) const
+    {
+        QHeaderView *h = m_grid->horizontalHeader();
+        int need = std::max(0, h->sectionSizeHint(column));
+        QStyleOptionViewItem option;
+        option.initFrom(m_grid);
+        option.font = m_grid->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        const int grid = m_grid->showGrid() ? 1 : 0;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QModelIndex i = m_grid->proxy()->index(r, column);
+            if (QAbstractItemDelegate *d = m_grid->itemDelegateForIndex(i))
+                need = std::max(need, d->sizeHint(option, i).width() + grid);
+        }
+        return need;
+    }
+
+    void spread()
+    {
+        QHeaderView *h = m_grid->horizontalHeader();
+        if (!m_grid->isVisible() || m_grid->proxy()->columnCount() == 0)
+            return;
+        m_own = true;
+        // Back to the widths before the last spread, then hand the room out anew.
+        for (auto it = m_spread.cbegin(); it != m_spread.cend(); ++it)
+            if (m_grid->columnWidth(it.key()) == it->after)
+                m_grid->setColumnWidth(it.key(), it->before);
+        m_spread.clear();
+        // Only the rows in view are measured: a long list costs no more than a short one.
+        const int rows = m_grid->proxy()->rowCount();
+        const int first = std::max(0, m_grid->rowAt(0));
+        int last = m_grid->rowAt(m_grid->viewport()->height() - 1);
+        if (last < 0)
+            last = rows - 1;
+        last = std::min(last, first + 80);
+        int lastShown = -1;
+        for (int v = h->count() - 1; v >= 0 && lastShown < 0; --v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                lastShown = h->logicalIndex(v);
+        QList<std::pair<int, int>> cut; // column, pixels missing
+        int missing = 0;
+        int free = m_grid->viewport()->width() - h->length();
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (h->isSectionHidden(c) || m_userSized.contains(c))
+                continue;
+            const int need = neededWidth(c, first, last);
+            const int width = m_grid->columnWidth(c);
+            // A stretched last column gives up what it does not need.
+            if (c == lastShown && h->stretchLastSection()) {
+                free += std::max(0, width - need);
+                continue;
+            }
+            if (need > width) {
+                cut.append({c, need - width});
+                missing += need - width;
+            }
+        }
+        if (free > 0 && missing > 0) {
+            for (const auto &[c, gap] : cut) {
+                const int add = missing <= free ? gap : int(qint64(gap) * free / missing);
+                if (add <= 0)
+                    continue;
+                const int before = m_grid->columnWidth(c);
+                m_grid->setColumnWidth(c, before + add);
+                m_spread.insert(c, {before, before + add});
+            }
+        }
+        m_own = false;
+    }
+
+    TWardGrid *m_grid;
+    QHash<int, Spread> m_spread;
+    QSet<int> m_userSized;
+    bool m_pending = false;
+    bool m_own = false;
+};
+
+FreeSpaceSpreader *spreaderOf(const TWardGrid &grid)
+{
+    // Named, and made only by the grid itself.
+    return static_cast<FreeSpaceSpreader *>(
+        grid.findChild<QObject *>(QStringLiteral("FreeSpaceSpreader"), Qt::FindDirectChildrenOnly));
+}
 } // namespace
 
 TWardGrid::TWardGrid(QWidget *parent) : QTableView(parent), m_proxy(new TWardSortProxy(this))
@@ -111,6 +272,7 @@ TWardGrid::TWardGrid(QWidget *parent) : QTableView(parent), m_proxy(new TWardSor
     };
     connect(m_proxy, &QAbstractItemModel::modelReset, this, reapply);
     connect(m_proxy, &QAbstractItemModel::columnsInserted, this, reapply);
+    new FreeSpaceSpreader(this);
 }
 
 void TWardGrid::setSourceModel(QAbstractItemModel *model)
@@ -217,9 +379,12 @@ int TWardGrid::designWidth(int column) const
 {
     const auto it = m_givenWidths.constFind(column);
     const bool given = it != m_givenWidths.constEnd();
-    if (given && *it >= 0 && (isColumnHidden(column) || columnWidth(column) == DesignColumnWidth(*this, *it)))
+    // A column widened into free space keeps its design width.
+    const FreeSpaceSpreader *spreader = spreaderOf(*this);
+    const int width = spreader ? spreader->unspreadWidth(column) : columnWidth(column);
+    if (given && *it >= 0 && (isColumnHidden(column) || width == DesignColumnWidth(*this, *it)))
         return *it;
-    int shown = columnWidth(column);
+    int shown = width;
     if (isColumnHidden(column))
         shown = given ? (*it < 0 ? PrintColumnsWidth(*this, -*it) : DesignColumnWidth(*this, *it))
                       : horizontalHeader()->defaultSectionSize();
@@ -229,7 +394,11 @@ int TWardGrid::designWidth(int column) const
 void TWardGrid::applyWidth(int column)
 {
     const int given = m_givenWidths.value(column);
-    setColumnWidth(column, given < 0 ? PrintColumnsWidth(*this, -given) : DesignColumnWidth(*this, given));
+    const int width = given < 0 ? PrintColumnsWidth(*this, -given) : DesignColumnWidth(*this, given);
+    if (FreeSpaceSpreader *spreader = spreaderOf(*this))
+        spreader->programWidth(column, width);
+    else
+        setColumnWidth(column, width);
 }
 
 void TWardGrid::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,9 +17,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ward {
 
@@ -35,6 +40,42 @@ bool isEnterKey(int key)
 int digitOf(int key)
 {
     return key >= Qt::Key_0 && key <= Qt::Key_9 ? key - Qt::Key_0 : -1;
+}
+
+// The width a shown column of the list needs for its title and the rows
+// listed.
+int naturalColumnWidth(const QTableView *grid, const TQueryTableModel *model, int column)
+{
+    QFont font = grid->font();
+    const QFontMetrics plain(font);
+    font.setBold(true);
+    const QFontMetrics bold(font);
+    const QFontMetrics &rows = column == 0 && lookupState().LookupBoldFirstColumn ? bold : plain;
+    int w = bold.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+    // The rows a look-up lists are few; a long list is judged by its head.
+    for (int r = 0; r < std::min(model->rowCount(), 200); ++r)
+        w = std::max(w, rows.horizontalAdvance(model->text(r, column).trimmed()));
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid);
+    return w + 2 * (margin + 1) + 6;
+}
+
+// The pop-up as wide as its shown columns (`columns` pixels) need, never
+// narrower than designed, within the screen.
+void fitWidthToColumns(QWidget *popup, const TInputEditBDE *edit, const QTableView *grid, int columns)
+{
+    const QRect screen = edit->screen() ? edit->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int designed = edit->DispWinWidth() > 0 ? edit->DispWinWidth() : 400;
+    const int base = int(std::ceil(designed * DesignScale(popup->font()) - 0.01));
+    const int rowNumbers = grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->sizeHint().width();
+    const int needed = columns + rowNumbers + 2 * grid->frameWidth() + 2;
+    const int w = std::min(std::max(base, needed), screen.width());
+    if (w == popup->width())
+        return;
+    popup->resize(w, popup->height());
+    if (popup->layout())
+        popup->layout()->activate();
+    if (popup->isVisible() && popup->x() + w > screen.x() + screen.width())
+        popup->move(std::max(screen.x(), screen.x() + screen.width() - w), popup->y());
 }
 
 } // namespace
@@ -198,8 +239,7 @@ void TfrmdisplayinputBDE::showOrHide()
     if (!m_edit->isVisible() || !m_edit->isEnabled())
         return;
     lookupState().LookupForm = m_edit->window();
-    if (m_edit->DispWinWidth() > 0)
-        resize(m_edit->DispWinWidth(), height());
+    // Its width follows its columns (applyColumns).
     const QPoint p = m_edit->mapToGlobal(QPoint(0, m_edit->height()));
     const QRect screen = m_edit->screen() ? m_edit->screen()->geometry() : QRect(0, 0, 1024, 768);
     int left = p.x() + width() < screen.x() + screen.width() ? p.x() - 1 : screen.x() + screen.width() - width();
@@ -305,11 +345,18 @@ void TfrmdisplayinputBDE::applyColumns()
                 shown = f == current;
         }
         DbGridEhInputHint->setColumnHidden(i, !shown);
-        if (width > 0)
-            DbGridEhInputHint->setColumnWidth(i, width);
+        // The design width in this machine's font, widened to the title and
+        // to the texts of the rows, so that two strengths of one drug can
+        // be told apart.
+        int w = width > 0 ? DesignColumnWidth(*DbGridEhInputHint, width) : 0;
         if (shown)
-            total += std::max(width, 1);
+            w = std::max(w, naturalColumnWidth(DbGridEhInputHint, m_model, i));
+        if (w > 0)
+            DbGridEhInputHint->setColumnWidth(i, w);
+        if (shown)
+            total += std::max(w, 1);
     }
+    fitWidthToColumns(this, m_edit, DbGridEhInputHint, total);
     // Fit the shown columns to the width of the list.
     if (m_edit->DispWinAutoFitColWidth() && total > 0) {
         const int avail = DbGridEhInputHint->viewport()->width() > 50 ? DbGridEhInputHint->viewport()->width()

@@ -225,6 +225,10 @@ bool SchemaInstaller::ensure()
     const int have = installedVersion();
     m_c.begin();
     try {
+        // Views are replaced while other workstations may read them: the
+        // installer waits the whole lock timeout, not one step of it.
+        if (m_c.dialect().isPostgres())
+            m_c.execRaw(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(0, m_c.settings().busyTimeoutMs)));
         m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SCHEMA (VERSION INTEGER NOT NULL, FINGERPRINT VARCHAR(64))"));
         if (m_c.dialect().isSQLite())
             m_c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS WARD_SEQUENCE (SEQNAME VARCHAR(64) PRIMARY KEY, "

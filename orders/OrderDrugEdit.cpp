@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/EditWidths.h"
 #include "components/TInputEditBDE.h"
 #include "components/TQueryOption.h"
 #include "components/TWardGrid.h"
@@ -81,6 +82,7 @@ void TOrderDrugEdit::build()
     IEditYSXG = MakeDoctorLookup(PanelYPXG, "IEditYSXG");
     MaskEditYZXG = edit("MaskEditYZXG");
     MaskEditYZXG->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    FitEditToMask(MaskEditYZXG);
     CmbBoxZDYPYZXG = new QComboBox(PanelYPXG);
     CmbBoxZDYPYZXG->setObjectName(QStringLiteral("CmbBoxZDYPYZXG"));
     CmbBoxZDYPYZXG->addItems({u("长期"), u("短期")});

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
+#include "components/EditWidths.h"
 #include "components/DrugContraindication.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -60,6 +61,18 @@ bool opensLookup(const QKeyEvent *e)
         return false;
     const QChar c = t.at(0);
     return c == QLatin1Char(' ') || c.isDigit() || (c.isLetter() && c.unicode() < 128);
+}
+
+// The key code of a character that opens a look-up (a letter, a digit or
+// the blank), as the keyboard gives it.
+int keyOfCodeChar(QChar c)
+{
+    const char16_t u = c.toUpper().unicode();
+    if (u >= u'A' && u <= u'Z')
+        return Qt::Key_A + (u - u'A');
+    if (u >= u'0' && u <= u'9')
+        return Qt::Key_0 + (u - u'0');
+    return Qt::Key_Space;
 }
 
 // Doses and quantities: one decimal point, at most `whole` digits before
@@ -152,6 +165,7 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
     auto edit = [page](const char *name, bool readOnly = false) { return editOn(page, name, readOnly); };
     MaskEditX = edit("MaskEditX");
     MaskEditX->setInputMask(kTimeMask);
+    FitEditToMask(MaskEditX);
     EditKZYSX = edit("EditKZYSX", true);
     CheckBoxTZX = new QCheckBox(u("同组"), page);
     CheckBoxTZX->setObjectName(QStringLiteral("CheckBoxTZX"));
@@ -222,6 +236,7 @@ void TOrderEntryPage::buildNonDrugPage(QWidget *page)
     auto edit = [page](const char *name, bool readOnly = false) { return editOn(page, name, readOnly); };
     MaskEditF = edit("MaskEditF");
     MaskEditF->setInputMask(kTimeMask);
+    FitEditToMask(MaskEditF);
     EditKZYSF = edit("EditKZYSF", true);
     EdCmbBoxYZLBF = new TExpandComboBox(page);
     EdCmbBoxYZLBF->setObjectName(QStringLiteral("EdCmbBoxYZLBF"));
@@ -513,10 +528,13 @@ void TOrderEntryPage::swapIn(TInputEditBDE *lookupEdit, QLineEdit *over, QChar f
     lookupEdit->raise();
     lookupEdit->setFocus();
     m_swapping = false;
-    // The typed character goes to the look-up, which opens on it.
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(first));
+    // The typed character goes to the look-up, which opens on it. The edit
+    // judges a key by its code, so the code is the character's own; the
+    // code is case-blind, so a letter typed with Shift arrives unshifted.
+    const int key = keyOfCodeChar(first);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(first));
     QApplication::sendEvent(lookupEdit, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(first));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(first));
     QApplication::sendEvent(lookupEdit, &release);
 }
 
@@ -1311,7 +1329,12 @@ bool TOrderEntryPage::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || m_screen.Mode() != ModeEntry)
         return QObject::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    // A capital letter opens the look-ups like its small one; Shift with
+    // any other key is the field's own.
+    const bool shifted = ke->modifiers() & Qt::ShiftModifier;
+    if (shifted && !(ke->text().size() == 1 && ke->text().at(0).isLetter()))
         return false;
     try {
         if ((watched == EditKZYSX || watched == Herbal->EditKZYSZ || watched == EditKZYSF) && opensLookup(ke)) {

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
+#include "components/EditWidths.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -50,6 +51,7 @@ THerbalEntryPage::THerbalEntryPage(TOrderEntryPage &entry, TfrmBQ_YZLL &screen, 
     };
     MaskEditZ = edit("MaskEditZ");
     MaskEditZ->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    FitEditToMask(MaskEditZ);
     EditKZYSZ = edit("EditKZYSZ", true);
     CheckBoxTJZ = new QCheckBox(u("同组"), page);
     CheckBoxTJZ->setObjectName(QStringLiteral("CheckBoxTJZ"));

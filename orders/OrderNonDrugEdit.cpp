@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/EditWidths.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "database/Query.h"
@@ -44,6 +45,7 @@ TOrderNonDrugEdit::TOrderNonDrugEdit(TfrmBQ_YZLL &screen) : QObject(&screen), m_
     EdCmbBoxYZLBFXG->setObjectName(QStringLiteral("EdCmbBoxYZLBFXG"));
     MaskEditFXG = edit("MaskEditFXG");
     MaskEditFXG->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    FitEditToMask(MaskEditFXG);
     IEditKZYSFXG = MakeDoctorLookup(panel, "IEditKZYSFXG");
     IEditZLXMMCFXG = MakeItemLookup(panel, "IEditZLXMMCFXG");
     IEditZLXMMCFXG->setMinimumWidth(200);

@@ -128,7 +128,9 @@ void PutPendingRow(TWardGrid &grid, const QStringList &cells, bool rewriteLast)
     TOrderGridModel *m = orderGridModel(grid);
     if (!m)
         return;
-    const int height = OrderRowHeight(cells.at(OrderBrowseCol::Content));
+    // Lines as high as the grid draws them in its font, so that no line of
+    // a group is cut.
+    const int height = OrderRowHeight(cells.at(OrderBrowseCol::Content), m->lineHeight());
     const QColor navy = ColorFromBgr(0x800000);
     int row = m->rowCount() - 1;
     if (rewriteLast && row >= 0) {

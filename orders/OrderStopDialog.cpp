@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "components/EditWidths.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 #include "orders/OrderLookups.h"
@@ -50,6 +51,7 @@ TOrderStopDialog::TOrderStopDialog(bool preStop, QWidget *parent) : TfrmOperateM
     MaskEditTZSJ = new QLineEdit(this);
     MaskEditTZSJ->setObjectName(QStringLiteral("MaskEditTZSJ"));
     MaskEditTZSJ->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    FitEditToMask(MaskEditTZSJ);
 
     auto *tools = new QHBoxLayout;
     for (QToolButton *b : {TBtnTZ, TBtnHelp, TBtnExit})

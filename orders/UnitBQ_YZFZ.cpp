@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "components/EditWidths.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/Query.h"
@@ -110,6 +111,7 @@ TfrmBQ_YZFZ::TfrmBQ_YZFZ(QWidget *parent) : TfrmOperateModel(parent)
     MaskEditQYSJ = new QLineEdit(this);
     MaskEditQYSJ->setObjectName(QStringLiteral("MaskEditQYSJ"));
     MaskEditQYSJ->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    FitEditToMask(MaskEditQYSJ);
     LabelQYSJ->setBuddy(MaskEditQYSJ);
     tsGridYZFZ = new TWardGrid(this);
     tsGridYZFZ->setObjectName(QStringLiteral("tsGridYZFZ"));

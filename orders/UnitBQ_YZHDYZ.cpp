@@ -31,8 +31,9 @@ TfrmBQ_YZHDYZ::TfrmBQ_YZHDYZ(QWidget *parent) : TfrmRootModel(parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnExit = new QPushButton(QStringLiteral("退出(&X)"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnOK->setAutoDefault(false);
-    btnExit->setAutoDefault(false);
+    // Enter moves from the password to 确定, and Enter there confirms.
+    btnOK->setAutoDefault(true);
+    btnExit->setAutoDefault(true);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(prompt, 0, 0, 1, 2);

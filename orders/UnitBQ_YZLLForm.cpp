@@ -15,6 +15,7 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "app/WardParameters.h"
+#include "components/EditWidths.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -345,6 +346,7 @@ void TfrmBQ_YZLL::ensureModeWidgets()
     MaskEditTZSJ = new QLineEdit(PanelYZTZ);
     MaskEditTZSJ->setObjectName(QStringLiteral("MaskEditTZSJ"));
     MaskEditTZSJ->setInputMask(QStringLiteral("0000.00.00 00:00"));
+    FitEditToMask(MaskEditTZSJ);
     LabelTZSJ = new QLabel(QStringLiteral("停止时间"), PanelYZTZ);
     LabelTZSJ->setObjectName(QStringLiteral("LabelTZSJ"));
     tsGridYZTZ = new TWardGrid(PanelYZTZ);

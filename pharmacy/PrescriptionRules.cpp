@@ -133,6 +133,18 @@ QStringList StateNodeTexts()
     return {u("未记账处方"), u("已记账处方"), u("已发药处方"), u("已作废处方"), u("退药处方"), u("退费处方")};
 }
 
+QString PrescriptionSourceText(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c == QLatin1String("4"))
+        return u("普通");
+    if (c == QLatin1String("5"))
+        return u("带药");
+    if (c == QLatin1String("6"))
+        return u("毒麻");
+    return c;
+}
+
 bool HasStockShortage(db::Connection &c, const QString &number)
 {
     db::Query q(c, QStringLiteral(

@@ -67,6 +67,9 @@ QString PrescriptionNodeText(const QString &category, const QString &number, con
 // node shows.
 int StateNodeIndex(const QString &state);
 QStringList StateNodeTexts();
+// What a prescription's source code CFSRBZ means ("4" 普通, "5" 带药,
+// "6" 毒麻); a code without a meaning is shown as it is.
+QString PrescriptionSourceText(const QString &code);
 
 // Whether the prescription's lines need more than the pharmacy holds, each
 // line's quantity in dose units (quantity x its unit factor) against the

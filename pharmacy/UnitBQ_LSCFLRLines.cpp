@@ -105,6 +105,12 @@ void TfrmBQ_LSCFLR::buildLookups()
     for (const auto &[edit, handler] : picks) {
         edit->hide();
         connect(edit, &TInputEditBDE::exited, this, [this, h = handler] { RunGuarded([&] { (this->*h)(); }); });
+        // Enter takes the choice as leaving does: back to the grid, whose
+        // current cell the pick then sets.
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+            if (edit->isVisible())
+                tsGridCFLR->setFocus(Qt::OtherFocusReason);
+        });
     }
     tsGridCFLR->setItemDelegateForColumn(ScripCol::Dose,
                                          new NumberDelegate(tsGridCFLR, QStringLiteral("^\\d{0,10}(\\.\\d{0,4})?$")));

@@ -95,7 +95,9 @@ void TfrmBQ_LSCFWH::buildForm()
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(new QLabel(QStringLiteral("病人床位姓名(0)"), left));
+    LblPatients = new QLabel(QStringLiteral("病人床位姓名(0)"), left);
+    LblPatients->setObjectName(QStringLiteral("LblPatients"));
+    leftLayout->addWidget(LblPatients);
     ListViewBRXX = new TWardPatientList(left);
     ListViewBRXX->setObjectName(QStringLiteral("ListViewBRXX"));
     leftLayout->addWidget(ListViewBRXX, 1);
@@ -271,6 +273,7 @@ void TfrmBQ_LSCFWH::LoadWardPatientList()
 {
     m_filling = true;
     ListViewBRXX->setPatients({});
+    LblPatients->setText(QStringLiteral("病人床位姓名(0)"));
     TrVwCFXX->clear();
     m_filling = false;
     m_selected = -1;
@@ -288,6 +291,7 @@ void TfrmBQ_LSCFWH::LoadWardPatientList()
         entries.append({p.RYCWH0, p.XM0000, p.XB0000, p.ZYH000, false});
     m_filling = true;
     ListViewBRXX->setPatients(entries);
+    LblPatients->setText(QStringLiteral("病人床位姓名(%1)").arg(entries.size()));
     m_filling = false;
     const int current = ListViewBRXX->indexOfBed(CurrentPatientBed);
     if (!CurrentPatientBed.trimmed().isEmpty() && current >= 0) {
@@ -406,6 +410,7 @@ void TfrmBQ_LSCFWH::LoadPrescriptionTree()
         return;
     const t_BRXXRecord &p = ScripWardPatients.at(m_selected);
     auto *root = new QTreeWidgetItem(QStringList{p.XM0000.trimmed() + QStringLiteral(" 处方(0)")});
+    int listed = 0;
     root->setData(0, kNumberRole, QStringLiteral("0"));
     QList<QTreeWidgetItem *> states;
     for (const QString &text : StateNodeTexts()) {
@@ -426,7 +431,10 @@ void TfrmBQ_LSCFWH::LoadPrescriptionTree()
                                                                q.text(QStringLiteral("BCCFH0")))});
         node->setData(0, kNumberRole, q.text(QStringLiteral("CFLSH0")).trimmed());
         node->setData(0, kStateRole, q.text(QStringLiteral("CFZT00")).trimmed());
+        ++listed;
     }
+    // The root counts the prescriptions the tree lists.
+    root->setText(0, p.XM0000.trimmed() + QStringLiteral(" 处方(%1)").arg(listed));
     m_filling = true;
     TrVwCFXX->addTopLevelItem(root);
     TrVwCFXX->expandAll();
@@ -526,7 +534,7 @@ void TfrmBQ_LSCFWH::LoadPrescription(const QString &number)
     EditCZY->setText(h.text(QStringLiteral("CZYXM0")).trimmed());
     EditKFRQ->setText(h.text(QStringLiteral("SRRQ00")).trimmed());
     EditKFSJ->setText(h.text(QStringLiteral("SRSJ00")).trimmed());
-    EditCFLY->setText(h.text(QStringLiteral("CFSRBZ")).trimmed());
+    EditCFLY->setText(PrescriptionSourceText(h.text(QStringLiteral("CFSRBZ"))));
     LblKsly->setText(m_ksly == QLatin1String("Y") ? QStringLiteral("科室领药") : QString());
     setGrey(EditZYTS, herbal);
     setGrey(EditZYDJS, herbal);

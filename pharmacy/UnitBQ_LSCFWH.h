@@ -37,6 +37,7 @@ public:
     QToolButton *TBtnExit = nullptr;
     QToolButton *TBtnHelp = nullptr;
     TWardPatientList *ListViewBRXX = nullptr;
+    QLabel *LblPatients = nullptr; // the list's title with its count
     QTreeWidget *TrVwCFXX = nullptr;
     QLineEdit *EditCH = nullptr;
     QLineEdit *EditZYH = nullptr;

@@ -280,6 +280,13 @@ void TfrmBQ_Yzcd::FormShow()
     EditZYH->setText(CurrentPatientZYH);
     m_current = -1;
     LoadPatientList();
+    // The ward's current patient is shown whole, header and orders, as
+    // 刷新 shows him; a number that is not on the ward is not left standing.
+    if (!WardPatients.isEmpty() && !EditZYH->text().trimmed().isEmpty()) {
+        FindPatient(false);
+        if (m_current < 0)
+            EditZYH->clear();
+    }
 }
 
 void TfrmBQ_Yzcd::buildCategoryList()

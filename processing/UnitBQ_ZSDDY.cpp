@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/WardParameters.h"
+#include "components/PrintColumnsText.h"
 #include "platform/PrinterPort.h"
 
 #include <QFont>
@@ -54,7 +55,8 @@ TfrmBQ_ZSDDY::TfrmBQ_ZSDDY(QWidget *parent)
 void TfrmBQ_ZSDDY::AddLine(const QString &line)
 {
     m_lines << line;
-    Memo1->appendPlainText(line);
+    // Each character in the print columns it takes on the printer.
+    AppendPrintColumnsLine(Memo1, line);
 }
 
 void TfrmBQ_ZSDDY::AddLines(const QStringList &lines)

@@ -96,13 +96,16 @@ void bottleLabel(Connection &c)
 
 void infusionCard(Connection &c)
 {
-    // One page per patient of the ward with drug orders; the patient's drug
-    // lines below, a rule across wherever the order group changes.
+    // One page per in-hospital patient of the ward with drips that run
+    // (checked or extracted); the drips' lines below, a rule across wherever
+    // the order group changes.
     TemplateRows t(c, kInfusionCardTemplate);
     t.header({{"F_TEMPTYPE", 1}, {"F_TEMPNAME", u("输液卡")}, {"F_NAMECN", u("输液卡")}, {"F_WIDTH", 1480},
               {"F_HEIGHT", 2100}, {"F_DATASRC", 0}, {"F_MODEL", 0},
               {"F_SQL", u("SELECT DISTINCT b.ZYID00, b.RYCWH0 AS CH0000, b.XM0000, b.ZYH000 FROM ZY_BRXXB0 b, BQ_YPYZ00 z "
-                          "WHERE z.ZYID00 = b.ZYID00 AND CAST(b.DQBQ00 AS VARCHAR(12)) = :XT_BMBM ORDER BY b.RYCWH0")}});
+                          "WHERE z.ZYID00 = b.ZYID00 AND CAST(b.DQBQ00 AS VARCHAR(12)) = :XT_BMBM "
+                          "AND SUBSTR(b.BRZT00, 1, 1) = '2' AND z.YFID00 = '2' AND z.YZZT00 IN ('1', '2') "
+                          "ORDER BY b.RYCWH0")}});
     t.row("T_SQLPARAMS", {{"F_SEQUENCE", 1}, {"F_PARAMID", 1}, {"F_PARAMNAME", u("XT_BMBM")}, {"F_EDITTYPE", 0},
                           {"F_VALUETYPE", 0}});
     label(t, 1, "输 液 卡", "", 0, 60, 1480, 100, 16, "10", 2);
@@ -114,7 +117,7 @@ void infusionCard(Connection &c)
     grid(t,
          u("SELECT z.ZYID00, z.YZID00, m.YPMC00, m.MCSL00 || COALESCE(m.JLDW00, '') AS JL0000, z.YPYFMC, z.PCMC00 "
            "FROM BQ_YPYZ00 z, BQ_YPYZMX m WHERE m.YZID00 = z.YZID00 AND CAST(z.BQH000 AS VARCHAR(12)) = :XT_BMBM "
-           "ORDER BY z.ZYID00, z.YZID00"),
+           "AND z.YFID00 = '2' AND z.YZZT00 IN ('1', '2') ORDER BY z.ZYID00, z.YZID00"),
          "ZYID00", 80, 300, 1320, 1600, 70);
     column(t, 0, "药品名称", "YPMC00", 620);
     column(t, 1, "剂量", "JL0000", 240, 1);
@@ -126,7 +129,8 @@ void infusionCard(Connection &c)
 
 void patientList(Connection &c)
 {
-    // The ward's patients admitted up to a date the user chooses, with a
+    // The ward's in-hospital patients (not those who left or wait to be
+    // taken in) admitted up to a date the user chooses, with a
     // count per page and for the whole list.
     TemplateRows t(c, kPatientListTemplate);
     t.header({{"F_TEMPTYPE", 2}, {"F_TEMPNAME", u("在院病人一览表")}, {"F_NAMECN", u("在院病人一览表")},
@@ -141,7 +145,8 @@ void patientList(Connection &c)
     label(t, 4, "", "XT_PAGE", 1500, 260, 450, 60, 10, "00", 1);
     grid(t,
          u("SELECT RYCWH0 AS CH0000, XM0000, XB0000, ZYH000, RYRQ00 FROM ZY_BRXXB0 "
-           "WHERE CAST(DQBQ00 AS VARCHAR(12)) = :XT_BMBM AND RYRQ00 <= :入院日期 ORDER BY RYCWH0"),
+           "WHERE CAST(DQBQ00 AS VARCHAR(12)) = :XT_BMBM AND SUBSTR(BRZT00, 1, 1) = '2' AND RYRQ00 <= :入院日期 "
+           "ORDER BY RYCWH0"),
          "", 150, 340, 1800, 2450, 70, "1");
     column(t, 0, "床号", "CH0000", 250, 2, 2, 1, "小计|合计");
     column(t, 1, "病人|姓名", "XM0000", 400, 0, 2, 1);

@@ -1,5 +1,6 @@
 #include "support/DataModuleTest.h"
 
+#include "app/BaseForms.h"
 #include "app/DialogHook.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
@@ -279,6 +280,40 @@ TEST_P(MainWindow, OpenChildFormFindsAnOpenWindowIgnoringCaseElseReportsTheName)
     EXPECT_EQ(m.OpenChildForm(QStringLiteral("frmYJ_XMAP")), nullptr);
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.at(0).second, QStringLiteral("frmYJ_XMAP没有注册,请在TfrmMain.FormShow中注册! "));
+    answers = {QMessageBox::Yes};
+    m.close();
+}
+
+// A screen opened from another (an entry opened from its list) hands the
+// front back to that one when it closes, whichever window opened first; a
+// window closed for good is never brought back by name.
+TEST_P(MainWindow, ClosingAScreenBringsBackTheOneItWasOpenedFrom)
+{
+    struct Screen : TfrmOperateModel {
+        explicit Screen(const char *name) { setObjectName(QLatin1String(name)); }
+    };
+    TfrmMain m;
+    m.show();
+    auto *first = new Screen("frmFirst");
+    m.AddChildWindow(first);
+    auto *list = new Screen("frmList");
+    m.AddChildWindow(list);
+    auto *entry = new Screen("frmEntry");
+    m.AddChildWindow(entry);
+    ASSERT_EQ(m.MDIClient->activeSubWindow()->widget(), entry);
+    entry->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_NE(m.MDIClient->activeSubWindow(), nullptr);
+    EXPECT_EQ(m.MDIClient->activeSubWindow()->widget(), list);
+
+    // Closed and not yet deleted: a new one of the same name opens.
+    list->close();
+    auto *again = new Screen("frmList");
+    m.AddChildWindow(again);
+    EXPECT_EQ(again->objectName(), QStringLiteral("frmList"));
+    QApplication::processEvents();
+    EXPECT_EQ(m.MDIClient->subWindowList().size(), 2);
     answers = {QMessageBox::Yes};
     m.close();
 }

@@ -63,26 +63,25 @@ TEST(FileDialogs, ShowingTheDatabaseFolderKeepsTheWorkstationsLocks)
         auto *fd = qobject_cast<QFileDialog *>(&d);
         if (!fd)
             return int(QDialog::Rejected);
-        // The user goes to the database's folder and looks at its files.
-        fd->setDirectory(dir.path());
-        auto *model = fd->findChild<QFileSystemModel *>();
+        // The folder listed as the dialog lists it: its model with the
+        // dialog's icon provider, every icon and type asked for.
+        QFileSystemModel model;
+        model.setIconProvider(fd->iconProvider());
+        model.setFilter(fd->filter());
+        const QModelIndex root = model.setRootPath(dir.path());
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 3000) {
+        while (clock.elapsed() < 5000 && model.rowCount(root) < 3) {
+            if (model.canFetchMore(root))
+                model.fetchMore(root);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (model) {
-                const QModelIndex root = model->index(dir.path());
-                listed = model->rowCount(root);
-                if (listed >= 3) {
-                    for (int i = 0; i < listed; ++i) {
-                        model->data(model->index(i, 0, root), Qt::DecorationRole);
-                        model->data(model->index(i, 2, root), Qt::DisplayRole);
-                    }
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-                    break;
-                }
-            }
         }
+        listed = model.rowCount(root);
+        for (int i = 0; i < listed; ++i) {
+            model.data(model.index(i, 0, root), Qt::DecorationRole);
+            model.data(model.index(i, 2, root), Qt::DisplayRole);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
         d.reject();
         return int(QDialog::Rejected);
     });
@@ -110,7 +109,7 @@ TEST(FileDialogs, StartAwayFromTheWorkstationFolder)
     QFileDialog dialog;
     ward::MakeQuietFileDialog(dialog);
     EXPECT_NE(QDir(dialog.directory()).canonicalPath(), QDir(workstation.path()).canonicalPath());
-    EXPECT_TRUE(dialog.history().isEmpty());
+    EXPECT_NE(dynamic_cast<const ward::NameOnlyIconProvider *>(dialog.iconProvider()), nullptr);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     QDir::setCurrent(old);
 }

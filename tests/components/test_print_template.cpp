@@ -6,6 +6,8 @@
 #include "components/TFrm_Tpl_Preview.h"
 #include "components/TPrintTemplate.h"
 #include "components/TplPageDrawer.h"
+#include "database/Query.h"
+#include "database/demo/DemoHospital.h"
 #include "database/demo/DemoTemplates.h"
 #include "support/DataModuleTest.h"
 #include "support/DialogRecorder.h"
@@ -487,6 +489,71 @@ TEST_P(PrintTemplateTest, DemoTemplatesPreviewAndPrintTheirChineseText)
             EXPECT_TRUE(text.contains(QStringLiteral("内一病区"))) << text.toStdString();
         }
     }
+}
+
+// On the demo hospital each demo template lists what its name promises: the
+// infusion card only the drips that run (checked or extracted), the list of
+// in-hospital patients only those in the ward now.
+TEST_P(PrintTemplateTest, DemoTemplatesListWhatTheirNamesPromise)
+{
+    db::demo::createDemoHospital(conn());
+    conn().commit();
+    CurrentWardId = QStringLiteral("201");
+    CurrentWardName = db::selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = 201")).toString();
+    auto shownTexts = [](int id) {
+        testsupport::DialogRecorder rec;
+        QStringList texts;
+        rec.driveDialog = [&texts](QDialog &d) {
+            if (auto *preview = qobject_cast<TFrm_Tpl_Preview *>(&d)) {
+                for (int i = 0; i < preview->document().pageCount(); ++i)
+                    texts << preview->document().texts(i);
+                d.reject();
+                return int(QDialog::Rejected);
+            }
+            d.accept(); // the parameter dialog, with its defaults
+            return int(QDialog::Accepted);
+        };
+        EXPECT_TRUE(PreviewPrintTemplate(id)) << id;
+        for (QString &t : texts)
+            t = t.trimmed();
+        return texts;
+    };
+    auto names = [this](const QString &sql) {
+        QStringList out;
+        db::Query q(conn(), sql);
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString().trimmed();
+        return out;
+    };
+
+    const QStringList patients = shownTexts(db::demo::kPatientListTemplate);
+    const QStringList inWard = names(QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE DQBQ00 = 201 AND "
+                                                    "SUBSTR(BRZT00, 1, 1) = '2'"));
+    const QStringList notInWard = names(QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE DQBQ00 = 201 AND "
+                                                       "SUBSTR(BRZT00, 1, 1) <> '2'"));
+    ASSERT_FALSE(inWard.isEmpty());
+    ASSERT_FALSE(notInWard.isEmpty()) << "the demo ward has patients who left or wait to come";
+    int listed = 0;
+    for (const QString &n : inWard)
+        listed += patients.contains(n) ? 1 : 0;
+    EXPECT_GT(listed, 0);
+    for (const QString &n : notInWard)
+        if (!inWard.contains(n))
+            EXPECT_FALSE(patients.contains(n)) << n.toStdString();
+
+    const QStringList card = shownTexts(db::demo::kInfusionCardTemplate);
+    const QString orders = QStringLiteral("SELECT DISTINCT m.YPMC00 FROM BQ_YPYZ00 z JOIN BQ_YPYZMX m ON m.YZID00 = "
+                                          "z.YZID00 JOIN ZY_BRXXB0 b ON b.ZYID00 = z.ZYID00 WHERE z.BQH000 = 201 AND "
+                                          "SUBSTR(b.BRZT00, 1, 1) = '2' AND ");
+    const QStringList drips = names(orders + QStringLiteral("z.YFID00 = '2' AND z.YZZT00 IN ('1', '2')"));
+    const QStringList others = names(orders + QStringLiteral("(z.YFID00 <> '2' OR z.YZZT00 NOT IN ('1', '2'))"));
+    ASSERT_FALSE(drips.isEmpty());
+    for (const QString &n : drips)
+        EXPECT_TRUE(card.contains(n)) << n.toStdString();
+    for (const QString &n : others)
+        if (!drips.contains(n))
+            EXPECT_FALSE(card.contains(n)) << n.toStdString();
 }
 
 WARD_DB_TEST_SUITE(PrintTemplateTest);

@@ -4,6 +4,12 @@
 #include "support/DialogRecorder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QFile>
 #include <QListWidget>
 #include <QPrinter>
@@ -114,6 +120,73 @@ TEST(TemplatePreview, ARangePastTheLastPageSaysSoAndPrintsNothing)
     ASSERT_EQ(rec.boxes.size(), 1u);
     EXPECT_EQ(rec.boxes.front().text, QStringLiteral("指定的页码超出范围，本文档共3页。"));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// "打印机": the printer dialog's 打印 prints, all pages or the range it names.
+TEST(TemplatePreview, ThePrinterCommandChoosesAndPrintsInOneStep)
+{
+    QTemporaryDir dir;
+    TFrm_Tpl_Preview preview;
+    preview.setDocument(pages(4));
+    const QString pdf = dir.filePath(QStringLiteral("printer.pdf"));
+    preview.printer().setOutputFormat(QPrinter::PdfFormat);
+    preview.printer().setOutputFileName(pdf);
+    struct Case {
+        bool range;
+        int expected;
+    };
+    for (const Case &c : {Case{false, 4}, Case{true, 2}}) {
+        QFile::remove(pdf);
+        testsupport::DialogRecorder rec;
+        rec.driveDialog = [&](QDialog &d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("PrinterSetupDialog"));
+            auto *dialog = qobject_cast<QPrintDialog *>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            if (c.range) {
+                dialog->printer()->setPrintRange(QPrinter::PageRange);
+                dialog->printer()->setFromTo(2, 3);
+            }
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            dialog->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        };
+        preview.actPrinter->trigger();
+        EXPECT_EQ(pdfPages(pdf), c.expected) << c.range;
+    }
+    // Cancelled: nothing printed.
+    QFile::remove(pdf);
+    testsupport::DialogRecorder rec;
+    rec.driveDialog = [](QDialog &d) {
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    preview.actPrinter->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// A preview opens with the top of its page, where the title stands, in view.
+TEST(TemplatePreview, OpensWithThePagesTitleInView)
+{
+    TFrm_Tpl_Preview preview;
+    preview.setDocument(pages(2));
+    preview.resize(900, 500);
+    preview.show();
+    QApplication::processEvents();
+    auto *view = preview.PrintPreview->findChild<QGraphicsView *>();
+    ASSERT_NE(view, nullptr);
+    QGraphicsItem *first = nullptr;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem() && (!first || item->sceneBoundingRect().top() < first->sceneBoundingRect().top()))
+            first = item;
+    ASSERT_NE(first, nullptr);
+    const QPoint top = view->mapFromScene(first->sceneBoundingRect().topLeft());
+    EXPECT_GE(top.y(), 0);
+    EXPECT_LT(top.y(), view->viewport()->height() / 4);
+    preview.actNext->trigger();
+    preview.actPrior->trigger();
+    EXPECT_LT(view->mapFromScene(first->sceneBoundingRect().topLeft()).y(), view->viewport()->height() / 4);
 }
 
 TEST(TemplatePreview, EveryPageModelShowsInTheOnePreviewWindow)

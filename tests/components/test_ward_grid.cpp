@@ -4,6 +4,9 @@
 #include "components/GridSort.h"
 #include "components/TWardGrid.h"
 
+#include "components/WidgetHelpers.h"
+
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 
@@ -145,6 +148,45 @@ TEST_F(WardGrid, ReadOnlyKeyboardGridWithTitlesAndAListingHook)
     EXPECT_TRUE(grid.printListing(QStringLiteral("病人一览")));
     EXPECT_EQ(printed, QStringLiteral("病人一览4"));
     TWardGrid::setDefaultPrintHandler({});
+}
+
+// Free space beside the columns goes to the columns whose texts are cut;
+// the columns keep their design widths for listings, give the room back
+// when it goes, and a width the user set stays his.
+TEST(WardGridSpread, CutColumnsTakeTheFreeSpaceBesideThem)
+{
+    TQueryTableModel model;
+    const QString longName = QStringLiteral("注射用头孢呋辛钠 0.75g*10支");
+    model.setRows({QStringLiteral("YPMC00"), QStringLiteral("YZZT00"), QStringLiteral("LRRXM0")},
+                  {{longName, QStringLiteral("新开"), QStringLiteral("护士甲")},
+                   {QStringLiteral("氯化钠注射液 100ml"), QStringLiteral("核对"), QStringLiteral("护士乙")}});
+    TWardGrid grid;
+    grid.setSourceModel(&model);
+    grid.setColumnWidths({60, 40, 30});
+    grid.resize(700, 200);
+    ASSERT_TRUE(componenttest::showActive(grid));
+    QApplication::processEvents();
+    const int needed = grid.fontMetrics().horizontalAdvance(longName);
+    EXPECT_GE(grid.columnWidth(0), needed);
+    EXPECT_GE(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(QStringLiteral("护士甲")));
+    EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+    EXPECT_EQ(grid.designWidth(0), 60);
+    // No room: the design widths again.
+    grid.resize(150, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(0), DesignColumnWidth(grid, 60));
+    // A width the user drags is left alone.
+    grid.resize(700, 200);
+    QApplication::processEvents();
+    grid.horizontalHeader()->resizeSection(0, 50);
+    QApplication::processEvents();
+    grid.resize(720, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(0), 50);
+    model.setRows({QStringLiteral("YPMC00"), QStringLiteral("YZZT00"), QStringLiteral("LRRXM0")},
+                  {{longName, QStringLiteral("停止"), QStringLiteral("护士丙")}});
+    QApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(0), needed) << "a new set of rows starts from the design widths again";
 }
 
 class QueryModelDb : public componenttest::DictTest {};

@@ -10,6 +10,9 @@
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TQueryOption.h"
+#include "components/TQueryTableModel.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "components/TWardGrid.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
@@ -228,6 +231,8 @@ TEST_P(OrderEntryScreen, TwoDrugGroupsAndANonDrugOrderAreSavedInOneTransaction)
         EXPECT_EQ(grid().text(r, OrderBrowseCol::ExtractDate), u("未保存"));
     EXPECT_TRUE(grid().text(saved, OrderBrowseCol::Content).contains(u("注射用头孢呋辛钠")));
     EXPECT_TRUE(grid().text(saved + 2, OrderBrowseCol::Content).startsWith(u("心电图检查")));
+    // A group of two lines shows both whole, in the grid's own line height.
+    EXPECT_GE(s.tsGridYZLL->rowHeight(s.tsGridYZLL->viewRowOfSource(saved)), 2 * grid().lineHeight());
 
     ProcedureSpy spy({"SP_BQ_YPYZ00", "SP_BQ_YPYZMX", "SP_BQ_YPFJFY", "SP_BQ_YJYZ00", "SP_BQ_YJFJFY"});
     auto other = database().connect(QStringLiteral("other"));
@@ -413,6 +418,85 @@ qint64 newDrugOrder(db::Connection &c, qint64 stay, int drug, const char *usage,
     return id;
 }
 
+// Codes typed key by key into the swapped look-ups of the entry line, as a
+// doctor types them: the pop-up searches the whole code (no letter lost),
+// in small letters or capitals, and lists what that code finds.
+TEST_P(OrderEntryScreen, EveryLetterOfACodeTypedIntoTheEntryLineReachesItsLookUp)
+{
+    TfrmBQ_YZLL &s = open();
+    TOrderEntryPage &p = *s.EntryPage();
+    recorder->answer(QMessageBox::Yes);
+    s.TBtnAdd->click();
+    ASSERT_EQ(s.Mode(), int(ModeEntry));
+    // The time of the line shows whole, its year included.
+    QApplication::processEvents();
+    for (QLineEdit *time : {p.MaskEditX, p.MaskEditF})
+        EXPECT_GE(time->minimumWidth(), time->fontMetrics().horizontalAdvance(QStringLiteral("2016.12.16 08:00")))
+            << time->objectName().toStdString();
+    const QString drugCode = db::selectValue(conn(), QStringLiteral("SELECT PYSM00 FROM BM_YD0000 WHERE YPNM00 = 1010"))
+                                 .toString()
+                                 .trimmed()
+                                 .toLower();
+    const QString drugName = db::selectValue(conn(), QStringLiteral("SELECT YPMC00 FROM BM_YD0000 WHERE YPNM00 = 1010"))
+                                 .toString()
+                                 .trimmed();
+    const QString doctorCode =
+        db::selectValue(conn(), QStringLiteral("SELECT MIN(PYSM00) FROM VW_BQ_YSBM00 WHERE LENGTH(PYSM00) >= 2"))
+            .toString()
+            .trimmed()
+            .toLower();
+    ASSERT_GE(drugCode.size(), 2);
+    ASSERT_GE(doctorCode.size(), 2);
+    struct Case {
+        int tab;
+        QLineEdit *field;
+        TInputEditBDE *lookup;
+        QString code;
+        bool capitals;
+        QString finds; // a name the whole code lists
+    };
+    const Case cases[] = {
+        {0, p.EditYPMCX, p.IEditYPMC, drugCode, false, drugName},
+        {0, p.EditYPMCX, p.IEditYPMC, drugCode, true, drugName},
+        {0, p.EditKZYSX, p.IEditKZYS, doctorCode, false, QString()},
+        {0, p.EditKZYSX, p.IEditKZYS, doctorCode, true, QString()},
+        {2, p.EditKZYSF, p.IEditKZYS, doctorCode, true, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(c.field->objectName(), c.code, c.capitals ? " (capitals)" : "").toStdString());
+        s.PageControlYZLR->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        c.field->setFocus();
+        const QString typed = c.capitals ? c.code.toUpper() : c.code;
+        const Qt::KeyboardModifiers mods = c.capitals ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(c.field, typed.at(0).toLatin1(), mods);
+        QApplication::processEvents();
+        TfrmdisplayinputBDE *popup = c.lookup->popup();
+        ASSERT_TRUE(c.lookup->isVisible());
+        ASSERT_TRUE(popup->isVisible());
+        auto *input = popup->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+        for (int i = 1; i < typed.size(); ++i)
+            QTest::keyClick(input, typed.at(i).toLatin1(), mods);
+        EXPECT_EQ(input->text().toLower(), c.code);
+        EXPECT_EQ(popup->lastPattern(), LookupPattern(c.lookup->PPFX(), c.code));
+        // The same rows as the whole code typed at once.
+        const int rows = popup->rows()->rowCount();
+        EXPECT_GT(rows, 0);
+        QStringList names;
+        for (int r = 0; r < rows; ++r)
+            names << popup->rows()->text(r, 0).trimmed();
+        input->setText(QString());
+        input->setText(c.code);
+        EXPECT_EQ(popup->rows()->rowCount(), rows);
+        if (!c.finds.isEmpty())
+            EXPECT_TRUE(names.contains(c.finds)) << names.join(',').toStdString();
+        QTest::keyClick(input, Qt::Key_Escape);
+        QApplication::processEvents();
+        c.field->setFocus();
+        QApplication::processEvents();
+    }
+}
+
 class OrderCheckScreen : public OrderEntryScreen {
 protected:
     // Opens the screen on the first patient with three new orders (the first
@@ -582,6 +666,46 @@ TEST_P(OrderCheckScreen, TheVerificationDialogChecksWithTheVerifiedNurseOnly)
                                 .toString();
     for (qint64 id : std::as_const(ids))
         EXPECT_EQ(state(id), QStringLiteral("1/") + checker);
+}
+
+// The nurse types badge and password and presses Enter: it moves from field
+// to field and then confirms, without a hand on the mouse.
+TEST_P(OrderCheckScreen, TheVerificationDialogIsConfirmedWithEnter)
+{
+    openWithThreeNewOrders("护士乙", "Y");
+    QString path;
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *dialog = qobject_cast<TfrmBQ_YZHDYZ *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        d.show();
+        d.activateWindow();
+        QApplication::processEvents();
+        auto typeInFocus = [&](const QString &text) {
+            QWidget *w = d.focusWidget();
+            path += w ? w->objectName() + QLatin1Char('>') : QStringLiteral("?>");
+            if (w)
+                QTest::keyClicks(w, text);
+            QTest::keyClick(w ? w : &d, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        typeInFocus(QStringLiteral("hs012"));
+        typeInFocus(QStringLiteral("hs123"));
+        if (d.isVisible())
+            typeInFocus(QString());
+        const int result = dialog->result();
+        if (d.isVisible())
+            d.reject();
+        return result;
+    };
+    clearMessages();
+    screen->TBtnCheck->click();
+    recorder->driveDialog = nullptr;
+    EXPECT_EQ(path, QStringLiteral("edtUser>edtPasswd>btnOK>"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(screen->Mode(), int(ModeBrowse));
+    for (qint64 id : std::as_const(ids))
+        EXPECT_TRUE(state(id).startsWith(QStringLiteral("1/"))) << state(id).toStdString();
 }
 
 TEST_P(OrderCheckScreen, CtrlPPrintsTheSheetsOfTheOrdersJustChecked)

@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -356,6 +359,26 @@ TEST_P(OrderScreen, OpensThroughTheMainWindowWithTheWardsPatientsInBedOrder)
     s.TBtnCheck->click();
     s.TBtnDelete->click();
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+// After another nurse takes over the workstation the order screen opens
+// anew, maximised as after a login, not as the closed window of the last one.
+TEST_P(OrderScreen, AfterSwitchingUserTheOrderScreenOpensAsAfterALogin)
+{
+    TfrmBQ_YZLL &first = open();
+    QPointer<QWidget> old(&first);
+    QMdiSubWindow *before = main->MDIClient->activeSubWindow();
+    ASSERT_TRUE(before && before->isMaximized());
+    main->AfterUserSwitch();
+    QMdiSubWindow *now = main->MDIClient->activeSubWindow();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, before);
+    EXPECT_TRUE(now->isVisible());
+    EXPECT_TRUE(now->isMaximized());
+    EXPECT_EQ(now->widget()->objectName(), QStringLiteral("frmBQ_YZLL"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(childWindows().size(), 1);
 }
 
 TEST_P(OrderScreen, ChoosingAPatientFillsTheHeaderAndTheBrowse)

@@ -89,6 +89,7 @@ TEST_P(PrescriptionConcurrency, OppositeLineOrdersNeverDeadlock)
         try {
             c.open(settings);
             charge(c, second);
+            c.commit(); // the screen commits after the charge
             secondError.clear();
         } catch (const db::DbError &e) {
             secondError = e.text();

@@ -10,6 +10,8 @@
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TQueryTableModel.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "database/Query.h"
@@ -186,7 +188,10 @@ TEST_P(PrescriptionScreens, TheTreeGroupsByStateAndEachNodeOffersItsActions)
     ASSERT_EQ(s.SelectedPatient(), 0);
     EXPECT_EQ(s.EditZYH->text(), QStringLiteral("Z001"));
     ASSERT_EQ(s.TrVwCFXX->topLevelItemCount(), 1);
-    EXPECT_EQ(s.TrVwCFXX->topLevelItem(0)->text(0), QStringLiteral("张一 处方(0)"));
+    // The counters count: the patients listed, the prescriptions the tree lists.
+    EXPECT_EQ(s.LblPatients->text(), QStringLiteral("病人床位姓名(%1)").arg(s.ListViewBRXX->count()));
+    EXPECT_GT(s.ListViewBRXX->count(), 1);
+    EXPECT_EQ(s.TrVwCFXX->topLevelItem(0)->text(0), QStringLiteral("张一 处方(4)"));
     EXPECT_EQ(children(s.TrVwCFXX->topLevelItem(0)),
               (QStringList{"未记账处方", "已记账处方", "已发药处方", "已作废处方", "退药处方", "退费处方"}));
     EXPECT_EQ(children(s.StateNode(0)), QStringList{QStringLiteral("西药:") + open + QStringLiteral("号")});
@@ -222,6 +227,7 @@ TEST_P(PrescriptionScreens, TheTreeGroupsByStateAndEachNodeOffersItsActions)
     EXPECT_EQ(s.EditCFH->text(), open);
     EXPECT_EQ(s.EditCFJE->text(), QStringLiteral("0.96元"));
     EXPECT_EQ(s.EditYS->text(), QStringLiteral("李医生"));
+    EXPECT_EQ(s.EditCFLY->text(), QStringLiteral("普通")); // the source's meaning, not its code
     EXPECT_EQ(orderGridModel(*s.tsGridCFMX)->rowCount(), 1);
     EXPECT_EQ(orderGridModel(*s.tsGridCFMX)->text(0, ScripCol::Quantity), QStringLiteral("10"));
     EXPECT_TRUE(s.tsGridCFMX->isColumnHidden(ScripCol::LineUsage));
@@ -490,6 +496,48 @@ TEST_P(PrescriptionScreens, TheEntryStoresAPrescriptionTypedAsANurseWould)
     EXPECT_TRUE(s.EditCFH->text().isEmpty());
     EXPECT_TRUE(s.IEditYS->text().isEmpty());
     EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
+// The nurse types the drug's code into its cell, picks the row in the pop-up
+// with Enter, and Enter takes the drug into the line: no Tab needed.
+TEST_P(PrescriptionScreens, EnterInACellLookUpTakesTheChosenDrug)
+{
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFLR &s = openEntry(m);
+    pick(s.IEditYS, doctorRow(kDoctorLow, "李医生", 9));
+    const QString code = selectValue(conn(), QStringLiteral("SELECT PYSM00 FROM VW_BQ_FBFDYP WHERE YPNM00 = :d "
+                                                            "AND YFBMBH = 302"),
+                                     {{QStringLiteral("d"), kTablet}})
+                             .toString()
+                             .trimmed()
+                             .toLower();
+    ASSERT_GE(code.size(), 2);
+    cell(s, 0, ScripCol::DrugName);
+    s.tsGridCFLR->setFocus();
+    QTest::keyClick(s.tsGridCFLR, code.at(0).toLatin1());
+    ASSERT_TRUE(s.IEditYPMC->isVisible());
+    // The next letter opens the pop-up, which takes the rest.
+    QTest::keyClick(s.IEditYPMC, code.at(1).toLatin1());
+    QApplication::processEvents();
+    TfrmdisplayinputBDE *popup = s.IEditYPMC->popup();
+    ASSERT_TRUE(popup->isVisible());
+    auto *input = popup->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QTest::keyClicks(input, code.mid(2));
+    EXPECT_EQ(input->text(), code);
+    int row = -1;
+    for (int r = 0; r < popup->rows()->rowCount() && row < 0; ++r)
+        if (popup->rows()->text(r, 0).trimmed() == QStringLiteral("硝苯地平片"))
+            row = r;
+    ASSERT_GE(row, 0);
+    for (int r = 0; r < row; ++r)
+        QTest::keyClick(input, Qt::Key_Down);
+    QTest::keyClick(input, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(s.IEditYPMC->isVisible());
+    EXPECT_EQ(s.Lines()->text(0, ScripCol::DrugName), QStringLiteral("硝苯地平片"));
+    EXPECT_EQ(s.Lines()->text(0, ScripCol::QuantityUnit), QStringLiteral("片"));
+    EXPECT_EQ(s.tsGridCFLR->currentIndex().column(), int(ScripCol::DrugName));
 }
 
 TEST_P(PrescriptionScreens, TheEntryChecksStopAtTheirLineAndStoreNothing)

@@ -142,7 +142,10 @@ protected:
     TfrmBQ_Yzcd *screen = nullptr;
 };
 
-TEST_P(OrderCheck, OpensWithNoPatientAndFindsThePatientOfTheWardContext)
+// The screen opens on the ward's current patient, whole: header and orders
+// (a half-filled header with an empty grid looked like a patient without
+// orders). A number that is not on the ward leaves nothing behind.
+TEST_P(OrderCheck, OpensOnThePatientOfTheWardContext)
 {
     const QString zyh = db::selectValue(conn(), QStringLiteral("SELECT MIN(ZYH000) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND "
                                                                "BRZT00 LIKE '2%'"),
@@ -154,14 +157,19 @@ TEST_P(OrderCheck, OpensWithNoPatientAndFindsThePatientOfTheWardContext)
     EXPECT_EQ(s.windowTitle(), QStringLiteral("病区医嘱查对"));
     EXPECT_EQ(s.ListViewBRXX->count(), WardPatients.size());
     EXPECT_GT(s.ListViewBRXX->count(), 0);
-    EXPECT_EQ(s.CurrentPatientIndex(), -1);
-    EXPECT_EQ(s.Model()->rowCount(), 0);
     EXPECT_EQ(s.EditZYH->text(), zyh);
     EXPECT_EQ(s.EpCmbBoxYZZT->currentText(), QStringLiteral("今日医嘱"));
+    ASSERT_GE(s.CurrentPatientIndex(), 0);
+    const t_BRXXRecord &p = WardPatients.at(s.CurrentPatientIndex());
+    EXPECT_EQ(p.ZYH000.trimmed(), zyh);
+    EXPECT_EQ(s.EditBRXM->text(), p.XM0000.trimmed());
+    EXPECT_EQ(s.EditBRCH->text(), p.RYCWH0.trimmed());
+    EXPECT_EQ(s.ListViewBRXX->currentRow(), s.CurrentPatientIndex());
+    EXPECT_EQ(s.Model()->rowCount(), OrderRows.size());
+    EXPECT_EQ(CurrentPatientZYID, IdText(p.ZYID00));
     s.TBtnRefresh->click();
     ASSERT_GE(s.CurrentPatientIndex(), 0);
     EXPECT_EQ(WardPatients.at(s.CurrentPatientIndex()).ZYH000.trimmed(), zyh);
-    EXPECT_EQ(CurrentPatientZYID, IdText(WardPatients.at(s.CurrentPatientIndex()).ZYID00));
 
     // A bed that is not in the list clears the header, the grid and the
     // admission number.
@@ -170,6 +178,16 @@ TEST_P(OrderCheck, OpensWithNoPatientAndFindsThePatientOfTheWardContext)
     EXPECT_TRUE(s.EditZYH->text().isEmpty());
     EXPECT_TRUE(s.EditBRXM->text().isEmpty());
     EXPECT_EQ(s.Model()->rowCount(), 0);
+
+    // Opened with the number of a patient who left the ward.
+    s.close();
+    QApplication::processEvents();
+    CurrentPatientZYH = QStringLiteral("NOTHERE");
+    TfrmBQ_Yzcd &again = open();
+    EXPECT_EQ(again.CurrentPatientIndex(), -1);
+    EXPECT_TRUE(again.EditZYH->text().isEmpty());
+    EXPECT_TRUE(again.EditBRXM->text().isEmpty());
+    EXPECT_EQ(again.Model()->rowCount(), 0);
 }
 
 TEST_P(OrderCheck, MarksAreToggledStoredAndShown)

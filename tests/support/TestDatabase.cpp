@@ -34,6 +34,16 @@ namespace {
 
 int g_connCounter = 0;
 
+// The server's own database, for making and dropping the test databases.
+// Its lock on the shared template may be held by another test program for
+// as long as that one copies a database: it waits without a time limit.
+db::ConnectionSettings adminSettings()
+{
+    db::ConnectionSettings s = postgresSettings(QStringLiteral("postgres"));
+    s.busyTimeoutMs = 0;
+    return s;
+}
+
 QString uniqueConnName(const char *prefix)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++g_connCounter);
@@ -67,7 +77,7 @@ QString pgTemplate()
         return name;
     const QString wanted = QStringLiteral("ward_tpl_") + db::SchemaInstaller::schemaFingerprint().left(12);
     db::Connection admin(uniqueConnName("pgadmin"));
-    admin.open(postgresSettings(QStringLiteral("postgres")));
+    admin.open(adminSettings());
     admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
     try {
         const QVariant have = db::selectValue(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
@@ -124,7 +134,7 @@ TestDatabase::TestDatabase(db::Backend backend) : m_backend(backend)
         static int counter = 0;
         m_pgName = QStringLiteral("ward_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         db::Connection admin(uniqueConnName("pgadmin"));
-        admin.open(postgresSettings(QStringLiteral("postgres")));
+        admin.open(adminSettings());
         admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
         admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
         try {
@@ -143,7 +153,7 @@ TestDatabase::~TestDatabase()
     if (!m_pgName.isEmpty()) {
         try {
             db::Connection admin(uniqueConnName("pgadmin"));
-            admin.open(postgresSettings(QStringLiteral("postgres")));
+            admin.open(adminSettings());
             admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
         } catch (const db::DbError &) {
         }
