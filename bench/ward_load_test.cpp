@@ -20,7 +20,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "charging/ChargingScreens.h"
 #include "orders/OrderScreens.h"
 #include "patients/PatientScreens.h"
-#include "prescriptions/PrescriptionScreens.h"
+#include "pharmacy/PrescriptionScreens.h"
 
 namespace {
 

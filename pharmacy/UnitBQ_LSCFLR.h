@@ -12,7 +12,7 @@
 // UserText1 of a line holds the drug's skin-test flag (SFPSYY).
 #include "app/BaseForms.h"
 #include "orders/UnitBQ_YZPublic.h"
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 class QCheckBox;
 class QKeyEvent;

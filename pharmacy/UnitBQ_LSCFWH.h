@@ -6,7 +6,7 @@
 // entry, change and print screens are opened by form name.
 #include "app/BaseForms.h"
 #include "orders/UnitBQ_YZPublic.h"
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 class QLabel;
 class QLineEdit;

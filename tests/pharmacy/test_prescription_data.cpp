@@ -1,12 +1,12 @@
 // Storing, charging, voiding, copying and refunding loose prescriptions,
 // the stock shortage test and the drug lists, on both back ends.
-#include "prescriptions/PrescriptionFixture.h"
+#include "pharmacy/PrescriptionFixture.h"
 #include "support/TestDatabase.h"
 
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "prescriptions/PrescriptionScreens.h"
+#include "pharmacy/PrescriptionScreens.h"
 
 #include "app/ScreenRegistry.h"
-#include "prescriptions/UnitBQ_LSCFLR.h"
-#include "prescriptions/UnitBQ_LSCFWH.h"
+#include "pharmacy/UnitBQ_LSCFLR.h"
+#include "pharmacy/UnitBQ_LSCFWH.h"
 
 namespace ward {
 

@@ -1,4 +1,4 @@
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 #include "database/Connection.h"
 #include "database/DbError.h"

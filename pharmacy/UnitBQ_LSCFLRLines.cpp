@@ -1,7 +1,7 @@
 // The entry screen's line grid: adding and deleting lines, the look-up
 // edits placed over the cells, the groups (同组), the fetch quantities and
 // the running total.
-#include "prescriptions/UnitBQ_LSCFLR.h"
+#include "pharmacy/UnitBQ_LSCFLR.h"
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"

@@ -1,4 +1,4 @@
-#include "prescriptions/UnitBQ_LSCFWH.h"
+#include "pharmacy/UnitBQ_LSCFWH.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"

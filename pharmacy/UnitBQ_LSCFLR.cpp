@@ -1,7 +1,7 @@
 // The entry screen's frame: the header, the patient, the category, the
 // pharmacy, the narcotic flag and the doctor, the checks and the save. The
 // line grid and its look-ups are in UnitBQ_LSCFLRLines.cpp.
-#include "prescriptions/UnitBQ_LSCFLR.h"
+#include "pharmacy/UnitBQ_LSCFLR.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"

@@ -1,7 +1,7 @@
 // The rules of the prescription screens as tables: node actions, the order
 // of each action's checks, group numbers, the total and its rounding.
 #include "database/procedures/PrescriptionRules.h"
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 #include <gtest/gtest.h>
 

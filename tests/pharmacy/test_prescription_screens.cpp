@@ -2,7 +2,7 @@
 // objectName on a small ward and on the demo hospital, with every message
 // answered through the dialog hook.
 #include "app/ShellFixture.h"
-#include "prescriptions/PrescriptionFixture.h"
+#include "pharmacy/PrescriptionFixture.h"
 
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
@@ -16,9 +16,9 @@
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/TOrderGridModel.h"
-#include "prescriptions/PrescriptionScreens.h"
-#include "prescriptions/UnitBQ_LSCFLR.h"
-#include "prescriptions/UnitBQ_LSCFWH.h"
+#include "pharmacy/PrescriptionScreens.h"
+#include "pharmacy/UnitBQ_LSCFLR.h"
+#include "pharmacy/UnitBQ_LSCFWH.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // Two workstations charging loose prescriptions at the same time.
-#include "prescriptions/PrescriptionFixture.h"
+#include "pharmacy/PrescriptionFixture.h"
 #include "support/TestDatabase.h"
 
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "prescriptions/PrescriptionRules.h"
+#include "pharmacy/PrescriptionRules.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
