@@ -11,6 +11,7 @@
 #include "database/demo/DemoTemplates.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
+#include "database/demo/DemoDocuments.h"
 #include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
@@ -451,6 +452,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoPrescriptions(c);
         fillDemoTemplates(c);
         fillDemoPharmacy(c);
+        fillDemoDocuments(c);
         fillDemoReportCentre(c);
         applyDemoInputCodes(c);
         c.commit();

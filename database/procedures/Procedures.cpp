@@ -17,6 +17,7 @@ void registerAllProcedures()
     registerReturnProcedures();
     registerDictionaryProcedures();
     registerReportCentreProcedures();
+    registerDocumentProcedures();
 }
 
 } // namespace db

@@ -23,4 +23,5 @@ void registerExecutionProcedures();
 void registerReturnProcedures();
 void registerDictionaryProcedures();
 void registerReportCentreProcedures();
+void registerDocumentProcedures();
 } // namespace db
