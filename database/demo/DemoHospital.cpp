@@ -13,6 +13,7 @@
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
 #include "database/demo/DemoMedTech.h"
+#include "database/demo/DemoDocuments.h"
 #include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
@@ -455,6 +456,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoPharmacy(c);
         fillDemoDischarge(c, today);
         fillDemoMedTech(c, today);
+        fillDemoDocuments(c);
         fillDemoReportCentre(c);
         applyDemoInputCodes(c);
         c.commit();

@@ -83,8 +83,18 @@ const QHash<QString, QString> &numberSeries()
 {
     static const QHash<QString, QString> series{
         {QStringLiteral("ZYYF_ZYCFH"), QStringLiteral("SQ_YF_ZYCF00_CFLSH0")},
+        {QStringLiteral("YF_CKDH00"), QStringLiteral("SQ_YF_YPCKD0_CKDH00")},
+        {QStringLiteral("YKYPQLDH"), QStringLiteral("SQ_YK_YPQLD0_YPQLDH")},
     };
     return series;
+}
+
+// Series whose numbers are written at a fixed width, zero-padded, so that a
+// short number typed on a screen can be completed (SF_YK_GETDJH).
+int numberWidth(const QString &seriesName)
+{
+    const QString name = seriesName.trimmed().toUpper();
+    return name == QLatin1String("YF_CKDH00") || name == QLatin1String("YKYPQLDH") ? 8 : 0;
 }
 
 QString nextNumber(const ProcCall &call, const QString &seriesName)
@@ -92,7 +102,7 @@ QString nextNumber(const ProcCall &call, const QString &seriesName)
     const QString sequence = numberSeries().value(seriesName.trimmed().toUpper());
     if (sequence.isEmpty())
         call.refuse(u("流水号类别“%1”不存在！").arg(seriesName.trimmed()));
-    return QString::number(call.conn.nextval(sequence));
+    return QString::number(call.conn.nextval(sequence)).rightJustified(numberWidth(seriesName), QLatin1Char('0'));
 }
 
 // SF_YK_GETLSH: P_LSH the series' name; RESULT the next number of it.

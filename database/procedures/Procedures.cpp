@@ -19,6 +19,7 @@ void registerAllProcedures()
     registerReportCentreProcedures();
     registerDischargeProcedures();
     registerMedTechProcedures();
+    registerDocumentProcedures();
 }
 
 } // namespace db

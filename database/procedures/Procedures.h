@@ -25,4 +25,5 @@ void registerDictionaryProcedures();
 void registerReportCentreProcedures();
 void registerDischargeProcedures();
 void registerMedTechProcedures();
+void registerDocumentProcedures();
 } // namespace db

@@ -1,0 +1,72 @@
+-- What the ward's drug documents read: the borrowing and drug-store
+-- requisition lists with their names, the drugs a pharmacy or drug store
+-- keeps (prices per stock unit, stock as text), a pharmacy's drugs by
+-- batch, and the departments by number.
+
+-- Borrowing documents (type '08') of every ward; the screens add the ward.
+CREATE VIEW VW_BQ_JYDXX0 AS
+SELECT h.CKDH00, h.YFBMBH, f.BMMC00 AS YFBMMC, h.CKBMBH, w.BMMC00 AS CKBMMC, h.CKLXBH, h.CKZT00,
+       CASE WHEN h.CKZT00 = '0' THEN '未确认' ELSE '已确认' END AS CKZTMC,
+       h.JYSFGH, h.CZY000, o.ZWXM00 AS CZYXM0, h.QRR000, h.SRRQ00, h.SRSJ00, h.QRRQ00, h.QRSJ00, h.BZ0000,
+       r.ZWXM00 AS LYRXM0
+FROM YF_YPCKD0 h
+LEFT JOIN BM_BMBM00 f ON f.BMBH00 = h.YFBMBH
+LEFT JOIN BM_BMBM00 w ON w.BMBH00 = h.CKBMBH
+LEFT JOIN BM_YGBM00 o ON o.YGBH00 = h.CZY000
+LEFT JOIN BM_YGBM00 r ON r.YGBH00 = h.LYR000
+WHERE h.CKLXBH = '08';
+
+-- Drug-store requisitions of every ward.
+CREATE VIEW VW_BQ_LYDXX0 AS
+SELECT h.YPQLDH, h.YKBMBH, k.BMMC00 AS YKBMMC, h.CKQXBH, w.BMMC00 AS CKQXMC, h.CKLXBH, h.QLRQ00, h.QLSJ00,
+       h.CZYBH0, o.ZWXM00 AS CZYXM0, h.QRRBH0, h.LYRBH0, h.QLZT00, h.QRRQ00, h.QRSJ00, r.ZWXM00 AS LYRXM0
+FROM YK_YPQLD0 h
+LEFT JOIN BM_BMBM00 k ON k.BMBH00 = h.YKBMBH
+LEFT JOIN BM_BMBM00 w ON w.BMBH00 = h.CKQXBH
+LEFT JOIN BM_YGBM00 o ON o.YGBH00 = h.CZYBH0
+LEFT JOIN BM_YGBM00 r ON r.YGBH00 = h.LYRBH0;
+
+-- The drugs a pharmacy keeps, for borrowing.
+CREATE VIEW VW_BQ_YFYP00 AS
+SELECT d.YPMC00, d.YPGG00, d.YPBM00, d.PYSM00, d.WBSM00, d.YPNM00, d.KCDW00, d.ZYFYDW, d.MZFYDW,
+       d.K2J000, d.Z2J000, d.M2J000, d.LSJ000, d.GJJ000,
+       CAST(ROUND(d.LSJ000, 2) AS VARCHAR(20)) || '元/' || COALESCE(d.KCDW00, '') AS LSJXX0,
+       CAST(ROUND((COALESCE(k.SJKCSL, 0) - COALESCE(k.YKKCSL, 0)) / d.K2J000, 2) AS VARCHAR(20))
+           || COALESCE(d.KCDW00, '') AS SJKCXX,
+       k.YFBMBH
+FROM YF_YPKCXX k
+JOIN BM_YD0000 d ON d.YPNM00 = k.YPNM00
+WHERE k.PDXH00 <> '0' AND d.YXBZ00 = 'Y';
+
+-- The drugs a drug store keeps.
+CREATE VIEW VW_BQ_YKYP00 AS
+SELECT d.YPMC00, d.YPGG00, d.YPBM00, d.PYSM00, d.WBSM00, d.YPNM00, d.KCDW00, d.ZYFYDW, d.MZFYDW,
+       d.K2J000, d.Z2J000, d.M2J000, d.LSJ000, d.GJJ000,
+       CAST(ROUND(d.LSJ000, 2) AS VARCHAR(20)) || '元/' || COALESCE(d.KCDW00, '') AS LSJXX0,
+       CAST(ROUND(COALESCE(k.SJKCSL, 0) / d.K2J000, 2) AS VARCHAR(20)) || COALESCE(d.KCDW00, '') AS KCSLXX,
+       k.YKBMBH
+FROM YK_YPKCXX k
+JOIN BM_YD0000 d ON d.YPNM00 = k.YPNM00
+WHERE d.YXBZ00 = 'Y';
+
+-- A pharmacy's drugs for a department requisition, by drug.
+CREATE VIEW VW_YF_YPSRTS AS
+SELECT d.YPMC00, d.YPGG00, d.YPBM00, d.PYSM00, d.WBSM00,
+       CAST(ROUND(COALESCE(k.SJKCSL, 0) / d.K2J000, 2) AS VARCHAR(20)) || COALESCE(d.KCDW00, '') AS YKKC00,
+       d.YDYPMC AS SPM000, d.YPNM00, d.KCDW00, d.K2J000, d.LSJ000, d.Z2J000, d.M2J000, d.GJJ000,
+       k.YFBMBH AS YKBMBH, CAST(NULL AS NUMERIC(16,4)) AS PFJ000, k.YFBMBH
+FROM YF_YPKCXX k
+JOIN BM_YD0000 d ON d.YPNM00 = k.YPNM00
+WHERE k.PDXH00 <> '0' AND d.YXBZ00 = 'Y';
+
+-- A pharmacy's drugs for a department requisition, by production batch.
+CREATE VIEW VW_YF_YPPCKCTS AS
+SELECT d.YPMC00, d.YPGG00, d.YPBM00, d.PYSM00, d.WBSM00, b.SCPH00, b.SJKCSL, b.SPM000,
+       d.YPNM00, d.KCDW00, d.K2J000, d.LSJ000, d.Z2J000, d.M2J000, d.GJJ000, b.YFBMBH AS YKBMBH, b.YFBMBH
+FROM YF_YPPCKC b
+JOIN BM_YD0000 d ON d.YPNM00 = b.YPNM00
+WHERE d.YXBZ00 = 'Y';
+
+-- Department names by number, for the requisition headers.
+CREATE VIEW VW_YF_YPCKFX AS
+SELECT BMBH00, BMMC00 FROM BM_BMBM00;
