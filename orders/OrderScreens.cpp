@@ -15,6 +15,7 @@
 #include "orders/UnitBQ_Yztqcf.h"
 #include "orders/UnitBQ_Yzzx.h"
 #include "orders/UnitBQ_YJYZJJ.h"
+#include "orders/UnitBQ_ZSDDY.h"
 
 namespace ward {
 
@@ -37,6 +38,8 @@ void RegisterOrderScreens()
     registerScreen<TFrmBQ_AddYzxm>(QStringLiteral("TFrmBQ_AddYzxm"));
     // Opened by the order screen's fee command for one non-drug order.
     registerScreen<TFrmBQ_YJYZJJ>(QStringLiteral("TFrmBQ_YJYZJJ"));
+    // The text print form, shown by the print options dialog.
+    registerScreen<TfrmBQ_ZSDDY>(QStringLiteral("TfrmBQ_ZSDDY"));
 }
 
 } // namespace ward

@@ -4,7 +4,9 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenRegistry.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/WardParameters.h"
@@ -16,7 +18,6 @@
 #include "orders/BottleLabels.h"
 #include "orders/OrderSheetText.h"
 #include "orders/UnitBQ_YZPublic.h"
-#include "orders/UnitBQ_ZSDDY.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -28,6 +29,8 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ward {
 
@@ -479,11 +482,22 @@ void TfrmBQ_DyYzDyOption::nothingToPrint(bool errorDialog)
 
 void TfrmBQ_DyYzDyOption::showPrintForm(const QString &caption, const QStringList &lines, int cardKind)
 {
-    TfrmBQ_ZSDDY form(this);
-    form.setWindowTitle(caption);
-    form.CardKind = cardKind;
-    form.AddLines(lines);
-    form.ShowModal();
+    // The text print form belongs to order processing, which sits above
+    // this library: it is reached by its registered name.
+    const QString className = QStringLiteral("TfrmBQ_ZSDDY");
+    if (!isScreenRegistered(className)) {
+        ShowNotAvailable();
+        return;
+    }
+    std::unique_ptr<QWidget> form(createRegisteredScreen(className));
+    if (!form)
+        return;
+    form->setParent(this, form->windowFlags());
+    form->setWindowTitle(caption);
+    form->setProperty("CardKind", cardKind);
+    QMetaObject::invokeMethod(form.get(), "AddLines", Q_ARG(QStringList, lines));
+    int result = 0;
+    QMetaObject::invokeMethod(form.get(), "ShowModal", Q_RETURN_ARG(int, result));
 }
 
 void TfrmBQ_DyYzDyOption::BtnSureClick()

@@ -10,8 +10,12 @@ class QPushButton;
 
 namespace ward {
 
+// Reached by other screens through the screen registry by its form name, so
+// the card kind, the lines and the modal show are also open to Qt's meta
+// object ("CardKind", "AddLines", "ShowModal").
 class TfrmBQ_ZSDDY : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(int CardKind MEMBER CardKind)
 public:
     explicit TfrmBQ_ZSDDY(QWidget *parent = nullptr);
 
@@ -26,7 +30,7 @@ public:
     // The memo's text, one entry per line (what is printed).
     QStringList Lines() const { return m_lines; }
     void AddLine(const QString &line);
-    void AddLines(const QStringList &lines);
+    Q_INVOKABLE void AddLines(const QStringList &lines);
 
     // Writes every line and then eight empty lines, CR LF each, in GBK, to
     // the printer port (PrintPortName). A port that cannot be used is said
@@ -34,7 +38,7 @@ public:
     void TBtnPrintClick();
 
     // Shows the form modally (through the shell's dialog layer).
-    int ShowModal();
+    Q_INVOKABLE int ShowModal();
 
 private:
     QStringList m_lines;

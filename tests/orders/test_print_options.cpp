@@ -2,6 +2,7 @@
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
+#include "orders/OrderScreens.h"
 #include "orders/UnitBQ_DyYzDyOption.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "orders/UnitBQ_ZSDDY.h"
@@ -34,6 +35,7 @@ protected:
         DataModuleTest::SetUp();
         if (IsSkipped())
             return;
+        RegisterOrderScreens();
         serverAt(QDateTime(QDate(2024, 5, 6), QTime(11, 30)));
         auto &c = conn();
         auto sql = [&c](const char *text, std::initializer_list<std::pair<QString, QVariant>> binds = {}) {
