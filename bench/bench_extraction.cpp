@@ -12,8 +12,9 @@
 #include "components/WardPatientPanel.h"
 #include "database/StoredProc.h"
 #include "orders/OrderScreens.h"
-#include "orders/UnitBQ_Yztqcf.h"
-#include "orders/UnitBQ_YztqcfLines.h"
+#include "processing/ProcessingScreens.h"
+#include "processing/UnitBQ_Yztqcf.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 #include <QDate>
 
@@ -167,7 +168,13 @@ void registerFor(Hospital *h)
 
 } // namespace
 
+static void registerScreens()
+{
+    RegisterOrderScreens();
+    RegisterProcessingScreens();
+}
+
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv, RegisterOrderScreens, registerFor);
+    return runBenchmarks(argc, argv, registerScreens, registerFor);
 }

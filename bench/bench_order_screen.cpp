@@ -23,6 +23,7 @@
 #include "database/StoredProc.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/OrderScreens.h"
+#include "processing/ProcessingScreens.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 
@@ -374,7 +375,13 @@ void registerFor(Hospital *h)
 
 } // namespace
 
+static void registerScreens()
+{
+    RegisterOrderScreens();
+    RegisterProcessingScreens();
+}
+
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv, RegisterOrderScreens, registerFor);
+    return runBenchmarks(argc, argv, registerScreens, registerFor);
 }

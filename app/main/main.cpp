@@ -5,6 +5,7 @@
 #include "charging/ChargingScreens.h"
 #include "orders/OrderScreens.h"
 #include "patients/PatientScreens.h"
+#include "processing/ProcessingScreens.h"
 #include "prescriptions/PrescriptionScreens.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 void registerBusinessScreens()
 {
     ward::RegisterOrderScreens();
+    ward::RegisterProcessingScreens();
     ward::RegisterChargingScreens();
     ward::RegisterPatientScreens();
     ward::RegisterPrescriptionScreens();

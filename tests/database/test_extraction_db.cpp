@@ -6,7 +6,7 @@
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "database/procedures/ExtractionRules.h"
-#include "orders/UnitBQ_YztqcfLines.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 #include <QDate>
 #include <map>

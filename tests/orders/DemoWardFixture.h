@@ -10,6 +10,7 @@
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
+#include "processing/ProcessingScreens.h"
 #include "orders/UnitBQ_YZLL.h"
 
 #include <QItemSelectionModel>
@@ -55,6 +56,7 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         ward::RegisterOrderScreens();
+        ward::RegisterProcessingScreens();
         // The demo ward is one whose new admissions are to be transferred
         // within 48 hours: its reminder would name every patient at each
         // activation of the order screen. It has tests of its own.

@@ -15,10 +15,11 @@
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderEntryPage.h"
 #include "orders/OrderScreens.h"
+#include "processing/ProcessingScreens.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
-#include "orders/UnitBQ_ZSDDY.h"
+#include "processing/UnitBQ_ZSDDY.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -77,6 +78,7 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterOrderScreens();
+        RegisterProcessingScreens();
         registered << QStringLiteral("TfrmBQ_YZLL");
         CurrentWardId = QString::number(kFirstWard);
         CurrentWardName = u("内科病区");

@@ -11,6 +11,7 @@
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
+#include "processing/ProcessingScreens.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YJYZJJ.h"
 #include "orders/UnitBQ_YZLL.h"
@@ -192,6 +193,7 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterOrderScreens();
+        RegisterProcessingScreens();
         // The demo ward is one whose new admissions are to be transferred
         // within 48 hours: its reminder would name every patient at each
         // activation of the order screen. It has tests of its own.

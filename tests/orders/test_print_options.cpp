@@ -3,9 +3,10 @@
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
 #include "orders/OrderScreens.h"
+#include "processing/ProcessingScreens.h"
 #include "orders/UnitBQ_DyYzDyOption.h"
 #include "orders/UnitBQ_YZPublic.h"
-#include "orders/UnitBQ_ZSDDY.h"
+#include "processing/UnitBQ_ZSDDY.h"
 #include "platform/Gbk.h"
 #include "platform/PrinterPort.h"
 #include "support/DataModuleTest.h"
@@ -36,6 +37,7 @@ protected:
         if (IsSkipped())
             return;
         RegisterOrderScreens();
+        RegisterProcessingScreens();
         serverAt(QDateTime(QDate(2024, 5, 6), QTime(11, 30)));
         auto &c = conn();
         auto sql = [&c](const char *text, std::initializer_list<std::pair<QString, QVariant>> binds = {}) {

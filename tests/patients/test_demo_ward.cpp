@@ -9,7 +9,7 @@
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
-#include "orders/UnitBQ_Pscl.h"
+#include "processing/UnitBQ_Pscl.h"
 #include "patients/PatientFixture.h"
 #include "patients/PatientScreens.h"
 #include "patients/UnitBQ_Szbr.h"

@@ -1,14 +1,14 @@
 // The ward order check: its list filters, and the screen on the demo
 // hospital opened through the main window's menu command.
-#include "DemoWardFixture.h"
+#include "orders/DemoWardFixture.h"
 
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "database/Query.h"
 #include "orders/TOrderGridModel.h"
-#include "orders/UnitBQ_YPFJFY.h"
-#include "orders/UnitBQ_Yzcd.h"
+#include "processing/UnitBQ_YPFJFY.h"
+#include "processing/UnitBQ_Yzcd.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_YztqcfLines.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 #include "database/Query.h"
 #include "database/procedures/ExtractionRules.h"

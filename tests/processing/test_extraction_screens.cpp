@@ -10,13 +10,14 @@
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
-#include "orders/UnitBQ_Hlyzzx.h"
+#include "processing/ProcessingScreens.h"
+#include "processing/UnitBQ_Hlyzzx.h"
 #include "orders/UnitBQ_YZLL.h"
-#include "orders/UnitBQ_Yztq.h"
-#include "orders/UnitBQ_Yztqcf.h"
-#include "orders/UnitBQ_YztqcfEdit.h"
-#include "orders/UnitBQ_YztqcfLines.h"
-#include "orders/UnitBQ_Yzzx.h"
+#include "processing/UnitBQ_Yztq.h"
+#include "processing/UnitBQ_Yztqcf.h"
+#include "processing/UnitBQ_YztqcfEdit.h"
+#include "processing/UnitBQ_YztqcfLines.h"
+#include "processing/UnitBQ_Yzzx.h"
 
 #include <QDateEdit>
 #include <QItemSelectionModel>
@@ -43,6 +44,7 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterOrderScreens();
+        RegisterProcessingScreens();
         for (const char *name : {"TfrmBQ_YZLL", "TfrmBQ_Yztq", "TfrmBQ_Yztqcf", "TfrmBQ_Xgyf", "TfrmBQ_Yzzx", "TfrmBQ_Hlyzzx"})
             registered << QLatin1String(name);
         CurrentWardId = QString::number(kFirstWard);

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Yzzx.h"
+#include "processing/UnitBQ_Yzzx.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -13,7 +13,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "components/WidgetHelpers.h"
-#include "orders/OrderProcessing.h"
+#include "processing/OrderProcessing.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

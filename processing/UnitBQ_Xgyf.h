@@ -3,8 +3,8 @@
 // ward per drug class; each line is converted to that pharmacy's unit
 // exactly as the in-grid choice does.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YztqcfEdit.h"
-#include "orders/UnitBQ_YztqcfLines.h"
+#include "processing/UnitBQ_YztqcfEdit.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_ZSDDY.h"
+#include "processing/UnitBQ_ZSDDY.h"
 
 #include "app/DialogHook.h"
 #include "app/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Yztqcf.h"
+#include "processing/UnitBQ_Yztqcf.h"
 
 #include "app/DialogHook.h"
 #include "app/CommandGuard.h"
@@ -12,10 +12,10 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "components/WidgetHelpers.h"
-#include "orders/OrderProcessing.h"
-#include "orders/UnitBQ_Xgyf.h"
-#include "orders/UnitBQ_YztqcfEdit.h"
-#include "orders/UnitBQ_YztqcfLines.h"
+#include "processing/OrderProcessing.h"
+#include "processing/UnitBQ_Xgyf.h"
+#include "processing/UnitBQ_YztqcfEdit.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

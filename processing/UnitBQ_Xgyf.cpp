@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Xgyf.h"
+#include "processing/UnitBQ_Xgyf.h"
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -6,7 +6,7 @@
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "orders/UnitBQ_Yztqcf.h"
+#include "processing/UnitBQ_Yztqcf.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

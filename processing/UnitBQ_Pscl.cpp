@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Pscl.h"
+#include "processing/UnitBQ_Pscl.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Hlyzzx.h"
+#include "processing/UnitBQ_Hlyzzx.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -11,7 +11,7 @@
 #include "components/WardPatientPanel.h"
 #include "database/StoredProc.h"
 #include "components/WidgetHelpers.h"
-#include "orders/OrderProcessing.h"
+#include "processing/OrderProcessing.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The order fee dialog: the arithmetic of an extra fee's counts, what
 // saving calls, and the dialog itself on the demo hospital, opened by name
 // as the order screens open it.
-#include "DemoWardFixture.h"
+#include "orders/DemoWardFixture.h"
 
 #include "app/MessageBoxes.h"
 #include "components/TInputEditBDE.h"
@@ -9,7 +9,7 @@
 #include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
 #include "orders/TOrderGridModel.h"
-#include "orders/UnitBQ_YPFJFY.h"
+#include "processing/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "components/TExpandComboBox.h"
 

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Yzcd.h"
+#include "processing/UnitBQ_Yzcd.h"
 
 #include "app/CommandGuard.h"
 #include "app/DialogHook.h"

@@ -10,7 +10,8 @@
 #include "components/TWardGrid.h"
 #include "database/StoredProc.h"
 #include "orders/OrderScreens.h"
-#include "orders/UnitBQ_Pscl.h"
+#include "processing/ProcessingScreens.h"
+#include "processing/UnitBQ_Pscl.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -137,6 +138,7 @@ protected:
         seedModules();
         userWithRights(kNurse, QStringLiteral("77"), {QStringLiteral("BQ_Z_PSYZCL"), QStringLiteral("BQ_Z_YZWH")});
         RegisterOrderScreens();
+        RegisterProcessingScreens();
         registered << QStringLiteral("TfrmBQ_YZLL") << QStringLiteral("TfrmBQ_YPFJFY") << QStringLiteral("TfrmBQ_Yzcd")
                    << QStringLiteral("TfrmBQ_Pscl");
         CurrentWardId = QString::number(kWard);

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_Yztq.h"
+#include "processing/UnitBQ_Yztq.h"
 
 #include "app/DialogHook.h"
 #include "app/CommandGuard.h"
@@ -14,8 +14,8 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "components/WidgetHelpers.h"
-#include "orders/OrderProcessing.h"
-#include "orders/UnitBQ_Yztqcf.h"
+#include "processing/OrderProcessing.h"
+#include "processing/UnitBQ_Yztqcf.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

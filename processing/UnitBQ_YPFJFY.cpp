@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_YPFJFY.h"
+#include "processing/UnitBQ_YPFJFY.h"
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"

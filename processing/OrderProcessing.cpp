@@ -1,4 +1,4 @@
-#include "orders/OrderProcessing.h"
+#include "processing/OrderProcessing.h"
 
 #include "app/Globals.h"
 #include "app/TfrmDB.h"

@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_YztqcfEdit.h"
+#include "processing/UnitBQ_YztqcfEdit.h"
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -7,8 +7,8 @@
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_Yztqcf.h"
-#include "orders/UnitBQ_YztqcfLines.h"
+#include "processing/UnitBQ_Yztqcf.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
