@@ -12,21 +12,6 @@ TemplateWriter &writerRef()
     return writer;
 }
 
-// Rows of drug orders that are being carried out, with their patient; the
-// execution sheets narrow them by ward, date, bed and number, which the
-// printing screen appends as bound conditions on these column names.
-QString executionSource(const QString &usageCondition)
-{
-    return QStringLiteral(
-               "(SELECT b.DQBQ00, b.RYCWH0, b.RYCWH0 AS CWH000, b.XM0000, b.ZYH000, z.YZID00, m.YZMXID, "
-               "z.QYRQ00 AS QSRQ00, z.QYRQ00 AS JSRQ00, m.YPMC00, m.YPGG00, "
-               "CAST(m.MCSL00 AS VARCHAR(20)) || COALESCE(m.JLDW00, '') AS JLXX00, z.PCMC00, z.YPYFMC "
-               "FROM BQ_YPYZ00 z JOIN BQ_YPYZMX m ON m.YZID00 = z.YZID00 "
-               "JOIN ZY_BRXXB0 b ON b.ZYID00 = z.ZYID00 "
-               "WHERE z.YZZT00 IN ('1', '2') AND ")
-        + usageCondition + QStringLiteral(") t");
-}
-
 // A sheet of the ward's drug lines: title, ward and date, headings, one
 // framed data row and a footer line.
 ReportTemplate drugSheet(const QString &title)
@@ -105,15 +90,17 @@ struct DemoReport {
 
 QList<DemoReport> demoReports()
 {
-    const QString drugColumns = QStringLiteral("SELECT t.CWH000, t.XM0000, t.YPMC00, t.YPGG00, t.JLXX00, t.PCMC00 FROM ");
+    // The execution sheets read the views of the execution-sheet print,
+    // which appends the ward, the days and the patients as bound conditions
+    // on their columns.
+    const QString drugColumns = QStringLiteral("SELECT RYCWH0, XM0000, YPMC00, YPGG00, JLXX00, PCMC00 FROM ");
     return {
-        {9001, QStringLiteral("药物卡"), drugColumns + executionSource(QStringLiteral("z.YFID00 = '1'")),
+        {9001, QStringLiteral("药物卡"), drugColumns + QStringLiteral("VW_BQ_KFYPD0"),
          drugSheet(QStringLiteral("口服药品单")), QStringLiteral("药物卡.xlsx"), 4, 1, 3, 0},
-        {9002, QStringLiteral("注射单"), drugColumns + executionSource(QStringLiteral("z.YFID00 IN ('3', '4', '5')")),
+        {9002, QStringLiteral("注射单"), drugColumns + QStringLiteral("VW_BQ_JRZSD0"),
          drugSheet(QStringLiteral("注射单")), QStringLiteral("注射单.xlsx"), 4, 1, 3, 0},
         {9003, QStringLiteral("输液卡"),
-         QStringLiteral("SELECT t.YPMC00, t.YPGG00, t.JLXX00, t.YPYFMC, t.PCMC00 FROM ") +
-             executionSource(QStringLiteral("z.YFID00 = '2'")) + QStringLiteral(" WHERE t.YZMXID IS NOT NULL"),
+         QStringLiteral("SELECT YPMC00, YPGG00, JLXX00, YPYFMC, PCMC00 FROM VW_BQ_JMDZD0 WHERE YZMXID IS NOT NULL"),
          infusionCard(), QStringLiteral("输液卡.xlsx"), 5, 1, 4, 0},
         {9004, QStringLiteral("病区病人一览表"),
          QStringLiteral("SELECT RYCWH0, XM0000, XB0000, ZYH000, RYRQ00, FBMC00, YKZYE0 FROM VW_BQ_BRZYXX"),
