@@ -956,6 +956,10 @@ QWidget *TfrmMain::OpenChildForm(const QString &formName)
             sw->show();
             MDIClient->setActiveSubWindow(sw);
             sw->raise();
+            // A screen built from what its opener hands over (the print
+            // screens) builds itself anew from the new hand-over.
+            if (w->metaObject()->indexOfMethod("FormReopen()") >= 0)
+                QMetaObject::invokeMethod(w, "FormReopen", Qt::DirectConnection);
             return w;
         }
     }
