@@ -77,6 +77,11 @@ const std::pair<const char *, const char *> kTopics[] = {
     {"frmYJ_Zlzdcx", "诊疗字典查询"},
     {"frmBq_Brldtj", "病人流动信息查询"},
     {"frmBq_QueryFyxmtj", "非药医嘱项目统计"},
+    {"frmBQ_YZDY", "医嘱维护"},
+    {"frmBQ_YZSFYBDY", "医嘱维护"},
+    {"frmBQ_Yxyzqqdy", "医嘱单打印"},
+    {"frmBQ_DyBgkfypyz", "医嘱单打印"},
+    {"frmBQ_YZZXDDY", "医嘱执行单打印"},
 };
 
 QPointer<QTextBrowser> g_window;

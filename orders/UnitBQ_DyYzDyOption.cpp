@@ -546,13 +546,18 @@ void TfrmBQ_DyYzDyOption::BtnSureClick()
         printTemporaryOrderSheet(scope);
         return;
     case 2:
-        openOrderPrintScreen(scope, QStringLiteral(" AND DYLB00 = 'KF' AND LRRQ00 = :LRRQ00"),
+        // The oral orders started, stopped or paused today, as the changed
+        // order sheet reads them.
+        openOrderPrintScreen(scope,
+                             QStringLiteral("VW_BQ_BGYPYZ WHERE BQH000 = :BQH000 AND YFLBID = '0' "
+                                            "AND (QYRQ00 = :DAY OR TZRQ00 = :DAY OR ZTRQ00 = :DAY)"),
                              QStringLiteral("frmBQ_DyBgkfypyz"),
                              RBtnBq->isChecked() ? QStringLiteral("没有变更的口服药品医嘱可以打印！")
                                                  : QStringLiteral("病人今日没有变更的口服药品医嘱！"));
         return;
     case 20:
-        openOrderPrintScreen(scope, QString(), QStringLiteral("frmBQ_YXYZQQDY"), QStringLiteral("病人没有有效医嘱！"));
+        openOrderPrintScreen(scope, QStringLiteral("VW_BQ_DQYXYZ WHERE BQH000 = :BQH000"),
+                             QStringLiteral("frmBQ_YXYZQQDY"), QStringLiteral("病人没有有效医嘱！"));
         return;
     case 22:
         printSpecialDrugs(scope);
@@ -715,18 +720,16 @@ void TfrmBQ_DyYzDyOption::printSpecialDrugs(const Scope &scope)
     showPrintForm(QStringLiteral("特殊药品医嘱打印"), memo, 8);
 }
 
-void TfrmBQ_DyYzDyOption::openOrderPrintScreen(const Scope &scope, const QString &classCondition,
+void TfrmBQ_DyYzDyOption::openOrderPrintScreen(const Scope &scope, const QString &source,
                                                const QString &formName, const QString &none)
 {
     Binds binds = scope.binds;
     binds.push_back({QStringLiteral("BQH000"), StrToFloatDefault(CurrentWardId, -1)});
-    if (classCondition.contains(QStringLiteral(":LRRQ00")))
-        binds.push_back({QStringLiteral("LRRQ00"), GetServerDateTime().toString(QStringLiteral("yyyyMMdd"))});
+    if (source.contains(QStringLiteral(":DAY")))
+        binds.push_back({QStringLiteral("DAY"), GetServerDateTime().toString(QStringLiteral("yyyyMMdd"))});
     db::Connection &c = templateConnection();
-    // The count is run with every value bound.
-    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM ") + kPrintView
-                       + QStringLiteral(" WHERE BQH000 = :BQH000 AND YZZT00 IN ('1', '2')") + classCondition
-                       + scope.condition);
+    // The count is run with every value bound, on the view the screen reads.
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM ") + source + scope.condition);
     for (const auto &b : binds)
         q.bind(b.first, b.second);
     int count = 0;

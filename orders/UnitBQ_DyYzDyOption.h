@@ -98,7 +98,7 @@ private:
     void printTemporaryOrderSheet(const Scope &scope);
     void printSpecimenSheet(const Scope &scope);
     void printSpecialDrugs(const Scope &scope);
-    void openOrderPrintScreen(const Scope &scope, const QString &classCondition, const QString &formName,
+    void openOrderPrintScreen(const Scope &scope, const QString &source, const QString &formName,
                               const QString &none);
 
     QDateTime m_serverNow;

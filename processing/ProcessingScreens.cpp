@@ -2,13 +2,19 @@
 
 #include "app/ScreenRegistry.h"
 #include "processing/UnitBQ_Hlyzzx.h"
+#include "processing/UnitBQ_DyBgkfypyz.h"
 #include "processing/UnitBQ_Pscl.h"
+#include "processing/UnitBQ_Psypsz.h"
 #include "processing/UnitBQ_Xgyf.h"
+#include "processing/UnitBQ_YZDY.h"
+#include "processing/UnitBQ_YZSFYBDY.h"
+#include "processing/UnitBQ_Yxyzqqdy.h"
 #include "processing/UnitBQ_YPFJFY.h"
 #include "processing/UnitBQ_Yzcd.h"
 #include "processing/UnitBQ_Yztq.h"
 #include "processing/UnitBQ_Yztqcf.h"
 #include "processing/UnitBQ_Yzzx.h"
+#include "processing/UnitBQ_Yzzxddy.h"
 #include "processing/UnitBQ_ZSDDY.h"
 
 namespace ward {
@@ -27,6 +33,15 @@ void RegisterProcessingScreens()
     registerScreen<TfrmBQ_Hlyzzx>(QStringLiteral("TfrmBQ_Hlyzzx"));
     // The text print form, shown by the print options dialog.
     registerScreen<TfrmBQ_ZSDDY>(QStringLiteral("TfrmBQ_ZSDDY"));
+    // The order prints: opened by name from the order screen, the print
+    // options, the ward order check and the main menu.
+    registerScreen<TfrmBQ_YZDY>(QStringLiteral("TfrmBQ_YZDY"));
+    registerScreen<TfrmBQ_Yxyzqqdy>(QStringLiteral("TfrmBQ_Yxyzqqdy"));
+    registerScreen<TfrmBQ_DyBgkfypyz>(QStringLiteral("TfrmBQ_DyBgkfypyz"));
+    registerScreen<TfrmBQ_YZSFYBDY>(QStringLiteral("TfrmBQ_YZSFYBDY"));
+    registerScreen<TfrmBQ_Yzzxddy>(QStringLiteral("TfrmBQ_Yzzxddy"));
+    // Shown modally by the menu command BQ_S_PSYPSZ.
+    registerScreen<TfrmBQ_Psypsz>(QStringLiteral("TfrmBQ_Psypsz"));
 }
 
 } // namespace ward
