@@ -24,6 +24,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace ward;
 using namespace benchward;
