@@ -404,7 +404,7 @@ void TfrmBQ_Jzxmwh::FormShow()
     ECmbClbz->setCurrentIndex(0);
     RBtnNew->setChecked(true);
     m_reloading = false;
-    if (HospitalName == QLatin1String("Velquor市医院"))
+    if (HospitalName == QStringLiteral("Velquor市医院"))
         Label8->setText(QStringLiteral("Ctrl+X切换收费项目"));
     try {
         m_patients->open(QStringLiteral("SELECT RYCWH0, ZYH000, XM0000, ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :bqh000 "

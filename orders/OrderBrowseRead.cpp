@@ -112,19 +112,19 @@ void readCommon(const db::Query &q, BrowseRow &row, const QString &today)
 QString drugMark(const QString &kind)
 {
     const QString k = trimBlanks(kind);
-    if (k == QLatin1String("自备药"))
+    if (k == QStringLiteral("自备药"))
         return QStringLiteral("[备]");
-    if (k == QLatin1String("嘱托"))
+    if (k == QStringLiteral("嘱托"))
         return QStringLiteral("[嘱]");
-    if (k == QLatin1String("出院带药"))
+    if (k == QStringLiteral("出院带药"))
         return QStringLiteral("[出]");
-    if (k == QLatin1String("基数药"))
+    if (k == QStringLiteral("基数药"))
         return QStringLiteral("[基]");
-    if (k == QLatin1String("门诊带药"))
+    if (k == QStringLiteral("门诊带药"))
         return QStringLiteral("[门]");
-    if (k == QLatin1String("领药"))
+    if (k == QStringLiteral("领药"))
         return QStringLiteral("[领]");
-    if (k == QLatin1String("应急领药"))
+    if (k == QStringLiteral("应急领药"))
         return QStringLiteral("[急]");
     return QString();
 }
@@ -132,11 +132,11 @@ QString drugMark(const QString &kind)
 QString itemMark(const QString &kind)
 {
     const QString k = trimBlanks(kind);
-    if (k == QLatin1String("自备") || k == QLatin1String("自备药"))
+    if (k == QStringLiteral("自备") || k == QStringLiteral("自备药"))
         return QStringLiteral("[备]");
-    if (k == QLatin1String("嘱托"))
+    if (k == QStringLiteral("嘱托"))
         return QStringLiteral("[嘱]");
-    if (k == QLatin1String("门诊处理"))
+    if (k == QStringLiteral("门诊处理"))
         return QStringLiteral("[门]");
     return QString();
 }

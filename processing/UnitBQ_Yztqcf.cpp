@@ -331,7 +331,7 @@ void TfrmBQ_Yztqcf::TBtnZLClick()
     db::Connection &c = conn();
     for (const int r : rows) {
         const BatchLine &l = m_lines->lines().at(r);
-        if (l.kind == QLatin1String("基数药"))
+        if (l.kind == QStringLiteral("基数药"))
             continue;
         try {
             db::execSql(c, QStringLiteral("UPDATE BQ_YZYPSQ SET SFKSLY = 'N' WHERE ID0000 = :id AND YZMXID = :mx"),

@@ -201,7 +201,7 @@ void TfrmBQ_Yzzxddy::Query()
         QStringLiteral("SELECT DISTINCT ZYH000, XM0000, RYCWH0, "
                        "CASE YPLBBH WHEN '0' THEN '西药' WHEN '1' THEN '成药' WHEN '2' THEN '草药' END AS YPLBMC, "
                        "YPMC00, YPYFMC, PCMC00, YYZF00, MCSL00, JLDW00, YZID00, YZMXID FROM ")
-        + QLatin1String(kKinds[kind].view) + where.condition + QStringLiteral(" order by RYCWH0, ZYH000, YZID00");
+        + QLatin1String(kKinds[kind].view) + where.condition + QStringLiteral(" order by RYCWH0, ZYH000, YZID00, YZMXID");
     QVariantMap binds;
     for (const auto &b : where.binds)
         binds.insert(b.first, b.second);

@@ -538,6 +538,9 @@ TEST_P(ExtractionDb, TwoBatchesOfTheSameDaysSendEachSpanOnce)
         return qint64(p.paramNumber(QStringLiteral("PBCTQID")));
     };
     const qint64 lastBill = value(QStringLiteral("SELECT COALESCE(MAX(DJH000), 0) FROM ZY_BRFY00"));
+    // The stay's earlier requisition lines (the demo's pending ones) are
+    // not this test's.
+    const qint64 lastLine = value(QStringLiteral("SELECT COALESCE(MAX(YPQLPC), 0) FROM YF_YZYPSQ"));
     // Each case stages the next day, on both workstations, and confirms in
     // the order it names.
     const struct {
@@ -603,12 +606,14 @@ TEST_P(ExtractionDb, TwoBatchesOfTheSameDaysSendEachSpanOnce)
     const double billed = selectValue(conn(), QStringLiteral("SELECT SUM(HJJE00) FROM ZY_BRFY00 WHERE ZYID00 = :z AND DJH000 > :m"),
                                       {{QStringLiteral("z"), stay}, {QStringLiteral("m"), lastBill}})
                               .toDouble();
-    const double requisitions = selectValue(conn(), QStringLiteral("SELECT SUM(YPZSL0 * LSDJ00) FROM YF_YZYPSQ WHERE ZYID00 = :z"),
-                                            {{QStringLiteral("z"), stay}})
-                                    .toDouble();
+    const double requisitions =
+        selectValue(conn(), QStringLiteral("SELECT SUM(YPZSL0 * LSDJ00) FROM YF_YZYPSQ WHERE ZYID00 = :z AND YPQLPC > :l"),
+                    {{QStringLiteral("z"), stay}, {QStringLiteral("l"), lastLine}})
+            .toDouble();
     EXPECT_GT(requisitions, 0);
     EXPECT_NEAR(billed, requisitions,
-                0.005 * double(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}})));
+                0.005 * double(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z AND YPQLPC > :l"),
+                                     {{QStringLiteral("z"), stay}, {QStringLiteral("l"), lastLine}})));
 }
 
 // An older batch confirmed after a newer one of the same orders moves no

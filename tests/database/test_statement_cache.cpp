@@ -39,7 +39,10 @@ protected:
 
 TEST_P(StatementCacheTest, AQueryRunAgainTakesItsNewValuesAndNoneOfTheOld)
 {
-    const QString sql = QStringLiteral("SELECT NAME FROM T_KEPT WHERE ID >= :lo AND (:hi IS NULL OR ID <= :hi) ORDER BY ID");
+    // COALESCE gives the unbound value its type on PostgreSQL.
+    const QString sql = QStringLiteral("SELECT NAME FROM T_KEPT WHERE ID >= :lo AND ID <= COALESCE(:hi, ID) ORDER BY ID");
+    // The set-up's own statements are not this test's.
+    db::StatementCache::of(conn()).clear();
     EXPECT_EQ(names(sql, {{QStringLiteral("lo"), 2}, {QStringLiteral("hi"), 3}}),
               (QStringList{QStringLiteral("n2"), QStringLiteral("n3")}));
     EXPECT_EQ(db::StatementCache::of(conn()).size(), 1);

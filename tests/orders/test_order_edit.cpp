@@ -303,6 +303,8 @@ TEST_P(OrderEdit, SpaceInTheEditInstructionOpensItsLookUpAndEnterMovesOn)
     TOrderDrugEdit &e = *s.DrugEdit();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // The edit panel made on the first edit is shown by the message loop.
+    QApplication::processEvents();
     e.EditYFZFXG->setFocus();
     QTest::keyClick(e.EditYFZFXG, Qt::Key_Space);
     EXPECT_TRUE(e.IEditYFZFXG1->isVisible());

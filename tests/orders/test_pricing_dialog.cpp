@@ -188,7 +188,7 @@ TEST_P(PricingDialogTest, AMultipleThatIsNoNumberIsRefusedBeforeAnythingIsWritte
     s.show();
     s.TBtnChange->click();
     s.SetCell(rowOf(s, 12), PricingCol::Selected, QStringLiteral("1"));
-    s.SetCell(rowOf(s, 12), PricingCol::Amount, QStringLiteral("0.1"));
+    s.SetCell(rowOf(s, 12), PricingCol::Amount, QStringLiteral("1.1"));
     s.SetCell(rowOf(s, 12), PricingCol::Multiple, QStringLiteral("两"));
     s.TBtnConfirm->click();
     ASSERT_EQ(rec.boxes.size(), 1u);
@@ -199,7 +199,7 @@ TEST_P(PricingDialogTest, AMultipleThatIsNoNumberIsRefusedBeforeAnythingIsWritte
     s.TBtnConfirm->click();
     EXPECT_EQ(s.CurrentMode(), TFrmBQ_YJYZJJ::Browse);
     EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM BQ_YJYZJJ WHERE YZMXID = 1002 AND "
-                                                     "SFXMID = 12 AND JJJE00 = 0.1 AND SFCS00 = 2"))
+                                                     "SFXMID = 12 AND JJJE00 = 1.1 AND SFCS00 = 2"))
                   .toInt(),
               1);
     conn().rollback();

@@ -11,6 +11,8 @@
 #include "patients/PatientFixture.h"
 #include "patients/PatientScreens.h"
 
+#include "components/TInputEditBDE.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPlainTextEdit>
@@ -86,6 +88,11 @@ protected:
             clickIn(d, "TBtnTC");
             return int(QDialog::Rejected);
         }
+        // The approving doctor: the nurse takes the attending doctor the
+        // dialog offers (his name typed, the pop-up left by Escape).
+        if (auto *doctor = d.findChild<ward::TInputEditBDE *>(QStringLiteral("InpEdtCyys"));
+            doctor && doctor->text().trimmed().isEmpty() && !doctor->ResultValues.isEmpty())
+            doctor->setText(doctor->ResultValues.value(0));
         if (clickIn(d, "BtnOk"))
             return d.result();
         return int(QDialog::Rejected);

@@ -94,6 +94,7 @@ TEST_P(WardDay, AWaitingPatientIsAdmittedTreatedChargedAndDischarged)
             return int(QDialog::Rejected);
         d->InpEdtRyzd->ResultValues = {QStringLiteral("高血压"), QStringLiteral("I10.x00"), QString(), QString()};
         d->InpEdtRyzd->setText(QStringLiteral("高血压"));
+        d->EdtRyzd->setText(QStringLiteral("高血压")); // as leaving the look-up puts it
         d->ECmbHljb->setCurrentIndex(0);
         d->BtnOk->click();
         return d->result();
@@ -121,6 +122,17 @@ TEST_P(WardDay, AWaitingPatientIsAdmittedTreatedChargedAndDischarged)
         drive = nullptr;
         s.TBtnAdd->click();
         TOrderEntryPage &p = *s.EntryPage();
+        // A new patient has no orders to take the doctor from: he names himself.
+        const QStringList himself = row(QStringLiteral("SELECT ZWXM00, XKH000, PYSM00, WBSM00, YGBH00, MZDJ00, DPDJ00, "
+                                                       "SJDJ00, CFJB00 FROM VW_BQ_YSBM00 WHERE YGBH00 = :k"),
+                                        doctor);
+        const auto nameHimself = [&] {
+            p.ShowDoctorLookup(QChar());
+            choose(p.IEditKZYS, himself);
+            p.TakeChosenDoctor();
+        };
+        nameHimself();
+        ASSERT_FALSE(p.EditKZYSX->text().trimmed().isEmpty());
         p.IEditYPMC->show();
         choose(p.IEditYPMC, row(QStringLiteral("SELECT YPMC00, YPGG00, YPBM00, PYSM00, WBSM00, YPNM00 FROM BM_YD0000 "
                                                "WHERE YPNM00 = :k"), 1009));
@@ -135,6 +147,8 @@ TEST_P(WardDay, AWaitingPatientIsAdmittedTreatedChargedAndDischarged)
         }
         QTest::keyClick(p.EdCmbBoxCLLBX, Qt::Key_Return);
         s.PageControlYZLR->setCurrentIndex(2);
+        nameHimself();
+        ASSERT_FALSE(p.EditKZYSF->text().trimmed().isEmpty());
         choose(p.IEditZLXMMCF, row(QStringLiteral("SELECT ZLXMJC, ZLXMBH, PYSM00, WBSM00, DW0000, ZLXMID, SFJE00, YBLBMC, "
                                                   "ZFBL00, LBBH00, BZ0000 FROM VW_BQ_FBFYYZ WHERE ZLXMID = :k"), 201));
         p.TakeChosenItem();

@@ -737,8 +737,9 @@ protected:
 
 TEST_P(DemoPrescription, ADoctorWritesAPrescriptionAndANurseChargesIt)
 {
-    // The demo's own prescriptions: one of each kind the tree shows first.
-    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_ZYCF00")).toInt(), 3);
+    // The demo's own prescriptions: one of each kind the tree shows first
+    // (the discharge demo's take-home prescriptions, "CY...", aside).
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_ZYCF00 WHERE CFLSH0 NOT LIKE 'CY%'")).toInt(), 3);
     const qint64 doctor = staff(true), nurse = staff(false);
         ASSERT_GT(doctor, 0);
     TfrmBQ_LSCFWH &m = openAs(doctor);

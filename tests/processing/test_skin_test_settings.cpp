@@ -100,6 +100,16 @@ protected:
         }
     }
 
+    // A further row while adding: 增加 is off then; Enter in the last
+    // drug column appends one, as the nurse does it.
+    void appendByEnter()
+    {
+        TWardGrid *g = dialog->DBGridPsyp;
+        const int last = g->model()->rowCount() - 1;
+        g->setCurrentIndex(g->model()->index(last, 2));
+        QTest::keyClick(g, Qt::Key_Return);
+    }
+
     std::unique_ptr<TfrmBQ_Psypsz> dialog;
 };
 
@@ -179,7 +189,8 @@ TEST_P(SkinTestSettings, PairsAreSavedInOneGoAndADuplicatePairIsRefusedKeepingTh
     EXPECT_FALSE(dialog->TBtnSave->isEnabled());
     dialog->TBtnAdd->click();
     pair(0, 1, "青霉素钠", 2, "头孢呋辛");
-    dialog->TBtnAdd->click();
+    EXPECT_FALSE(dialog->TBtnAdd->isEnabled());
+    appendByEnter();
     pair(1, 1, "青霉素钠", 2, "头孢呋辛");
     dialog->TBtnSave->click();
     ASSERT_EQ(errors().size(), 1);
@@ -204,7 +215,7 @@ TEST_P(SkinTestSettings, AnEmptyRowIsDroppedAndARowWithoutItsRelatedDrugStopsThe
     dialog->PageControl1->setCurrentIndex(1);
     dialog->TBtnAdd->click();
     pair(0, 1, "青霉素钠", 0, "");
-    dialog->TBtnAdd->click(); // left empty
+    appendByEnter(); // left empty
     dialog->TBtnSave->click();
     EXPECT_EQ(infos(), QStringList{QStringLiteral("必须指定相关的药品")});
     EXPECT_EQ(dialog->EditState(), QStringLiteral("ADD"));
