@@ -1,7 +1,9 @@
 #include "clinical/ClinicalScreens.h"
 
 #include "app/ScreenRegistry.h"
+#include "clinical/UnitBQ_DFeature.h"
 #include "clinical/UnitBQ_Xmcx.h"
+#include "clinical/UnitBq_Brtzxx.h"
 #include "clinical/UnitYJ_Jgbg.h"
 #include "clinical/UnitYJ_Xmzx.h"
 
@@ -19,11 +21,19 @@ void registerMedicalTechnologyScreens()
     registerScreen<TfrmBQ_Xmcx>(QStringLiteral("TfrmBQ_Xmcx"));
 }
 
+// The vital signs with their chart, and the dictionary of their kinds.
+void registerSignScreens()
+{
+    registerScreen<TfrmBq_Brtzxx>(QStringLiteral("TfrmBq_Brtzxx"));
+    registerScreen<TfrmBQ_DFeature>(QStringLiteral("TfrmBQ_DFeature"));
+}
+
 } // namespace
 
 void RegisterClinicalScreens()
 {
     registerMedicalTechnologyScreens();
+    registerSignScreens();
 }
 
 } // namespace ward

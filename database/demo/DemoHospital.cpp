@@ -17,6 +17,7 @@
 #include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
+#include "database/demo/DemoSigns.h"
 #include "database/Query.h"
 #include "database/SchemaInstaller.h"
 
@@ -456,6 +457,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoPharmacy(c);
         fillDemoDischarge(c, today);
         fillDemoMedTech(c, today);
+        fillDemoSigns(c, today);
         fillDemoDocuments(c);
         fillDemoReportCentre(c);
         applyDemoInputCodes(c);
