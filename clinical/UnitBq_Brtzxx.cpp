@@ -246,9 +246,9 @@ bool TfrmBq_Brtzxx::LocatePatient(const QString &typed, bool byBed)
 {
     const QString text = typed.trimmed();
     db::Connection &c = frmDB()->DBHis();
-    // The stay of the number (its latest stay), or the patient of the
-    // ward's bed, and only while he is on the login ward.
-    const QString stay = byBed ? QStringLiteral("(SELECT MAX(ZYID00) FROM BM_CWK000 WHERE CH0000 = :k AND BQH000 = :w)")
+    // The stay of the number (its latest stay), or the patient of the bed,
+    // and only while he is on the login ward.
+    const QString stay = byBed ? QStringLiteral("(SELECT MAX(ZYID00) FROM BM_CWK000 WHERE CH0000 = :k)")
                                : QStringLiteral("(SELECT MAX(ZYID00) FROM ZY_BRXXB0 WHERE ZYH000 = :k)");
     db::Query q(c, QStringLiteral("SELECT b.ZYID00, b.ZYH000, b.RYCWH0, b.XM0000, b.XB0000, b.RYRQ00, b.CYDJRQ, "
                                   "m.BMMC00 FROM ZY_BRXXB0 b LEFT JOIN BM_BMBM00 m ON m.BMBH00 = b.DQKS00 "

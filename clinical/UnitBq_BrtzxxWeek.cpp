@@ -25,8 +25,9 @@ const char *const kSignViews[signs::kChartedKinds] = {"VW_BQ_MBTZXX", "VW_BQ_TWT
 
 } // namespace
 
-void TfrmBq_Brtzxx::ShowWeek(const QDate &target)
+void TfrmBq_Brtzxx::ShowWeek(const QDate &targetDay)
 {
+    const QDate target = targetDay; // may be the shown week's own first day
     clearWeek();
     if (!m_patient.located())
         return;
