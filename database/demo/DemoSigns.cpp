@@ -39,6 +39,8 @@ void sign(Connection &c, qint64 zyid, int kind, const QDate &day, int hour, doub
              {QStringLiteral("lrsj"), QStringLiteral("%1:30:00").arg(hour, 2, 10, QLatin1Char('0'))}});
 }
 
+void fillStay(Connection &c, qint64 zyid, const QDate &admitted, const QDate &today);
+
 } // namespace
 
 void fillDemoSigns(Connection &c, const QDate &today)
@@ -50,18 +52,45 @@ void fillDemoSigns(Connection &c, const QDate &today)
                  {QStringLiteral("u"), QString::fromUtf8(k.unit)},
                  {QStringLiteral("b"), QString::fromLatin1(k.basic)}});
 
-    Query q(c, QStringLiteral("SELECT ZYID00, RYRQ00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%' "
-                              "ORDER BY RYRQ00, ZYID00"));
-    q.bind(QStringLiteral("w"), kFirstWard).exec();
-    QList<std::pair<qint64, QDate>> stays;
-    while (q.next() && stays.size() < 2)
-        stays.append({q.integer(QStringLiteral("ZYID00")),
-                      QDate::fromString(q.text(QStringLiteral("RYRQ00")).trimmed(), QStringLiteral("yyyyMMdd"))});
+    // Each ward's longest-staying in-ward patient, and the first ward's next one.
+    Query q(c, QStringLiteral("SELECT ZYID00, RYRQ00, DQBQ00 FROM ZY_BRXXB0 WHERE BRZT00 LIKE '2%' "
+                              "ORDER BY DQBQ00, RYRQ00, ZYID00"));
+    q.exec();
+    QList<std::pair<qint64, QDate>> longest;
+    std::pair<qint64, QDate> next{0, QDate()};
+    qint64 ward = -1;
+    int inWard = 0;
+    while (q.next()) {
+        const qint64 w = q.integer(QStringLiteral("DQBQ00"));
+        inWard = w == ward ? inWard + 1 : 0;
+        ward = w;
+        const std::pair<qint64, QDate> stay{
+            q.integer(QStringLiteral("ZYID00")),
+            QDate::fromString(q.text(QStringLiteral("RYRQ00")).trimmed(), QStringLiteral("yyyyMMdd"))};
+        if (inWard == 0)
+            longest.append(stay);
+        else if (inWard == 1 && w == kFirstWard)
+            next = stay;
+    }
     q.finish();
-    if (stays.isEmpty())
-        return;
+    for (const auto &stay : std::as_const(longest))
+        fillStay(c, stay.first, stay.second, today);
+    if (next.first > 0) {
+        const auto [second, since] = next;
+        for (int d = 0; d < 3; ++d) {
+            const QDate day = since.addDays(d);
+            if (day > today)
+                break;
+            for (int h : {6, 14})
+                sign(c, second, 1, day, h, 36.5 + 0.2 * d + (h == 14 ? 0.3 : 0), today);
+        }
+    }
+}
 
-    const auto [zyid, admitted] = stays.first();
+namespace {
+
+void fillStay(Connection &c, qint64 zyid, const QDate &admitted, const QDate &today)
+{
     for (QDate day = admitted; day.isValid() && day <= today; day = day.addDays(1)) {
         const int n = int(admitted.daysTo(day)) + 1; // day of stay
         if (n == 3)
@@ -86,16 +115,8 @@ void fillDemoSigns(Connection &c, const QDate &today)
         if (n == 2)
             sign(c, zyid, 6, day, 16, 3, today); // a second count that day
     }
-    if (stays.size() > 1) {
-        const auto [second, since] = stays.at(1);
-        for (int d = 0; d < 3; ++d) {
-            const QDate day = since.addDays(d);
-            if (day > today)
-                break;
-            for (int h : {6, 14})
-                sign(c, second, 1, day, h, 36.5 + 0.2 * d + (h == 14 ? 0.3 : 0), today);
-        }
-    }
 }
+
+} // namespace
 
 } // namespace db::demo

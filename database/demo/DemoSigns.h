@@ -6,11 +6,11 @@
 namespace db::demo {
 
 // The kinds of vital signs (the five the chart draws, then the daily kinds)
-// and the signs of the first ward's longest-staying in-ward patient: every
-// day from the admission to today, four temperatures a day with fever on
+// and the signs of each ward's longest-staying in-ward patient (two weeks
+// and more on the second ward): every day from the admission to today, four temperatures a day with fever on
 // the fourth to sixth day, pulse and respiration twice a day, one blood
 // pressure, the daily kinds, no values at all on the third day of stay,
-// and two stool counts on the second day. The next patient of the ward
+// and two stool counts on the second day. The first ward's next patient
 // has three days of temperatures.
 //
 // Runs inside the caller's transaction and does not commit.
