@@ -173,10 +173,11 @@ void layoutChart(Page &page, const QRect &area, const ChartData &data)
     page.addBox(p, bold, Qt::black);
 
     // The scale labels: four columns left of the plot.
-    PageFont font;
-    font.pointSize = labelPointSize(area);
     const int labelsLeft = area.left() + roundUnits(area.width() * 0.005);
     const int colWidth = (p.left() - labelsLeft) / 4;
+    PageFont font;
+    // As large as the height allows, as long as "mmHg" fits its column.
+    font.pointSize = std::max(4.0, std::min(labelPointSize(area), colWidth / (2.6 * 254.0 / 72.0)));
     const int textHeight = roundUnits(font.pointSize * 254.0 / 72.0 * 1.4);
     const QStringList titles = {QStringLiteral("血压"), QStringLiteral("呼吸"), QStringLiteral("脉搏"),
                                 QStringLiteral("体温")};

@@ -34,6 +34,8 @@ QTableWidget *makeSheet(QWidget *parent, const char *name, int rows, int columns
     auto *t = new QTableWidget(rows, columns, parent);
     t->setObjectName(QLatin1String(name));
     t->horizontalHeader()->hide();
+    t->horizontalHeader()->setMinimumSectionSize(1);
+    t->verticalHeader()->setMinimumSectionSize(1);
     t->verticalHeader()->hide();
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -102,6 +104,7 @@ void TfrmBq_Brtzxx::buildControls()
     Chart->setObjectName(QStringLiteral("Chart"));
     SheetDaily = makeSheet(PanelMain, "SheetDaily", 8, 8);
     SheetDaily->installEventFilter(this);
+    Chart->installEventFilter(this);
 
     auto *panelLayout = new QVBoxLayout(PanelMain);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -372,7 +375,7 @@ void TfrmBq_Brtzxx::resizeEvent(QResizeEvent *event)
 
 bool TfrmBq_Brtzxx::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SheetDaily && event->type() == QEvent::Resize)
+    if ((watched == SheetDaily || watched == Chart) && event->type() == QEvent::Resize)
         alignSheets();
     return TfrmRootModel::eventFilter(watched, event);
 }

@@ -125,6 +125,14 @@ public:
     void ChartClicked(double x, double y, int kind, int index);
     void ChartPointerMoved(double x, double y);
     const QList<PendingSign> &Pending() const { return m_pending; }
+    // Points or daily values changed since the last save.
+    bool HasUnsavedChanges() const;
+
+public slots:
+    // Closing while changes are unsaved asks first.
+    void reject() override;
+
+public:
 
     // ---- Print (UnitBq_BrtzxxPrint.cpp) --------------------------------------------------
     TemperatureSheetContent SheetContent() const;

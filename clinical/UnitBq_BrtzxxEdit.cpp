@@ -68,6 +68,27 @@ void TfrmBq_Brtzxx::BtnQxClick()
     setBrowseButtons();
 }
 
+bool TfrmBq_Brtzxx::HasUnsavedChanges() const
+{
+    if (!m_editing)
+        return false;
+    if (!m_pending.isEmpty())
+        return true;
+    for (int r = 0; r < m_kinds.size(); ++r)
+        for (int k = 0; k < m_week.days; ++k)
+            if (SheetDaily->item(r, k + 1)->text().trimmed() != m_loadedDaily[r][k])
+                return true;
+    return false;
+}
+
+void TfrmBq_Brtzxx::reject()
+{
+    if (HasUnsavedChanges()
+        && !AskYesNo(QStringLiteral("体征信息尚未保存，退出后将丢失，是否继续？"), kCaption))
+        return;
+    TfrmRootModel::reject();
+}
+
 void TfrmBq_Brtzxx::ChartPointerMoved(double x, double y)
 {
     if (m_week.isEmpty())

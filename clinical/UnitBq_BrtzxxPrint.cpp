@@ -29,6 +29,7 @@ int units(double v)
 struct SheetCell {
     int row, column, span;
     QString text;
+    double pointSize = 0; // 0: the grid's font
 };
 
 void layoutGrid(Page &page, const QList<int> &edges, int top, int rowHeight, int rows, const QList<SheetCell> &cells,
@@ -54,7 +55,10 @@ void layoutGrid(Page &page, const QList<int> &edges, int top, int rowHeight, int
         if (cell.text.isEmpty())
             continue;
         const int x0 = edges[cell.column], x1 = edges[std::min(int(edges.size()) - 1, cell.column + cell.span)];
-        page.addText(QRect(x0, top + cell.row * rowHeight, x1 - x0, rowHeight), cell.text, font, Qt::AlignCenter);
+        PageFont f = font;
+        if (cell.pointSize > 0)
+            f.pointSize = cell.pointSize;
+        page.addText(QRect(x0, top + cell.row * rowHeight, x1 - x0, rowHeight), cell.text, f, Qt::AlignCenter);
     }
 }
 
@@ -106,7 +110,7 @@ PageDocument layoutTemperatureSheet(const TemperatureSheetContent &content)
                 spans.append({r, 1 + 6 * d});
             } else {
                 for (int m = 0; m < 6; ++m)
-                    headerCells.append({r, 1 + 6 * d + m, 1, content.headerCells[r][1 + 6 * d + m]});
+                    headerCells.append({r, 1 + 6 * d + m, 1, content.headerCells[r][1 + 6 * d + m], 5.5});
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -369,6 +370,26 @@ TEST_P(SignsScreen, ThePrintedSheetHoldsTheHeaderAndEveryPoint)
     EXPECT_TRUE(page.hasText(QStringLiteral("姓名：张一 男")));
     EXPECT_TRUE(page.hasText(QStringLiteral("2002.08.05")));
     EXPECT_TRUE(page.hasText(QStringLiteral("65.5")));
+}
+
+TEST_P(SignsScreen, ClosingWithUnsavedSignsAsksFirst)
+{
+    open(QStringLiteral("300001"));
+    screen->BtnWh->click();
+    screen->ChartClicked(8, 37.0, -1, -1);
+    recorder->answer(QMessageBox::No);
+    screen->BtnTc->click();
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(warnings(QStringLiteral("体征信息尚未保存，退出后将丢失，是否继续？")), 1);
+    recorder->answer(QMessageBox::Yes);
+    screen->BtnTc->click();
+    EXPECT_FALSE(screen->isVisible());
+    // Saved or unchanged, it closes without a word.
+    open(QStringLiteral("300001"));
+    screen->BtnWh->click();
+    screen->BtnTc->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(recorder->boxes.size(), 2u);
 }
 
 WARD_DB_TEST_SUITE(SignsScreen);
