@@ -282,8 +282,14 @@ private:
                                                            {QStringLiteral("P_YFID00"), QStringLiteral("1")}})
                                         .paramNumber(QStringLiteral("P_YZID00")));
         const int lines = 1 + int(m_rng.bounded(2));
+        const Ward::Drug *first = nullptr;
         for (int i = 0; i < lines; ++i) {
-            const Ward::Drug &d = drug();
+            // A group holds a drug once (the procedure refuses a second).
+            const Ward::Drug *pick = &drug();
+            while (m_ward.drugs.size() > 1 && pick == first)
+                pick = &drug();
+            first = first ? first : pick;
+            const Ward::Drug &d = *pick;
             call("SP_BQ_YPYZMX", {{QStringLiteral("P_MODE00"), 0},
                                   {QStringLiteral("P_YZID00"), group},
                                   {QStringLiteral("P_YPNM00"), d.id},
@@ -483,24 +489,44 @@ int check(db::Connection &c, const Start &s)
     if (stockFaults)
         fail(QStringLiteral("%1 stock rows do not balance with the requisitions and prescriptions").arg(stockFaults));
 
-    // No span of an order sent twice: the executions an order's
-    // confirmations made follow each other without overlapping.
+    // No span of an order sent twice: each confirmation of an order sends
+    // the span that begins where the one before it ended. (A first span
+    // covers its start day whole, so an order begun after the day's split
+    // time has a first span that "ends" before its start time; spans are
+    // therefore followed in the order they were made, not compared by time.)
     {
         db::Query q(c, QStringLiteral("SELECT YZID00, QSRQ00 || ' ' || COALESCE(QSSJ00, ''), JSRQ00 || ' ' || COALESCE(JSSJ00, '') "
-                                      "FROM BQ_YZZXJL WHERE ID0000 > :m AND TQDJH0 IS NOT NULL ORDER BY YZID00, QSRQ00, QSSJ00, ID0000"));
+                                      "FROM BQ_YZZXJL WHERE ID0000 > :m AND TQDJH0 IS NOT NULL ORDER BY YZID00, ID0000"));
         q.bind(QStringLiteral("m"), s.execution).exec();
         qint64 group = -1;
         QString end;
         int twice = 0;
         while (q.next()) {
             const qint64 g = q.value(0).toLongLong();
-            if (g == group && q.value(1).toString() < end)
+            if (g == group && q.value(1).toString() != end) {
                 ++twice;
+                out() << "  order " << g << ": span from " << q.value(1).toString() << " does not begin at "
+                      << end << ", where the one before it ends\n";
+            }
             group = g;
             end = q.value(2).toString();
         }
-        if (twice)
+        if (twice) {
+            // Every span of the orders concerned, for the one who looks into it.
+            db::Query d(c, QStringLiteral("SELECT e.YZID00, e.ID0000, e.TQDJH0, e.QSRQ00, e.QSSJ00, e.JSRQ00, e.JSSJ00, e.ZT0000, "
+                                          "o.QYRQ00, o.QYSJ00, o.TQRQ00, o.TQSJ00, o.YZZT00 FROM BQ_YZZXJL e "
+                                          "JOIN BQ_YPYZ00 o ON o.YZID00 = e.YZID00 WHERE e.ID0000 > :m AND e.YZID00 IN "
+                                          "(SELECT YZID00 FROM BQ_YZZXJL WHERE ID0000 > :m2 GROUP BY YZID00 HAVING COUNT(*) > 1) "
+                                          "ORDER BY e.YZID00, e.QSRQ00, e.QSSJ00"));
+            d.bind(QStringLiteral("m"), s.execution).bind(QStringLiteral("m2"), s.execution).exec();
+            while (d.next()) {
+                QStringList l;
+                for (int i = 0; i < 13; ++i)
+                    l << d.value(i).toString();
+                out() << "    " << l.join(QLatin1Char(' ')) << '\n';
+            }
             fail(QStringLiteral("%1 order spans sent twice").arg(twice));
+        }
     }
     // No extracted-to date behind the end of the order's last execution.
     const qint64 behind = count(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00 z WHERE z.TQRQ00 IS NOT NULL AND "
