@@ -3,6 +3,7 @@
 #include "database/Query.h"
 
 #include <QList>
+#include <algorithm>
 #include <QVariant>
 
 namespace db::demo {
@@ -23,23 +24,63 @@ const Kind kKinds[] = {
 
 constexpr int kFirstWard = 201;
 
-void sign(Connection &c, qint64 zyid, int kind, const QDate &day, int hour, double value, const QDate &today)
-{
-    execSql(c,
-            QStringLiteral("INSERT INTO BQ_BRTZXX (ID0000, ZYID00, YEXM00, TZLBID, JLRQ00, JLSJ00, SZ0000, LRR000, "
-                           "LRRQ00, LRSJ00) VALUES (:id, :z, NULL, :k, :d, :h, :v, :u, :lrrq, :lrsj)"),
-            {{QStringLiteral("id"), c.nextval(QStringLiteral("SQ_BQ_BRTZXX_ID0000"))},
-             {QStringLiteral("z"), zyid},
-             {QStringLiteral("k"), kind},
-             {QStringLiteral("d"), day.toString(QStringLiteral("yyyyMMdd"))},
-             {QStringLiteral("h"), hour},
-             {QStringLiteral("v"), value},
-             {QStringLiteral("u"), 1},
-             {QStringLiteral("lrrq"), (day < today ? day : today).toString(QStringLiteral("yyyyMMdd"))},
-             {QStringLiteral("lrsj"), QStringLiteral("%1:30:00").arg(hour, 2, 10, QLatin1Char('0'))}});
-}
+// The signs of the demo, written many rows to a statement: the demo is
+// made for every test that uses it, and a round trip a row would slow each
+// of them on a server.
+class SignRows {
+public:
+    SignRows(Connection &c, const QDate &today) : m_c(c), m_today(today) {}
+    ~SignRows() = default;
+    void add(qint64 zyid, int kind, const QDate &day, int hour, double value)
+    {
+        m_rows.append({zyid, kind, day, hour, value});
+    }
+    void write()
+    {
+        if (m_rows.isEmpty())
+            return;
+        constexpr int kChunk = 100;
+        const QList<qint64> ids = m_c.nextvals(QStringLiteral("SQ_BQ_BRTZXX_ID0000"), int(m_rows.size()));
+        for (int from = 0; from < m_rows.size(); from += kChunk) {
+            const int n = std::min(kChunk, int(m_rows.size()) - from);
+            QString sql = QStringLiteral("INSERT INTO BQ_BRTZXX (ID0000, ZYID00, YEXM00, TZLBID, JLRQ00, JLSJ00, SZ0000, "
+                                         "LRR000, LRRQ00, LRSJ00) VALUES ");
+            for (int i = 0; i < n; ++i)
+                sql += QStringLiteral("%1(:i%2, :z%2, NULL, :k%2, :d%2, :h%2, :v%2, 1, :r%2, :s%2)")
+                           .arg(i ? QStringLiteral(", ") : QString())
+                           .arg(i);
+            Query q(m_c, sql);
+            for (int i = 0; i < n; ++i) {
+                const Row &r = m_rows[from + i];
+                const QString k = QString::number(i);
+                q.bind(QStringLiteral("i") + k, ids[from + i])
+                    .bind(QStringLiteral("z") + k, r.zyid)
+                    .bind(QStringLiteral("k") + k, r.kind)
+                    .bind(QStringLiteral("d") + k, r.day.toString(QStringLiteral("yyyyMMdd")))
+                    .bind(QStringLiteral("h") + k, r.hour)
+                    .bind(QStringLiteral("v") + k, r.value)
+                    .bind(QStringLiteral("r") + k, (r.day < m_today ? r.day : m_today).toString(QStringLiteral("yyyyMMdd")))
+                    .bind(QStringLiteral("s") + k, QStringLiteral("%1:30:00").arg(r.hour, 2, 10, QLatin1Char('0')));
+            }
+            q.exec();
+        }
+        m_rows.clear();
+    }
 
-void fillStay(Connection &c, qint64 zyid, const QDate &admitted, const QDate &today);
+private:
+    struct Row {
+        qint64 zyid;
+        int kind;
+        QDate day;
+        int hour;
+        double value;
+    };
+    Connection &m_c;
+    QDate m_today;
+    QList<Row> m_rows;
+};
+
+void fillStay(SignRows &rows, qint64 zyid, const QDate &admitted, const QDate &today);
 
 } // namespace
 
@@ -73,8 +114,9 @@ void fillDemoSigns(Connection &c, const QDate &today)
             next = stay;
     }
     q.finish();
+    SignRows rows(c, today);
     for (const auto &stay : std::as_const(longest))
-        fillStay(c, stay.first, stay.second, today);
+        fillStay(rows, stay.first, stay.second, today);
     if (next.first > 0) {
         const auto [second, since] = next;
         for (int d = 0; d < 3; ++d) {
@@ -82,14 +124,15 @@ void fillDemoSigns(Connection &c, const QDate &today)
             if (day > today)
                 break;
             for (int h : {6, 14})
-                sign(c, second, 1, day, h, 36.5 + 0.2 * d + (h == 14 ? 0.3 : 0), today);
+                rows.add(second, 1, day, h, 36.5 + 0.2 * d + (h == 14 ? 0.3 : 0));
         }
     }
+    rows.write();
 }
 
 namespace {
 
-void fillStay(Connection &c, qint64 zyid, const QDate &admitted, const QDate &today)
+void fillStay(SignRows &rows, qint64 zyid, const QDate &admitted, const QDate &today)
 {
     for (QDate day = admitted; day.isValid() && day <= today; day = day.addDays(1)) {
         const int n = int(admitted.daysTo(day)) + 1; // day of stay
@@ -99,21 +142,21 @@ void fillStay(Connection &c, qint64 zyid, const QDate &admitted, const QDate &to
         const int hours[] = {6, 10, 14, 18};
         for (int i = 0; i < 4; ++i) {
             const double t = fever ? 38.3 + 0.3 * ((n + i) % 4) : 36.4 + 0.1 * ((n * 3 + i) % 6);
-            sign(c, zyid, 1, day, hours[i], t, today);
+            rows.add(zyid, 1, day, hours[i], t);
         }
         for (int h : {6, 14}) {
-            sign(c, zyid, 0, day, h, (fever ? 96 : 76) + (n + h) % 7, today);
-            sign(c, zyid, 2, day, h, (fever ? 22 : 18) + (n % 3), today);
+            rows.add(zyid, 0, day, h, (fever ? 96 : 76) + (n + h) % 7);
+            rows.add(zyid, 2, day, h, (fever ? 22 : 18) + (n % 3));
         }
-        sign(c, zyid, 4, day, 10, 118 + 2 * (n % 5), today);
-        sign(c, zyid, 3, day, 10, 76 + 2 * (n % 4), today);
-        sign(c, zyid, 6, day, 12, 1 + n % 2, today);
-        sign(c, zyid, 8, day, 12, 1800 + 100 * (n % 4), today);
-        sign(c, zyid, 9, day, 12, 1500 + 100 * (n % 3), today);
+        rows.add(zyid, 4, day, 10, 118 + 2 * (n % 5));
+        rows.add(zyid, 3, day, 10, 76 + 2 * (n % 4));
+        rows.add(zyid, 6, day, 12, 1 + n % 2);
+        rows.add(zyid, 8, day, 12, 1800 + 100 * (n % 4));
+        rows.add(zyid, 9, day, 12, 1500 + 100 * (n % 3));
         if (n % 7 == 1)
-            sign(c, zyid, 5, day, 12, 65.5 - 0.5 * (n / 7), today);
+            rows.add(zyid, 5, day, 12, 65.5 - 0.5 * (n / 7));
         if (n == 2)
-            sign(c, zyid, 6, day, 16, 3, today); // a second count that day
+            rows.add(zyid, 6, day, 16, 3); // a second count that day
     }
 }
 

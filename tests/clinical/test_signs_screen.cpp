@@ -372,6 +372,29 @@ TEST_P(SignsScreen, ThePrintedSheetHoldsTheHeaderAndEveryPoint)
     EXPECT_TRUE(page.hasText(QStringLiteral("65.5")));
 }
 
+TEST_P(SignsScreen, AFailedSaveKeepsEveryChangeForTheNextTry)
+{
+    open(QStringLiteral("300001"));
+    screen->BtnWh->click();
+    screen->ChartClicked(8, 37.0, -1, -1);
+    type(1, 2, QStringLiteral("64"));
+    // The table out of reach while the save runs.
+    db::execSql(conn(), QStringLiteral("ALTER TABLE BQ_BRTZXX RENAME TO BQ_BRTZXX_AWAY"));
+    conn().commit();
+    EXPECT_FALSE(screen->BtnBcClick());
+    EXPECT_FALSE(recorder->dialogs.empty());
+    EXPECT_TRUE(screen->IsEditing());
+    EXPECT_EQ(screen->Pending().size(), 1);
+    EXPECT_EQ(screen->DailyCell(1, 2), QStringLiteral("64"));
+    EXPECT_FALSE(ward::frmDB()->DBHis().inTransaction());
+
+    db::execSql(conn(), QStringLiteral("ALTER TABLE BQ_BRTZXX_AWAY RENAME TO BQ_BRTZXX"));
+    conn().commit();
+    ASSERT_TRUE(screen->BtnBcClick());
+    EXPECT_TRUE(storedSigns(1).contains(QStringLiteral("1 20020819 8 37")));
+    EXPECT_TRUE(storedSigns(1).contains(QStringLiteral("5 20020819 12 64")));
+}
+
 TEST_P(SignsScreen, ClosingWithUnsavedSignsAsksFirst)
 {
     open(QStringLiteral("300001"));
