@@ -8,6 +8,7 @@
 #include "patients/PatientScreens.h"
 #include "pharmacy/PrescriptionScreens.h"
 #include "processing/ProcessingScreens.h"
+#include "queries/QueryScreens.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void registerBusinessScreens()
     ward::RegisterPatientScreens();
     ward::RegisterPrescriptionScreens();
     ward::RegisterClinicalScreens();
+    ward::RegisterQueryScreens();
 }
 
 } // namespace

@@ -20,6 +20,7 @@ void registerAllProcedures()
     registerDischargeProcedures();
     registerMedTechProcedures();
     registerDocumentProcedures();
+    registerDutyProcedures();
 }
 
 } // namespace db

@@ -26,4 +26,5 @@ void registerReportCentreProcedures();
 void registerDischargeProcedures();
 void registerMedTechProcedures();
 void registerDocumentProcedures();
+void registerDutyProcedures();
 } // namespace db
