@@ -1,0 +1,234 @@
+#include "queries/UnitBQ_Bbzdwh.h"
+
+#include "app/CommandGuard.h"
+#include "app/ErrorReporting.h"
+#include "app/MessageBoxes.h"
+#include "app/Startup.h"
+#include "app/TfrmDB.h"
+#include "components/EditRowSet.h"
+#include "components/EditScreenController.h"
+#include "components/TGridNavigator.h"
+#include "components/TWardGrid.h"
+#include "database/DbError.h"
+#include "database/Query.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ward {
+
+namespace {
+
+const QString kCaption = QStringLiteral("标本字典维护");
+const QString kRight = QStringLiteral("BQ_S_BBZDWH");
+
+} // namespace
+
+TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
+{
+    setObjectName(QStringLiteral("frmBQ_Bbzdwh"));
+    setWindowTitle(kCaption);
+    resize(700, 500);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    auto button = [this](const char *name, const QString &text) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    BtnAdd = button("BtnAdd", QStringLiteral("增加(&A)"));
+    BtnDelete = button("BtnDelete", QStringLiteral("删除(&D)"));
+    BtnEdit = button("BtnEdit", QStringLiteral("修改(&E)"));
+    BtnSave = button("BtnSave", QStringLiteral("保存(&S)"));
+    BtnCancel = button("BtnCancel", QStringLiteral("取消(&C)"));
+    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新(&R)"));
+    BtnExit = button("BtnExit", QStringLiteral("退出(&X)"));
+    BtnHelp = button("BtnHelp", QStringLiteral("帮助(&H)"));
+    DBGrid1 = new TWardGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->installEventFilter(this);
+    DBNavigator1 = new TGridNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setTarget([this] { return DBGrid1; });
+    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
+                               QStringLiteral("末记录")};
+    for (int i = 0; i < 4; ++i)
+        if (QToolButton *b = DBNavigator1->button(TGridNavigator::Move(i)))
+            b->setToolTip(hints.at(i));
+
+    m_rows = new EditRowSet(this);
+    m_rows->setStatements(
+        QStringLiteral("INSERT INTO BM_BBZD00 (BBID00, BBMC00, BZ0000) VALUES (:BBID00, :BBMC00, :BZ0000)"),
+        QStringLiteral("UPDATE BM_BBZD00 SET BBID00 = :BBID00, BBMC00 = :BBMC00, BZ0000 = :BZ0000 WHERE BBID00 = :OLD_BBID00"),
+        QStringLiteral("DELETE FROM BM_BBZD00 WHERE BBID00 = :OLD_BBID00"));
+    m_rows->setColumns({{QStringLiteral("BBID00"), QStringLiteral("标本编号")},
+                        {QStringLiteral("BBMC00"), QStringLiteral("标本名称")},
+                        {QStringLiteral("BZ0000"), QStringLiteral("备注")}});
+    DBGrid1->setSourceModel(m_rows);
+
+    // A save's failures read "存盘时出错!" under the caption "出错".
+    m_edit = new EditScreenController(this, QStringLiteral("出错"), frmDB()->DBHis());
+    m_edit->setGrid(DBGrid1, m_rows);
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnAdd, BtnEdit, BtnRefresh, DBNavigator1})
+        m_edit->addControl(w, false, true);
+    m_edit->addControl(BtnSave, true, false);
+    m_edit->addControl(BtnCancel, true, false);
+
+    auto *tools = new QHBoxLayout;
+    for (QToolButton *b : {BtnAdd, BtnDelete, BtnEdit, BtnSave, BtnCancel, BtnRefresh, BtnExit, BtnHelp})
+        tools->addWidget(b);
+    tools->addWidget(DBNavigator1);
+    tools->addStretch();
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(tools);
+    root->addWidget(DBGrid1, 1);
+
+    auto bind = [this](QToolButton *b, void (TfrmBQ_Bbzdwh::*handler)()) {
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(BtnAdd, &TfrmBQ_Bbzdwh::BtnAddClick);
+    bind(BtnDelete, &TfrmBQ_Bbzdwh::BtnDeleteClick);
+    bind(BtnEdit, &TfrmBQ_Bbzdwh::BtnEditClick);
+    bind(BtnSave, &TfrmBQ_Bbzdwh::BtnSaveClick);
+    bind(BtnCancel, &TfrmBQ_Bbzdwh::BtnCancelClick);
+    bind(BtnRefresh, &TfrmBQ_Bbzdwh::BtnRefreshClick);
+    connect(BtnExit, &QToolButton::clicked, this, &QDialog::reject);
+    connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (m_clearing || m_rows->fieldOfColumn(from.column()) != QLatin1String("BBID00"))
+            return;
+        for (int r = from.row(); r <= to.row(); ++r)
+            numberTyped(r);
+    });
+
+    m_edit->SetEditState(QStringLiteral("Save"));
+    m_rows->open(frmDB()->DBHis(), QStringLiteral("SELECT BBID00, BBMC00, BZ0000 FROM BM_BBZD00 ORDER BY BBID00"));
+}
+
+TfrmBQ_Bbzdwh::~TfrmBQ_Bbzdwh() = default;
+
+bool TfrmBQ_Bbzdwh::guard() const
+{
+    return CommandAllowed(kRight);
+}
+
+QString TfrmBQ_Bbzdwh::Mode() const
+{
+    return m_edit->isEditing() ? m_edit->state() : QStringLiteral("BROWSE");
+}
+
+void TfrmBQ_Bbzdwh::BtnAddClick()
+{
+    if (!guard())
+        return;
+    m_edit->SetEditState(QStringLiteral("Add"));
+    const int row = m_rows->appendRow();
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->viewRowOfSource(row), 0));
+    DBGrid1->setFocus();
+}
+
+void TfrmBQ_Bbzdwh::BtnEditClick()
+{
+    if (!guard())
+        return;
+    m_edit->SetEditState(QStringLiteral("Edit"));
+    DBGrid1->setFocus();
+}
+
+void TfrmBQ_Bbzdwh::BtnCancelClick()
+{
+    m_edit->Cancel();
+}
+
+void TfrmBQ_Bbzdwh::BtnRefreshClick()
+{
+    if (!guard())
+        return;
+    m_rows->reload();
+}
+
+void TfrmBQ_Bbzdwh::BtnDeleteClick()
+{
+    if (!guard())
+        return;
+    if (m_rows->rowCount() == 0) {
+        ShowError(QStringLiteral("无记录可删除！"));
+        return;
+    }
+    const int row = DBGrid1->currentSourceRow();
+    if (row < 0 || !AskYesNo(QStringLiteral("真得要删除记录吗?"), QStringLiteral("确认")))
+        return;
+    if (m_edit->isEditing()) {
+        m_rows->deleteRow(row);
+        return;
+    }
+    db::Connection &c = frmDB()->DBHis();
+    try {
+        c.begin();
+        const int n = db::execSql(c, QStringLiteral("DELETE FROM BM_BBZD00 WHERE BBID00 = :id"),
+                                  {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("BBID00"))}});
+        if (n == 0)
+            throw db::DbError::application(QStringLiteral("该标本已被他人修改或删除，请刷新后重试！"));
+        c.commit();
+    } catch (const db::DbError &e) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        ShowErrorDetail(kCaption, QStringLiteral("    保存失败！    "), e.text());
+        return;
+    }
+    m_rows->reload();
+    m_edit->SetEditState(QStringLiteral("Save"));
+}
+
+void TfrmBQ_Bbzdwh::BtnSaveClick()
+{
+    if (!guard())
+        return;
+    const auto pass = [](EditRowSet &rows, int row) {
+        // A row without its number or name is never written.
+        if (rows.text(row, QStringLiteral("BBID00")).isEmpty() || rows.text(row, QStringLiteral("BBMC00")).isEmpty())
+            return RowCheck::drop();
+        return RowCheck::pass();
+    };
+    m_edit->Save(pass, EditScreenController::QuietTexts{QStringLiteral("存盘时出错!"), QStringLiteral("存盘时出错!")});
+}
+
+void TfrmBQ_Bbzdwh::numberTyped(int row)
+{
+    const QVariant v = m_rows->value(row, QStringLiteral("BBID00"));
+    const QString t = v.toString().trimmed();
+    bool ok = t.isEmpty();
+    if (!ok) {
+        const double d = t.toDouble(&ok);
+        ok = ok && d == double(qint64(d)) && d >= 0;
+    }
+    if (ok)
+        return;
+    m_clearing = true;
+    m_rows->setValue(row, QStringLiteral("BBID00"), QVariant());
+    m_clearing = false;
+    ShowError(QStringLiteral("标本编号输入有误!"));
+}
+
+bool TfrmBQ_Bbzdwh::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const int key = k->key();
+        const QModelIndex cur = DBGrid1->currentIndex();
+        if (cur.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+            const int cols = DBGrid1->model()->columnCount();
+            const bool back = key == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+            const int col = back ? std::max(cur.column() - 1, 0) : (cur.column() + 1) % cols;
+            DBGrid1->setCurrentIndex(cur.sibling(cur.row(), col));
+            return true;
+        }
+    }
+    return TfrmRootModel::eventFilter(watched, event);
+}
+
+} // namespace ward
