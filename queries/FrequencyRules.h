@@ -12,11 +12,11 @@ namespace ward {
 inline std::optional<double> cycleHours(double length, const QString &unit)
 {
     const QString u = unit.trimmed();
-    if (u == QLatin1String("小时"))
+    if (u == QStringLiteral("小时"))
         return length;
-    if (u == QLatin1String("天"))
+    if (u == QStringLiteral("天"))
         return length * 24;
-    if (u == QLatin1String("周"))
+    if (u == QStringLiteral("周"))
         return length * 168;
     return std::nullopt;
 }
@@ -31,10 +31,10 @@ inline QStringList dayOrdinalTexts(const QString &unit, int length)
     static const char *const days[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
     QStringList out;
     const QString u = unit.trimmed();
-    if (u == QLatin1String("小时"))
+    if (u == QStringLiteral("小时"))
         return {QStringLiteral("第一天")};
     for (int n = 1; n <= length && out.size() < kMaxDayOrdinal; ++n) {
-        if (u == QLatin1String("周")) {
+        if (u == QStringLiteral("周")) {
             for (const char *d : days)
                 if (out.size() < kMaxDayOrdinal)
                     out << QStringLiteral("第%1周").arg(n) + QString::fromUtf8(d);

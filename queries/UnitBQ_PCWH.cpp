@@ -482,7 +482,7 @@ void TfrmBQ_PCWH::ToolButtonSave2Click()
             freqRow = r;
     if (freqRow < 0)
         return;
-    if (m_freq->text(freqRow, QStringLiteral("ZQDW00")) == QLatin1String("小时")) {
+    if (m_freq->text(freqRow, QStringLiteral("ZQDW00")) == QStringLiteral("小时")) {
         ShowError(QStringLiteral("周期单位为小时，不能有时间序数和日期序数"));
         return;
     }

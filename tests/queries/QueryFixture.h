@@ -102,7 +102,7 @@ protected:
     {
         const int col = rows.columnOfField(field);
         ASSERT_GE(col, 0) << field.toStdString();
-        ASSERT_TRUE(rows.setData(rows.index(row, col), text)) << field.toStdString();
+        ASSERT_TRUE(rows.setData(rows.index(row, col), text)) << field.toStdString() << " row " << row << " of " << rows.rowCount() << " editable " << rows.isEditable();
         grid->setCurrentIndex(grid->model()->index(grid->viewRowOfSource(row), col));
     }
 
