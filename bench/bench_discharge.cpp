@@ -17,12 +17,16 @@
 #include "patients/DischargeRules.h"
 #include "patients/DischargeStops.h"
 #include "patients/PatientScreens.h"
+#include "app/TfrmMessage.h"
+#include "components/TInputEditBDE.h"
 #include "patients/PendingItemsPages.h"
+#include "processing/ProcessingScreens.h"
 #include "patients/UnitBQ_Brcydj.h"
 
 #include <QAbstractButton>
 #include <QDate>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,6 +111,16 @@ void dischargeBare(db::Connection &c, qint64 stay)
           {"PCZY000", kOperator}});
 }
 
+// Stock and money enough for every stay's end: a month of a large ward's
+// orders would otherwise run a pharmacy dry, and the run would stop at the
+// pending pages instead of discharging.
+void supplied(db::Connection &c)
+{
+    db::execSql(c, QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = 1000000, YKKCSL = 0"));
+    db::execSql(c, QStringLiteral("UPDATE ZY_BRZHXX SET YKZYE0 = 1000000, ZYE000 = 1000000"));
+    c.commit();
+}
+
 QString state(db::Connection &c, qint64 stay)
 {
     return db::selectValue(c, QStringLiteral("SELECT BRZT00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}})
@@ -118,14 +132,23 @@ void DischargeBare(benchmark::State &state_, Hospital *h)
     use(*h);
     db::Connection &c = frmDB()->DBHis();
     CurrentUserId = QString::number(kOperator);
+    supplied(c);
     for (auto _ : state_) {
         state_.PauseTiming();
         const qint64 stay = nextStay(c);
         state_.ResumeTiming();
-        dischargeBare(c, stay);
+        try {
+            dischargeBare(c, stay);
+        } catch (const db::DbError &e) {
+            c.rollback();
+            state_.SkipWithError(qPrintable(e.text()));
+            return;
+        }
         state_.PauseTiming();
-        if (state(c, stay) != QLatin1String("3"))
+        if (state(c, stay) != QLatin1String("3")) {
             state_.SkipWithError("the patient was not discharged");
+            return;
+        }
         state_.ResumeTiming();
     }
 }
@@ -146,6 +169,11 @@ void answerTheRun(benchmark::State &state_, int *unexpected)
                     close->click();
                 return int(QDialog::Rejected);
             }
+            // The approving doctor: the attending doctor the dialog offers,
+            // his name typed as the nurse types it.
+            if (auto *doctor = d.findChild<TInputEditBDE *>(QStringLiteral("InpEdtCyys"));
+                doctor && doctor->text().trimmed().isEmpty() && !doctor->ResultValues.isEmpty())
+                doctor->setText(doctor->ResultValues.value(0));
             if (auto *ok = d.findChild<QAbstractButton *>(QStringLiteral("BtnOk"));
                 ok && d.objectName() != QLatin1String("frmMessage")) {
                 ok->click();
@@ -153,8 +181,10 @@ void answerTheRun(benchmark::State &state_, int *unexpected)
             }
         }
         ++*unexpected;
-        std::fprintf(stderr, "unexpected window during the run: %s: %s\n", qPrintable(r.caption),
-                     qPrintable(r.dialog ? r.dialog->objectName() : r.text));
+        QString shown = r.dialog ? r.dialog->objectName() : r.text;
+        if (auto *m = r.dialog ? qobject_cast<TfrmMessage *>(r.dialog) : nullptr)
+            shown += QStringLiteral(": ") + m->MemoMsg->toPlainText();
+        std::fprintf(stderr, "unexpected window during the run: %s: %s\n", qPrintable(r.caption), qPrintable(shown));
         return r.dialog ? int(QDialog::Rejected) : int(QMessageBox::NoButton);
     });
     Q_UNUSED(state_);
@@ -167,6 +197,7 @@ void DischargeScreen(benchmark::State &state_, Hospital *h)
     CurrentUserId = QString::number(kOperator);
     CurrentUserName = QStringLiteral("护士");
     int unexpected = 0;
+    supplied(c);
     answerTheRun(state_, &unexpected);
     auto *screen = qobject_cast<TfrmBQ_Brcydj *>(h->main->OpenChildForm(QStringLiteral("frmBQ_BRCYDJ")));
     if (!screen) {
@@ -185,8 +216,10 @@ void DischargeScreen(benchmark::State &state_, Hospital *h)
         state_.ResumeTiming();
         screen->TBtnCy->click();
         state_.PauseTiming();
-        if (state(c, stay) != QLatin1String("3") || unexpected > 0)
+        if (state(c, stay) != QLatin1String("3") || unexpected > 0) {
             state_.SkipWithError("the run did not discharge the patient");
+            break;
+        }
         state_.ResumeTiming();
     }
     closeScreens(*h->main);
@@ -221,6 +254,7 @@ void OpenDischarge(benchmark::State &state_, Hospital *h)
 void registerScreens()
 {
     RegisterOrderScreens();
+    RegisterProcessingScreens();
     RegisterPatientScreens();
 }
 
