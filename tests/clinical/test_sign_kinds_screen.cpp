@@ -6,6 +6,7 @@
 #include "components/EditRowSet.h"
 #include "components/TWardGrid.h"
 
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,39 @@ TEST_P(SignKinds, TheChartsKindsCannotBeRemoved)
     recorder->answer(QMessageBox::No);
     screen->TBtnDelete->click();
     EXPECT_TRUE(kinds().contains(QStringLiteral("11 十一")));
+}
+
+TEST_P(SignKinds, OpensFromTheMenuAndEnterWalksTheColumns)
+{
+    QString caption, help;
+    int rows = 0;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *s = qobject_cast<TfrmBQ_DFeature *>(&d)) {
+            caption = s->windowTitle();
+            help = s->property("helpTopic").toString();
+            rows = s->Rows().rowCount();
+        }
+        return int(QDialog::Rejected);
+    };
+    main->ActionExecute(action(QStringLiteral("BQ_S_TZZDWH")));
+    recorder->driveDialog = nullptr;
+    EXPECT_EQ(caption, QStringLiteral("体症类别维护"));
+    EXPECT_EQ(help, QStringLiteral("体症字典维护"));
+    EXPECT_EQ(rows, 15);
+
+    open();
+    screen->TBtnEdit->click();
+    ward::TWardGrid *g = screen->DBGrid1;
+    g->setCurrentIndex(g->model()->index(2, 0));
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex().column(), 1);
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex().column(), 0);
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(g->currentIndex().column(), 0);
 }
 
 WARD_DB_TEST_SUITE(SignKinds);

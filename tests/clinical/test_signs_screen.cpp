@@ -337,6 +337,9 @@ TEST_P(SignsScreen, CancelDropsEveryPendingChange)
     const QStringList before = storedSigns(1);
     screen->BtnWh->click();
     EXPECT_FALSE(screen->BtnRyz->isEnabled());
+    // The patient stays the one being edited.
+    EXPECT_TRUE(screen->EdtZyh->isReadOnly());
+    EXPECT_TRUE(screen->EdtCh->isReadOnly());
     EXPECT_TRUE(screen->BtnQx->isVisibleTo(screen.get()));
     screen->ChartClicked(10, 38, -1, -1);
     screen->ChartClicked(6, 36.8, ward::signs::Temperature, 0);
@@ -348,6 +351,7 @@ TEST_P(SignsScreen, CancelDropsEveryPendingChange)
     EXPECT_EQ(points(ward::signs::Temperature).size(), 2);
     EXPECT_TRUE(screen->DailyCell(1, 5).isEmpty());
     EXPECT_TRUE(screen->BtnWh->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->EdtZyh->isReadOnly());
 }
 
 TEST_P(SignsScreen, ThePrintedSheetHoldsTheHeaderAndEveryPoint)
