@@ -14,6 +14,7 @@
 #include "database/demo/DemoPrescriptions.h"
 #include "database/demo/DemoMedTech.h"
 #include "database/demo/DemoDocuments.h"
+#include "database/demo/DemoDuty.h"
 #include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
@@ -460,6 +461,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoSigns(c, today);
         fillDemoDocuments(c);
         fillDemoReportCentre(c);
+        fillDemoDuty(c, today);
         applyDemoInputCodes(c);
         c.commit();
     } catch (...) {
