@@ -29,6 +29,7 @@ CommonDiseaseScreen::CommonDiseaseScreen(bool department, QWidget *parent)
     m_right = department ? QStringLiteral("BQ_S_KSCYJBWH") : QStringLiteral("BQ_S_YSCYJBWH");
     m_topic = department ? QStringLiteral("科室常用疾病编码维护") : QStringLiteral("医生常用疾病编码维护");
     setWindowTitle(m_caption);
+    setProperty("helpTopic", m_topic);
     resize(800, 560);
     auto button = [this](const char *name, const QString &text) {
         auto *b = new QToolButton(this);

@@ -69,6 +69,7 @@ TfrmBQ_PCWH::TfrmBQ_PCWH(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_PCWH"));
     setWindowTitle(kCaption);
+    setProperty("helpTopic", QStringLiteral("频次字典维护"));
     resize(900, 640);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto *top = new QWidget(this);

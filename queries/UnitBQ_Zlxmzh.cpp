@@ -44,6 +44,7 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Zlxmzh"));
     setWindowTitle(kCaption);
+    setProperty("helpTopic", QStringLiteral("诊疗项目组合定义"));
     resize(860, 620);
     auto button = [this](const char *name, const QString &text) {
         auto *b = new QToolButton(this);
