@@ -286,10 +286,7 @@ void DutyEditScreen::buildFilters()
 
     if (ECmbRQ) {
         ECmbRQ->installEventFilter(this);
-        connect(ECmbRQ, &QComboBox::currentIndexChanged, this, [this] {
-            if (m_rows->isOpen() || isDoctor() || m_kind == Kind::NurseRules)
-                RunGuarded([this] { LoadRows(); });
-        });
+        connect(ECmbRQ, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { LoadRows(); }); });
     }
     if (EcmbHs) {
         EcmbHs->installEventFilter(this);

@@ -350,6 +350,24 @@ TEST_P(DiseaseScreens, ADiseaseTypedButNotChosenHasNoCodeAndIsRefused)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM XT_CYJBBM")), 0);
 }
 
+TEST_P(DiseaseScreens, EnterInTheLastColumnWhileAddingStartsTheNextPresetRow)
+{
+    auto &k = open<TfrmBQ_KSCYJBWH>("frmBQ_Kscyjbwh");
+    k.ToolButtonAdd->click();
+    const int last = k.DBGridEh1->model()->columnCount() - 1;
+    k.DBGridEh1->setCurrentIndex(k.DBGridEh1->model()->index(0, last));
+    QTest::keyClick(k.DBGridEh1, Qt::Key_Return);
+    ASSERT_EQ(k.QueryCYJB().rowCount(), 2);
+    EXPECT_EQ(k.QueryCYJB().text(1, QStringLiteral("KSBMMC")), QStringLiteral("内科病区"));
+    EXPECT_EQ(k.QueryCYJB().text(1, QStringLiteral("SFKSCY")), QStringLiteral("Y"));
+    EXPECT_EQ(k.DBGridEh1->currentIndex(), k.DBGridEh1->model()->index(1, 0));
+    // Typing a letter in the name column opens the look-up with it.
+    k.DBGridEh1->setCurrentIndex(k.DBGridEh1->model()->index(1, 1));
+    QTest::keyClick(k.DBGridEh1, Qt::Key_G);
+    EXPECT_TRUE(k.IEditJBMC->isVisible());
+    EXPECT_EQ(k.IEditJBMC->text().toLower(), QStringLiteral("g"));
+}
+
 class CombinationScreen : public QueryScreenTest {
 protected:
     void SetUp() override

@@ -518,6 +518,30 @@ TEST_P(DutyScreens, ACommandWithoutItsRightDoesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_HSPB00")), 0);
 }
 
+TEST_P(DutyScreens, EnterWalksTheInputColumnsAndAppendsAfterTheLastWhileEditing)
+{
+    auto &s = open<TfrmBQ_Hspbgzwh>("frmBQ_Hspbgzwh");
+    s.EcmbHs->setCurrentIndex(1); // HS007, read the rules
+    s.ECmbRQ->setCurrentIndex(2); // 星期一
+    s.TBtnAdd->click();
+    ASSERT_EQ(s.Rows().rowCount(), 1);
+    s.DBGridEh1->setCurrentIndex(s.DBGridEh1->model()->index(0, 0));
+    QTest::keyClick(s.DBGridEh1, Qt::Key_Return); // the name is read only: on to 星期
+    EXPECT_EQ(s.Rows().fieldOfColumn(s.DBGridEh1->currentIndex().column()), QStringLiteral("PBXQ00"));
+    QTest::keyClick(s.DBGridEh1, Qt::Key_Return);
+    QTest::keyClick(s.DBGridEh1, Qt::Key_Return); // past the last column: a new row with the filters' defaults
+    ASSERT_EQ(s.Rows().rowCount(), 2);
+    EXPECT_EQ(s.DBGridEh1->currentIndex().row(), 1);
+    EXPECT_EQ(s.Rows().text(1, QStringLiteral("ZWXM00")), QStringLiteral("王护士"));
+    EXPECT_EQ(s.Rows().text(1, QStringLiteral("PBXQ00")), QStringLiteral("2"));
+    QTest::keyClick(s.DBGridEh1, Qt::Key_Backtab); // back to the last column of the row before
+    EXPECT_EQ(s.DBGridEh1->currentIndex().row(), 0);
+    EXPECT_EQ(s.Rows().fieldOfColumn(s.DBGridEh1->currentIndex().column()), QStringLiteral("PBSJ00"));
+    s.TBtnCancel->click();
+    EXPECT_EQ(s.Rows().rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BQ_HSPBGZ")), 0);
+}
+
 WARD_DB_TEST_SUITE(DutyScreens);
 
 } // namespace
