@@ -7,6 +7,7 @@
 #include "pharmacy/UnitBQ_LSCFDY.h"
 #include "pharmacy/UnitBQ_LSCFLR.h"
 #include "pharmacy/UnitBQ_LSCFWH.h"
+#include "pharmacy/UnitBQ_LSCFXG.h"
 #include "pharmacy/UnitBQ_LYSQLR.h"
 #include "pharmacy/UnitBQ_LYSQWH.h"
 #include "pharmacy/UnitBQ_LYSQXG.h"
@@ -18,6 +19,7 @@ void RegisterPrescriptionScreens()
 {
     registerScreen<TfrmBQ_LSCFWH>(QStringLiteral("TfrmBQ_LSCFWH"));
     registerScreen<TfrmBQ_LSCFLR>(QStringLiteral("TfrmBQ_LSCFLR"));
+    registerScreen<TfrmBQ_LSCFXG>(QStringLiteral("TfrmBQ_LSCFXG"));
     registerScreen<TfrmBQ_LSCFDY>(QStringLiteral("TfrmBQ_LSCFDY"));
     registerScreen<TfrmBQ_JYSQWH>(QStringLiteral("TfrmBQ_JYSQWH"));
     registerScreen<TfrmBQ_JYSQLR>(QStringLiteral("TfrmBQ_JYSQLR"));

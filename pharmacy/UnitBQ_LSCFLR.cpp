@@ -42,7 +42,9 @@ const QString kCaption = QStringLiteral("零散处方录入");
 const QString kRight = QStringLiteral("BQ_P_CFWH");
 const QString kEntryCaption = QStringLiteral("处方录入");
 
-void setGrey(QWidget *w, bool enabled)
+} // namespace
+
+void TfrmBQ_LSCFLR::setGrey(QWidget *w, bool enabled)
 {
     w->setEnabled(enabled);
     QPalette pal = w->palette();
@@ -50,15 +52,24 @@ void setGrey(QWidget *w, bool enabled)
     w->setPalette(pal);
 }
 
-} // namespace
+TfrmBQ_LSCFLR::TfrmBQ_LSCFLR(QWidget *parent) : TfrmBQ_LSCFLR(parent, Kind::Entry) {}
 
-TfrmBQ_LSCFLR::TfrmBQ_LSCFLR(QWidget *parent) : TfrmOperateModel(parent)
+TfrmBQ_LSCFLR::TfrmBQ_LSCFLR(QWidget *parent, Kind kind) : TfrmOperateModel(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("frmBQ_LSCFLR"));
     setWindowTitle(kCaption);
     buildForm();
     buildLookups();
 }
+
+QList<t_CFXXRecord> &TfrmBQ_LSCFLR::records() const { return isChange() ? ScripEditLines : ScripEntryLines; }
+
+void TfrmBQ_LSCFLR::syncLineCount()
+{
+    (isChange() ? ScripEditLineCount : ScripEntryLineCount) = int(records().size());
+}
+
+const t_BRXXRecord &TfrmBQ_LSCFLR::patient() const { return isChange() ? m_storedPatient : ScripEntryPatient; }
 
 TfrmBQ_LSCFLR::~TfrmBQ_LSCFLR() = default;
 
@@ -81,8 +92,9 @@ void TfrmBQ_LSCFLR::buildForm()
         e->setReadOnly(readOnly);
         return e;
     };
-    EditCH = edit("EditCH", false);
-    EditZYH = edit("EditZYH", false);
+    // The change screen's patient is the prescription's: not typed.
+    EditCH = edit("EditCH", isChange());
+    EditZYH = edit("EditZYH", isChange());
     EditXM = edit("EditXM", true);
     EditCFH = edit("EditCFH", true);
     EditCFJE = edit("EditCFJE", true);
@@ -98,16 +110,23 @@ void TfrmBQ_LSCFLR::buildForm()
                                 {QStringLiteral("SJDJ00"), QString(), 0, false},
                                 {QStringLiteral("CFJB00"), QString(), 0, false}},
                                QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("XKH000"));
-    EdCmbBoxYPLB = new TExpandComboBox(this);
-    EdCmbBoxYPLB->setObjectName(QStringLiteral("EdCmbBoxYPLB"));
+    QWidget *category = nullptr;
+    if (isChange()) {
+        EditYPLB = edit("EditYPLB", true);
+        category = EditYPLB;
+    } else {
+        EdCmbBoxYPLB = new TExpandComboBox(this);
+        EdCmbBoxYPLB->setObjectName(QStringLiteral("EdCmbBoxYPLB"));
+        category = EdCmbBoxYPLB;
+    }
     EdCmbBoxYF = new TExpandComboBox(this);
     EdCmbBoxYF->setObjectName(QStringLiteral("EdCmbBoxYF"));
     SEditZYTS = new QSpinBox(this);
     SEditZYTS->setObjectName(QStringLiteral("SEditZYTS"));
-    SEditZYTS->setRange(1, 99);
+    SEditZYTS->setRange(1, isChange() ? 100 : 99);
     SEditZYDJS = new QSpinBox(this);
     SEditZYDJS->setObjectName(QStringLiteral("SEditZYDJS"));
-    SEditZYDJS->setRange(0, 99);
+    SEditZYDJS->setRange(0, isChange() ? 100 : 99);
     IEditZJYFZ = CreateLookupEdit(this, "IEditZJYFZ", QStringLiteral("BM_YPYF00"),
                                   {{QStringLiteral("YPYFMC"), QStringLiteral("用法"), 100, true},
                                    {QStringLiteral("PYSM00"), QStringLiteral("拼音"), 50, false},
@@ -121,6 +140,7 @@ void TfrmBQ_LSCFLR::buildForm()
                                   QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YFSMID"));
     CheckBoxDM = new QCheckBox(QStringLiteral("毒麻"), this);
     CheckBoxDM->setObjectName(QStringLiteral("CheckBoxDM"));
+    CheckBoxDM->setEnabled(!isChange()); // a stored prescription stays what it is
     IEditBZ = CreateLookupEdit(this, "IEditBZ", QStringLiteral("BM_DMZD00"),
                                {{QStringLiteral("BZMC00"), QStringLiteral("病症名称"), 120, true},
                                 {QStringLiteral("BZBH00"), QStringLiteral("病症编号"), 60, true},
@@ -132,7 +152,8 @@ void TfrmBQ_LSCFLR::buildForm()
     auto *head = new QGridLayout;
     const std::pair<const char *, QWidget *> fields[] = {
         {"床号", EditCH},         {"住院号", EditZYH},     {"姓名", EditXM},         {"医生", IEditYS},
-        {"处方号", EditCFH},      {"处方金额", EditCFJE},  {"类别", EdCmbBoxYPLB},   {"药房", EdCmbBoxYF},
+        {"处方号", EditCFH},      {isChange() ? "总金额" : "处方金额", EditCFJE},
+        {isChange() ? "药品类别" : "类别", category},                                {"药房", EdCmbBoxYF},
         {"贴数", SEditZYTS},      {"代煎", SEditZYDJS},    {"整剂用法", IEditZJYFZ}, {"嘱咐", IEditYFZFZ},
         {nullptr, CheckBoxDM},    {"病症", IEditBZ}};
     int i = 0;
@@ -164,10 +185,11 @@ void TfrmBQ_LSCFLR::buildForm()
     connect(TBtnExit, &QToolButton::clicked, this, &TfrmBQ_LSCFLR::close);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 
-    connect(EdCmbBoxYPLB, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            RunGuarded([&] { CategoryChanged(); });
-    });
+    if (EdCmbBoxYPLB)
+        connect(EdCmbBoxYPLB, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_filling)
+                RunGuarded([&] { CategoryChanged(); });
+        });
     connect(EdCmbBoxYF, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             RunGuarded([&] { PharmacyChanged(); });
@@ -193,7 +215,7 @@ void TfrmBQ_LSCFLR::buildForm()
     connect(IEditYFZFZ, &TInputEditBDE::exited, this, [this] {
         m_herbalAdvice = IEditYFZFZ->ResultValues.value(0, IEditYFZFZ->text()).trimmed();
     });
-    for (QWidget *w : std::initializer_list<QWidget *>{EditCH, EditZYH, EditXM, EditCFH, EditCFJE, EdCmbBoxYPLB,
+    for (QWidget *w : std::initializer_list<QWidget *>{EditCH, EditZYH, EditXM, EditCFH, EditCFJE, category,
                                                        EdCmbBoxYF, SEditZYTS, SEditZYDJS, CheckBoxDM})
         w->installEventFilter(this);
     auto *alt1 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this);
@@ -209,7 +231,7 @@ bool TfrmBQ_LSCFLR::eventFilter(QObject *watched, QEvent *event)
     if (watched == tsGridCFLR)
         return gridKey(key) || TfrmOperateModel::eventFilter(watched, event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && (watched == EditCH || watched == EditZYH)) {
+    if (enter && (watched == EditCH || watched == EditZYH) && !isChange()) {
         RunGuarded([&] { FindEntryPatient(watched == EditCH); });
         focusNextChild();
         return true;
@@ -288,12 +310,12 @@ void TfrmBQ_LSCFLR::FormActivate()
         return;
     if (TfrmMain *m = frmMain()) {
         if (QLabel *hint = m->SBarPanel(3))
-            hint->setText(ScripEntryPatient.RYCWH0.trimmed() + QStringLiteral("床病人")
-                          + ScripEntryPatient.XM0000.trimmed() + kCaption);
+            hint->setText(patient().RYCWH0.trimmed() + QStringLiteral("床病人") + patient().XM0000.trimmed()
+                          + windowTitle());
     }
 }
 
-QString TfrmBQ_LSCFLR::Category() const { return EdCmbBoxYPLB->currentValue(); }
+QString TfrmBQ_LSCFLR::Category() const { return isChange() ? m_category : EdCmbBoxYPLB->currentValue(); }
 
 bool TfrmBQ_LSCFLR::isHerbal() const { return Category() == QLatin1String("2"); }
 
@@ -329,7 +351,9 @@ void TfrmBQ_LSCFLR::FindEntryPatient(bool byBed)
 
 // ---- Category, pharmacy, narcotic flag, doctor ----------------------------------------
 
-void TfrmBQ_LSCFLR::LoadDispensingPharmacies()
+void TfrmBQ_LSCFLR::LoadDispensingPharmacies() { loadPharmacies(QString()); }
+
+void TfrmBQ_LSCFLR::loadPharmacies(const QString &preferred)
 {
     QStringList items, values;
     QStringList kinds;
@@ -344,22 +368,26 @@ void TfrmBQ_LSCFLR::LoadDispensingPharmacies()
         items << q.text(QStringLiteral("YFBMMC")).trimmed();
         values << QString::number(q.integer(QStringLiteral("YFBMBH")));
         kinds << q.text(QStringLiteral("YFBMXZ")).trimmed();
-        if (q.text(QStringLiteral("MRBZ00")).trimmed() == QLatin1String("Y"))
+        if (q.text(QStringLiteral("MRBZ00")).trimmed() == QLatin1String("Y") && preferred.isEmpty())
             chosen = int(items.size()) - 1;
     }
+    if (!preferred.isEmpty())
+        chosen = int(values.indexOf(preferred.trimmed()));
     m_filling = true;
     EdCmbBoxYF->setItemsAndValues(items, values);
     EdCmbBoxYF->setCurrentIndex(chosen);
     m_filling = false;
     m_pharmacyIndex = chosen;
-    m_pharmacy = chosen >= 0 ? values.at(chosen) : QString();
+    // A stored prescription's pharmacy that the ward no longer routes the
+    // category to stays the prescription's own.
+    m_pharmacy = chosen >= 0 ? values.at(chosen) : preferred.trimmed();
     m_pharmacyKind = chosen >= 0 ? kinds.at(chosen) : QString();
     EdCmbBoxYF->setProperty("kinds", kinds);
 }
 
 void TfrmBQ_LSCFLR::SetDrugListSource()
 {
-    m_drugSource = ward::SetDrugListSource(ScripEntryPatient, m_narcotic, m_pharmacy, Category(), &m_levels);
+    m_drugSource = ward::SetDrugListSource(patient(), m_narcotic, m_pharmacy, Category(), &m_levels);
     TQueryOption &o = IEditYPMC->QueryOption();
     o.TableName = m_drugSource.table;
     o.FilterStr = m_drugSource.filter;
@@ -369,7 +397,6 @@ void TfrmBQ_LSCFLR::SetDrugListSource()
 void TfrmBQ_LSCFLR::arrangeForCategory()
 {
     const bool herbal = isHerbal();
-    IEditYFMC->QueryOption().FilterStr = herbal ? QStringLiteral("YPYFBZ = 2") : QStringLiteral("YPYFBZ = 1");
     m_filling = true;
     SEditZYTS->setValue(1);
     SEditZYDJS->setValue(herbal ? ParamBQ_CYDJS0 : 0);
@@ -382,6 +409,20 @@ void TfrmBQ_LSCFLR::arrangeForCategory()
     m_herbalAdvice.clear();
     setGrey(IEditZJYFZ, herbal);
     setGrey(IEditYFZFZ, herbal);
+    arrangeColumns();
+}
+
+void TfrmBQ_LSCFLR::arrangeColumns()
+{
+    const bool herbal = isHerbal();
+    // The change screen offers every usage but the ordinary ones to herbal
+    // lines and their items.
+    if (isChange()) {
+        IEditYFMC->QueryOption().FilterStr = herbal ? QStringLiteral("YPYFBZ <> 1") : QStringLiteral("YPYFBZ = 1");
+        IEditXMYF->QueryOption().FilterStr = QStringLiteral("YPYFBZ <> 1");
+    } else {
+        IEditYFMC->QueryOption().FilterStr = herbal ? QStringLiteral("YPYFBZ = 2") : QStringLiteral("YPYFBZ = 1");
+    }
     const QList<int> herbalHidden{ScripCol::SameGroup, ScripCol::Frequency, ScripCol::Usage, ScripCol::Period,
                                   ScripCol::PeriodUnit, ScripCol::Quantity, ScripCol::QuantityUnit,
                                   ScripCol::UsageAdvice, ScripCol::Remark, ScripCol::SkinTest};
@@ -408,7 +449,9 @@ void TfrmBQ_LSCFLR::CategoryChanged()
 
 void TfrmBQ_LSCFLR::PharmacyChanged()
 {
-    if (LineCount() > 0) {
+    // A stored prescription keeps its lines: only the drug list (and the
+    // units of a drug chosen from now on) follow the pharmacy.
+    if (LineCount() > 0 && !isChange()) {
         if (!AskYesNo(QStringLiteral("发药药房是否改变？"), kEntryCaption)) {
             m_filling = true;
             EdCmbBoxYF->setCurrentIndex(m_pharmacyIndex);
@@ -461,6 +504,14 @@ void TfrmBQ_LSCFLR::DoctorChosen()
         return;
     }
     const QString doctor = v.value(4).trimmed();
+    if (isChange()) {
+        // The drug list keeps the stored doctor's rights; the server checks
+        // the lines against the doctor saved with them.
+        m_doctorId = doctor;
+        m_doctorName = v.value(0).trimmed();
+        IEditYS->setText(m_doctorName);
+        return;
+    }
     const bool changed = doctor != m_doctorId;
     // The lines of a narcotic prescription were chosen under the rights of
     // the doctor before: a new doctor starts afresh, once the user agreed.
@@ -545,17 +596,19 @@ bool TfrmBQ_LSCFLR::CheckPrescriptionLines(QStringList *groups, bool *skinTest)
     QString codes;
     db::Connection &c = frmDB()->DBHis();
     for (int r = 0; r < n; ++r) {
-        const t_CFXXRecord &line = ScripEntryLines.at(r);
+        const t_CFXXRecord &line = records().at(r);
         const QString name = m->text(r, ScripCol::DrugName).trimmed();
         if (name.isEmpty() || line.YPNM00 == 0)
             return refuse(QStringLiteral("药品名称不能为空"), r, ScripCol::DrugName);
         if (!positive(m->text(r, ScripCol::Dose)))
-            return refuse(QStringLiteral("每次用量必需大于0"), r, ScripCol::Dose);
+            return refuse(isChange() ? QStringLiteral("剂量必须大于0") : QStringLiteral("每次用量必需大于0"), r,
+                          ScripCol::Dose);
         if (!positive(m->text(r, ScripCol::Quantity)))
-            return refuse(QStringLiteral("领药量必需大于0"), r, ScripCol::Quantity);
+            return refuse(isChange() ? QStringLiteral("领药量必须大于0") : QStringLiteral("领药量必需大于0"), r,
+                          ScripCol::Quantity);
         if (r > 0 && ticked.at(r)) {
             const QString usage = m->text(r, ScripCol::Usage).trimmed();
-            if (usage.isEmpty())
+            if (usage.isEmpty() && !isChange())
                 return refuse(QStringLiteral("同组药品必须输入用法!!"), r, ScripCol::Usage);
             db::Query u(c, QStringLiteral("SELECT YPYFMC, YXTZBZ FROM BM_YPYF00 WHERE YPYFMC = :YPYFMC"));
             u.bind(QStringLiteral("YPYFMC"), usage).exec();
@@ -586,16 +639,28 @@ bool TfrmBQ_LSCFLR::CheckPrescriptionLines(QStringList *groups, bool *skinTest)
                 && !AskYesNo(name + QStringLiteral("的库存，数量不足，是否要继续？"), QStringLiteral("提示信息")))
                 return false;
         }
+        // The change screen looks for contraindications line by line, among
+        // the drugs up to this one.
+        if (isChange() && !contraindicationsAllow(codes))
+            return false;
     }
+    return isChange() || contraindicationsAllow(codes);
+}
+
+bool TfrmBQ_LSCFLR::contraindicationsAllow(const QString &codes)
+{
     try {
-        const ContraindicationResult r = CheckDrugContraindication(c, codes);
+        const ContraindicationResult r = CheckDrugContraindication(frmDB()->DBHis(), codes);
         if (r.violated()) {
             ShowError(r.names + QStringLiteral(" 药品禁忌，请重新输药品名称"));
             focusCell(0, ScripCol::DrugName);
             return false;
         }
     } catch (const db::DbError &e) {
-        ShowError(QStringLiteral("调用存储过程出错") + e.text());
+        if (isChange())
+            ShowErrorDetail(QString(), e.text());
+        else
+            ShowError(QStringLiteral("调用存储过程出错") + e.text());
         focusCell(0, ScripCol::DrugName);
         return false;
     }
@@ -605,7 +670,7 @@ bool TfrmBQ_LSCFLR::CheckPrescriptionLines(QStringList *groups, bool *skinTest)
 ScripHeader TfrmBQ_LSCFLR::header() const
 {
     ScripHeader h;
-    h.patient = ScripEntryPatient;
+    h.patient = patient();
     h.pharmacy = m_pharmacy;
     h.doctor = m_doctorId;
     h.category = Category();
@@ -624,7 +689,7 @@ QList<ScripLine> TfrmBQ_LSCFLR::lines(const QStringList &groups) const
     QList<ScripLine> out;
     const TOrderGridModel *m = Lines();
     for (int r = 0; r < LineCount(); ++r) {
-        const t_CFXXRecord &line = ScripEntryLines.at(r);
+        const t_CFXXRecord &line = records().at(r);
         ScripLine l;
         l.drug = line.YPNM00;
         l.name = m->text(r, ScripCol::DrugName).trimmed();

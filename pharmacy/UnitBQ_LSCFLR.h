@@ -10,6 +10,10 @@
 // grid holds what the user sees, the line record what the grid does not
 // show (drug id, prices, unit factors, frequency, rounding mode).
 // UserText1 of a line holds the drug's skin-test flag (SFPSYY).
+//
+// The change screen (TfrmBQ_LSCFXG) is this screen over a stored
+// prescription: it derives from it and keeps its lines in ScripEditLines;
+// where the two differ, the code asks isChange().
 #include "app/BaseForms.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "pharmacy/PrescriptionRules.h"
@@ -44,7 +48,8 @@ public:
     TInputEditBDE *IEditYS = nullptr;
     QLineEdit *EditCFH = nullptr;
     QLineEdit *EditCFJE = nullptr;
-    TExpandComboBox *EdCmbBoxYPLB = nullptr;
+    TExpandComboBox *EdCmbBoxYPLB = nullptr; // the entry's category
+    QLineEdit *EditYPLB = nullptr;           // the change screen's category, read-only
     TExpandComboBox *EdCmbBoxYF = nullptr;
     QSpinBox *SEditZYTS = nullptr;
     QSpinBox *SEditZYDJS = nullptr;
@@ -85,7 +90,7 @@ public:
     void PickLineUsage();
     void PickAdvice();
     void PickSkinTest();
-    void TBtnSaveClick();
+    virtual void TBtnSaveClick();
 
     TOrderGridModel *Lines() const;
     int LineCount() const;
@@ -98,11 +103,29 @@ public:
     void RecomputeTotal();
 
 protected:
+    enum class Kind { Entry, Change };
+    TfrmBQ_LSCFLR(QWidget *parent, Kind kind);
+    bool isChange() const { return m_kind == Kind::Change; }
+    // The lines of this screen (ScripEntryLines or ScripEditLines) and the
+    // patient they are written for.
+    QList<t_CFXXRecord> &records() const;
+    void syncLineCount();
+    const t_BRXXRecord &patient() const;
+    // Enabled and white, or disabled and grey.
+    static void setGrey(QWidget *w, bool enabled);
+    // A line taken off the grid (the change screen remembers stored ones).
+    virtual void LineRemoved(const t_CFXXRecord &) {}
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     void buildForm();
     void buildLookups();
+    // The pharmacies of the category; `preferred` chosen when listed, else
+    // the ward's default.
+    void loadPharmacies(const QString &preferred);
+    // Which columns and usages the category shows.
+    void arrangeColumns();
+    // The line checks (texts and order differ a little on the change screen).
     // A key on the grid: true when the grid's own handling is done.
     bool gridKey(QKeyEvent *key);
     void arrangeForCategory();
@@ -117,11 +140,16 @@ private:
     void setLineColour(int row, const QString &selfPay);
     bool CheckPrescriptionHeader();
     bool CheckPrescriptionLines(QStringList *groups, bool *skinTest);
+    // SP_BM_YPJJPD over the drug ids; false (after telling) on a hit or an error.
+    bool contraindicationsAllow(const QString &codes);
     void focusCell(int row, int column);
     void resetAfterSave();
     ScripHeader header() const;
     QList<ScripLine> lines(const QStringList &groups) const;
 
+    const Kind m_kind;
+    t_BRXXRecord m_storedPatient; // the change screen's patient, from the prescription
+    QString m_category;           // the change screen's category
     DrugListSource m_drugSource;
     QString m_pharmacy, m_pharmacyKind;
     int m_categoryIndex = -1, m_pharmacyIndex = -1;

@@ -112,10 +112,11 @@ void TfrmBQ_LSCFLR::buildLookups()
                 tsGridCFLR->setFocus(Qt::OtherFocusReason);
         });
     }
-    tsGridCFLR->setItemDelegateForColumn(ScripCol::Dose,
-                                         new NumberDelegate(tsGridCFLR, QStringLiteral("^\\d{0,10}(\\.\\d{0,4})?$")));
-    tsGridCFLR->setItemDelegateForColumn(ScripCol::Quantity,
-                                         new NumberDelegate(tsGridCFLR, QStringLiteral("^\\d{0,10}(\\.\\d{0,4})?$")));
+    // The change screen keeps two decimals, as the stored quantities have.
+    const QString decimal = isChange() ? QStringLiteral("^\\d{0,10}(\\.\\d{0,2})?$")
+                                       : QStringLiteral("^\\d{0,10}(\\.\\d{0,4})?$");
+    tsGridCFLR->setItemDelegateForColumn(ScripCol::Dose, new NumberDelegate(tsGridCFLR, decimal));
+    tsGridCFLR->setItemDelegateForColumn(ScripCol::Quantity, new NumberDelegate(tsGridCFLR, decimal));
     tsGridCFLR->setItemDelegateForColumn(ScripCol::Period, new NumberDelegate(tsGridCFLR, QStringLiteral("^\\d{0,2}$")));
     tsGridCFLR->installEventFilter(this);
     SetupPrescriptionEntryGrid(*tsGridCFLR);
@@ -124,12 +125,12 @@ void TfrmBQ_LSCFLR::buildLookups()
     m->setCellBackground([this](int row, int column) {
         const bool grouped = Lines()->isChecked(row, ScripCol::SameGroup);
         return PrescriptionCellColour(
-            PrescriptionCellLook(row, column, isHerbal(), grouped, ScripEntryLines.value(row).UserText1));
+            PrescriptionCellLook(row, column, isHerbal(), grouped, records().value(row).UserText1));
     });
-    m->setPickListProvider(ScripCol::QuantityUnit, [](int row) {
+    m->setPickListProvider(ScripCol::QuantityUnit, [this](int row) {
         QStringList names;
-        if (row >= 0 && row < ScripEntryLines.size())
-            for (const t_CFDWXX &u : ScripEntryLines.at(row).Units)
+        if (row >= 0 && row < records().size())
+            for (const t_CFDWXX &u : records().at(row).Units)
                 names << u.Name;
         return names;
     });
@@ -167,8 +168,8 @@ void TfrmBQ_LSCFLR::discardLines()
     m_filling = true;
     Lines()->clearRows();
     m_filling = false;
-    ScripEntryLines.clear();
-    ScripEntryLineCount = 0;
+    records().clear();
+    syncLineCount();
     RecomputeTotal();
 }
 
@@ -188,7 +189,7 @@ void TfrmBQ_LSCFLR::setLineColour(int row, const QString &selfPay)
 void TfrmBQ_LSCFLR::AddPrescriptionLine()
 {
     const int n = LineCount();
-    if (EditXM->text().trimmed().isEmpty())
+    if (EditXM->text().trimmed().isEmpty() && !isChange())
         return;
     if (m_narcotic && n >= 1)
         return; // a narcotic prescription holds one line
@@ -201,8 +202,8 @@ void TfrmBQ_LSCFLR::AddPrescriptionLine()
     m_filling = true;
     Lines()->appendRow(cells);
     m_filling = false;
-    ScripEntryLines.append(t_CFXXRecord());
-    ScripEntryLineCount = int(ScripEntryLines.size());
+    records().append(t_CFXXRecord());
+    syncLineCount();
     focusCell(n, isHerbal() || n == 0 ? ScripCol::DrugName : ScripCol::SameGroup);
 }
 
@@ -216,14 +217,15 @@ void TfrmBQ_LSCFLR::DeletePrescriptionLine()
         ShowWarning(QStringLiteral("处方第一条药品不能删除"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("是否删除该条药品"), QStringLiteral("零散处方录入")))
+    if (!AskYesNo(QStringLiteral("是否删除该条药品"), isChange() ? QStringLiteral("零散处方修改") : QStringLiteral("零散处方录入")))
         return;
     closeCellEditor(nullptr);
     m_filling = true;
     Lines()->removeRows(row, 1);
     m_filling = false;
-    ScripEntryLines.removeAt(row);
-    ScripEntryLineCount = int(ScripEntryLines.size());
+    const t_CFXXRecord removed = records().takeAt(row);
+    syncLineCount();
+    LineRemoved(removed);
     // The grouped lines now below another line take its group's values.
     if (!isHerbal() && row < LineCount() && Lines()->isChecked(row, ScripCol::SameGroup))
         takeGroupFromAbove(row);
@@ -238,7 +240,8 @@ bool TfrmBQ_LSCFLR::OpenCellEditor(const QString &typed)
     const int column = tsGridCFLR->currentIndex().column();
     if (row < 0 || !isLookupColumn(column))
         return false;
-    if (m_doctorId.isEmpty()) {
+    // The change screen's prescription has its doctor already.
+    if (m_doctorId.isEmpty() && !isChange()) {
         ShowWarning(QStringLiteral("医生姓名不能为空"));
         IEditYS->setFocus();
         return false;
@@ -248,7 +251,7 @@ bool TfrmBQ_LSCFLR::OpenCellEditor(const QString &typed)
     const bool grouped = !isHerbal() && Lines()->isChecked(row, ScripCol::SameGroup);
     if (grouped && (column == ScripCol::Frequency || column == ScripCol::Usage || column == ScripCol::UsageAdvice))
         return false;
-    if (column == ScripCol::SkinTest && ScripEntryLines.value(row).UserText1 != QLatin1String("Y"))
+    if (column == ScripCol::SkinTest && records().value(row).UserText1 != QLatin1String("Y"))
         return false;
     TInputEditBDE *edit = column == ScripCol::DrugName    ? IEditYPMC
                           : column == ScripCol::Frequency ? IEditPCMC
@@ -256,7 +259,7 @@ bool TfrmBQ_LSCFLR::OpenCellEditor(const QString &typed)
                           : column == ScripCol::LineUsage ? IEditXMYF
                           : column == ScripCol::UsageAdvice ? IEditYFZF
                                                             : IEditPS;
-    if (edit == IEditYPMC)
+    if (edit == IEditYPMC && !isChange())
         SetDrugListSource(); // with the rights of the doctor now chosen
     const QRect cell = tsGridCFLR->visualRect(tsGridCFLR->currentIndex());
     edit->setGeometry(cell.left(), cell.top(), std::max(cell.width(), 120), cell.height());
@@ -292,12 +295,15 @@ void TfrmBQ_LSCFLR::PickDrug()
     q.exec();
     if (!q.next())
         return;
-    t_CFXXRecord &line = ScripEntryLines[row];
+    t_CFXXRecord &line = records()[row];
     // A new drug replaces what belongs to the drug; the line's frequency,
-    // shown in its cell, stays with the line.
+    // shown in its cell, stays with the line, and a stored line stays that
+    // line.
     const int frequency = line.PCID00;
     const QString timesPerCycle = line.ZQCS00;
+    const double stored = line.CFID00;
     line = t_CFXXRecord();
+    line.CFID00 = stored;
     line.PCID00 = frequency;
     line.ZQCS00 = timesPerCycle;
     line.YPNM00 = q.number(QStringLiteral("YPNM00"));
@@ -326,8 +332,8 @@ void TfrmBQ_LSCFLR::PickDrug()
     setLineColour(row, values.value(5));
     // A grouped line keeps its group's frequency.
     if (!isHerbal() && row > 0 && m->isChecked(row, ScripCol::SameGroup)) {
-        line.PCID00 = ScripEntryLines.at(row - 1).PCID00;
-        line.ZQCS00 = ScripEntryLines.at(row - 1).ZQCS00;
+        line.PCID00 = records().at(row - 1).PCID00;
+        line.ZQCS00 = records().at(row - 1).ZQCS00;
     }
     RecomputeQuantity(row);
     RecomputeTotal();
@@ -341,7 +347,7 @@ void TfrmBQ_LSCFLR::PickFrequency()
     closeCellEditor(IEditPCMC);
     if (v.isEmpty() || row < 0 || row >= LineCount() || isHerbal())
         return;
-    t_CFXXRecord &line = ScripEntryLines[row];
+    t_CFXXRecord &line = records()[row];
     line.PCID00 = v.value(2).toInt();
     line.ZQCS00 = v.value(3).trimmed();
     m_filling = true;
@@ -402,11 +408,11 @@ void TfrmBQ_LSCFLR::PickSkinTest()
     closeCellEditor(IEditPS);
     if (v.isEmpty() || row < 0 || row >= LineCount())
         return;
-    ScripEntryLines[row].PSLBID = v.value(2).trimmed();
+    records()[row].PSLBID = v.value(2).trimmed();
     m_filling = true;
     Lines()->setText(row, ScripCol::SkinTest, v.value(0).trimmed());
     m_filling = false;
-    focusCell(row, ScripCol::SkinTest);
+    focusCell(row, isChange() ? ScripCol::SkinTest + 1 : ScripCol::SkinTest);
 }
 
 // ---- Groups, quantities, total -------------------------------------------------------
@@ -420,8 +426,8 @@ void TfrmBQ_LSCFLR::spreadDown(int row, const QList<int> &columns)
             m->setText(r, c, m->text(r - 1, c));
         m_filling = false;
         if (columns.contains(ScripCol::Frequency)) {
-            ScripEntryLines[r].PCID00 = ScripEntryLines.at(r - 1).PCID00;
-            ScripEntryLines[r].ZQCS00 = ScripEntryLines.at(r - 1).ZQCS00;
+            records()[r].PCID00 = records().at(r - 1).PCID00;
+            records()[r].ZQCS00 = records().at(r - 1).ZQCS00;
         }
         RecomputeQuantity(r);
     }
@@ -435,21 +441,25 @@ void TfrmBQ_LSCFLR::takeGroupFromAbove(int row)
         for (int c : kGroupColumns)
             m->setText(r, c, m->text(r - 1, c));
         m_filling = false;
-        ScripEntryLines[r].PCID00 = ScripEntryLines.at(r - 1).PCID00;
-        ScripEntryLines[r].ZQCS00 = ScripEntryLines.at(r - 1).ZQCS00;
+        records()[r].PCID00 = records().at(r - 1).PCID00;
+        records()[r].ZQCS00 = records().at(r - 1).ZQCS00;
         RecomputeQuantity(r);
     }
 }
 
 void TfrmBQ_LSCFLR::cellChanged(int row, int column)
 {
-    if (row < 0 || row >= LineCount() || row >= ScripEntryLines.size())
+    if (row < 0 || row >= LineCount() || row >= records().size())
         return;
     TOrderGridModel *m = Lines();
     switch (column) {
     case ScripCol::SameGroup:
-        if (!isHerbal() && m->isChecked(row, ScripCol::SameGroup))
+        if (!isHerbal() && m->isChecked(row, ScripCol::SameGroup)) {
             takeGroupFromAbove(row);
+        } else if (isChange()) {
+            for (int r = row + 1; r < LineCount() && m->isChecked(r, ScripCol::SameGroup); ++r)
+                RecomputeQuantity(r);
+        }
         break;
     case ScripCol::Dose:
         RecomputeQuantity(row);
@@ -459,7 +469,7 @@ void TfrmBQ_LSCFLR::cellChanged(int row, int column)
         spreadDown(row, {ScripCol::Period});
         break;
     case ScripCol::QuantityUnit: {
-        t_CFXXRecord &line = ScripEntryLines[row];
+        t_CFXXRecord &line = records()[row];
         const QString unit = m->text(row, ScripCol::QuantityUnit);
         for (int i = 0; i < 3; ++i) {
             if (line.Units[size_t(i)].Name == unit) {
@@ -480,9 +490,9 @@ void TfrmBQ_LSCFLR::cellChanged(int row, int column)
 
 void TfrmBQ_LSCFLR::RecomputeQuantity(int row)
 {
-    if (row < 0 || row >= LineCount() || row >= ScripEntryLines.size())
+    if (row < 0 || row >= LineCount() || row >= records().size())
         return;
-    const t_CFXXRecord &line = ScripEntryLines.at(row);
+    const t_CFXXRecord &line = records().at(row);
     if (line.YPNM00 == 0)
         return;
     TOrderGridModel *m = Lines();
@@ -499,8 +509,8 @@ void TfrmBQ_LSCFLR::RecomputeTotal()
 {
     QList<TotalLine> lines;
     const TOrderGridModel *m = Lines();
-    for (int r = 0; r < LineCount() && r < ScripEntryLines.size(); ++r) {
-        const t_CFXXRecord &line = ScripEntryLines.at(r);
+    for (int r = 0; r < LineCount() && r < records().size(); ++r) {
+        const t_CFXXRecord &line = records().at(r);
         lines << TotalLine{line.LSDJ00, line.K2J000, line.ZHL000, m->text(r, ScripCol::Quantity)};
     }
     const qint64 cents = PrescriptionTotalCents(lines);
@@ -515,7 +525,7 @@ bool TfrmBQ_LSCFLR::gridKey(QKeyEvent *key)
     const int column = tsGridCFLR->currentIndex().column();
     const int row = tsGridCFLR->currentSourceRow();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && row == LineCount() - 1 && column == ScripCol::SelfPay) {
+    if (enter && row == LineCount() - 1 && column == ScripCol::SelfPay && !isChange()) {
         RunGuarded([&] { AddPrescriptionLine(); });
         return true;
     }

@@ -323,17 +323,35 @@ void spLine(ProcCall &call)
         call.refuse(u("处方明细操作方式有误：%1").arg(mode));
     const Header h = readHeader(call, call.text(QStringLiteral("P_CFLSH0")));
     requireOpen(call, h, "修改");
-    const qint64 drug = call.integer(QStringLiteral("P_YPNM00"));
+    // A change updates what it is given: a parameter left NULL keeps the
+    // line's stored value, so that a caller that does not know a value (a
+    // stored skin-test kind, say) never wipes it.
+    const bool change = mode == 1;
+    QHash<QString, QVariant> stored;
+    if (change) {
+        Query s(c, QStringLiteral("SELECT YPNM00, YPZSL0, ZHL000, YBZXLB, YBBRLB FROM YF_ZYCFMX "
+                                  "WHERE CFID00 = :id AND CFLSH0 = :n"));
+        s.bind(QStringLiteral("id"), call.integer(QStringLiteral("P_CFID00"))).bind(QStringLiteral("n"), h.number).exec();
+        if (!s.next())
+            call.refuse(u("处方明细%1不存在！").arg(call.integer(QStringLiteral("P_CFID00"))));
+        for (const char *column : {"YPNM00", "YPZSL0", "ZHL000", "YBZXLB", "YBBRLB"})
+            stored.insert(QLatin1String(column), s.value(QLatin1String(column)));
+    }
+    auto param = [&](const char *name, const char *column) {
+        const QString p = QLatin1String(name);
+        return change && call.isNull(p) ? stored.value(QLatin1String(column)) : call.in(p);
+    };
+    const qint64 drug = param("P_YPNM00", "YPNM00").toLongLong();
     Query d(c, QStringLiteral("SELECT YPMC00, LSJ000, GJJ000, K2J000 FROM BM_YD0000 WHERE YPNM00 = :d"));
     d.bind(QStringLiteral("d"), drug).exec();
     if (!d.next())
         call.refuse(u("药品%1不存在！").arg(drug));
     if (h.narcotic)
         requireRights(call, doctorLevels(call, h.doctor), drug);
-    const qint64 quantity4 = ten4(call.in(QStringLiteral("P_YPZSL0")));
+    const qint64 quantity4 = ten4(param("P_YPZSL0", "YPZSL0"));
     if (quantity4 <= 0)
         call.refuse(u("“%1”的领药量必需大于0！").arg(d.text(QStringLiteral("YPMC00")).trimmed()));
-    const qint64 factor4 = ten4(call.in(QStringLiteral("P_ZHL000")));
+    const qint64 factor4 = ten4(param("P_ZHL000", "ZHL000"));
     if (factor4 <= 0)
         call.refuse(u("“%1”的单位换算系数有误！").arg(d.text(QStringLiteral("YPMC00")).trimmed()));
     const qint64 stockFactor4 = ten4(d.value(QStringLiteral("K2J000")));
@@ -344,10 +362,12 @@ void spLine(ProcCall &call)
         call.refuse(u("“%1”的金额过大！").arg(d.text(QStringLiteral("YPMC00")).trimmed()));
 
     // The insurance class and own share of the patient's catalogue.
-    const QString kind = call.text(QStringLiteral("P_YBZXLB")).trimmed();
+    const bool kindGiven = !change || !call.isNull(QStringLiteral("P_YBZXLB"));
+    const QString kind = param("P_YBZXLB", "YBZXLB").toString().trimmed();
     QVariant className, share = 1.0;
     if (!kind.isEmpty() && kind != QLatin1String("0")) {
-        const QString patientClass = call.text(QStringLiteral("P_YBBRLB")).trimmed();
+        const QString patientClass =
+            (kindGiven ? call.in(QStringLiteral("P_YBBRLB")) : stored.value(QStringLiteral("YBBRLB"))).toString().trimmed();
         Query m(c, QStringLiteral("SELECT YBLBMC, ZFBL00 FROM BM_YBYPML WHERE YBZXLB = :k AND YPNM00 = :d%1 "
                                   "ORDER BY YBBRLB")
                        .arg(patientClass.isEmpty() ? QString() : QStringLiteral(" AND YBBRLB = :c")));
@@ -363,23 +383,26 @@ void spLine(ProcCall &call)
     if (className.isNull())
         className = u("自费");
 
-    const QList<std::pair<QString, QVariant>> values{
+    // The columns the caller's parameters fill (a change leaves out those
+    // left NULL), then those that follow from the drug, quantity and unit.
+    QList<std::pair<QString, QVariant>> values;
+    const char *const given[][2] = {{"YPMC00", "P_YPMC00"}, {"CSL000", "P_CSL000"}, {"CFDW00", "P_CFDW00"},
+                                    {"PCID00", "P_PCID00"}, {"YYSJ00", "P_YYSJ00"}, {"YPYFMC", "P_YPYFMC"},
+                                    {"YFSMMC", "P_YFSMMC"}, {"XMYFMC", "P_XMYFMC"}, {"ZB0000", "P_ZB0000"},
+                                    {"BZ0000", "P_BZ0000"}, {"YBZXLB", "P_YBZXLB"}, {"YBBRLB", "P_YBBRLB"}};
+    for (const auto &g : given) {
+        const QString p = QLatin1String(g[1]);
+        if (change && call.isNull(p))
+            continue;
+        if (p == QLatin1String("P_ZB0000") && call.isNull(p))
+            values.append({QLatin1String(g[0]), QStringLiteral("0")}); // a new line is single
+        else
+            values.append({QLatin1String(g[0]), call.in(p)});
+    }
+    values += QList<std::pair<QString, QVariant>>{
         {QStringLiteral("YPNM00"), drug},
-        {QStringLiteral("YPMC00"), call.in(QStringLiteral("P_YPMC00"))},
-        {QStringLiteral("CSL000"), call.in(QStringLiteral("P_CSL000"))},
         {QStringLiteral("YPZSL0"), from4(quantity4)},
-        {QStringLiteral("CFDW00"), call.in(QStringLiteral("P_CFDW00"))},
         {QStringLiteral("ZHL000"), from4(factor4)},
-        {QStringLiteral("PCID00"), call.in(QStringLiteral("P_PCID00"))},
-        {QStringLiteral("YYSJ00"), call.in(QStringLiteral("P_YYSJ00"))},
-        {QStringLiteral("YPYFMC"), call.in(QStringLiteral("P_YPYFMC"))},
-        {QStringLiteral("YFSMMC"), call.in(QStringLiteral("P_YFSMMC"))},
-        {QStringLiteral("XMYFMC"), call.in(QStringLiteral("P_XMYFMC"))},
-        {QStringLiteral("ZB0000"), call.isNull(QStringLiteral("P_ZB0000")) ? QVariant(QStringLiteral("0"))
-                                                                          : call.in(QStringLiteral("P_ZB0000"))},
-        {QStringLiteral("BZ0000"), call.in(QStringLiteral("P_BZ0000"))},
-        {QStringLiteral("YBZXLB"), call.in(QStringLiteral("P_YBZXLB"))},
-        {QStringLiteral("YBBRLB"), call.in(QStringLiteral("P_YBBRLB"))},
         {QStringLiteral("LSDJ00"), from4(*retail)},
         {QStringLiteral("GJDJ00"), from4(*purchase)},
         {QStringLiteral("YPJE00"), money(*cents)},
@@ -399,7 +422,6 @@ void spLine(ProcCall &call)
             q.bind(v.first, v.second);
         q.exec();
     } else {
-        // A change keeps the stored skin-test kind when none is given.
         QStringList set;
         for (const auto &v : values)
             set << QStringLiteral("%1 = :%1").arg(v.first);
