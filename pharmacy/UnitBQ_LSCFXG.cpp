@@ -203,9 +203,9 @@ void TfrmBQ_LSCFXG::LoadEditPrescriptionLines()
                       t_CFDWXX{text("JLDW00"), QStringLiteral("1"), {}, {}}};
         m_filling = true;
         m->appendRow(cells);
-        m_filling = false;
         records().append(line);
-        setLineColour(row, cells[ScripCol::SelfPay]);
+        setLineColour(row, cells[ScripCol::SelfPay]); // shown as stored: nothing recomputed
+        m_filling = false;
     }
     syncLineCount();
     if (herbal) {

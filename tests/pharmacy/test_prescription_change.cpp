@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "database/DbError.h"
 #include "database/Query.h"
+#include "database/StoredProc.h"
 #include "pharmacy/PrescriptionChange.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,72 @@ TEST_P(PrescriptionChange, ARefusedLineLeavesThePrescriptionAsItWas)
     change.removedIds = {};
     EXPECT_THROW(SavePrescriptionChange(conn(), change, kNurse, &step), db::DbError);
     EXPECT_EQ(lines(number), (QStringList{QStringLiteral("A=10/"), QStringLiteral("B=20/")}));
+}
+
+// A change of a line updates what its call gives: the parameters left NULL
+// keep the stored values (usage, frequency, days, remark, skin-test kind and
+// the insured patient's class), while the amount follows the new quantity.
+TEST_P(PrescriptionChange, ANullParameterOfALineChangeKeepsTheStoredValue)
+{
+    ScripHeader h = header();
+    h.patient.ZYID00 = kInsured;
+    h.patient.YBZXLB = QStringLiteral("1");
+    h.patient.YBBRLB = QStringLiteral("1");
+    ScripLine l = line(kTablet, "A", "10");
+    l.frequencyId = QStringLiteral("1");
+    l.days = QStringLiteral("3");
+    l.advice = QStringLiteral("饭后服");
+    l.remark = QStringLiteral("备注");
+    l.skinTestKind = QStringLiteral("1");
+    ScripSaveStep saved;
+    const QString number = SavePrescription(conn(), h, {l}, kNurse, {}, &saved);
+    const double id = ids(number).value(0);
+    auto row = [&] {
+        db::Query q(conn(), QStringLiteral("SELECT YPMC00, CSL000, YPZSL0, CFDW00, ZHL000, PCID00, YYSJ00, YPYFMC, "
+                                           "YFSMMC, BZ0000, PSLBID, ZB0000, YBZXLB, YBLBMC, ZFBL00, YPJE00 "
+                                           "FROM YF_ZYCFMX WHERE CFID00 = :id"));
+        q.bind(QStringLiteral("id"), id).exec();
+        const QStringList numeric{QStringLiteral("CSL000"), QStringLiteral("YPZSL0"), QStringLiteral("ZHL000"),
+                                  QStringLiteral("PCID00"), QStringLiteral("YYSJ00"), QStringLiteral("ZFBL00"),
+                                  QStringLiteral("YPJE00")};
+        QStringList v;
+        if (q.next())
+            for (int i = 0; i < 16; ++i) {
+                const QString column = q.record().fieldName(i).toUpper();
+                v << (numeric.contains(column) ? NumberText(q.number(column)) : q.text(column).trimmed());
+            }
+        return v;
+    };
+    const QStringList before = row();
+    ASSERT_EQ(before.value(13), QStringLiteral("乙类"));
+
+    db::StoredProc change(conn(), QStringLiteral("SP_BQ_ZYCFMX"));
+    change.setParam(QStringLiteral("P_MODE00"), 1)
+        .setParam(QStringLiteral("P_CFID00"), id)
+        .setParam(QStringLiteral("P_CFLSH0"), number)
+        .setParam(QStringLiteral("P_YPZSL0"), 20.0);
+    for (const char *p : {"P_YBZXLB", "P_YBBRLB", "P_YPNM00", "P_YPMC00", "P_CSL000", "P_CFDW00", "P_ZHL000",
+                          "P_PCID00", "P_YYSJ00", "P_YPYFMC", "P_YFSMMC", "P_XMYFMC", "P_ZB0000", "P_PSLBID", "P_BZ0000"})
+        change.setParam(QLatin1String(p), QVariant());
+    change.execProc();
+    conn().commit();
+    QStringList expected = before;
+    expected[2] = QStringLiteral("20");
+    expected[15] = QStringLiteral("1.92"); // 20 tablets of 10 mg at 9.60 per 1000 mg
+    EXPECT_EQ(row(), expected);
+
+    // A line that is not the prescription's is refused, whatever is given.
+    db::StoredProc other(conn(), QStringLiteral("SP_BQ_ZYCFMX"));
+    other.setParam(QStringLiteral("P_MODE00"), 1)
+        .setParam(QStringLiteral("P_CFID00"), id + 1000)
+        .setParam(QStringLiteral("P_CFLSH0"), number)
+        .setParam(QStringLiteral("P_YPNM00"), kTablet)
+        .setParam(QStringLiteral("P_YPZSL0"), 5.0)
+        .setParam(QStringLiteral("P_ZHL000"), 10.0);
+    EXPECT_THROW(other.execProc(), db::DbError);
+    if (conn().inTransaction())
+        conn().rollback();
+    EXPECT_EQ(row(), expected);
 }
 
 WARD_DB_TEST_SUITE(PrescriptionChange);

@@ -20,6 +20,7 @@
 #include "pharmacy/PrescriptionScreens.h"
 #include "pharmacy/UnitBQ_LSCFLR.h"
 #include "pharmacy/UnitBQ_LSCFWH.h"
+#include "pharmacy/UnitBQ_LSCFXG.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace scriptest;
 using namespace ward;
@@ -52,7 +55,7 @@ protected:
         userWithRights(kNurse, QStringLiteral("77"),
                        {QStringLiteral("BQ_P_YPGL"), QStringLiteral("BQ_P_CFWH"), QStringLiteral("BQ_J_LSCFTFSQ")});
         RegisterPrescriptionScreens();
-        registered << QStringLiteral("TfrmBQ_LSCFWH") << QStringLiteral("TfrmBQ_LSCFLR");
+        registered << QStringLiteral("TfrmBQ_LSCFWH") << QStringLiteral("TfrmBQ_LSCFLR") << QStringLiteral("TfrmBQ_LSCFXG");
         login(kWard, QStringLiteral("01"));
         showMain(QString::number(kNurse));
         clearMessages();
@@ -164,6 +167,46 @@ protected:
             if (auto *s = qobject_cast<TfrmBQ_LSCFLR *>(w))
                 return *s;
         throw std::runtime_error("frmBQ_LSCFLR");
+    }
+    // The change screen, opened by the maintenance screen's 修改 on a
+    // prescription of its tree.
+    TfrmBQ_LSCFXG *openChange(TfrmBQ_LSCFWH &m, const QString &number)
+    {
+        m.TrVwCFXX->setCurrentItem(m.NodeOf(number));
+        m.TBtnEdit->click();
+        QApplication::processEvents();
+        for (QWidget *w : childWindows())
+            if (auto *s = qobject_cast<TfrmBQ_LSCFXG *>(w))
+                return s;
+        return nullptr;
+    }
+    bool changeScreenOpen() const
+    {
+        QApplication::processEvents();
+        for (QWidget *w : childWindows())
+            if (qobject_cast<TfrmBQ_LSCFXG *>(w))
+                return true;
+        return false;
+    }
+    // The stored lines of a prescription, in the order they were written.
+    QStringList storedLines(const QString &number)
+    {
+        db::Query q(module.DBHis(), QStringLiteral("SELECT CFID00, YPNM00, CSL000, YPZSL0, CFDW00, ZHL000, PCID00, "
+                                                   "YYSJ00, YPYFMC, BZ0000, PSLBID, ZB0000 FROM YF_ZYCFMX "
+                                                   "WHERE CFLSH0 = :n ORDER BY CFID00"));
+        q.bind(QStringLiteral("n"), number).exec();
+        QStringList out;
+        while (q.next()) {
+            QStringList v;
+            v << q.text(QStringLiteral("CFID00"));
+            v << q.text(QStringLiteral("YPNM00"));
+            for (const char *c : {"CSL000", "YPZSL0", "ZHL000"})
+                v << NumberText(q.number(QLatin1String(c)));
+            for (const char *c : {"CFDW00", "PCID00", "YYSJ00", "YPYFMC", "BZ0000", "PSLBID", "ZB0000"})
+                v << (q.value(QLatin1String(c)).isNull() ? QString() : q.text(QLatin1String(c)).trimmed());
+            out << v.join(QLatin1Char('|'));
+        }
+        return out;
     }
     void cell(TfrmBQ_LSCFLR &s, int row, int column)
     {
@@ -689,6 +732,218 @@ TEST_P(PrescriptionScreens, EnteredDrugsGoOnANarcoticTickOrADoctorChangeOnlyAfte
     EXPECT_EQ(s.IEditYS->text(), QStringLiteral("李医生"));
     EXPECT_EQ(s.DrugSource().params.value(QStringLiteral("CFJB00")).toLongLong(), 9);
     EXPECT_EQ(s.LineCount(), 0);
+}
+
+// ---- The change screen -------------------------------------------------------------
+
+// Lines A, B, C stored; on the screen B is removed, D added, a line added and
+// removed again, A's dose changed: the save deletes B, updates A and C in
+// place, inserts D, and the header's total follows.
+TEST_P(PrescriptionScreens, TheChangeScreenRemovesBAddsDAndUpdatesAAndCInPlace)
+{
+    ScripHeader h;
+    h.patient.ZYID00 = kPlain;
+    h.patient.YBZXLB = QStringLiteral("0");
+    h.pharmacy = QString::number(kPharmacy);
+    h.doctor = QString::number(kDoctorLow);
+    h.category = QStringLiteral("0");
+    auto line = [](qint64 drug, const char *name, const char *dose, const char *quantity, const char *unit,
+                   const char *factor) {
+        ScripLine l;
+        l.drug = drug;
+        l.name = QString::fromUtf8(name);
+        l.dose = QLatin1String(dose);
+        l.quantity = QLatin1String(quantity);
+        l.unitName = QString::fromUtf8(unit);
+        l.factor = QLatin1String(factor);
+        return l;
+    };
+    ScripLine a = line(kTablet, "硝苯地平片", "10", "9", "片", "10");
+    a.frequencyId = QStringLiteral("1");
+    a.days = QStringLiteral("3");
+    a.usage = QStringLiteral("口服");
+    a.remark = QStringLiteral("饭前");
+    a.skinTestKind = QStringLiteral("1");
+    ScripSaveStep step;
+    const QString number = SavePrescription(conn(), h,
+                                            {a, line(kInjection, "氯化钠注射液", "100", "2", "瓶", "100"),
+                                             line(kTablet, "硝苯地平片", "10", "3", "片", "10")},
+                                            kNurse, {}, &step);
+    const QStringList before = storedLines(number);
+    ASSERT_EQ(before.size(), 3);
+    const QString idA = before.at(0).section(QLatin1Char('|'), 0, 0);
+    const QString idB = before.at(1).section(QLatin1Char('|'), 0, 0);
+    const QString idC = before.at(2).section(QLatin1Char('|'), 0, 0);
+
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFXG *s = openChange(m, number);
+    ASSERT_NE(s, nullptr) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("零散处方修改"));
+    EXPECT_EQ(ScripEditSerial, number);
+    EXPECT_EQ(s->EditCFH->text(), number);
+    EXPECT_EQ(s->EditXM->text(), QStringLiteral("张一"));
+    EXPECT_EQ(s->EditCH->text(), QStringLiteral("01"));
+    EXPECT_TRUE(s->EditCH->isReadOnly());
+    EXPECT_TRUE(s->EditZYH->isReadOnly());
+    EXPECT_EQ(s->EditYPLB->text(), QStringLiteral("西药"));
+    EXPECT_EQ(s->EdCmbBoxYPLB, nullptr);
+    EXPECT_FALSE(s->CheckBoxDM->isEnabled());
+    EXPECT_EQ(s->IEditYS->text(), QStringLiteral("李医生"));
+    EXPECT_EQ(s->EdCmbBoxYF->currentValue(), QString::number(kPharmacy));
+    TOrderGridModel *g = s->Lines();
+    ASSERT_EQ(s->LineCount(), 3);
+    EXPECT_EQ(g->text(0, ScripCol::Frequency), QStringLiteral("TID"));
+    EXPECT_EQ(g->text(0, ScripCol::Period), QStringLiteral("3"));
+    EXPECT_EQ(g->text(0, ScripCol::PeriodUnit), QStringLiteral("1天"));
+    EXPECT_EQ(g->text(0, ScripCol::Usage), QStringLiteral("口服"));
+    EXPECT_EQ(g->text(0, ScripCol::SkinTest), QStringLiteral("青霉素皮试"));
+    EXPECT_EQ(g->text(1, ScripCol::QuantityUnit), QStringLiteral("瓶"));
+    EXPECT_EQ(g->text(2, ScripCol::Quantity), QStringLiteral("3"));
+
+    // B goes after the question of this screen.
+    cell(*s, 1, ScripCol::DrugName);
+    clearMessages();
+    recorder->answer(QMessageBox::Yes);
+    s->TBtnDelete->click();
+    ASSERT_EQ(recorder->boxes.size(), 1u);
+    EXPECT_EQ(recorder->boxes.front().text, QStringLiteral("是否删除该条药品"));
+    EXPECT_EQ(recorder->boxes.front().caption, QStringLiteral("零散处方修改"));
+    EXPECT_EQ(s->RemovedLineIds(), QList<double>{idB.toDouble()});
+    // D added; a fourth line added and removed again leaves no id to delete.
+    s->TBtnAdd->click();
+    ASSERT_EQ(s->LineCount(), 3);
+    cell(*s, 2, ScripCol::DrugName);
+    ASSERT_TRUE(s->OpenCellEditor(QStringLiteral("l")));
+    pick(s->IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBFDYP"), kInjection));
+    ASSERT_EQ(g->text(2, ScripCol::DrugName), QStringLiteral("氯化钠注射液"));
+    setCell(*s, 2, ScripCol::Quantity, QStringLiteral("2"));
+    s->TBtnAdd->click();
+    ASSERT_EQ(s->LineCount(), 4);
+    cell(*s, 3, ScripCol::DrugName);
+    recorder->answer(QMessageBox::Yes);
+    s->TBtnDelete->click();
+    EXPECT_EQ(s->LineCount(), 3);
+    EXPECT_EQ(s->RemovedLineIds(), QList<double>{idB.toDouble()});
+    // A's dose doubles its quantity: 20 mg three times a day for 3 days.
+    setCell(*s, 0, ScripCol::Dose, QStringLiteral("20"));
+    EXPECT_EQ(g->text(0, ScripCol::Quantity), QStringLiteral("18"));
+    // 18 tablets 1.73, 3 tablets 0.29, 2 bottles 5.60.
+    EXPECT_EQ(s->EditCFJE->text(), QStringLiteral("7.62元"));
+
+    clearMessages();
+    s->TBtnSave->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(changeScreenOpen()); // closed without a question
+    EXPECT_FALSE(module.DBHis().inTransaction());
+    const QStringList after = storedLines(number);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.at(0), idA + QStringLiteral("|1009|20|18|10|片|1|3|口服|饭前|1|0"));
+    EXPECT_EQ(after.at(1), idC + QStringLiteral("|1009|10|3|10|片||||||0"));
+    EXPECT_GT(after.at(2).section(QLatin1Char('|'), 0, 0).toLongLong(), idC.toLongLong());
+    EXPECT_EQ(after.at(2).section(QLatin1Char('|'), 1), QStringLiteral("1005|100|2|100|瓶||||||0"));
+    EXPECT_EQ(std::llround(selectValue(module.DBHis(), QStringLiteral("SELECT CFZJE0 FROM YF_ZYCF00 WHERE CFLSH0 = :n"),
+                                       {{QStringLiteral("n"), number}})
+                               .toDouble()
+                           * 100),
+              762);
+}
+
+// Another pharmacy keeps the lines; a drug chosen afterwards is read from
+// that pharmacy (the one the prescription is saved with) and takes its units.
+TEST_P(PrescriptionScreens, TheChangeScreenReadsAChosenDrugFromThePrescriptionsPharmacy)
+{
+    const QString number = stored(kPlain, QStringLiteral("10"));
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFXG *s = openChange(m, number);
+    ASSERT_NE(s, nullptr);
+    clearMessages();
+    s->EdCmbBoxYF->setCurrentValue(QString::number(kOutPharmacy));
+    EXPECT_TRUE(texts().isEmpty()); // nothing is dropped, so nothing is asked
+    ASSERT_EQ(s->LineCount(), 1);
+    EXPECT_EQ(s->Lines()->text(0, ScripCol::DrugName), QStringLiteral("硝苯地平片"));
+    EXPECT_EQ(s->DrugSource().params.value(QStringLiteral("YFBMBH")).toLongLong(), kOutPharmacy);
+
+    s->TBtnAdd->click();
+    ASSERT_EQ(s->LineCount(), 2);
+    // A row of the other pharmacy's list: the saline is not kept by this one.
+    cell(*s, 1, ScripCol::DrugName);
+    ASSERT_TRUE(s->OpenCellEditor(QStringLiteral("l")));
+    pick(s->IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBFDYP"), kInjection));
+    EXPECT_TRUE(s->Lines()->text(1, ScripCol::DrugName).isEmpty());
+    // The tablets are: the outpatient pharmacy offers the box first.
+    cell(*s, 1, ScripCol::DrugName);
+    ASSERT_TRUE(s->OpenCellEditor(QStringLiteral("x")));
+    pick(s->IEditYPMC, drugRow(QStringLiteral("VW_BQ_FBFDYP"), kTablet));
+    EXPECT_EQ(s->Lines()->text(1, ScripCol::QuantityUnit), QStringLiteral("瓶"));
+    setCell(*s, 1, ScripCol::Quantity, QStringLiteral("1"));
+    s->TBtnSave->click();
+    ASSERT_FALSE(changeScreenOpen()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(selectValue(module.DBHis(), QStringLiteral("SELECT YFBMBH FROM YF_ZYCF00 WHERE CFLSH0 = :n"),
+                          {{QStringLiteral("n"), number}})
+                  .toLongLong(),
+              kOutPharmacy);
+    const QStringList lines = storedLines(number);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).section(QLatin1Char('|'), 1, 5), QStringLiteral("1009|10|10|10|片"));
+    EXPECT_EQ(lines.at(1).section(QLatin1Char('|'), 1, 5), QStringLiteral("1009|10|1|1000|瓶"));
+}
+
+// A narcotic prescription keeps its stored doctor's drug list when another
+// doctor is chosen, and the save checks the lines against the doctor saved
+// with them: one below the drug's levels is refused and nothing changes.
+TEST_P(PrescriptionScreens, TheChangeScreensSaveChecksTheDoctorsRightsAgain)
+{
+    ScripHeader h;
+    h.patient.ZYID00 = kPlain;
+    h.patient.YBZXLB = QStringLiteral("0");
+    h.pharmacy = QString::number(kPharmacy);
+    h.doctor = QString::number(kDoctorHigh);
+    h.category = QStringLiteral("0");
+    h.narcotic = true;
+    h.disease = QStringLiteral("1");
+    ScripLine l;
+    l.drug = kNarcotic;
+    l.name = QStringLiteral("盐酸哌替啶注射液");
+    l.dose = QStringLiteral("50");
+    l.quantity = QStringLiteral("1");
+    l.unitName = QStringLiteral("支");
+    l.factor = QStringLiteral("50");
+    ScripSaveStep step;
+    const QString number = SavePrescription(conn(), h, {l}, kNurse, {}, &step);
+
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFXG *s = openChange(m, number);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->CheckBoxDM->isChecked());
+    EXPECT_EQ(s->IEditBZ->text(), QStringLiteral("癌痛"));
+    EXPECT_EQ(s->DrugSource().table, QStringLiteral("VW_BQ_FBDMYP"));
+    EXPECT_EQ(s->DrugSource().params.value(QStringLiteral("CFJB00")).toLongLong(), 10);
+    s->AddPrescriptionLine();
+    EXPECT_EQ(s->LineCount(), 1); // still one line
+
+    clearMessages();
+    pick(s->IEditYS, doctorRow(kDoctorLow, "李医生", 9));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(s->LineCount(), 1);
+    EXPECT_EQ(s->DrugSource().params.value(QStringLiteral("CFJB00")).toLongLong(), 10);
+    setCell(*s, 0, ScripCol::Quantity, QStringLiteral("2"));
+    s->TBtnSave->click();
+    ASSERT_EQ(recorder->dialogs.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(recorder->dialogs.front().caption, QStringLiteral("零散处方修改存储过程出错"));
+    EXPECT_TRUE(recorder->dialogs.front().details.contains(QStringLiteral("盐酸哌替啶注射液")));
+    EXPECT_TRUE(changeScreenOpen());
+    EXPECT_FALSE(module.DBHis().inTransaction());
+    EXPECT_EQ(selectValue(module.DBHis(), QStringLiteral("SELECT YSGZH0 FROM YF_ZYCF00 WHERE CFLSH0 = :n"),
+                          {{QStringLiteral("n"), number}})
+                  .toLongLong(),
+              kDoctorHigh);
+    EXPECT_EQ(storedLines(number).value(0).section(QLatin1Char('|'), 3, 3), QStringLiteral("1"));
+
+    // With the doctor who may prescribe it the same change is saved.
+    pick(s->IEditYS, doctorRow(kDoctorHigh, "赵医生", 10));
+    s->TBtnSave->click();
+    EXPECT_FALSE(changeScreenOpen());
+    EXPECT_EQ(storedLines(number).value(0).section(QLatin1Char('|'), 3, 3), QStringLiteral("2"));
 }
 
 WARD_DB_TEST_SUITE(PrescriptionScreens);
