@@ -946,6 +946,57 @@ TEST_P(PrescriptionScreens, TheChangeScreensSaveChecksTheDoctorsRightsAgain)
     EXPECT_EQ(storedLines(number).value(0).section(QLatin1Char('|'), 3, 3), QStringLiteral("2"));
 }
 
+// A herbal prescription: its usage and instruction in the header, its
+// quantities following 贴数, its lines saved as single lines.
+TEST_P(PrescriptionScreens, TheChangeScreenRecomputesAHerbalPrescriptionWithItsDoses)
+{
+    ScripHeader h;
+    h.patient.ZYID00 = kPlain;
+    h.patient.YBZXLB = QStringLiteral("0");
+    h.pharmacy = QString::number(kPharmacy);
+    h.doctor = QString::number(kDoctorLow);
+    h.category = QStringLiteral("2");
+    h.herbalUsage = QStringLiteral("水煎服");
+    ScripLine l;
+    l.drug = kHerb;
+    l.name = QStringLiteral("当归");
+    l.dose = QStringLiteral("10");
+    l.quantity = QStringLiteral("10");
+    l.unitName = QStringLiteral("g");
+    l.factor = QStringLiteral("1");
+    l.lineUsage = QStringLiteral("先煎");
+    ScripSaveStep step;
+    const QString number = SavePrescription(conn(), h, {l}, kNurse, {}, &step);
+
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFXG *s = openChange(m, number);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->EditYPLB->text(), QStringLiteral("草药"));
+    EXPECT_TRUE(s->SEditZYTS->isEnabled());
+    EXPECT_TRUE(s->IEditZJYFZ->isEnabled());
+    EXPECT_EQ(s->IEditZJYFZ->text(), QStringLiteral("水煎服"));
+    EXPECT_TRUE(s->tsGridCFLR->isColumnHidden(ScripCol::Quantity));
+    EXPECT_FALSE(s->tsGridCFLR->isColumnHidden(ScripCol::LineUsage));
+    EXPECT_EQ(s->Lines()->text(0, ScripCol::LineUsage), QStringLiteral("先煎"));
+    EXPECT_EQ(s->IEditXMYF->QueryOption().FilterStr, QStringLiteral("YPYFBZ <> 1"));
+    s->SEditZYTS->setValue(3);
+    EXPECT_EQ(s->Lines()->text(0, ScripCol::Quantity), QStringLiteral("30"));
+    EXPECT_EQ(s->EditCFJE->text(), QStringLiteral("1.8元"));
+    s->TBtnSave->click();
+    ASSERT_FALSE(changeScreenOpen()) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(selectValue(module.DBHis(), QStringLiteral("SELECT ZYTS00 FROM YF_ZYCF00 WHERE CFLSH0 = :n"),
+                          {{QStringLiteral("n"), number}})
+                  .toInt(),
+              3);
+    db::Query q(module.DBHis(), QStringLiteral("SELECT YPZSL0, YPYFMC, XMYFMC, ZB0000 FROM YF_ZYCFMX WHERE CFLSH0 = :n"));
+    q.bind(QStringLiteral("n"), number).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.number(QStringLiteral("YPZSL0")), 30.0);
+    EXPECT_EQ(q.text(QStringLiteral("YPYFMC")).trimmed(), QStringLiteral("水煎服"));
+    EXPECT_EQ(q.text(QStringLiteral("XMYFMC")).trimmed(), QStringLiteral("先煎"));
+    EXPECT_EQ(q.text(QStringLiteral("ZB0000")).trimmed(), QStringLiteral("0"));
+}
+
 WARD_DB_TEST_SUITE(PrescriptionScreens);
 
 // The demo hospital: a doctor of the first ward writes a prescription, a
@@ -959,7 +1010,7 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterPrescriptionScreens();
-        registered << QStringLiteral("TfrmBQ_LSCFWH") << QStringLiteral("TfrmBQ_LSCFLR");
+        registered << QStringLiteral("TfrmBQ_LSCFWH") << QStringLiteral("TfrmBQ_LSCFLR") << QStringLiteral("TfrmBQ_LSCFXG");
         CurrentWardId = QStringLiteral("201");
         CurrentWardName = selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = 201")).toString();
         CurrentPatientBed.clear();
@@ -1056,6 +1107,49 @@ TEST_P(DemoPrescription, ADoctorWritesAPrescriptionAndANurseChargesIt)
                           {{QStringLiteral("n"), number}})
                   .toString(),
               QStringLiteral("1"));
+}
+
+// The demo ward's open prescription: a nurse takes its second drug off,
+// changes the first one's quantity and saves.
+TEST_P(DemoPrescription, ANurseChangesTheWardsOpenPrescription)
+{
+    const QString number = selectValue(conn(), QStringLiteral("SELECT MIN(c.CFLSH0) FROM YF_ZYCF00 c JOIN ZY_BRXXB0 b "
+                                                              "ON b.ZYID00 = c.ZYID00 WHERE c.CFZT00 = '0' AND "
+                                                              "b.DQBQ00 = 201 AND c.CFLSH0 NOT LIKE 'CY%'"))
+                               .toString();
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_ZYCFMX WHERE CFLSH0 = :n"),
+                          {{QStringLiteral("n"), number}})
+                  .toInt(),
+              2);
+    TfrmBQ_LSCFWH &m = openAs(staff(false));
+    m.EditCFH->setText(number);
+    m.FindPrescription();
+    ASSERT_EQ(m.CurrentNumber(), number);
+    m.TBtnEdit->click();
+    QApplication::processEvents();
+    TfrmBQ_LSCFXG *s = nullptr;
+    for (QWidget *w : childWindows())
+        if (auto *e = qobject_cast<TfrmBQ_LSCFXG *>(w))
+            s = e;
+    ASSERT_NE(s, nullptr) << messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(s->LineCount(), 2);
+    s->tsGridCFLR->setCurrentIndex(s->tsGridCFLR->model()->index(1, ScripCol::DrugName));
+    recorder->answer(QMessageBox::Yes);
+    s->TBtnDelete->click();
+    ASSERT_EQ(s->LineCount(), 1);
+    s->Lines()->setData(s->Lines()->index(0, ScripCol::Quantity), QStringLiteral("20"), Qt::EditRole);
+    for (int i = 0; i < 3; ++i)
+        recorder->answer(QMessageBox::Yes); // whatever the stock questions
+    s->TBtnSave->click();
+    QApplication::processEvents();
+    for (QWidget *w : childWindows())
+        EXPECT_EQ(qobject_cast<TfrmBQ_LSCFXG *>(w), nullptr) << messages().join(QLatin1Char('\n')).toStdString();
+    db::Query q(module.DBHis(), QStringLiteral("SELECT YPZSL0 FROM YF_ZYCFMX WHERE CFLSH0 = :n"));
+    q.bind(QStringLiteral("n"), number).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.number(QStringLiteral("YPZSL0")), 20.0);
+    EXPECT_FALSE(q.next());
 }
 
 WARD_DB_TEST_SUITE(DemoPrescription);
