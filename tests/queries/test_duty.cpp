@@ -386,6 +386,24 @@ TEST_P(DutyScreens, DoctorFiltersNarrowTheRulesAndFillNewRows)
     EXPECT_EQ(s.Rows().rowCount(), 3); // the department still narrows
 }
 
+TEST_P(DutyScreens, ARowNamingAnotherDoctorKeepsThatDoctorOnSave)
+{
+    auto &s = open<TfrmZS_Yspbgzwh>("frmZS_Yspbgzwh");
+    s.ChooseDoctor(QString::number(kDoctor), QStringLiteral("YS021"), QStringLiteral("张医生"));
+    s.TBtnAdd->click();
+    const int row = s.Rows().rowCount() - 1;
+    type(s.DBGridEh1, s.Rows(), row, QStringLiteral("XKH000"), QStringLiteral("YS022"));
+    EXPECT_EQ(s.Rows().text(row, QStringLiteral("ZWXM00")), QStringLiteral("刘医生"));
+    type(s.DBGridEh1, s.Rows(), row, QStringLiteral("PBXQ00"), QStringLiteral("星期二"));
+    type(s.DBGridEh1, s.Rows(), row, QStringLiteral("PBSJ00"), QStringLiteral("白班"));
+    type(s.DBGridEh1, s.Rows(), row, QStringLiteral("BMBH00"), QStringLiteral("内科"));
+    s.TBtnSave->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    // The rule is the doctor its row shows, not the filter's.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZS_YSPBGZ WHERE YGBH00 = 22 AND PBXQ00 = 3")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZS_YSPBGZ WHERE YGBH00 = 21")), 0);
+}
+
 TEST_P(DutyScreens, NurseScheduleAddsOnTheSecondDateAndChecksEachDuty)
 {
     auto &s = open<TfrmBQ_Hspbwh>("frmBQ_Hspbwh");
