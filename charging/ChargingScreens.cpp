@@ -5,6 +5,7 @@
 #include "charging/UnitBQ_Dbfygz.h"
 #include "charging/UnitBQ_Jzfygz.h"
 #include "charging/UnitBQ_Jzxmwh.h"
+#include "charging/UnitZYSF_ZYRiQingDanCir.h"
 
 namespace ward {
 
@@ -14,6 +15,7 @@ void RegisterChargingScreens()
     registerScreen<TfrmBQ_Jzfygz>(QStringLiteral("TfrmBQ_Jzfygz"));
     registerScreen<TfrmBQ_Cwfygz>(QStringLiteral("TfrmBQ_Cwfygz"));
     registerScreen<TfrmBQ_Dbfygz>(QStringLiteral("TfrmBQ_Dbfygz"));
+    registerScreen<TfrmZYSF_ZYRiQingDanCir>(QStringLiteral("TfrmZYSF_ZYRiQingDanCir"));
 }
 
 } // namespace ward

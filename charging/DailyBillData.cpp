@@ -1,0 +1,286 @@
+#include "charging/DailyBillData.h"
+
+#include "app/Globals.h"
+#include "app/PatientMoney.h"
+#include "app/ServerTime.h"
+#include "app/WardParameters.h"
+#include "database/Query.h"
+
+#include <algorithm>
+
+namespace ward {
+
+namespace {
+
+QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+MoneyUnits units(const db::Query &q, const char *column)
+{
+    return moneyUnits(q.value(QLatin1String(column))).value_or(0);
+}
+
+BillLine readLine(const db::Query &q, bool withRatio, bool withClass)
+{
+    BillLine l;
+    l.code = q.text(QStringLiteral("XMBH00")).trimmed();
+    l.name = q.text(QStringLiteral("XMMC00")).trimmed();
+    l.spec = q.text(QStringLiteral("XMGG00")).trimmed();
+    l.unit = q.text(QStringLiteral("XMDW00")).trimmed();
+    l.price = units(q, "XMDJ00");
+    l.quantity = units(q, "XMSL00");
+    l.amount = units(q, "HJJE00");
+    l.feeOrder = int(q.integer(QStringLiteral("BH0000")));
+    if (withRatio) {
+        l.nationalCode = q.text(QStringLiteral("GJBM00")).trimmed();
+        l.ratio = units(q, "ZFBL00");
+    }
+    if (withClass) {
+        l.selfPaid = units(q, "ZFJE00");
+        l.feeClass = q.text(QStringLiteral("FPXMMC")).trimmed();
+    }
+    return l;
+}
+
+// The lines of `sql`, bound with `binds`, in the order the statement gives.
+QList<BillLine> readLines(db::Connection &c, const QString &sql, const QVariantMap &binds, bool withRatio,
+                          bool withClass)
+{
+    db::Query q(c, sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    QList<BillLine> out;
+    while (q.next())
+        out.append(readLine(q, withRatio, withClass));
+    return out;
+}
+
+void sortByFeeOrder(QList<BillLine> &lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const BillLine &a, const BillLine &b) { return a.feeOrder < b.feeOrder; });
+}
+
+void sortByNationalCode(QList<BillLine> &lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const BillLine &a, const BillLine &b) { return a.nationalCode < b.nationalCode; });
+}
+
+QString footerFor(DailyBillLayout layout, const DailyBillSettings &s, const QString &stay, const QString &day)
+{
+    switch (layout) {
+    case DailyBillLayout::DL1:
+        return s.shortName;
+    case DailyBillLayout::RQD_NEW:
+    case DailyBillLayout::HZ_NEW:
+        if (!s.showMoney)
+            return s.shortName;
+        return NationalCodeFooterText(s.shortName, true, GetDailyPaymentText(day, stay), GetDailyBalanceText(day, stay),
+                                      layout == DailyBillLayout::RQD_NEW ? GetInsurancePrepaidText(stay) : QString());
+    default:
+        if (!s.showMoney)
+            return s.shortName;
+        return BillFooterText(s.shortName, true, s.today, GetPrepaymentText(stay), GetBalanceText(stay));
+    }
+}
+
+const QString kLineColumns = QStringLiteral("QDH000, ZYID00, ZYH000, XMBH00, XMMC00, XMGG00, XMDW00, XMDJ00, XMSL00, "
+                                            "HJJE00, BH0000, MXID00");
+
+void startRun(DailyBillRun &run, DailyBillLayout layout, const DailyBillSettings &s)
+{
+    run.layout = layout;
+    run.operatorName = s.operatorName;
+    run.printedAt = s.printedAt;
+    if (layout == DailyBillLayout::RQD_NEW || layout == DailyBillLayout::HZ_NEW)
+        run.title = s.hospitalName + QStringLiteral("住院费用日清单");
+}
+
+} // namespace
+
+DailyBillFilter BuildDailyBillFilter(const DailyBillCriteria &c)
+{
+    DailyBillFilter f;
+    f.conditions << QStringLiteral("RYBQ00 = :RYBQ00");
+    f.binds.insert(QStringLiteral("RYBQ00"), c.ward.trimmed().toLongLong());
+    const auto text = [&f](const QString &value, const char *column) {
+        if (value.trimmed().isEmpty())
+            return;
+        const QString name = QLatin1String(column);
+        f.conditions << name + QStringLiteral(" = :") + name;
+        f.binds.insert(name, value.trimmed());
+    };
+    text(c.billNumber, "QDH000");
+    text(c.number, "ZYH000");
+    text(c.name, "XM0000");
+    text(c.bed, "RYCWH0");
+    text(c.caseNumber, "MRN000");
+    if (c.department.isValid() && !c.department.toString().trimmed().isEmpty()) {
+        f.conditions << QStringLiteral("RZKS00 = :RZKS00");
+        f.binds.insert(QStringLiteral("RZKS00"), c.department.toString().trimmed().toLongLong());
+    }
+    f.conditions << QStringLiteral("CZRQ00 >= :CZRQ_FROM") << QStringLiteral("CZRQ00 < :CZRQ_TO");
+    f.binds.insert(QStringLiteral("CZRQ_FROM"), ymd(c.from));
+    f.binds.insert(QStringLiteral("CZRQ_TO"), ymd(c.to.addDays(1)));
+    return f;
+}
+
+QString DailyBillListSql(const DailyBillFilter &f)
+{
+    return QStringLiteral("SELECT * FROM VW_BQ_RQD000 WHERE ") + f.conditions.join(QStringLiteral(" AND "))
+           + QStringLiteral(" ORDER BY RYCWH0, QDH000");
+}
+
+DailyBillSettings DailyBillSettings::current(db::Connection &c)
+{
+    DailyBillSettings s;
+    s.hospitalName = HospitalName;
+    s.shortName = HospitalShortName;
+    s.operatorName = CurrentUserName;
+    s.showMoney = ParamXT_QDXXZHYE == QLatin1String("Y");
+    s.continuousLength = ParamBQ_RQDCDZ;
+    s.newPagePerPatient = ParamZY_RQDSFABRFYDY;
+    s.pageFootRule = ParamBQ_RQDDYSFYBLX != QLatin1String("N");
+    s.printedAt = c.serverNow();
+    s.today = s.printedAt.date();
+    return s;
+}
+
+DailyBillRun LoadDailyBillRun(db::Connection &c, DailyBillLayout layout, const DailyBillFilter &filter,
+                              const DailyBillSettings &s)
+{
+    DailyBillRun run;
+    startRun(run, layout, s);
+    const bool national = layout == DailyBillLayout::RQD_NEW;
+    run.newPagePerBill = layout == DailyBillLayout::MX_MC2
+                         || (layout == DailyBillLayout::MX_SC && s.continuousLength > 0)
+                         || (national && s.newPagePerPatient);
+    run.hidePageFooter = national && !s.pageFootRule;
+
+    db::Query bills(c, DailyBillListSql(filter));
+    for (auto it = filter.binds.cbegin(); it != filter.binds.cend(); ++it)
+        bills.bind(it.key(), it.value());
+    bills.exec();
+    // One prepared statement reads the lines of every bill in turn.
+    db::Query lines(c, national ? QStringLiteral("SELECT ") + kLineColumns
+                                      + QStringLiteral(", GJBM00, ZFBL00 FROM VW_BQ_RQDMX6 WHERE QDH000 = :QDH000 "
+                                                       "AND ZYH000 = :ZYH000 AND ZYID00 = :ZYID00 ORDER BY GJBM00, MXID00")
+                                : QStringLiteral("SELECT ") + kLineColumns
+                                      + QStringLiteral(" FROM VW_BQ_RQDMX0 WHERE QDH000 = :QDH000 AND ZYH000 = :ZYH000 "
+                                                       "AND ZYID00 = :ZYID00 ORDER BY BH0000, XMBH00, MXID00"));
+    while (bills.next()) {
+        BillData b;
+        b.day = bills.text(QStringLiteral("QDH000")).trimmed();
+        b.stay = QString::number(bills.integer(QStringLiteral("ZYID00")));
+        b.number = bills.text(QStringLiteral("ZYH000")).trimmed();
+        b.name = bills.text(QStringLiteral("XM0000")).trimmed();
+        b.ward = bills.text(QStringLiteral("RYBQMC")).trimmed();
+        b.bed = bills.text(QStringLiteral("RYCWH0")).trimmed();
+        b.department = bills.text(QStringLiteral("RZKSMC")).trimmed();
+        b.firstDay = bills.text(QStringLiteral("CZRQ00")).trimmed();
+        lines.bind(QStringLiteral("QDH000"), b.day)
+            .bind(QStringLiteral("ZYH000"), b.number)
+            .bind(QStringLiteral("ZYID00"), b.stay.toLongLong())
+            .exec();
+        while (lines.next())
+            b.lines.append(readLine(lines, national, false));
+        b.footer = footerFor(layout, s, b.stay, b.day);
+        run.bills.append(b);
+    }
+    return run;
+}
+
+DailyBillRun LoadSummaryRun(db::Connection &c, DailyBillLayout layout, const QVariantMap &current, const QDate &from,
+                            const QDate &to, const DailyBillSettings &s)
+{
+    DailyBillRun run;
+    startRun(run, layout, s);
+    run.from = from;
+    run.to = to;
+    const auto cur = [&current](const char *column) {
+        for (auto it = current.cbegin(); it != current.cend(); ++it)
+            if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return it.value();
+        return QVariant();
+    };
+    const QString number = cur("ZYH000").toString().trimmed();
+    qint64 stay = cur("ZYID00").toLongLong();
+    QVariantMap days{{QStringLiteral("D1"), ymd(from)}, {QStringLiteral("D2"), ymd(to)},
+                     {QStringLiteral("ZYH000"), number}};
+    const QString inDays = QStringLiteral(" WHERE QDH000 BETWEEN :D1 AND :D2 AND ZYH000 = :ZYH000");
+
+    BillData b;
+    b.number = number;
+    b.name = cur("XM0000").toString().trimmed();
+    b.ward = cur("RYBQMC").toString().trimmed();
+    b.bed = cur("RYCWH0").toString().trimmed();
+    b.department = cur("RZKSMC").toString().trimmed();
+    b.firstDay = cur("CZRQ00").toString().trimmed();
+    b.day = ymd(to);
+    if (layout != DailyBillLayout::HZ_SC) {
+        // The header of the range: the latest stay and bill day of the
+        // patient's bills in it, the first bill's operation day.
+        db::Query h(c, QStringLiteral("SELECT ZYID00, XM0000, RYBQMC, RYCWH0, RZKSMC, QDH000, CZRQ00 FROM VW_BQ_RQD000")
+                           + inDays
+                           + (layout == DailyBillLayout::DL1 ? QStringLiteral(" AND ZYID00 = :ZYID00") : QString())
+                           + QStringLiteral(" ORDER BY QDH000"));
+        h.bind(QStringLiteral("D1"), ymd(from)).bind(QStringLiteral("D2"), ymd(to)).bind(QStringLiteral("ZYH000"), number);
+        if (layout == DailyBillLayout::DL1)
+            h.bind(QStringLiteral("ZYID00"), stay);
+        h.exec();
+        bool firstRow = true;
+        qint64 latest = 0;
+        QString lastDay;
+        while (h.next()) {
+            if (firstRow) {
+                b.firstDay = h.text(QStringLiteral("CZRQ00")).trimmed();
+                b.name = h.text(QStringLiteral("XM0000")).trimmed();
+                b.ward = h.text(QStringLiteral("RYBQMC")).trimmed();
+                b.bed = h.text(QStringLiteral("RYCWH0")).trimmed();
+                b.department = h.text(QStringLiteral("RZKSMC")).trimmed();
+                firstRow = false;
+            }
+            latest = qMax(latest, h.integer(QStringLiteral("ZYID00")));
+            lastDay = qMax(lastDay, h.text(QStringLiteral("QDH000")).trimmed());
+        }
+        if (!lastDay.isEmpty())
+            b.day = lastDay;
+        if (layout != DailyBillLayout::DL1 && latest > 0)
+            stay = latest;
+    }
+    b.stay = QString::number(stay);
+
+    QList<BillLine> lines;
+    switch (layout) {
+    case DailyBillLayout::HZ_NEW:
+        days.insert(QStringLiteral("ZYID00"), stay);
+        lines = readLines(c, QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(", GJBM00, ZFBL00 FROM VW_BQ_RQDMX6")
+                                 + inDays + QStringLiteral(" AND ZYID00 = :ZYID00 ORDER BY GJBM00, MXID00"),
+                          days, true, false);
+        lines = SumBillLines(lines, false);
+        sortByNationalCode(lines);
+        break;
+    case DailyBillLayout::DL1:
+        // Every stay of the admission number in the days, by invoice item.
+        lines = readLines(c, QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(", ZFJE00, FPXMMC FROM VW_BQ_RQDMX2")
+                                 + inDays + QStringLiteral(" ORDER BY BH0000, XMBH00, MXID00"),
+                          days, false, true);
+        lines = SumBillLines(lines, true);
+        sortByFeeOrder(lines);
+        break;
+    default:
+        days.insert(QStringLiteral("ZYID00"), stay);
+        lines = readLines(c, QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM VW_BQ_RQDMX0") + inDays
+                                 + QStringLiteral(" AND ZYID00 = :ZYID00 ORDER BY BH0000, XMBH00, MXID00"),
+                          days, false, false);
+        lines = SumBillLines(lines, false);
+        sortByFeeOrder(lines);
+        break;
+    }
+    b.lines = lines;
+    b.footer = footerFor(layout, s, b.stay, b.day);
+    run.bills.append(b);
+    return run;
+}
+
+} // namespace ward

@@ -1,0 +1,81 @@
+-- The daily bills (日清单) and the dictionaries of the charge templates and
+-- the admission default items. A daily bill is one patient's fee lines of
+-- one bill day: its number QDH000 is the day the lines charge for, so that
+-- a bill's total is the sum of that day's fee lines, reversals included.
+
+-- One row per daily bill, on the ward and bed the stay is in now.
+CREATE VIEW VW_BQ_RQD000 AS
+SELECT f.CZRQ00 AS QDH000, f.CZRQ00 || b.ZYH000 AS QDHZYH, b.ZYID00, b.ZYH000, b.MRN000, b.XM0000, b.XB0000,
+       b.CSRQ00, b.DQBQ00 AS RYBQ00, w.BMMC00 AS RYBQMC, b.DQKS00 AS RZKS00, k.BMMC00 AS RZKSMC, b.RYCWH0,
+       SUM(f.HJJE00) AS HJJE00, SUM(COALESCE(f.ZFJE00, 0)) AS ZFJE00, f.CZRQ00, MAX(y.ZWXM00) AS CZYXM0
+FROM ZY_FYMX00 f
+JOIN ZY_BRXXB0 b ON b.ZYID00 = f.ZYID00
+LEFT JOIN BM_BMBM00 w ON w.BMBH00 = b.DQBQ00
+LEFT JOIN BM_BMBM00 k ON k.BMBH00 = b.DQKS00
+LEFT JOIN BM_YGBM00 y ON y.YGBH00 = f.CZY000
+GROUP BY f.CZRQ00, b.ZYID00, b.ZYH000, b.MRN000, b.XM0000, b.XB0000, b.CSRQ00, b.DQBQ00, w.BMMC00, b.DQKS00,
+         k.BMMC00, b.RYCWH0;
+
+-- The lines of the daily bills. XMBH00 is the charge item's code; BH0000
+-- the order of its invoice item (99 when it has none); XMDJ00 the price.
+CREATE VIEW VW_BQ_RQDMX0 AS
+SELECT f.CZRQ00 AS QDH000, f.CZSJ00, f.ZYID00, b.ZYH000,
+       COALESCE(s.BH0000, CAST(f.XMBH00 AS VARCHAR(20))) AS XMBH00,
+       COALESCE(f.XMMC00, s.XMMC00) AS XMMC00, COALESCE(f.XMGG00, s.GG0000) AS XMGG00,
+       COALESCE(f.XMDW00, s.DW0000) AS XMDW00, f.XMDJ00, f.XMSL00, f.HJJE00,
+       COALESCE(s.ZYFPID, 99) AS BH0000, f.CZRQ00, f.MXID00
+FROM ZY_FYMX00 f
+JOIN ZY_BRXXB0 b ON b.ZYID00 = f.ZYID00
+LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.XMBH00;
+
+-- The same lines with the invoice item's name and the self-paid part.
+CREATE VIEW VW_BQ_RQDMX2 AS
+SELECT f.CZRQ00 AS QDH000, f.CZSJ00, f.ZYID00, b.ZYH000,
+       COALESCE(s.BH0000, CAST(f.XMBH00 AS VARCHAR(20))) AS XMBH00,
+       COALESCE(f.XMMC00, s.XMMC00) AS XMMC00, COALESCE(f.XMGG00, s.GG0000) AS XMGG00,
+       COALESCE(f.XMDW00, s.DW0000) AS XMDW00, f.XMDJ00, f.XMSL00, f.HJJE00, COALESCE(f.ZFJE00, 0) AS ZFJE00,
+       COALESCE(s.ZYFPID, 99) AS BH0000, COALESCE(p.XMMC00, '其他费') AS FPXMMC, f.CZRQ00, f.MXID00
+FROM ZY_FYMX00 f
+JOIN ZY_BRXXB0 b ON b.ZYID00 = f.ZYID00
+LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.XMBH00
+LEFT JOIN BM_FPXM00 p ON p.FPXMID = s.ZYFPID;
+
+-- The same lines with the item's national code and the patient's self-pay
+-- ratio for it (1 when his insurance kind has no share for the item).
+CREATE VIEW VW_BQ_RQDMX6 AS
+SELECT f.CZRQ00 AS QDH000, f.CZSJ00, f.ZYID00, b.ZYH000,
+       COALESCE(s.BH0000, CAST(f.XMBH00 AS VARCHAR(20))) AS XMBH00,
+       COALESCE(f.XMMC00, s.XMMC00) AS XMMC00, COALESCE(f.XMGG00, s.GG0000) AS XMGG00,
+       COALESCE(f.XMDW00, s.DW0000) AS XMDW00, f.XMDJ00, f.XMSL00, f.HJJE00,
+       COALESCE(s.ZYFPID, 99) AS BH0000, COALESCE(s.GJBM00, '') AS GJBM00, COALESCE(r.ZFBL00, 1) AS ZFBL00,
+       f.CZRQ00, f.MXID00
+FROM ZY_FYMX00 f
+JOIN ZY_BRXXB0 b ON b.ZYID00 = f.ZYID00
+LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.XMBH00
+LEFT JOIN BM_YBSFBL r ON r.YBZXLB = b.YBZXLB AND r.SFXMID = f.XMBH00;
+
+-- The lines with where they came from: who charged them, the ordering ward
+-- and the executing department.
+CREATE VIEW VW_BQ_QDXXXX AS
+SELECT f.CZRQ00 AS QDH000, f.ZYID00, b.ZYH000, COALESCE(f.XMMC00, s.XMMC00) AS XMMC00,
+       COALESCE(f.XMGG00, s.GG0000) AS XMGG00, COALESCE(f.XMDW00, s.DW0000) AS XMDW00, f.XMDJ00, f.XMSL00,
+       y.ZWXM00 AS CZYXM0, kd.BMMC00 AS KDBMMC, zx.BMMC00 AS ZXKSMC, f.CZSJ00, f.MXID00
+FROM ZY_FYMX00 f
+JOIN ZY_BRXXB0 b ON b.ZYID00 = f.ZYID00
+LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.XMBH00
+LEFT JOIN BM_YGBM00 y ON y.YGBH00 = f.CZY000
+LEFT JOIN BM_BMBM00 kd ON kd.BMBH00 = f.KDBQ00
+LEFT JOIN BM_BMBM00 zx ON zx.BMBH00 = f.ZXKS00;
+
+-- The inpatient charge items in force, as the template import and the
+-- admission default items take them.
+CREATE VIEW VW_BQ_ZYSFXM AS
+SELECT SFXMID, XMMC00, BH0000, DW0000, SFJE00, PYSM00, WBSM00, BZ0000, GG0000, GJBM00
+FROM BM_YYSFXM
+WHERE FLAG00 = '1' AND TZRQ00 IS NULL;
+
+-- The treatment items in force.
+CREATE VIEW VW_BM_ZLZD00 AS
+SELECT ZLXMID, ZLXMBH, ZLXMJC, PYSM00, WBSM00, DW0000
+FROM BM_ZLZD00
+WHERE TZRQ00 IS NULL;
