@@ -5,6 +5,7 @@
 #include "charging/UnitBQ_Dbfygz.h"
 #include "charging/UnitBQ_Jzfygz.h"
 #include "charging/UnitBQ_Jzxmwh.h"
+#include "charging/UnitBQ_Szmrxmwh.h"
 #include "charging/UnitZYSF_ZYRiQingDanCir.h"
 
 namespace ward {
@@ -15,6 +16,7 @@ void RegisterChargingScreens()
     registerScreen<TfrmBQ_Jzfygz>(QStringLiteral("TfrmBQ_Jzfygz"));
     registerScreen<TfrmBQ_Cwfygz>(QStringLiteral("TfrmBQ_Cwfygz"));
     registerScreen<TfrmBQ_Dbfygz>(QStringLiteral("TfrmBQ_Dbfygz"));
+    registerScreen<TfrmBQ_Szmrxmwh>(QStringLiteral("TfrmBQ_Szmrxmwh"));
     registerScreen<TfrmZYSF_ZYRiQingDanCir>(QStringLiteral("TfrmZYSF_ZYRiQingDanCir"));
 }
 

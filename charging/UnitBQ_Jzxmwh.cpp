@@ -658,12 +658,6 @@ void TfrmBQ_Jzxmwh::TBtnRefreshClick()
     FormShow();
 }
 
-void TfrmBQ_Jzxmwh::TBtnImportClick()
-{
-    // The template import is not part of this build.
-    ShowNotAvailable();
-}
-
 // ---- The pickers --------------------------------------------------------------------------------
 
 void TfrmBQ_Jzxmwh::applyPickerFilter(const ItemPickerFilter *extra)

@@ -1,0 +1,395 @@
+#include "charging/UnitBQ_Szmrxmwh.h"
+
+#include "app/CommandGuard.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/HelpViewer.h"
+#include "app/MessageBoxes.h"
+#include "app/TfrmDB.h"
+#include "components/EditRowSet.h"
+#include "components/EditScreenController.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
+#include "database/DbError.h"
+#include "database/Query.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ward {
+
+namespace {
+
+const QString kCaption = QStringLiteral("收治病人自动产生项目(诊疗和收费)维护");
+// The right of the menu command that opens the dialog covers its commands.
+const QString kAction = QStringLiteral("BQ_S_SZMRXMWH");
+
+// The ward's rows with a name to show: a charge item's name with its
+// specification (a material) or remark in brackets, cut to 60 characters;
+// a treatment item's short name. Rows whose item left its dictionary are
+// not listed.
+const QString kSelect = QStringLiteral(
+    "SELECT z.ID0000, z.BQH000, z.XMID00, z.XMLB00, z.CLBZ00, z.CZY000, "
+    "s.XMMC00 || CASE WHEN COALESCE(TRIM(CASE WHEN s.JSXM00 = '2' THEN s.GG0000 ELSE s.BZ0000 END), '') = '' THEN '' "
+    "ELSE SUBSTR('[' || TRIM(CASE WHEN s.JSXM00 = '2' THEN s.GG0000 ELSE s.BZ0000 END) || ']', 1, 60) END AS XMMC00 "
+    "FROM BQ_ZDCSXM z JOIN BM_YYSFXM s ON s.SFXMID = z.XMID00 WHERE z.BQH000 = :BQH000 AND z.XMLB00 = 0 "
+    "UNION ALL "
+    "SELECT z.ID0000, z.BQH000, z.XMID00, z.XMLB00, z.CLBZ00, z.CZY000, t.ZLXMJC AS XMMC00 "
+    "FROM BQ_ZDCSXM z JOIN BM_ZLZD00 t ON t.ZLXMID = z.XMID00 WHERE z.BQH000 = :BQH000 AND z.XMLB00 = 1 "
+    "ORDER BY 1");
+
+} // namespace
+
+TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
+{
+    setObjectName(QStringLiteral("frmBQ_Szmrxmwh"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    resize(640, 460);
+    auto *tools = new QHBoxLayout;
+    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
+    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
+    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
+    TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
+    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
+    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
+    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
+    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    tools->addStretch();
+    DBGridEhZdcsxm = new TWardGrid(this);
+    DBGridEhZdcsxm->setObjectName(QStringLiteral("DBGridEhZdcsxm"));
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(tools);
+    root->addWidget(DBGridEhZdcsxm, 1);
+
+    m_items = new EditRowSet(this);
+    m_items->setStatements(
+        QStringLiteral("INSERT INTO BQ_ZDCSXM (BQH000, XMID00, XMLB00, CLBZ00, CZY000) "
+                       "VALUES (:BQH000, :XMID00, :XMLB00, :CLBZ00, :CZY000)"),
+        QStringLiteral("UPDATE BQ_ZDCSXM SET BQH000 = :BQH000, XMID00 = :XMID00, XMLB00 = :XMLB00, CLBZ00 = :CLBZ00, "
+                       "CZY000 = :CZY000 WHERE ID0000 = :OLD_ID0000 AND BQH000 = :OLD_BQH000"),
+        QStringLiteral("DELETE FROM BQ_ZDCSXM WHERE ID0000 = :OLD_ID0000 AND BQH000 = :OLD_BQH000"));
+    m_items->setColumns({{QStringLiteral("ID0000"), QStringLiteral("序号")},
+                         {QStringLiteral("XMLB00"), QStringLiteral("项目类别")},
+                         {QStringLiteral("CLBZ00"), QStringLiteral("长期/临时")},
+                         {QStringLiteral("XMMC00"), QStringLiteral("项目名称")}});
+    m_items->setPickList(QStringLiteral("XMLB00"), {QStringLiteral("0"), QStringLiteral("1")},
+                         {QStringLiteral("收费项目"), QStringLiteral("诊疗项目")});
+    m_items->setPickList(QStringLiteral("CLBZ00"), {QStringLiteral("0"), QStringLiteral("1")},
+                         {QStringLiteral("长期项目"), QStringLiteral("零星项目")});
+    // The item is chosen through the look-ups only.
+    m_items->setFieldReadOnly(QStringLiteral("ID0000"), true);
+    m_items->setFieldReadOnly(QStringLiteral("XMMC00"), true);
+    m_items->setNewRowHandler([](EditRowSet &rows, int row) { rows.setValue(row, QStringLiteral("XMLB00"), 0); });
+    DBGridEhZdcsxm->setSourceModel(m_items);
+    DBGridEhZdcsxm->setItemDelegate(new EditRowSetDelegate(DBGridEhZdcsxm));
+    DBGridEhZdcsxm->setColumnWidth(3, 300);
+    DBGridEhZdcsxm->installEventFilter(this);
+    connect(m_items, &QAbstractItemModel::modelReset, this, [this] { snapshotKinds(); });
+    connect(m_items, &QAbstractItemModel::rowsInserted, this, [this] { snapshotKinds(); });
+    connect(m_items, &QAbstractItemModel::rowsRemoved, this, [this] { snapshotKinds(); });
+    connect(m_items, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &a, const QModelIndex &b) { kindsChanged(a.row(), b.row()); });
+
+    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    m_edit->setGrid(DBGridEhZdcsxm, m_items);
+    m_edit->addControl(TBtnAdd, false, true);
+    m_edit->addControl(TBtnEdit, false, true);
+    m_edit->addControl(TBtnSave, true, false);
+    m_edit->addControl(TBtnCancel, true, false);
+
+    const auto picker = [this](const char *name) {
+        auto *p = new TInputEditBDE(DBGridEhZdcsxm->viewport());
+        p->setObjectName(QLatin1String(name));
+        p->hide();
+        connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
+        return p;
+    };
+    InpEdtSfxm = picker("InpEdtSfxm");
+    TQueryOption &s = InpEdtSfxm->QueryOption();
+    s.TableName = QStringLiteral("VW_BQ_ZYSFXM");
+    s.RecordNumber = 30;
+    s.setFields({{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 180, true},
+                 {QStringLiteral("bh0000"), QStringLiteral("项目编号"), 70, true},
+                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                 {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
+                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
+    s.InputFieldBM = QStringLiteral("bh0000");
+    s.InputFieldMC = QStringLiteral("xmmc00");
+    s.InputFieldPYM = QStringLiteral("pysm00");
+    s.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtZlxm = picker("InpEdtZlxm");
+    TQueryOption &t = InpEdtZlxm->QueryOption();
+    t.TableName = QStringLiteral("VW_BM_ZLZD00");
+    t.RecordNumber = 30;
+    t.setFields({{QStringLiteral("zlxmjc"), QStringLiteral("项目简称"), 180, true},
+                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                 {QStringLiteral("zlxmbh"), QStringLiteral("zlxmbh"), 0, false},
+                 {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}});
+    t.InputFieldBM = QStringLiteral("zlxmbh");
+    t.InputFieldMC = QStringLiteral("zlxmjc");
+    t.InputFieldPYM = QStringLiteral("pysm00");
+    t.InputFieldWBM = QStringLiteral("wbsm00");
+
+    const auto command = [this](QToolButton *b, void (TfrmBQ_Szmrxmwh::*run)()) {
+        connect(b, &QToolButton::clicked, this, [this, run] {
+            if (CommandAllowed(kAction))
+                (this->*run)();
+        });
+    };
+    command(TBtnAdd, &TfrmBQ_Szmrxmwh::TBtnAddClick);
+    command(TBtnEdit, &TfrmBQ_Szmrxmwh::TBtnEditClick);
+    command(TBtnRefresh, &TfrmBQ_Szmrxmwh::TBtnRefreshClick);
+    command(TBtnSave, &TfrmBQ_Szmrxmwh::TBtnSaveClick);
+    command(TBtnCancel, &TfrmBQ_Szmrxmwh::TBtnCancelClick);
+    command(TBtnDelete, &TfrmBQ_Szmrxmwh::TBtnDeleteClick);
+    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+}
+
+TfrmBQ_Szmrxmwh::~TfrmBQ_Szmrxmwh() = default;
+
+bool TfrmBQ_Szmrxmwh::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
+QString TfrmBQ_Szmrxmwh::EditState() const { return m_edit->state(); }
+
+void TfrmBQ_Szmrxmwh::FormShow()
+{
+    TfrmRootModel::FormShow();
+    InpEdtSfxm->hide();
+    InpEdtZlxm->hide();
+    SetEditState(QStringLiteral("Cancel"));
+    openList();
+}
+
+void TfrmBQ_Szmrxmwh::openList()
+{
+    try {
+        m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+}
+
+// ---- The kind of a row ----------------------------------------------------------------------
+
+void TfrmBQ_Szmrxmwh::snapshotKinds()
+{
+    m_kinds.clear();
+    for (int r = 0; r < m_items->rowCount(); ++r)
+        m_kinds.insert(r, m_items->text(r, QStringLiteral("XMLB00")));
+}
+
+void TfrmBQ_Szmrxmwh::kindsChanged(int first, int last)
+{
+    if (m_clearing)
+        return;
+    for (int r = qMax(0, first); r <= last && r < m_items->rowCount(); ++r) {
+        const QString kind = m_items->text(r, QStringLiteral("XMLB00"));
+        if (m_kinds.value(r) == kind)
+            continue;
+        m_kinds.insert(r, kind);
+        // An item of the other dictionary must be chosen again.
+        m_clearing = true;
+        m_items->setValue(r, QStringLiteral("XMID00"), QVariant());
+        m_items->setValue(r, QStringLiteral("XMMC00"), QVariant());
+        m_clearing = false;
+    }
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void TfrmBQ_Szmrxmwh::appendRow()
+{
+    const int row = m_items->appendRow();
+    const int col = m_items->columnOfField(QStringLiteral("XMLB00"));
+    DBGridEhZdcsxm->setCurrentIndex(DBGridEhZdcsxm->model()->index(DBGridEhZdcsxm->viewRowOfSource(row), col));
+}
+
+void TfrmBQ_Szmrxmwh::TBtnAddClick()
+{
+    if (!m_items->isOpen())
+        return;
+    DBGridEhZdcsxm->setFocus();
+    SetEditState(QStringLiteral("Add"));
+    appendRow();
+}
+
+void TfrmBQ_Szmrxmwh::TBtnEditClick()
+{
+    if (!m_items->isOpen())
+        return;
+    DBGridEhZdcsxm->setFocus();
+    SetEditState(QStringLiteral("Edit"));
+    if (!DBGridEhZdcsxm->currentIndex().isValid() && m_items->rowCount() > 0)
+        DBGridEhZdcsxm->setCurrentIndex(DBGridEhZdcsxm->model()->index(0, 1));
+}
+
+void TfrmBQ_Szmrxmwh::TBtnRefreshClick()
+{
+    DBGridEhZdcsxm->setFocus();
+    // Pending changes are not dropped without a question.
+    if (m_edit->isEditing() && m_items->hasChanges()
+        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+        return;
+    openList();
+}
+
+void TfrmBQ_Szmrxmwh::TBtnCancelClick()
+{
+    InpEdtSfxm->hide();
+    InpEdtZlxm->hide();
+    DBGridEhZdcsxm->setFocus();
+    m_edit->Cancel();
+}
+
+void TfrmBQ_Szmrxmwh::TBtnSaveClick()
+{
+    DBGridEhZdcsxm->setFocus();
+    const qint64 ward = CurrentWardId.trimmed().toLongLong();
+    const QVariant user = CurrentUserId.trimmed().isEmpty() ? QVariant() : QVariant(CurrentUserId.trimmed().toLongLong());
+    const QString currentField = m_items->fieldOfColumn(DBGridEhZdcsxm->currentIndex().column());
+    const bool saved = m_edit->Save(
+        [ward, user, currentField](EditRowSet &rows, int row) {
+            if (rows.text(row, QStringLiteral("XMMC00")).isEmpty()) {
+                // A new row without an item is dropped; a saved one whose item
+                // was emptied (its kind changed) is not deleted by the save.
+                if (rows.status(row) == EditRowSet::RowStatus::Inserted)
+                    return RowCheck::drop();
+                return RowCheck::fail(QStringLiteral("第%1行(序号%2)的项目名称已被清空，请重新选择项目或取消修改！")
+                                          .arg(row + 1)
+                                          .arg(rows.originalValue(row, QStringLiteral("ID0000")).toString()),
+                                      QStringLiteral("XMMC00"));
+            }
+            rows.setValue(row, QStringLiteral("BQH000"), ward);
+            if (rows.value(row, QStringLiteral("CZY000")).isNull())
+                rows.setValue(row, QStringLiteral("CZY000"), user);
+            if (rows.text(row, QStringLiteral("XMLB00")).isEmpty())
+                return RowCheck::fail(QStringLiteral("项目类别必须填写！"), QStringLiteral("XMLB00"));
+            if (rows.text(row, QStringLiteral("CLBZ00")).isEmpty())
+                return RowCheck::fail(QStringLiteral("长期/短期必须填写！"), QStringLiteral("CLBZ00"));
+            if (rows.text(row, QStringLiteral("XMID00")).isEmpty())
+                return RowCheck::fail(QStringLiteral("项目必须填写！"), currentField);
+            return RowCheck::pass();
+        },
+        EditScreenController::QuietTexts{QStringLiteral("项目不能重复！"),
+                                         QStringLiteral("项目类别，长/临，项目名称不能为空！")});
+    Q_UNUSED(saved);
+}
+
+void TfrmBQ_Szmrxmwh::TBtnDeleteClick()
+{
+    if (!m_items->isOpen() || m_items->rowCount() == 0)
+        return;
+    if (m_edit->isEditing()) {
+        DBGridEhZdcsxm->setFocus();
+        const int row = DBGridEhZdcsxm->currentSourceRow();
+        if (row >= 0)
+            m_items->deleteRow(row);
+        return;
+    }
+    const int row = DBGridEhZdcsxm->currentSourceRow();
+    if (row < 0)
+        return;
+    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
+        return;
+    db::Connection &c = frmDB()->DBHis();
+    try {
+        const int n = db::execSql(c, QStringLiteral("DELETE FROM BQ_ZDCSXM WHERE ID0000 = :id AND BQH000 = :w"),
+                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()},
+                                   {QStringLiteral("w"), CurrentWardId.trimmed().toLongLong()}});
+        // Deleted meanwhile by another workstation: nothing was deleted.
+        if (n != 1)
+            throw db::DbError::application(QStringLiteral("该项目已被他人删除"));
+        c.commit();
+        ShowInfo(QStringLiteral("删除成功!"));
+    } catch (const db::DbError &) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        ShowWarning(QStringLiteral("删除出错!"));
+    }
+    openList();
+}
+
+// ---- The look-ups ------------------------------------------------------------------------------
+
+void TfrmBQ_Szmrxmwh::ShowPicker(const QString &firstText)
+{
+    const int row = DBGridEhZdcsxm->currentSourceRow();
+    if (row < 0 || !m_edit->isEditing())
+        return;
+    m_pickRow = row;
+    TInputEditBDE *p = m_items->text(row, QStringLiteral("XMLB00")) == QLatin1String("1") ? InpEdtZlxm : InpEdtSfxm;
+    // The one blank makes the row count as changed until an item is chosen.
+    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
+    const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
+    const QRect r = DBGridEhZdcsxm->visualRect(DBGridEhZdcsxm->model()->index(DBGridEhZdcsxm->viewRowOfSource(row), col));
+    p->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
+    p->ResultValues.clear();
+    p->setText(firstText);
+    p->show();
+    p->setFocus();
+}
+
+void TfrmBQ_Szmrxmwh::PickerExit(TInputEditBDE *picker)
+{
+    const int row = m_pickRow;
+    const QStringList v = picker->ResultValues;
+    const int idAt = picker == InpEdtZlxm ? 4 : 6;
+    if (row >= 0 && row < m_items->rowCount() && v.size() > idAt && !v.at(0).trimmed().isEmpty()) {
+        m_items->setValue(row, QStringLiteral("XMMC00"), v.at(0).trimmed());
+        m_items->setValue(row, QStringLiteral("XMID00"), v.at(idAt).trimmed().toLongLong());
+    }
+    picker->clear();
+    picker->ResultValues.clear();
+    picker->hide();
+    m_pickRow = -1;
+}
+
+void TfrmBQ_Szmrxmwh::moveToNextCell()
+{
+    QAbstractItemModel *m = DBGridEhZdcsxm->model();
+    const QModelIndex i = DBGridEhZdcsxm->currentIndex();
+    if (!i.isValid())
+        return;
+    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
+        const QString field = m_items->fieldOfColumn(col);
+        if (!m_items->isFieldReadOnly(field) || field == QLatin1String("XMMC00")) {
+            DBGridEhZdcsxm->setCurrentIndex(m->index(i.row(), col));
+            return;
+        }
+    }
+    if (i.row() + 1 < m->rowCount())
+        DBGridEhZdcsxm->setCurrentIndex(m->index(i.row() + 1, m_items->columnOfField(QStringLiteral("XMLB00"))));
+    else
+        appendRow();
+}
+
+bool TfrmBQ_Szmrxmwh::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEhZdcsxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            moveToNextCell();
+            return true;
+        }
+        const QString field = m_items->fieldOfColumn(DBGridEhZdcsxm->currentIndex().column());
+        const QString typed = k->text();
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (field == QLatin1String("XMMC00") && plain && typed.size() == 1
+            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
+            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+            return true;
+        }
+    }
+    return TfrmRootModel::eventFilter(watched, event);
+}
+
+} // namespace ward
