@@ -8,6 +8,7 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/AdmissionItems.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
@@ -48,7 +49,6 @@ QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant() : QVaria
 void spBqSzbr(ProcCall &call)
 {
     const QString op = requireActiveStaff(call, QStringLiteral("PCZY000"));
-    Q_UNUSED(op);
     const qint64 ward = call.integer(QStringLiteral("PBQH000"));
     if (ward == 0)
         call.refuse(u("病区不能为空！"));
@@ -149,6 +149,10 @@ void spBqSzbr(ProcCall &call)
              {QStringLiteral("d"), today},
              {QStringLiteral("t"), time},
              {QStringLiteral("kind"), cameBefore ? u("转入") : u("新入")}});
+    // A first admission brings the ward's default items (a transfer keeps
+    // the items the stay has).
+    if (!cameBefore)
+        addAdmissionDefaultItems(call.conn, zyid, ward, today, op);
     call.commitOwnWork();
 }
 
