@@ -6,6 +6,7 @@
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoDischarge.h"
 #include "database/demo/DemoCharges.h"
+#include "database/demo/DemoDailyBills.h"
 #include "database/demo/DemoEntry.h"
 #include "database/demo/DemoInputCodes.h"
 #include "database/demo/DemoReportCentre.h"
@@ -452,6 +453,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoCharges(c, today);
         fillDemoEntryData(c);
         fillDemoChargeRules(c);
+        fillDemoDailyBills(c, today);
         fillDemoAdmissions(c, today);
         fillDemoPrescriptions(c);
         fillDemoTemplates(c);
