@@ -1,0 +1,125 @@
+// The ward's daily bills of one day of the large ward (60 patients, twelve
+// fee lines each): read with their lines and footers and laid out on
+// pages, as the daily bill screen's print does, against the bare queries
+// (the bill list and each bill's lines). The footers show the deposits and
+// balance, the costliest setting. Target: under 1 s on SQLite.
+//
+//   bench_daily_bills [--benchmark_filter=SQLite]
+#include "bench/BenchHospital.h"
+
+#include "app/WardParameters.h"
+#include "charging/ChargingScreens.h"
+#include "charging/DailyBillData.h"
+
+namespace {
+
+using namespace benchward;
+
+// Yesterday's fees of every in-ward patient: twelve lines each, of the
+// ward's usual items, written once per hospital, as posting leaves them.
+QDate billDay(Hospital &h)
+{
+    static QHash<QString, QDate> made;
+    if (made.contains(h.label))
+        return made.value(h.label);
+    db::Connection &c = frmDB()->DBHis();
+    const QDate day = c.serverNow().date().addDays(-1);
+    db::Query stays(c, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND SUBSTR(BRZT00, 1, 1) = '2' "
+                                      "ORDER BY ZYID00"));
+    stays.bind(QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()).exec();
+    QList<qint64> ids;
+    while (stays.next())
+        ids << stays.integer(QStringLiteral("ZYID00"));
+    const int items[] = {2001, 2017, 2011, 2015, 2016, 2010, 2014, 2012, 2007, 2008, 2009, 2004};
+    db::Query ins(c, QStringLiteral("INSERT INTO ZY_FYMX00 (DJH000, ZYID00, XMBH00, XMMC00, XMDW00, XMDJ00, XMSL00, "
+                                    "HJJE00, ZFJE00, CXBZ00, KDBQ00, CZRQ00, CZSJ00, CZY000) SELECT 1, :z, SFXMID, "
+                                    "XMMC00, DW0000, SFJE00, :q, SFJE00 * :q, SFJE00 * :q, 'Z', :w, :d, '10:00:00', 0 "
+                                    "FROM BM_YYSFXM WHERE SFXMID = :i"));
+    for (qint64 stay : ids)
+        for (int i : items)
+            ins.bind(QStringLiteral("z"), stay)
+                .bind(QStringLiteral("q"), 1 + int(stay % 3))
+                .bind(QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong())
+                .bind(QStringLiteral("d"), day.toString(QStringLiteral("yyyyMMdd")))
+                .bind(QStringLiteral("i"), i)
+                .exec();
+    c.commit();
+    made.insert(h.label, day);
+    return day;
+}
+
+DailyBillFilter wardFilter(const QDate &day)
+{
+    DailyBillCriteria c;
+    c.ward = QString::fromLatin1(kWard);
+    c.from = day;
+    c.to = day;
+    return BuildDailyBillFilter(c);
+}
+
+void BillsBare(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const DailyBillFilter f = wardFilter(billDay(*h));
+    int bills = 0, lines = 0;
+    for (auto _ : state) {
+        bills = lines = 0;
+        db::Query q(c, DailyBillListSql(f));
+        for (auto it = f.binds.cbegin(); it != f.binds.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        db::Query l(c, QStringLiteral("SELECT * FROM VW_BQ_RQDMX0 WHERE QDH000 = :d AND ZYH000 = :h AND ZYID00 = :z "
+                                      "ORDER BY BH0000"));
+        while (q.next()) {
+            ++bills;
+            l.bind(QStringLiteral("d"), q.value(QStringLiteral("QDH000")))
+                .bind(QStringLiteral("h"), q.value(QStringLiteral("ZYH000")))
+                .bind(QStringLiteral("z"), q.value(QStringLiteral("ZYID00")))
+                .exec();
+            while (l.next())
+                ++lines;
+        }
+    }
+    state.counters["bills"] = bills;
+    state.counters["lines"] = lines;
+}
+
+void BillsLaidOut(benchmark::State &state, Hospital *h, DailyBillLayout layout)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const DailyBillFilter f = wardFilter(billDay(*h));
+    ParamXT_QDXXZHYE = QStringLiteral("Y");
+    int bills = 0, pages = 0;
+    for (auto _ : state) {
+        const DailyBillRun run = LoadDailyBillRun(c, layout, f, DailyBillSettings::current(c));
+        const PageDocument doc = LayoutDailyBills(run);
+        bills = int(run.bills.size());
+        pages = doc.pageCount();
+    }
+    state.counters["bills"] = bills;
+    state.counters["pages"] = pages;
+}
+
+void registerScreens() { RegisterChargingScreens(); }
+
+void registerFor(Hospital *h)
+{
+    const std::string b = h->label.toStdString();
+    benchmark::RegisterBenchmark(("DailyBillsBare/" + b).c_str(), [h](benchmark::State &s) { BillsBare(s, h); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DailyBillsTwoItems/" + b).c_str(),
+                                 [h](benchmark::State &s) { BillsLaidOut(s, h, DailyBillLayout::MX_MC); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DailyBillsOneItem/" + b).c_str(),
+                                 [h](benchmark::State &s) { BillsLaidOut(s, h, DailyBillLayout::MX_SC); })
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv, registerScreens, registerFor);
+}
