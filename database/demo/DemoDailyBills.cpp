@@ -65,6 +65,10 @@ void fillDemoDailyBills(Connection &c, const QDate &today)
                          {QStringLiteral("i"), item},
                          {QStringLiteral("q"), QLatin1String(quantity)}});
         }
+        // The first ward admits its patients bare, as the ward's walk-through
+        // expects; the others give their default items.
+        if (ward == wards.first())
+            continue;
         for (const auto &[item, kind] : {std::pair{2007, 0}, std::pair{2008, 0}, std::pair{201, 1}})
             execSql(c, QStringLiteral("INSERT INTO BQ_ZDCSXM (BQH000, XMID00, XMLB00, CLBZ00, CZY000) "
                                       "VALUES (:w, :i, :k, 1, :u)"),

@@ -9,8 +9,8 @@ namespace db::demo {
 // default items:
 //  - two charge templates of every ward ("入院常规", and "吸氧护理" whose
 //    oxygen line has the quantity 2.5, taken as 2 while editing);
-//  - every ward's admission default items: two sporadic tests and the
-//    electrocardiogram as a treatment item;
+//  - the admission default items of every ward but the first: two
+//    sporadic tests and the electrocardiogram as a treatment item;
 //  - the first ward's first two in-hospital patients with a week of posted
 //    fees of many items up to yesterday (fee bills and lines) and the
 //    deposit that paid for them, so that their daily bills are full.
