@@ -238,19 +238,21 @@ void TfrmZYSF_ZYRiQingDanCir::BtnQueryClick()
     c.to = edEndCZRQ->date();
     // The print reuses this filter whatever the fields hold later.
     m_filter = BuildDailyBillFilter(c);
-    m_bills->loadSql(frmDB()->DBHis(), DailyBillListSql(m_filter), m_filter.binds);
-    const QStringList titles{QStringLiteral("清单号"), QStringLiteral("床号"),     QStringLiteral("住院号"),
-                             QStringLiteral("姓名"),   QStringLiteral("性别"),     QStringLiteral("出生日期"),
-                             QStringLiteral("科室名称"), QStringLiteral("病区名称"), QStringLiteral("合计金额")};
-    const char *fields[] = {"QDH000", "RYCWH0", "ZYH000", "XM0000", "XB0000", "CSRQ00", "RZKSMC", "RYBQMC", "HJJE00"};
-    for (int i = 0; i < 9; ++i)
-        m_bills->setColumnTitle(QLatin1String(fields[i]), titles.at(i));
-    // Only the columns of the grid are shown, in its order.
+    // The grid's columns first, in its order; the others stay for the
+    // detail lists and the summary.
+    const QStringList titles{QStringLiteral("清单号"),   QStringLiteral("床号"),     QStringLiteral("住院号"),
+                             QStringLiteral("姓名"),     QStringLiteral("性别"),     QStringLiteral("出生日期"),
+                             QStringLiteral("科室名称"), QStringLiteral("病区名称"), QStringLiteral("床号"),
+                             QStringLiteral("合计金额")};
+    QString sql = DailyBillListSql(m_filter);
+    sql.replace(QStringLiteral("SELECT * FROM"),
+                QStringLiteral("SELECT QDH000, RYCWH0, ZYH000, XM0000, XB0000, CSRQ00, RZKSMC, RYBQMC, RYCWH0 AS CWH, "
+                               "HJJE00, QDHZYH, ZYID00, MRN000, RYBQ00, RZKS00, ZFJE00, CZRQ00, CZYXM0 FROM"));
+    m_bills->loadSql(frmDB()->DBHis(), sql, m_filter.binds);
     for (int c = 0; c < m_bills->fieldCount(); ++c) {
-        bool shown = false;
-        for (const char *f : fields)
-            shown = shown || m_bills->fieldName(c).compare(QLatin1String(f), Qt::CaseInsensitive) == 0;
-        DBGrid2->setColumnHidden(c, !shown);
+        if (c < titles.size())
+            m_bills->setColumnTitle(c, titles.at(c));
+        DBGrid2->setColumnHidden(c, c >= titles.size());
     }
     if (m_bills->rowCount() == 0) {
         messageBox(DialogRequest::Information, QStringLiteral("系统提示"), QStringLiteral("系统查找不到满足条件的记录!"),

@@ -151,6 +151,9 @@ TEST_P(DailyBills, TheQueryListsTheWardsBillsOfTheDaysAndTheirLines)
     ASSERT_EQ(s.Bills()->rowCount(), 3); // the other ward's patient is not listed
     EXPECT_EQ(s.Bills()->text(0, s.Bills()->fieldIndex(QStringLiteral("QDHZYH"))), ymd(kDay1) + QStringLiteral("Z001"));
     EXPECT_EQ(s.Bills()->text(2, s.Bills()->fieldIndex(QStringLiteral("RYCWH0"))), QStringLiteral("02"));
+    EXPECT_EQ(s.DBGrid2->columnTitle(0), QStringLiteral("清单号"));
+    EXPECT_EQ(s.DBGrid2->columnTitle(9), QStringLiteral("合计金额"));
+    EXPECT_TRUE(s.DBGrid2->isColumnHidden(10));
     EXPECT_TRUE(s.btnPrintZYRQD->isEnabled());
     EXPECT_TRUE(s.BtnHZDY->isEnabled());
 
@@ -329,7 +332,10 @@ protected:
                                            "(1, '入院常规', 201, 7, '1'), (2, '空模板', 201, 7, '1'), "
                                            "(3, '外科模板', 202, 7, '1')"));
         db::execSql(conn(), QStringLiteral("INSERT INTO BQ_JZMBMX (MBID00, CLBZ00, SFXMID, CS0000) VALUES "
-                                           "(1, '0', 2001, 2.5), (1, '1', 2011, 3.5), (3, '0', 2017, 1)"));
+                                           "(1, '0', 2001, 2.5), (1, '1', 2011, 3.5), (1, '1', 2103, 1), "
+                                           "(3, '0', 2017, 1)"));
+        // A line whose charge item is no longer in force is neither shown nor taken.
+        db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET TZRQ00 = '20260101' WHERE SFXMID = 2103"));
         conn().commit();
     }
     TfrmBQ_Jzxmwh &openItems()
@@ -466,6 +472,27 @@ TEST_P(DefaultItems, TheListShowsTheWardsItemsAndSavesNewOnes)
     EXPECT_TRUE(recorder->boxes.empty());
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("201|2001|0|0|7"), QStringLiteral("201|2102|0|1|7"),
                                      QStringLiteral("201|104|1|1|7"), QStringLiteral("202|2017|0|0|7")}));
+}
+
+TEST_P(DefaultItems, EnterWalksTheCellsAndAppendsAChargeItemRowAtTheEnd)
+{
+    auto d = open();
+    d->TBtnEdit->click();
+    QAbstractItemModel *m = d->DBGridEhZdcsxm->model();
+    d->DBGridEhZdcsxm->setCurrentIndex(m->index(0, 1));
+    QTest::keyClick(d->DBGridEhZdcsxm, Qt::Key_Return);
+    EXPECT_EQ(d->DBGridEhZdcsxm->currentIndex().column(), 2);
+    d->DBGridEhZdcsxm->setCurrentIndex(m->index(1, 3));
+    QTest::keyClick(d->DBGridEhZdcsxm, Qt::Key_Return);
+    ASSERT_EQ(d->Items()->rowCount(), 3);
+    EXPECT_EQ(d->DBGridEhZdcsxm->currentIndex().row(), 2);
+    EXPECT_EQ(d->DBGridEhZdcsxm->currentIndex().column(), 1);
+    EXPECT_EQ(d->Items()->text(2, QStringLiteral("XMLB00")), QStringLiteral("0"));
+    // A letter in the name column opens the look-up of the row's kind.
+    d->DBGridEhZdcsxm->setCurrentIndex(m->index(2, 3));
+    QTest::keyClick(d->DBGridEhZdcsxm, Qt::Key_Y);
+    EXPECT_TRUE(d->InpEdtSfxm->isVisible());
+    EXPECT_EQ(d->InpEdtSfxm->text(), QStringLiteral("y"));
 }
 
 TEST_P(DefaultItems, ASavedRowEmptiedByAChangeOfKindIsNotDeletedSilently)
