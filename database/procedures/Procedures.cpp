@@ -15,6 +15,7 @@ void registerAllProcedures()
     registerExtractionProcedures();
     registerExecutionProcedures();
     registerReturnProcedures();
+    registerRefundProcedures();
     registerDictionaryProcedures();
     registerReportCentreProcedures();
     registerDischargeProcedures();

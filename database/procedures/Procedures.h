@@ -21,6 +21,7 @@ void registerPrescriptionProcedures();
 void registerExtractionProcedures();
 void registerExecutionProcedures();
 void registerReturnProcedures();
+void registerRefundProcedures();
 void registerDictionaryProcedures();
 void registerReportCentreProcedures();
 void registerDischargeProcedures();

@@ -1,18 +1,46 @@
-// The drug return after a cancelled order (SP_BQ_YZYPTY): the pharmacy
-// requisition lines that one extraction document wrote for the order are
-// asked back. A line the pharmacy has not charged yet ('0') is simply
-// voided; a charged or dispensed one gets a return line for the pharmacy
-// (CXBZ00 '-', its quantity negative, CXPCID the line it returns, applied
-// '0') and is itself marked as asked back ('+'). The pharmacy settles the
-// return (stock and fees) when it accepts the return line.
+// The way back of a requisition batch's drugs and of their extra fees.
 //
-// A line already asked back, voided or sent back by the pharmacy is left
-// alone, so a second call for the same document returns nothing twice.
-// The order screen issues no commit after the call, so the procedure
-// commits its own work when it opened the transaction itself.
+// SP_BQ_YZYPTY asks drugs back from the pharmacy, for one order group of a
+// batch (the drug return screen and the order screen after a cancel) or for
+// a whole batch of one stay (the drug return screen). A line the pharmacy
+// has not charged yet ('0') is simply voided; a charged or dispensed one
+// gets a return line for the pharmacy (CXBZ00 '-', its quantity negative,
+// CXPCID the line it returns, applied '0') and is itself marked as asked
+// back ('+'). A line the pharmacy sent back with a query (THBZ00) goes the
+// same way: the ward answers the query by returning it. The pharmacy
+// settles the return (stock and fees) when it accepts the return line; no
+// money moves here.
+//
+// SP_BQ_YZYPTY_CX withdraws such a request while the pharmacy has not
+// touched any of its return lines: the return lines go and the source
+// lines are 'Z' again, exactly as before the request. A request the
+// pharmacy has begun to settle cannot be withdrawn, and neither can
+// nothing: both are refused, and the refusal undoes the whole call.
+//
+// SP_BQ_FJFYTF applies for the refund of the extra fees of a returned
+// batch that the nurse ticked ('+' written by the dialog in the same
+// transaction): each such fee gets its reversing row (CXBZ00 '-', the
+// negative count at the same price, CXID00 the fee), which the accounts
+// office refunds later. It runs inside the dialog's transaction and never
+// commits; the dialog commits or rolls back.
+//
+// Two workstations never return one line twice: a line is taken by the
+// UPDATE that marks it, conditioned on the mark it was read with, so the
+// second finds nothing to take (the row lock makes it wait for the first).
+//
+// States of a source line (CXBZ00/QLZT00) and what each procedure does:
+//   Z/0            return: voided (Z/3)             withdrawal: -
+//   Z/1, Z/2, Z/4  return: +, with a '-' line /0    withdrawal: -
+//   +/any          return: nothing (asked already)  withdrawal: Z again when
+//                                                   every '-' line is still 0
+//   Z/3            nothing                          nothing
+// The drug return screen and the order screen issue no commit after
+// SP_BQ_YZYPTY or SP_BQ_YZYPTY_CX, so both commit their own work when they
+// opened the transaction themselves.
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
 #include <QDateTime>
@@ -23,32 +51,86 @@ namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
+// The lines a call acts on: a batch, and either one order group or one
+// stay (and, when given, one line of them).
+struct Scope {
+    qint64 batch = 0;
+    QVariant group, stay, line;
+    QString condition() const
+    {
+        QString w = QStringLiteral("TQDJH0 = :d");
+        if (group.isValid())
+            w += QStringLiteral(" AND YZID00 = :o");
+        if (stay.isValid())
+            w += QStringLiteral(" AND ZYID00 = :z");
+        if (line.isValid())
+            w += QStringLiteral(" AND YPQLPC = :l");
+        return w;
+    }
+    void bind(Query &q) const
+    {
+        q.bind(QStringLiteral("d"), batch);
+        if (group.isValid())
+            q.bind(QStringLiteral("o"), group);
+        if (stay.isValid())
+            q.bind(QStringLiteral("z"), stay);
+        if (line.isValid())
+            q.bind(QStringLiteral("l"), line);
+    }
+};
+
+QVariant given(const ProcCall &call, const char *name)
+{
+    const QString n = QLatin1String(name);
+    return call.isNull(n) || call.integer(n) <= 0 ? QVariant() : QVariant(call.integer(n));
+}
+
+Scope readScope(const ProcCall &call)
+{
+    Scope s;
+    if (call.isNull(QStringLiteral("PTQDJH0")))
+        call.refuse(u("退药的提取单号不能为空！"));
+    s.batch = call.integer(QStringLiteral("PTQDJH0"));
+    s.group = given(call, "PYZID00");
+    s.line = given(call, "PYPQLPC");
+    if (!s.group.isValid())
+        s.stay = given(call, "PZYID00");
+    if (!s.group.isValid() && !s.stay.isValid())
+        call.refuse(u("退药须指定医嘱号或住院序号！"));
+    return s;
+}
+
 void spBqYzypty(ProcCall &call)
 {
     Connection &c = call.conn;
-    if (call.isNull(QStringLiteral("PTQDJH0")) || call.isNull(QStringLiteral("PYZID00")))
-        call.refuse(u("退药的提取单号和医嘱号不能为空！"));
-    const qint64 document = call.integer(QStringLiteral("PTQDJH0"));
-    const qint64 order = call.integer(QStringLiteral("PYZID00"));
+    const Scope scope = readScope(call);
     // The operator only signs the return lines: a login that is no member
     // of staff must not keep the drugs of an order it has just cancelled
     // from going back.
     const QVariant op = call.integer(QStringLiteral("PCZY000")) > 0 ? QVariant(call.integer(QStringLiteral("PCZY000")))
                                                                      : QVariant();
 
-    const QVariant state = selectValue(c, QStringLiteral("SELECT YZZT00 FROM BQ_YPYZ00 WHERE YZID00 = :id"),
-                                       {{QStringLiteral("id"), order}});
-    if (!state.isValid())
-        call.refuse(u("医嘱%1不存在！").arg(order));
-    if (state.toString().trimmed() != QLatin1String("4"))
-        call.refuse(u("医嘱%1未撤消，不能退药！").arg(order));
+    // An order that was never extracted has no drugs of its own to return:
+    // lines that name it are not the ward's to send back.
+    if (scope.group.isValid()) {
+        const qint64 order = scope.group.toLongLong();
+        const QVariant state = selectValue(c, QStringLiteral("SELECT YZZT00 FROM BQ_YPYZ00 WHERE YZID00 = :id"),
+                                           {{QStringLiteral("id"), order}});
+        if (!state.isValid())
+            call.refuse(u("医嘱%1不存在！").arg(order));
+        const QString st = state.toString().trimmed();
+        if (st == QLatin1String("0") || st == QLatin1String("1"))
+            call.refuse(u("医嘱%1未撤消，不能退药！").arg(order));
+    }
 
-    // The document's lines still standing for the order.
+    // The lines still standing.
     QList<std::pair<qint64, QString>> lines;
     {
-        Query q(c, QStringLiteral("SELECT YPQLPC, QLZT00 FROM YF_YZYPSQ WHERE TQDJH0 = :d AND YZID00 = :o "
-                                  "AND CXBZ00 = 'Z' AND QLZT00 <> '3' AND COALESCE(THBZ00, '0') = '0' ORDER BY YPQLPC"));
-        q.bind(QStringLiteral("d"), document).bind(QStringLiteral("o"), order).exec();
+        Query q(c, QStringLiteral("SELECT YPQLPC, QLZT00 FROM YF_YZYPSQ WHERE %1 AND CXBZ00 = 'Z' AND QLZT00 <> '3' "
+                                  "AND FYBZ00 = '0' ORDER BY YPQLPC")
+                       .arg(scope.condition()));
+        scope.bind(q);
+        q.exec();
         while (q.next())
             lines.append({q.integer(QStringLiteral("YPQLPC")), q.text(QStringLiteral("QLZT00")).trimmed()});
     }
@@ -57,10 +139,17 @@ void spBqYzypty(ProcCall &call)
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     for (const auto &[line, lineState] : std::as_const(lines)) {
         if (lineState == QLatin1String("0")) {
-            execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET QLZT00 = '3', CZY000 = :op WHERE YPQLPC = :l"),
+            execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET QLZT00 = '3', CZY000 = :op "
+                                      "WHERE YPQLPC = :l AND CXBZ00 = 'Z' AND QLZT00 = '0'"),
                     {{QStringLiteral("op"), op}, {QStringLiteral("l"), line}});
             continue;
         }
+        // Taken here, or by another workstation in the meantime.
+        if (execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET CXBZ00 = '+' WHERE YPQLPC = :l AND CXBZ00 = 'Z' "
+                                      "AND QLZT00 = :s"),
+                    {{QStringLiteral("l"), line}, {QStringLiteral("s"), lineState}})
+            != 1)
+            continue;
         execSql(c,
                 QStringLiteral("INSERT INTO YF_YZYPSQ (YPQLPC, TQDJH0, ZYID00, YZID00, YZMXID, ZYH000, CH0000, BRXM00, DQKS00, "
                                "BQBMBH, YFBMBH, YPDLBH, YPNM00, YPMC00, YPGG00, YPZSL0, QLDW00, LSDJ00, ZYTS00, CSL000, "
@@ -75,9 +164,82 @@ void spBqYzypty(ProcCall &call)
                  {QStringLiteral("t"), time},
                  {QStringLiteral("op"), op},
                  {QStringLiteral("l"), line}});
-        execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET CXBZ00 = '+' WHERE YPQLPC = :l"), {{QStringLiteral("l"), line}});
     }
     call.commitOwnWork();
+}
+
+void spBqYzyptyCx(ProcCall &call)
+{
+    Connection &c = call.conn;
+    const Scope scope = readScope(call);
+    requireActiveStaff(call, QStringLiteral("PCZY000"));
+
+    QList<qint64> sources;
+    {
+        Query q(c, QStringLiteral("SELECT YPQLPC FROM YF_YZYPSQ WHERE %1 AND CXBZ00 = '+' AND FYBZ00 = '0' ORDER BY YPQLPC")
+                       .arg(scope.condition()));
+        scope.bind(q);
+        q.exec();
+        while (q.next())
+            sources << q.integer(QStringLiteral("YPQLPC"));
+    }
+    int withdrawn = 0;
+    for (const qint64 source : std::as_const(sources)) {
+        // The source first: its row lock keeps a second withdrawal (or the
+        // pharmacy's acceptance, which reads it) waiting until this ends.
+        if (execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET CXBZ00 = 'Z' WHERE YPQLPC = :l AND CXBZ00 = '+'"),
+                    {{QStringLiteral("l"), source}})
+            != 1)
+            continue;
+        const QVariant settled =
+            selectValue(c, QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE CXPCID = :l AND CXBZ00 = '-' AND QLZT00 <> '0'"),
+                        {{QStringLiteral("l"), source}});
+        if (settled.toLongLong() > 0) {
+            const QVariant name = selectValue(c, QStringLiteral("SELECT YPMC00 FROM YF_YZYPSQ WHERE YPQLPC = :l"),
+                                              {{QStringLiteral("l"), source}});
+            call.refuse(u("药品“%1”的退药已被药房处理，不能撤销！").arg(name.toString().trimmed()));
+        }
+        execSql(c, QStringLiteral("DELETE FROM YF_YZYPSQ WHERE CXPCID = :l AND CXBZ00 = '-' AND QLZT00 = '0'"),
+                {{QStringLiteral("l"), source}});
+        ++withdrawn;
+    }
+    if (withdrawn == 0)
+        call.refuse(u("没有可以撤销的退药申请！"));
+    call.commitOwnWork();
+}
+
+void spBqFjfytf(ProcCall &call)
+{
+    Connection &c = call.conn;
+    if (call.isNull(QStringLiteral("PZYID00")) || call.isNull(QStringLiteral("PTQDJH0")))
+        call.refuse(u("退费的住院序号和提取单号不能为空！"));
+    requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const qint64 stay = call.integer(QStringLiteral("PZYID00"));
+    const qint64 batch = call.integer(QStringLiteral("PTQDJH0"));
+    const QDateTime now = c.serverNow();
+    // The fees ticked for the refund that have no reversing row yet; the
+    // dialog marked them in this transaction, so their rows are locked.
+    QList<qint64> fees;
+    {
+        Query q(c, QStringLiteral("SELECT f.ID0000 FROM BQ_FJF000 f WHERE f.ZYID00 = :z AND f.TQDJH0 = :d "
+                                  "AND f.CXBZ00 = '+' AND NOT EXISTS (SELECT 1 FROM BQ_FJF000 r "
+                                  "WHERE r.CXID00 = f.ID0000 AND r.CXBZ00 = '-') ORDER BY f.ID0000"));
+        q.bind(QStringLiteral("z"), stay).bind(QStringLiteral("d"), batch).exec();
+        while (q.next())
+            fees << q.integer(QStringLiteral("ID0000"));
+    }
+    for (const qint64 fee : std::as_const(fees)) {
+        execSql(c,
+                QStringLiteral("INSERT INTO BQ_FJF000 (ID0000, ZYID00, YZID00, TQDJH0, BQH000, SFXMID, XMMC00, CS0000, DW0000, "
+                               "SFJE00, CXBZ00, CXID00, XMLB00, SFDJH0, MXID00, ZXRQ00, CZY000, CZRQ00, CZSJ00) "
+                               "SELECT :n, ZYID00, YZID00, TQDJH0, BQH000, SFXMID, XMMC00, -CS0000, DW0000, SFJE00, '-', "
+                               "ID0000, XMLB00, NULL, MXID00, :d, :op, :d, :t FROM BQ_FJF000 WHERE ID0000 = :id"),
+                {{QStringLiteral("n"), c.nextval(QStringLiteral("SQ_BQ_FJF000_ID0000"))},
+                 {QStringLiteral("d"), now.toString(QStringLiteral("yyyyMMdd"))},
+                 {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))},
+                 {QStringLiteral("op"), call.integer(QStringLiteral("PCZY000"))},
+                 {QStringLiteral("id"), fee}});
+    }
 }
 
 ProcParam num(const char *name) { return {QLatin1String(name), ParamType::Number, ParamDir::In}; }
@@ -89,6 +251,10 @@ void registerReturnProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YZYPTY"),
                            {num("PTQDJH0"), num("PYZID00"), num("PCZY000"), num("PZYID00"), num("PYPQLPC"), num("PSFBFTY")},
                            spBqYzypty);
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_YZYPTY_CX"),
+                           {num("PTQDJH0"), num("PYZID00"), num("PCZY000"), num("PZYID00"), num("PYPQLPC")}, spBqYzyptyCx);
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_FJFYTF"), {num("PYZID00"), num("PTQDJH0"), num("PCZY000"), num("PZYID00")},
+                           spBqFjfytf);
 }
 
 } // namespace db
