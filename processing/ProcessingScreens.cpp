@@ -11,6 +11,7 @@
 #include "processing/UnitBQ_Yxyzqqdy.h"
 #include "processing/UnitBQ_YPFJFY.h"
 #include "processing/UnitBQ_Yzcd.h"
+#include "processing/UnitBQ_Yzcfty.h"
 #include "processing/UnitBQ_Yztq.h"
 #include "processing/UnitBQ_Yztqcf.h"
 #include "processing/UnitBQ_Yzzx.h"
@@ -23,6 +24,7 @@ void RegisterProcessingScreens()
 {
     registerScreen<TfrmBQ_YPFJFY>(QStringLiteral("TfrmBQ_YPFJFY"));
     registerScreen<TfrmBQ_Yzcd>(QStringLiteral("TfrmBQ_Yzcd"));
+    registerScreen<TfrmBQ_Yzcfty>(QStringLiteral("TfrmBQ_Yzcfty"));
     // Opened by the form name "frmBQ_PSCL" from the order and execution
     // screens, and shown modally by the menu command BQ_Z_PSYZCL.
     registerScreen<TfrmBQ_Pscl>(QStringLiteral("TfrmBQ_Pscl"));
