@@ -8,6 +8,8 @@
 #include "queries/UnitBQ_KSCYJBWH.h"
 #include "queries/UnitBQ_PCWH.h"
 #include "queries/UnitBQ_Pccx.h"
+#include "queries/UnitBQ_QueryTycx.h"
+#include "queries/UnitBQ_TFTYCX.h"
 #include "queries/UnitBQ_YSCYJBWH.h"
 #include "queries/UnitBQ_Zlxmzh.h"
 #include "queries/UnitZS_Yspbgzwh.h"
@@ -24,6 +26,8 @@ void RegisterQueryScreens()
     registerScreen<TfrmZS_Yspbwh>(QStringLiteral("TfrmZS_Yspbwh"));
     registerScreen<TfrmBQ_PCWH>(QStringLiteral("TfrmBQ_PCWH"));
     registerScreen<TfrmBQ_Pccx>(QStringLiteral("TfrmBQ_Pccx"));
+    registerScreen<TfrmBQ_QueryTycx>(QStringLiteral("TfrmBQ_QueryTycx"));
+    registerScreen<TfrmBQ_TFTYCX>(QStringLiteral("TfrmBQ_TFTYCX"));
     registerScreen<TfrmBQ_Bbzdwh>(QStringLiteral("TfrmBQ_Bbzdwh"));
     registerScreen<TfrmBQ_KSCYJBWH>(QStringLiteral("TfrmBQ_KSCYJBWH"));
     registerScreen<TfrmBQ_YSCYJBWH>(QStringLiteral("TfrmBQ_YSCYJBWH"));
