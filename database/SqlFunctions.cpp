@@ -53,6 +53,35 @@ void sfCompare(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, compareDays(first, second));
 }
 
+// SF_BQ_KYJE00(mode, patient): what the patient's account of the default
+// account category (BM_BRJFLB.SYBZ00 1, in use) may still spend, the
+// balance after reservations plus the arrears allowed. Mode 0 is the only
+// mode; NULL for another mode or a patient without such an account.
+void sfKyje00(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
+        || sqlite3_value_double(argv[0]) != 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT z.YKZYE0 + z.YXQFJE FROM ZY_BRZHXX z JOIN BM_BRJFLB l ON l.JFLBID = z.JFLBID "
+                      "WHERE z.BRID00 = ?1 AND l.SYBZ00 = 1 AND l.SFYX00 = 'Y' ORDER BY z.JFLBID";
+    if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_context_db_handle(ctx)), -1);
+        return;
+    }
+    sqlite3_bind_value(stmt, 1, argv[1]);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+    else if (rc == SQLITE_DONE)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_context_db_handle(ctx)), -1);
+    sqlite3_finalize(stmt);
+}
+
 } // namespace
 
 int compareDays(const QString &first, const QString &second)
@@ -67,6 +96,7 @@ void registerSqliteFunctions(sqlite3 *handle)
                                nullptr);
     sqlite3_create_function_v2(handle, "SF_BQ_COMPARE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sfCompare,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "SF_BQ_KYJE00", 2, SQLITE_UTF8, nullptr, sfKyje00, nullptr, nullptr, nullptr);
 }
 
 } // namespace db
