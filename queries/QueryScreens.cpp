@@ -1,16 +1,25 @@
 #include "queries/QueryScreens.h"
 
 #include "app/ScreenRegistry.h"
+#include "queries/UnitBQ_BRFYCX.h"
+#include "queries/UnitBQ_BRFYLSCX.h"
+#include "queries/UnitBQ_BRFYXXCX.h"
+#include "queries/UnitBQ_CYBRFYLSCX.h"
 #include "queries/UnitBQ_Bbzdwh.h"
 #include "queries/UnitBQ_Hspbcx.h"
 #include "queries/UnitBQ_Hspbgzwh.h"
 #include "queries/UnitBQ_Hspbwh.h"
 #include "queries/UnitBQ_KSCYJBWH.h"
 #include "queries/UnitBQ_PCWH.h"
+#include "queries/UnitBQ_QueryBrzhcx.h"
+#include "queries/UnitBQ_QueryTqycjlcx.h"
 #include "queries/UnitBQ_Pccx.h"
 #include "queries/UnitBQ_QueryTycx.h"
 #include "queries/UnitBQ_TFTYCX.h"
 #include "queries/UnitBQ_YSCYJBWH.h"
+#include "queries/UnitBQ_Ypfycx.h"
+#include "queries/UnitBQ_Yjyzzxcx.h"
+#include "queries/UnitBQ_Yzzxcx.h"
 #include "queries/UnitBQ_Zlxmzh.h"
 #include "queries/UnitZS_Yspbgzwh.h"
 #include "queries/UnitZS_Yspbwh.h"
@@ -32,6 +41,15 @@ void RegisterQueryScreens()
     registerScreen<TfrmBQ_KSCYJBWH>(QStringLiteral("TfrmBQ_KSCYJBWH"));
     registerScreen<TfrmBQ_YSCYJBWH>(QStringLiteral("TfrmBQ_YSCYJBWH"));
     registerScreen<TfrmBQ_Zlxmzh>(QStringLiteral("TfrmBQ_Zlxmzh"));
+    registerScreen<TfrmBQ_QueryBrzhcx>(QStringLiteral("TfrmBQ_QueryBrzhcx"));
+    registerScreen<TfrmBQ_BRFYLSCX>(QStringLiteral("TfrmBQ_BRFYLSCX"));
+    registerScreen<TfrmBQ_BRFYCX>(QStringLiteral("TfrmBQ_BRFYCX"));
+    registerScreen<TfrmBQ_BRFYXXCX>(QStringLiteral("TfrmBQ_BRFYXXCX"));
+    registerScreen<TfrmBQ_CYBRFYLSCX>(QStringLiteral("TfrmBQ_CYBRFYLSCX"));
+    registerScreen<TfrmBQ_Ypfycx>(QStringLiteral("TfrmBQ_Ypfycx"));
+    registerScreen<TfrmBQ_QueryTqycjlcx>(QStringLiteral("TfrmBQ_QueryTqycjlcx"));
+    registerScreen<TfrmBQ_Yzzxcx>(QStringLiteral("TfrmBQ_Yzzxcx"));
+    registerScreen<TfrmBQ_Yjyzzxcx>(QStringLiteral("TfrmBQ_Yjyzzxcx"));
 }
 
 } // namespace ward

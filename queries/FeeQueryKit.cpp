@@ -1,0 +1,190 @@
+#include "queries/FeeQueryKit.h"
+
+#include "app/TfrmDB.h"
+#include "components/GridSort.h"
+#include "components/TWardGrid.h"
+#include "database/Query.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QHeaderView>
+#include <QToolButton>
+
+namespace ward {
+
+QToolButton *QueryToolButton(QWidget *parent, const char *objectName, const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QVariant QueryRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (m_hook && index.isValid() && (role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
+        const QVariant v = m_hook(*this, index.row(), role);
+        if (v.isValid())
+            return v;
+    }
+    return TQueryTableModel::data(index, role);
+}
+
+QueryGrid::QueryGrid(QWidget *parent, const char *gridName, std::vector<QueryColumn> columns)
+    : m_columns(std::move(columns))
+{
+    m_grid = new TWardGrid(parent);
+    m_grid->setObjectName(QLatin1String(gridName));
+    m_model = new QueryRowsModel(m_grid);
+    for (const QueryColumn &c : m_columns)
+        m_model->setColumnTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
+    m_grid->setSourceModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_select = std::make_unique<BoundSelect>(frmDB()->DBHis(), [this](db::Query &q) {
+        m_model->load(q);
+        loaded();
+        return m_model->rowCount();
+    });
+    m_grid->sortOnServer(m_select.get());
+}
+
+QueryGrid::~QueryGrid() = default;
+
+QLabel *QueryGrid::addFooter(const char *labelName, const QString &caption, const QStringList &sumFields)
+{
+    m_footer = new QLabel(m_grid->parentWidget());
+    m_footer->setObjectName(QLatin1String(labelName));
+    m_footerCaption = caption;
+    m_sumFields = sumFields;
+    return m_footer;
+}
+
+void QueryGrid::open(const QString &sql, const QVariantMap &binds)
+{
+    m_select->setQuery(sql, binds);
+    m_select->open();
+}
+
+void QueryGrid::close()
+{
+    m_select->close();
+    m_model->clear();
+    loaded();
+}
+
+bool QueryGrid::isOpen() const { return m_select->isOpen(); }
+
+int QueryGrid::rowCount() const { return m_model->rowCount(); }
+
+QVariant QueryGrid::value(int row, const QString &field) const { return m_model->value(row, field); }
+
+QVariant QueryGrid::current(const QString &field) const
+{
+    const int row = m_grid->currentSourceRow();
+    if (row < 0 || row >= m_model->rowCount())
+        return QVariant();
+    return m_model->value(row, field);
+}
+
+qint64 QueryGrid::sumScaled(const QString &field) const
+{
+    qint64 sum = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        sum += ScaledValue(m_model->value(r, field));
+    return sum;
+}
+
+void QueryGrid::loaded()
+{
+    // Columns in the order given; the others hidden.
+    QHeaderView *header = m_grid->horizontalHeader();
+    int visual = 0;
+    for (const QueryColumn &c : m_columns) {
+        const int col = m_model->fieldIndex(QLatin1String(c.field));
+        if (col < 0)
+            continue;
+        m_grid->setColumnHidden(col, false);
+        const int from = header->visualIndex(col);
+        if (from != visual)
+            header->moveSection(from, visual);
+        ++visual;
+    }
+    for (int col = 0; col < m_model->fieldCount(); ++col) {
+        bool shown = false;
+        for (const QueryColumn &c : m_columns)
+            shown = shown || m_model->fieldName(col).compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0;
+        if (!shown)
+            m_grid->setColumnHidden(col, true);
+    }
+    if (!m_footer)
+        return;
+    QStringList parts{m_footerCaption};
+    // Called while the select loads, before it counts as open.
+    if (m_model->isOpen()) {
+        for (const QString &f : m_sumFields) {
+            QString title = f;
+            for (const QueryColumn &c : m_columns)
+                if (f.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+                    title = QString::fromUtf8(c.title);
+            parts << title + QLatin1Char(' ') + ScaledText(sumScaled(f));
+        }
+    }
+    m_footer->setText(parts.join(QStringLiteral("  ")));
+}
+
+qint64 ScaledValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    // The text of the value, so that a decimal is taken as written.
+    const QString t = gridText(value).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool negative = t.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? t.mid(1) : t;
+    const int dot = digits.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? digits : digits.left(dot);
+    QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
+    bool ok = true;
+    qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    if (!ok)
+        return qRound64(value.toDouble() * 10000.0);
+    // Round at the fifth place, half away from zero.
+    qint64 f = 0;
+    int roundUp = 0;
+    for (int i = 0; i < frac.size(); ++i) {
+        if (!frac.at(i).isDigit())
+            return qRound64(value.toDouble() * 10000.0);
+        if (i < 4)
+            f = f * 10 + frac.at(i).digitValue();
+        else if (i == 4)
+            roundUp = frac.at(i).digitValue() >= 5 ? 1 : 0;
+    }
+    for (int i = frac.size(); i < 4; ++i)
+        f *= 10;
+    const qint64 s = w * 10000 + f + roundUp;
+    return negative ? -s : s;
+}
+
+QString ScaledText(qint64 scaled)
+{
+    const bool negative = scaled < 0;
+    const quint64 a = negative ? quint64(-scaled) : quint64(scaled);
+    QString text = QString::number(a / 10000);
+    quint64 frac = a % 10000;
+    if (frac) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        text += QLatin1Char('.') + f;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString AmountText(const QVariant &value) { return ScaledText(ScaledValue(value)); }
+
+QColor AlarmColour() { return QColor(0xE2, 0x69, 0x27); }
+
+} // namespace ward

@@ -1,0 +1,50 @@
+#pragma once
+// "病人费用查询": a patient now in the ward, found by bed or admission
+// number, with the prepayments, the fees summed per item and the fee lines.
+#include "app/BaseForms.h"
+#include "queries/FeeFlowParts.h"
+
+#include <memory>
+
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace ward {
+
+class QueryGrid;
+class TWardGrid;
+
+class TfrmBQ_BRFYCX : public TfrmQueryModel {
+    Q_OBJECT
+public:
+    explicit TfrmBQ_BRFYCX(QWidget *parent = nullptr);
+    ~TfrmBQ_BRFYCX() override;
+    bool StartsMaximised() const override { return true; }
+
+    QToolButton *BtnQuery = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr, *BtnRefresh = nullptr;
+    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr,
+              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    TWardGrid *DBGrid1 = nullptr, *DBGridEh1 = nullptr, *DBGrid4 = nullptr;
+    QueryGrid &QueryBRYJJ() { return *m_deposits; }
+    QueryGrid &QueryBRFY() { return *m_items; }
+    QueryGrid &QueryBRFYLS() { return *m_fees; }
+
+    QString CurrentBRID00() const { return m_brid; }
+    QString CurrentZYID00() const { return m_zyid; }
+
+    // Finds the patient by bed (mode 0) or admission number (mode 1); the
+    // patient already shown is not read again.
+    void Search(int mode, const QString &text);
+
+private:
+    void loadPages();
+    bool allowed() const;
+
+    FeeFlowHeader m_header;
+    std::unique_ptr<QueryGrid> m_deposits, m_items, m_fees;
+    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
+};
+
+} // namespace ward

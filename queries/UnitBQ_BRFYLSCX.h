@@ -1,0 +1,61 @@
+#pragma once
+// "病人费用流水查询": one patient of the ward found by bed or admission
+// number, with the fee lines in booking order, the orders and the charge
+// items of the stay.
+#include "app/BaseForms.h"
+#include "queries/FeeFlowParts.h"
+
+#include <memory>
+
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace ward {
+
+class QueryGrid;
+class TDbGridEhFilter;
+class TWardGrid;
+
+class TfrmBQ_BRFYLSCX : public TfrmQueryModel {
+    Q_OBJECT
+public:
+    explicit TfrmBQ_BRFYLSCX(QWidget *parent = nullptr);
+    ~TfrmBQ_BRFYLSCX() override;
+
+    QToolButton *BtnQuery = nullptr, *BtnRefresh = nullptr, *BtnPrint = nullptr, *BtnExit = nullptr,
+                *BtnHelp = nullptr, *BtnReadCard = nullptr, *BtnStat = nullptr, *BtnSelect = nullptr,
+                *BtnPreview = nullptr;
+    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr,
+              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheetFYLS = nullptr, *TabSheetBRYZ = nullptr, *TabSheetJZXM = nullptr;
+    TWardGrid *DBGridEh1 = nullptr, *tsGridYZ = nullptr, *DBGrid1 = nullptr;
+    QueryGrid &QueryBRFYLS() { return *m_fees; }
+    QueryGrid &QueryBRJZXM() { return *m_items; }
+
+    // The patient shown: ids "-1" and empty texts when none.
+    QString CurrentBRID00() const { return m_brid; }
+    QString CurrentZYID00() const { return m_zyid; }
+
+    // Finds the patient by bed (mode 0) or admission number (mode 1). The
+    // patient already shown is read again only when `again`.
+    void Search(int mode, const QString &text, bool again = false);
+
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    void showNone(int mode);
+    void loadStay();
+    void refresh();
+    void pageChanged();
+    bool allowed() const;
+
+    FeeFlowHeader m_header;
+    std::unique_ptr<QueryGrid> m_fees, m_items;
+    TDbGridEhFilter *m_filter = nullptr;
+    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
+};
+
+} // namespace ward

@@ -1,0 +1,81 @@
+#pragma once
+// "出院病人费用流水查询": a stay of the ward found by admission number, also
+// after discharge (the chooser TfrmBQ_CYBRFYLSCX_SELECT picks one of
+// several stays of the number), with its fee lines, orders, charge items and
+// fees summed per item, each printable.
+#include "app/BaseForms.h"
+#include "queries/FeeFlowParts.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace ward {
+
+class QueryGrid;
+class TWardGrid;
+
+class TfrmBQ_CYBRFYLSCX : public TfrmQueryModel {
+    Q_OBJECT
+public:
+    explicit TfrmBQ_CYBRFYLSCX(QWidget *parent = nullptr);
+    ~TfrmBQ_CYBRFYLSCX() override;
+
+    QToolButton *BtnQuery = nullptr, *btnPrint_Ts = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr,
+                *BtnStat = nullptr, *BtnSelect = nullptr, *BtnRefresh = nullptr, *BtnPrint = nullptr,
+                *BtnPreview = nullptr, *BtnReadCard = nullptr;
+    QLineEdit *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr, *EditRYRQ = nullptr,
+              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditCYRQ = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    TWardGrid *DBGrid4 = nullptr, *tsGridYZ = nullptr, *DBGrid1 = nullptr, *DBGridEh1 = nullptr;
+    QueryGrid &QueryBRFYLS() { return *m_fees; }
+    QueryGrid &QueryBRJZXM() { return *m_items; }
+    QueryGrid &QueryBQFY() { return *m_totals; }
+
+    QString CurrentZYID00() const { return m_zyid; }
+    QString CurrentBRID00() const { return m_brid; }
+
+    // Finds a stay of the ward by admission number; with several, the user
+    // chooses one. A search for the number shown reads again, so that
+    // another of its stays can be chosen.
+    void Search(const QString &number);
+    // 特殊打印 of the page shown.
+    void PrintSpecial();
+
+    void FormShow() override;
+
+private:
+    void showNone();
+    void loadStay();
+    QString subtitle() const;
+    bool allowed() const;
+
+    FeeFlowHeader m_header;
+    std::unique_ptr<QueryGrid> m_fees, m_items, m_totals;
+    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
+};
+
+// "选择出院病人记录": the stays of one admission number on the ward, the
+// latest first and current.
+class TfrmBQ_CYBRFYLSCX_SELECT : public QDialog {
+    Q_OBJECT
+public:
+    TfrmBQ_CYBRFYLSCX_SELECT(const QString &number, int ward, QWidget *parent = nullptr);
+    ~TfrmBQ_CYBRFYLSCX_SELECT() override;
+
+    TWardGrid *dbgrd1 = nullptr;
+    QPushButton *BtnOK = nullptr, *BtnExit = nullptr;
+    QueryGrid &Stays() { return *m_stays; }
+    // The stay of the current row (-1 when none).
+    qint64 ChosenStay() const;
+
+private:
+    std::unique_ptr<QueryGrid> m_stays;
+};
+
+} // namespace ward
