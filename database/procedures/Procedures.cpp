@@ -22,6 +22,7 @@ void registerAllProcedures()
     registerMedTechProcedures();
     registerDocumentProcedures();
     registerDutyProcedures();
+    registerBedProcedures();
 }
 
 } // namespace db

@@ -28,4 +28,5 @@ void registerDischargeProcedures();
 void registerMedTechProcedures();
 void registerDocumentProcedures();
 void registerDutyProcedures();
+void registerBedProcedures();
 } // namespace db
