@@ -16,6 +16,7 @@
 #include "database/StoredProc.h"
 #include "patients/DischargeStops.h"
 #include "patients/PendingItemsPages.h"
+#include "patients/PendingItemsRun.h"
 #include "patients/UnitBQ_Cyys.h"
 #include "patients/UnitBQ_Jzrq.h"
 #include "patients/Unit_cyxj.h"
@@ -168,25 +169,10 @@ void TfrmBQ_Brcydj::FormShow()
 
 bool TfrmBQ_Brcydj::readDays()
 {
-    QHash<QString, QString> values;
-    try {
-        db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT NAME00, VALUE0 FROM XT_XTCS00 WHERE NAME00 IN "
-                                                     "('BQ_YZTZTS', 'BQ_CGGZTS', 'BQ_CWGZTS', 'BQ_DBGZTS')"));
-        q.exec();
-        while (q.next())
-            values.insert(q.text(QStringLiteral("NAME00")).trimmed(), q.text(QStringLiteral("VALUE0")));
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-        return false;
-    }
-    QString error;
-    const std::optional<CutoffDays> days = cutoffDaysFrom(values, &error);
-    if (!days) {
-        ShowError(error);
-        return false;
-    }
-    m_days = *days;
-    return true;
+    const std::optional<CutoffDays> days = ReadCutoffDays(kCaption);
+    if (days)
+        m_days = *days;
+    return days.has_value();
 }
 
 void TfrmBQ_Brcydj::ShowStep()
@@ -269,9 +255,6 @@ std::optional<QDate> TfrmBQ_Brcydj::askDate(const QString &info, const QDate &pr
 
 void TfrmBQ_Brcydj::DischargeRun()
 {
-    db::Connection &c = frmDB()->DBHis();
-    const qint64 ward = CurrentWardId.toLongLong();
-    const qint64 stay = qint64(m_stay);
     bool completed = false;
     {
         // Every way out of the run shows the pages as they now are.
@@ -286,134 +269,12 @@ void TfrmBQ_Brcydj::DischargeRun()
                       QStringLiteral("出院登记确认")))
             return;
 
-        double counts[6] = {};
-        try {
-            db::StoredProc p(c, QStringLiteral("SP_BQ_CYYZPD"));
-            p.setParam(QStringLiteral("PZYID00"), m_stay);
-            p.setParam(QStringLiteral("PBQH000"), ward);
-            p.setParam(QStringLiteral("PYPYZJZ"), Pages->DtpYpyz->date());
-            p.setParam(QStringLiteral("PFYYZJZ"), Pages->DtpFyyz->date());
-            p.setParam(QStringLiteral("PPTXMJZ"), Pages->DtpQtgz->date());
-            p.setParam(QStringLiteral("PCWXMJZ"), Pages->DtpCwgz->date());
-            p.setParam(QStringLiteral("PDBXMJZ"), Pages->DtpQtgz->date());
-            p.execProc();
-            const char *outs[] = {"PWTQYPS", "PWZXYPS", "PWZXYJS", "PWGZCGS", "PWGZCWS", "PWGZDBS"};
-            for (int i = 0; i < 6; ++i)
-                counts[i] = p.paramNumber(QLatin1String(outs[i]));
-        } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
-            return;
-        }
-        const QString count = QStringLiteral("%1");
-
-        // Drug orders.
-        if (counts[0] >= 1) {
-            const auto date = askDate(QStringLiteral("有未按时提取的药品医嘱") + count.arg(counts[0]) + QStringLiteral("条，\r")
-                                          + QStringLiteral("是否要提取到指定日期并自动停止？"),
-                                      Pages->DtpYpyz->date());
-            if (!date)
-                return;
-            Pages->ExtractDrugOrdersToDate(ward, *date);
-            Pages->ReopenPage(PendingPage::DrugOrders);
-        } else if (Pages->IsPageShown(PendingPage::DrugOrders)
-                   && AskYesNo(QStringLiteral("有未停止的药品医嘱,是否自动停止？"), QStringLiteral("医嘱停止确认"))) {
-            const QDate cutoff = Pages->DtpYpyz->date();
-            Pages->RunAndCommit([&] { StopDrugOrdersToDate(c, stay, cutoff, CurrentUserName); });
-        }
-
-        // Non-drug orders.
-        if (counts[2] > 0) {
-            const auto date = askDate(QStringLiteral("有未按时执行的非药医嘱") + count.arg(counts[2]) + QStringLiteral("条，\r")
-                                          + QStringLiteral("是否要执行到指定日期并自动停止？"),
-                                      Pages->DtpFyyz->date());
-            if (!date)
-                return;
-            Pages->ExecuteNonDrugOrdersToDate(ward, *date);
-        } else if (Pages->IsPageShown(PendingPage::NonDrugOrders)
-                   && AskYesNo(QStringLiteral("有未停止的非药医嘱,是否自动停止？"), QStringLiteral("医嘱停止确认"))) {
-            const QDate cutoff = Pages->DtpFyyz->date();
-            Pages->RunAndCommit([&] { StopNonDrugOrdersToDate(c, stay, cutoff, CurrentUserName); });
-        }
-
-        // Charge items.
-        if (counts[3] > 0 || counts[4] > 0 || counts[5] > 0) {
-            const struct {
-                double count;
-                const char *name, *kind;
-                QDate preset;
-            } kinds[] = {{counts[3], "常规", "0", Pages->DtpQtgz->date()},
-                         {counts[4], "床位", "1", Pages->DtpCwgz->date()},
-                         {counts[5], "代办", "2", Pages->DtpQtgz->date()}};
-            for (const auto &k : kinds) {
-                if (k.count <= 0)
-                    continue;
-                const auto date = askDate(QStringLiteral("有未按时过账的%1记账项目").arg(QString::fromUtf8(k.name))
-                                              + count.arg(k.count) + QStringLiteral("条，\r")
-                                              + QStringLiteral("是否要过账到指定日期并自动停止？"),
-                                          k.preset);
-                if (!date)
-                    return;
-                Pages->PostChargesToDate(QLatin1String(k.kind), *date);
-            }
-        } else {
-            qint64 running = 0;
-            try {
-                running = db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"),
-                                          {{QStringLiteral("z"), stay}})
-                              .toLongLong();
-            } catch (const db::DbError &e) {
-                DBErrorResult = HandleDBError(kCaption, e.text());
-            }
-            if (running > 0 && AskYesNo(QStringLiteral("有未停止收费项目,是否自动停止？"), QStringLiteral("收费项目停止确认")))
-                Pages->RunAndCommit([&] { StopAllChargeItems(c, stay, CurrentUserName); });
-        }
-
-        // Prescriptions not collected.
-        if (Pages->IsPageShown(PendingPage::Uncollected)) {
-            const std::pair<TWardGrid *, std::pair<const char *, const char *>> voids[] = {
-                {Pages->GridYzcf, {"病人有医嘱处方未领药，是否作废？", "S"}},
-                {Pages->GridLscf, {"病人有零散处方未发药，是否作废？", "R"}}};
-            for (const auto &[grid, what] : voids) {
-                if (Pages->model(grid)->rowCount() == 0
-                    || !AskYesNoDefaultNo(QString::fromUtf8(what.first), QStringLiteral("处方作废确认")))
-                    continue;
-                try {
-                    db::StoredProc p(c, QStringLiteral("SP_BQ_CFZF00"));
-                    p.setParam(QStringLiteral("PCFLB00"), QLatin1String(what.second));
-                    p.setParam(QStringLiteral("PYPQLPC"), m_stay);
-                    p.setParam(QStringLiteral("PBQH000"), ward);
-                    p.setParam(QStringLiteral("PCFLSH0"), QVariant());
-                    p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-                    p.execProc();
-                } catch (const db::DbError &e) {
-                    DBErrorResult = HandleDBError(kCaption, e.text());
-                }
-            }
-        }
-
-        // Waiting executions.
-        if (Pages->IsPageShown(PendingPage::Unexecuted)
-            && AskYesNoDefaultNo(QStringLiteral("病人有未执行的药品医嘱，是否放弃执行？"), QStringLiteral("药品医嘱放弃执行确认")))
-            Pages->RunAndCommit([&] { AbandonExecutions(c, stay); }, QStringLiteral("放弃执行药品医嘱发生错误！"));
-
-        // The ward's unpaid documents, through the procedure that checks
-        // their states.
-        if (Pages->IsPageShown(PendingPage::MedTech)
-            && AskYesNoDefaultNo(QStringLiteral("病人有本病区开的未收费医技单:(") + Pages->MedTechNames()
-                                     + QStringLiteral(")是否作废？"),
-                                 QStringLiteral("医技单作废确认")))
-            Pages->RunAndCommit(
-                [&] {
-                    db::StoredProc p(c, QStringLiteral("SP_BQ_CYYJZF"));
-                    p.setParam(QStringLiteral("PZYID00"), m_stay);
-                    p.setParam(QStringLiteral("PBQH000"), ward);
-                    p.setParam(QStringLiteral("PYJDJH0"), QVariant());
-                    p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-                    c.begin();
-                    p.execProc();
-                },
-                QStringLiteral("作废未收费的医技单发生错误！"));
-        completed = true;
+        completed = RunPendingSteps(Pages, m_stay, kCaption,
+                                    [this] {
+                                        return QStringLiteral("病人有本病区开的未收费医技单:(") + Pages->MedTechNames()
+                                               + QStringLiteral(")是否作废？");
+                                    },
+                                    this);
     }
     if (completed)
         RegisterDischarge();
