@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -266,6 +267,25 @@ TEST_P(WardBrowser, ADropMovesThePatientToAFreeBedAndNothingElse)
     EXPECT_EQ(stayRow(stay, "COALESCE(ZZYS00, 0), COALESCE(ZRYS00, 0), COALESCE(SXYS00, ZYYS00, 0)"), doctors);
     EXPECT_EQ(b.Value(rowOfBed(free), 13).toLongLong(), stay);
     EXPECT_EQ(b.SelectedRow(), -1);
+}
+
+TEST_P(WardBrowser, LeavingTheWindowStopsTheTimerAndComingBackRefreshesAtOnce)
+{
+    TfrmBQ_Brll &b = open();
+    EXPECT_TRUE(b.Timer1->isActive());
+    EXPECT_EQ(b.Timer1->interval(), 120000);
+    b.FormDeactivate();
+    EXPECT_FALSE(b.Timer1->isActive());
+    // Meanwhile another workstation takes an empty bed for a patient.
+    const QString bed = emptyBeds().first();
+    const qint64 stay = stays().first();
+    db::execSql(conn(), QStringLiteral("UPDATE BM_CWK000 SET CWZT00 = '2', ZYID00 = :z WHERE CH0000 = :b"),
+                {{QStringLiteral("z"), stay}, {QStringLiteral("b"), bed}});
+    conn().commit();
+    QTest::qWait(1100);
+    b.FormActivate();
+    EXPECT_TRUE(b.Timer1->isActive());
+    EXPECT_EQ(b.Value(rowOfBed(bed), 13).toLongLong(), stay);
 }
 
 WARD_DB_TEST_SUITE(TransferScreen);
