@@ -46,7 +46,7 @@ PageDocument buildDutyRoster(const QString &title, const QString &headerLine, co
         return doc;
 
     const int pageW = doc.setup().pageWidth(), pageH = doc.setup().pageHeight();
-    const int margin = 100;
+    const int margin = 20; // 2 mm: the schedules print close to the paper's edge
     const int nameW = 320;
     const int lineH = 40;
     const int headH = 90;

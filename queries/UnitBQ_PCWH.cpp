@@ -18,6 +18,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +27,20 @@
 namespace ward {
 
 namespace {
+
+// The counts' cell editor: once it is open the grid's key filter no longer
+// sees the keys, so the editor itself takes digits only.
+class DigitsDelegate : public EditRowSetDelegate {
+public:
+    using EditRowSetDelegate::EditRowSetDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = EditRowSetDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+        return editor;
+    }
+};
 
 const QString kCaption = QStringLiteral("频次维护");
 // The right of the menu command that opens the dialog covers its commands.
@@ -141,6 +157,9 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
 
     m_freqEdit = new EditScreenController(this, kCaption, frmDB()->DBHis());
     m_freqEdit->setGrid(DBGridEhPCWH, m_freq);
+    for (const char *field : {"ZQCD00", "ZQCS00"})
+        DBGridEhPCWH->setItemDelegateForColumn(m_freq->columnOfField(QLatin1String(field)),
+                                               new DigitsDelegate(DBGridEhPCWH));
     m_freqEdit->setStateHook([this](EditScreenController::Mode) {
         if (m_freqMode != 3)
             m_freqMode = modeOfState(m_freqEdit->state());

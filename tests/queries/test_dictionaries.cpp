@@ -15,6 +15,10 @@
 #include "queries/UnitBQ_YSCYJBWH.h"
 #include "queries/UnitBQ_Zlxmzh.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -210,6 +214,31 @@ TEST_P(DictionaryScreens, AFailedTimeDeleteIsShownAndTheRowStays)
     s.ToolButtonDelete2->click();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX")), 0);
+}
+
+TEST_P(DictionaryScreens, TheCountsTakeDigitsOnlyAlsoInTheOpenEditor)
+{
+    auto &s = show<TfrmBQ_PCWH>();
+    s.ToolButtonAdd->click();
+    const int row = s.QueryPCWH().rowCount() - 1;
+    for (const char *field : {"ZQCD00", "ZQCS00"}) {
+        const int col = s.QueryPCWH().columnOfField(QLatin1String(field));
+        const QModelIndex at = s.DBGridEhPCWH->model()->index(s.DBGridEhPCWH->viewRowOfSource(row), col);
+        s.DBGridEhPCWH->setFocus();
+        s.DBGridEhPCWH->setCurrentIndex(at);
+        s.DBGridEhPCWH->edit(at);
+        QApplication::processEvents();
+        QWidget *editor = s.DBGridEhPCWH->indexWidget(at);
+        ASSERT_NE(editor, nullptr) << field;
+        QTest::keyClicks(editor, QStringLiteral("1x2."));
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            EXPECT_EQ(line->text(), QStringLiteral("12")) << field;
+        else
+            EXPECT_NE(qobject_cast<QSpinBox *>(editor), nullptr) << field; // a spin box takes no letters either
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(s.QueryPCWH().text(row, QLatin1String(field)), QStringLiteral("12")) << field;
+    }
 }
 
 TEST_P(DictionaryScreens, TheFrequencyQueryFollowsTheCursor)
@@ -471,6 +500,26 @@ TEST_P(CombinationScreen, ValidityFollowsTheDetailsAndADeleteTakesThemAlong)
     s.TBtnDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM XT_ZHZLXM")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM XT_ZHZLMX")), 0);
+}
+
+TEST_P(CombinationScreen, SpaceInTheCategoryOpensItsPickList)
+{
+    TfrmBQ_Zlxmzh &s = *dialog;
+    s.setActiveGrid(s.DBGridEhZhzlxm);
+    s.TBtnAdd->click();
+    ASSERT_EQ(s.EditState(), QStringLiteral("ADD"));
+    const QModelIndex at = s.DBGridEhZhzlxm->model()->index(0, s.QueryZhzlxm().columnOfField(QStringLiteral("LBBH00")));
+    s.DBGridEhZhzlxm->setFocus();
+    s.DBGridEhZhzlxm->setCurrentIndex(at);
+    QTest::keyClick(s.DBGridEhZhzlxm, Qt::Key_Space);
+    QApplication::processEvents();
+    auto *pick = qobject_cast<QComboBox *>(s.DBGridEhZhzlxm->indexWidget(at));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->count(), 2); // the two categories, no blank
+    pick->setCurrentIndex(pick->findText(QStringLiteral("检验")));
+    QTest::keyClick(pick, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(s.QueryZhzlxm().value(0, QStringLiteral("LBBH00")).toString(), QStringLiteral("1"));
 }
 
 TEST_P(CombinationScreen, ADuplicateDetailIsRefusedInTheScreensWords)
