@@ -338,6 +338,17 @@ TEST_P(DrugReturnScreen, OpensOnTheCurrentPatientsRequisitionsOfTodayAndQueriesT
     EXPECT_TRUE(s.TBtnCxty->isEnabled());
 }
 
+TEST_P(DrugReturnScreen, WithoutACurrentPatientNothingIsListedUntilTheFirstQuery)
+{
+    CurrentPatientZYH.clear();
+    TfrmBQ_Yzcfty &s = open();
+    EXPECT_TRUE(s.EdtZyh1->text().isEmpty());
+    EXPECT_EQ(s.Model(s.DBGridEh1)->rowCount(), 0);
+    EXPECT_EQ(s.Model(s.DBGridEh5)->rowCount(), 0);
+    s.TBtnQuery->click();
+    EXPECT_EQ(s.Model(s.DBGridEh1)->rowCount(), 2); // the ward's requisitions of today
+}
+
 TEST_P(DrugReturnScreen, ANurseReturnsAnOrdersDrugsRefundsItsFeesAndWithdrawsTheReturnFromPageThree)
 {
     TfrmBQ_Yzcfty &s = open();

@@ -1,0 +1,214 @@
+// The way back on the demo hospital, as a nurse of the first ward goes it:
+// the drugs of a confirmed batch returned from the drug return screen, a
+// posted fee applied for and withdrawn, each found in the queries; the
+// patient's fee lines and account agree throughout.
+#include "app/ShellFixture.h"
+
+#include "app/Globals.h"
+#include "charging/ChargingScreens.h"
+#include "charging/UnitBQ_TF.h"
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "database/StoredProc.h"
+#include "database/demo/DemoHospital.h"
+#include "processing/ProcessingScreens.h"
+#include "processing/UnitBQ_Yzcfty.h"
+#include "queries/QueryScreens.h"
+#include "queries/UnitBQ_QueryTycx.h"
+#include "queries/UnitBQ_TFTYCX.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace ward;
+
+namespace {
+
+constexpr int kFirstWard = 201;
+const char *const kNurse = "1012"; // HS011
+
+class DemoWayBack : public shelltest::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped())
+            return;
+        db::demo::createDemoHospital(conn());
+        RegisterProcessingScreens();
+        RegisterChargingScreens();
+        RegisterQueryScreens();
+        registered << QStringLiteral("TfrmBQ_Yzcfty") << QStringLiteral("TfrmBQ_TF") << QStringLiteral("TfrmBQ_TFCX")
+                   << QStringLiteral("TfrmBQ_QueryTycx") << QStringLiteral("TfrmBQ_TFTYCX");
+        CurrentWardId = QString::number(kFirstWard);
+        CurrentUserName = QStringLiteral("郭敏芳");
+        showMain(QString::fromLatin1(kNurse));
+    }
+    void TearDown() override
+    {
+        CurrentWardId.clear();
+        CurrentPatientZYH.clear();
+        CurrentPatientZYID.clear();
+        ShellTest::TearDown();
+    }
+    template <class T>
+    T &open(const char *action)
+    {
+        this->action(QLatin1String(action))->trigger();
+        QApplication::processEvents();
+        for (QWidget *w : childWindows())
+            if (auto *s = qobject_cast<T *>(w))
+                return *s;
+        throw std::runtime_error(action);
+    }
+    // The test's own connection reads what the screens committed since:
+    // its last read ends first (on SQLite a reader keeps its snapshot).
+    QVariant value(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
+    {
+        if (conn().inTransaction())
+            conn().commit();
+        return db::selectValue(conn(), sql, binds);
+    }
+    // What the stay's fee lines sum to and what its deposit account holds,
+    // in cents.
+    std::pair<qint64, qint64> money(qint64 stay)
+    {
+        return {qRound64(value(QStringLiteral("SELECT COALESCE(SUM(HJJE00), 0) FROM ZY_FYMX00 WHERE ZYID00 = :z"),
+                               {{QStringLiteral("z"), stay}})
+                             .toDouble()
+                         * 100),
+                qRound64(value(QStringLiteral("SELECT a.ZYE000 FROM ZY_BRZHXX a JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 "
+                                              "WHERE b.ZYID00 = :z AND a.JFLBID = 2"),
+                               {{QStringLiteral("z"), stay}})
+                             .toDouble()
+                         * 100)};
+    }
+};
+
+TEST_P(DemoWayBack, ANurseReturnsConfirmedDrugsAndAppliesForAndWithdrawsARefund)
+{
+    const qint64 nurse = QString::fromLatin1(kNurse).toLongLong();
+    const QDate cutoff = conn().serverNow().date().addDays(1);
+    {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), nurse).setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        p.execProc();
+        db::StoredProc q(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+        q.setParam(QStringLiteral("PTQID00"), p.param(QStringLiteral("PBCTQID")))
+            .setParam(QStringLiteral("PCZY000"), nurse)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        q.execProc();
+    }
+    qint64 batch = 0, stay = 0, order = 0;
+    {
+        // Scoped: an unfinished select would keep this connection's snapshot.
+        db::Query first(conn(), QStringLiteral("SELECT TQDJH0, ZYID00, YZID00, ZYH000 FROM YF_YZYPSQ WHERE BQBMBH = :w "
+                                               "AND QLZT00 = '1' AND CXBZ00 = 'Z' ORDER BY YPQLPC"));
+        first.bind(QStringLiteral("w"), kFirstWard).exec();
+        ASSERT_TRUE(first.next()) << "the confirmation sent nothing";
+        batch = first.integer(QStringLiteral("TQDJH0"));
+        stay = first.integer(QStringLiteral("ZYID00"));
+        order = first.integer(QStringLiteral("YZID00"));
+        CurrentPatientZYH = first.text(QStringLiteral("ZYH000")).trimmed();
+    }
+    CurrentPatientZYID = QString::number(stay);
+    const auto before = money(stay);
+    const qint64 groupLines = value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b AND YZID00 = :o "
+                                                   "AND QLZT00 <> '3'"),
+                                    {{QStringLiteral("b"), batch}, {QStringLiteral("o"), order}})
+                                  .toLongLong();
+
+    // The drug return screen opens on the patient's requisitions of today.
+    auto &s = open<TfrmBQ_Yzcfty>("BQ_Z_YZCFTY");
+    TQueryTableModel *reqs = s.Model(s.DBGridEh1);
+    int row = -1;
+    for (int r = 0; r < reqs->rowCount(); ++r)
+        if (reqs->value(r, QStringLiteral("TQDJH0")).toLongLong() == batch)
+            row = r;
+    ASSERT_GE(row, 0);
+    s.DBGridEh1->setCurrentSourceRow(row);
+    TQueryTableModel *lines = s.Model(s.DBGridEh2);
+    int line = -1;
+    for (int r = 0; r < lines->rowCount(); ++r)
+        if (lines->value(r, QStringLiteral("YZID00")).toLongLong() == order)
+            line = r;
+    ASSERT_GE(line, 0);
+    s.DBGridEh2->setCurrentSourceRow(line);
+    recorder->boxes.clear();
+    s.TBtnTy->click();
+    ASSERT_GE(recorder->boxes.size(), 2u);
+    EXPECT_TRUE(recorder->boxes[1].text.startsWith(QStringLiteral("成功！"))) << recorder->boxes[1].text.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b AND YZID00 = :o AND CXBZ00 = '-'"),
+                    {{QStringLiteral("b"), batch}, {QStringLiteral("o"), order}})
+                  .toLongLong(),
+              groupLines);
+    // Asked back, not yet taken back: no money has moved.
+    EXPECT_EQ(money(stay), before);
+
+    // Both queries find the return.
+    auto &tycx = open<TfrmBQ_QueryTycx>("BQ_Q_TYCX");
+    tycx.TBtnQuery->click();
+    EXPECT_EQ(tycx.Returned()->rowCount(), groupLines);
+    auto &tfty = open<TfrmBQ_TFTYCX>("BQ_Q_TFTYCX");
+    tfty.PageControl1->setCurrentIndex(3);
+    tfty.edZYH->setText(CurrentPatientZYH);
+    tfty.TlBtnSearch->click();
+    EXPECT_EQ(tfty.Model(tfty.UpperGrid(3))->rowCount(), groupLines);
+
+    // A posted fee of the ward applied for and withdrawn.
+    auto &tf = open<TfrmBQ_TF>("BQ_J_TFSQ");
+    tf.Search.edZYH->clear();
+    tf.Search.edFromCZRQ->setDate(tf.Search.edEndCZRQ->date().addDays(-30));
+    tf.TBtnSearch->click();
+    ASSERT_GT(tf.Bills()->rowCount(), 0);
+    int billRow = -1, lineRow = -1;
+    for (int b = 0; b < tf.Bills()->rowCount() && lineRow < 0; ++b) {
+        tf.DBGridEhFy->setCurrentSourceRow(b);
+        for (int l = 0; l < tf.Lines()->rowCount(); ++l)
+            if (tf.Lines()->value(l, QStringLiteral("SFSQ00")).toString().trimmed() == QStringLiteral("正常")) {
+                billRow = b;
+                lineRow = l;
+                break;
+            }
+    }
+    ASSERT_GE(lineRow, 0);
+    const qint64 feeStay = tf.Bills()->value(billRow, QStringLiteral("ZYID00")).toLongLong();
+    const auto feeBefore = money(feeStay);
+    const QVariant lineId = tf.Lines()->value(lineRow, QStringLiteral("MXID00"));
+    tf.DBGridEhFymx->setCurrentSourceRow(lineRow);
+    recorder->boxes.clear();
+    tf.BtnRefresh->click();
+    ASSERT_EQ(recorder->boxes.size(), 2u);
+    EXPECT_EQ(recorder->boxes[1].text, QStringLiteral("申请退费成功"));
+    const auto stateOf = [&] {
+        for (int l = 0; l < tf.Lines()->rowCount(); ++l)
+            if (tf.Lines()->value(l, QStringLiteral("MXID00")) == lineId)
+                return tf.Lines()->value(l, QStringLiteral("SFSQ00")).toString().trimmed();
+        return QString();
+    };
+    EXPECT_EQ(stateOf(), QStringLiteral("申请退费"));
+    tfty.PageControl1->setCurrentIndex(1);
+    tfty.edZYH->clear();
+    tfty.TlBtnSearch->click();
+    EXPECT_EQ(tfty.Model(tfty.UpperGrid(1))->rowCount(), 1);
+    for (int l = 0; l < tf.Lines()->rowCount(); ++l)
+        if (tf.Lines()->value(l, QStringLiteral("MXID00")) == lineId)
+            tf.DBGridEhFymx->setCurrentSourceRow(l);
+    tf.TBtnCancel->click();
+    EXPECT_EQ(stateOf(), QStringLiteral("正常"));
+    tfty.TlBtnSearch->click();
+    EXPECT_EQ(tfty.Model(tfty.UpperGrid(1))->rowCount(), 0);
+    EXPECT_EQ(money(feeStay), feeBefore);
+    EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
+WARD_DB_TEST_SUITE(DemoWayBack);
+
+} // namespace
