@@ -2,10 +2,10 @@
 
 namespace ward {
 
-QString QuerySelectList(const QList<QueryColumn> &columns, const QStringList &extra)
+QString ReturnSelectList(const QList<ReturnColumn> &columns, const QStringList &extra)
 {
     QStringList fields;
-    for (const QueryColumn &c : columns)
+    for (const ReturnColumn &c : columns)
         fields << QLatin1String(c.field);
     fields << extra;
     return fields.join(QStringLiteral(", "));

@@ -17,13 +17,13 @@ struct ReturnQueryCondition {
 };
 
 // A grid column: the view's field and its title.
-struct QueryColumn {
+struct ReturnColumn {
     const char *field;
     const char *title;
 };
 // "a, b, c" of the columns' fields followed by `extra` (the fields a grid
 // needs without showing them).
-QString QuerySelectList(const QList<QueryColumn> &columns, const QStringList &extra);
+QString ReturnSelectList(const QList<ReturnColumn> &columns, const QStringList &extra);
 
 // The drug return query: the ward's lines that have a return (CXBZ00 '+')
 // entered from..to (both days included), of an admission number and a bed

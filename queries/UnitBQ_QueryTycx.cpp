@@ -31,19 +31,19 @@ namespace {
 const QString kCaption = QStringLiteral("病人退药查询");
 const QString kAction = QStringLiteral("BQ_Q_TYCX");
 
-const QList<QueryColumn> kUpper = {
+const QList<ReturnColumn> kUpper = {
     {"YPLY00", "零"},     {"SRRQ00", "申请日期"}, {"CH0000", "床号"},        {"ZYH000", "住院号"},
     {"BRXM00", "病人姓名"}, {"YFBMMC", "药房"},   {"YPMC00", "药品名称"},     {"LYL000", "领药量"},
     {"QLZTMC", "状态"},   {"LYRXM0", "领药人"},   {"CKDH00", "出库单/处方号"}, {"YZID00", "医嘱号"},
     {"JL0000", "剂量"},   {"YPYFMC", "用法"},     {"PCMC00", "频次"},        {"ZYTS00", "贴数"},
     {"LSDJ00", "零售价"}};
-const QList<QueryColumn> kLower = {
+const QList<ReturnColumn> kLower = {
     {"SRRQ00", "申请日期"}, {"CH0000", "床号"},   {"ZYH000", "住院号"},        {"BRXM00", "病人姓名"},
     {"YFBMMC", "药房"},     {"YPMC00", "药品名称"}, {"LYL000", "领药量"},      {"QLZTMC", "状态"},
     {"CZYXM0", "退药人"},   {"CKDH00", "出库单/处方号"}, {"JL0000", "剂量"},   {"YPYFMC", "用法"},
     {"PCMC00", "频次"},     {"ZYTS00", "贴数"},   {"LSDJ00", "零售价"}};
 
-void applyTitles(TQueryTableModel &m, TWardGrid *grid, const QList<QueryColumn> &columns)
+void applyTitles(TQueryTableModel &m, TWardGrid *grid, const QList<ReturnColumn> &columns)
 {
     for (int i = 0; i < m.fieldCount(); ++i) {
         if (i < columns.size())
@@ -162,7 +162,7 @@ void TfrmBQ_QueryTycx::Query()
                                                             EdtZyh->text(), EdtCh->text());
     try {
         m_cxjlSelect->setQuery(QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE %2 ORDER BY CH0000")
-                                   .arg(QuerySelectList(kUpper, {QStringLiteral("ZYID00"), QStringLiteral("YPQLPC")}), c.text()),
+                                   .arg(ReturnSelectList(kUpper, {QStringLiteral("ZYID00"), QStringLiteral("YPQLPC")}), c.text()),
                                c.binds);
         m_cxjlSelect->open();
     } catch (const db::DbError &e) {
@@ -187,7 +187,7 @@ void TfrmBQ_QueryTycx::followCursor()
     try {
         m_bccfSelect->setQuery(QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE ZYID00 = :zyid00 AND BQBMBH = :bqbmbh "
                                               "AND CXPCID = :cxpcid ORDER BY SRRQ00, YPQLPC")
-                                   .arg(QuerySelectList(kLower, {QStringLiteral("YPQLPC"), QStringLiteral("CXPCID")})),
+                                   .arg(ReturnSelectList(kLower, {QStringLiteral("YPQLPC"), QStringLiteral("CXPCID")})),
                                {{QStringLiteral("zyid00"), m_cxjl->value(r, QStringLiteral("ZYID00"))},
                                 {QStringLiteral("bqbmbh"), CurrentWardId.toLongLong()},
                                 {QStringLiteral("cxpcid"), m_cxjl->value(r, QStringLiteral("YPQLPC"))}});

@@ -35,36 +35,36 @@ namespace {
 const QString kCaption = QStringLiteral("病人退费/退药查询");
 const QString kAction = QStringLiteral("BQ_Q_TFTYCX");
 
-const QList<QueryColumn> kCharged = {{"ZYH000", "住院号"},     {"BRXM00", "姓名"},   {"XMMC00", "项目名称"},
+const QList<ReturnColumn> kCharged = {{"ZYH000", "住院号"},     {"BRXM00", "姓名"},   {"XMMC00", "项目名称"},
                                      {"SL0000", "数量"},       {"DW0000", "单位"},   {"ZFJE00", "金额"},
                                      {"JZRQSJ", "记账日期时间"}, {"SFRYXM", "记账人"}, {"DJH000", "收费单号"},
                                      {"KDBQMC", "开单病区"},   {"ZXKSMC", "执行科室"}};
-const QList<QueryColumn> kRefundsOfLine = {{"FYZT00", "状态"},         {"XMMC00", "项目名称"}, {"SL0000", "数量"},
+const QList<ReturnColumn> kRefundsOfLine = {{"FYZT00", "状态"},         {"XMMC00", "项目名称"}, {"SL0000", "数量"},
                                            {"DW0000", "单位"},         {"ZFJE00", "金额"},
                                            {"KDRQSJ", "申请退费日期"}, {"LRXM00", "申请人"},   {"DJH000", "退费单号"},
                                            {"JZRQSJ", "退费日期时间"}};
-const QList<QueryColumn> kRefunds = {{"FYZT00", "状态"},         {"ZYH000", "住院号"},       {"BRXM00", "姓名"},
+const QList<ReturnColumn> kRefunds = {{"FYZT00", "状态"},         {"ZYH000", "住院号"},       {"BRXM00", "姓名"},
                                      {"XMMC00", "项目名称"},     {"SL0000", "数量"},         {"DW0000", "单位"},
                                      {"ZFJE00", "金额"},         {"KDRQSJ", "申请日期时间"}, {"LRXM00", "申请人"},
                                      {"DJH000", "退费单号"},     {"JZRQSJ", "退费日期时间"}, {"KDBQMC", "开单病区"},
                                      {"ZXKSMC", "执行科室"}};
-const QList<QueryColumn> kSources = {
+const QList<ReturnColumn> kSources = {
     {"YPLY00", "零"},     {"SRRQ00", "申请日期"}, {"CH0000", "床号"},        {"ZYH000", "住院号"},
     {"BRXM00", "姓名"},   {"YFBMMC", "药房"},     {"YPMC00", "药品名称"},     {"LYL000", "领药量"},
     {"QLZTMC", "状态"},   {"LYRXM0", "领药人"},   {"CKDH00", "出库单/处方号"}, {"YZID00", "医嘱号"},
     {"JL0000", "剂量"},   {"YPYFMC", "用法"},     {"PCMC00", "频次"},        {"ZYTS00", "贴数"},
     {"LSDJ00", "零售价"}};
-const QList<QueryColumn> kReturnsOfLine = {{"SRRQ00", "申请日期"}, {"YPMC00", "药品名称"}, {"LYL000", "领药量"},
+const QList<ReturnColumn> kReturnsOfLine = {{"SRRQ00", "申请日期"}, {"YPMC00", "药品名称"}, {"LYL000", "领药量"},
                                            {"QLZTMC", "状态"},     {"CZYXM0", "申请人"},   {"CKDH00", "出库单/处方号"},
                                            {"JL0000", "剂量"},     {"YPYFMC", "用法"},     {"PCMC00", "频次"},
                                            {"ZYTS00", "贴数"},     {"LSDJ00", "零售价"}};
-const QList<QueryColumn> kReturns = {
+const QList<ReturnColumn> kReturns = {
     {"YPLY00", "零"},     {"SRRQ00", "申请日期"}, {"CH0000", "床号"},        {"ZYH000", "住院号"},
     {"BRXM00", "姓名"},   {"YFBMMC", "药房"},     {"YPMC00", "药品名称"},     {"LYL000", "领药量"},
     {"QLZTMC", "状态"},   {"CZYXM0", "申请人"},   {"CKDH00", "出库单/处方号"}, {"JL0000", "剂量"},
     {"YPYFMC", "用法"},   {"PCMC00", "频次"},     {"ZYTS00", "贴数"},        {"LSDJ00", "零售价"},
     {"YZID00", "医嘱号"}};
-const QList<QueryColumn> kSourceOfReturn = {{"SRRQ00", "申请日期"}, {"YPMC00", "药品名称"}, {"LYL000", "领药量"},
+const QList<ReturnColumn> kSourceOfReturn = {{"SRRQ00", "申请日期"}, {"YPMC00", "药品名称"}, {"LYL000", "领药量"},
                                             {"QLZTMC", "状态"},     {"LYRXM0", "领药人"},   {"CKDH00", "出库单/处方号"},
                                             {"JL0000", "剂量"},     {"YPYFMC", "用法"},     {"PCMC00", "频次"},
                                             {"ZYTS00", "贴数"},     {"LSDJ00", "零售价"}};
@@ -82,7 +82,7 @@ struct TfrmBQ_TFTYCX::Pane {
     TWardGrid *grid = nullptr;
     std::unique_ptr<TQueryTableModel> model = std::make_unique<TQueryTableModel>();
     std::unique_ptr<BoundSelect> select;
-    QList<QueryColumn> columns;
+    QList<ReturnColumn> columns;
 };
 
 TfrmBQ_TFTYCX::TfrmBQ_TFTYCX(QWidget *parent) : TfrmChildModel(parent)
@@ -158,7 +158,7 @@ void TfrmBQ_TFTYCX::buildForm()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     const struct {
         const char *title, *upper, *lower, *panel;
-        const QList<QueryColumn> *upperColumns, *lowerColumns;
+        const QList<ReturnColumn> *upperColumns, *lowerColumns;
     } pages[] = {
         {"退费查询1", "DBGridEhBcjzxm", "DBGridEhCxjzxm", "退费信息：", &kCharged, &kRefundsOfLine},
         {"退费查询2", "DBGridEhCxjzxm1", "DBGridEhBcjzxm1", "原始记账信息：", &kRefunds, &kCharged},
@@ -347,19 +347,19 @@ void TfrmBQ_TFTYCX::Query()
     switch (kind) {
     case RefundReturnPage::RefundSource:
         sql = QStringLiteral("SELECT %1 FROM VW_BQ_TF0000 WHERE %2 ORDER BY ZYH000, CZRQ00")
-                  .arg(QuerySelectList(upper.columns, kRefundLinks), c.text());
+                  .arg(ReturnSelectList(upper.columns, kRefundLinks), c.text());
         break;
     case RefundReturnPage::RefundApplied:
         sql = QStringLiteral("SELECT %1 FROM VW_BQ_TFCXJL WHERE %2 ORDER BY ZYH000, KDRQ00")
-                  .arg(QuerySelectList(upper.columns, kRefundLineLinks), c.text());
+                  .arg(ReturnSelectList(upper.columns, kRefundLineLinks), c.text());
         break;
     case RefundReturnPage::ReturnSource:
         sql = QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE CXBZ00 IN ('%', '+') AND %2 ORDER BY CH0000, SRRQ00")
-                  .arg(QuerySelectList(upper.columns, kDrugLinks), c.text());
+                  .arg(ReturnSelectList(upper.columns, kDrugLinks), c.text());
         break;
     case RefundReturnPage::ReturnApplied:
         sql = QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE CXBZ00 = '-' AND %2 ORDER BY CH0000, SRRQ00")
-                  .arg(QuerySelectList(upper.columns, kDrugLinks), c.text());
+                  .arg(ReturnSelectList(upper.columns, kDrugLinks), c.text());
         break;
     }
     m_following = false;
@@ -389,25 +389,25 @@ void TfrmBQ_TFTYCX::followCursor(int page)
     case RefundReturnPage::RefundSource:
         open(lower.grid,
              QStringLiteral("SELECT %1 FROM VW_BQ_TFCXJL WHERE CXDJH0 = :cxdjh0 AND MXID00 = :mxid00 ORDER BY KDRQ00")
-                 .arg(QuerySelectList(lower.columns, kRefundLineLinks)),
+                 .arg(ReturnSelectList(lower.columns, kRefundLineLinks)),
              {{QStringLiteral("cxdjh0"), v("YJDJH0")}, {QStringLiteral("mxid00"), v("MXID00")}});
         break;
     case RefundReturnPage::RefundApplied:
         open(lower.grid,
              QStringLiteral("SELECT %1 FROM VW_BQ_TF0000 WHERE YJDJH0 = :yjdjh0 AND MXID00 = :mxid00 ORDER BY CZRQ00")
-                 .arg(QuerySelectList(lower.columns, kRefundLinks)),
+                 .arg(ReturnSelectList(lower.columns, kRefundLinks)),
              {{QStringLiteral("yjdjh0"), v("CXDJH0")}, {QStringLiteral("mxid00"), v("MXID00")}});
         break;
     case RefundReturnPage::ReturnSource:
         open(lower.grid,
              QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE ZYID00 = :zyid00 AND CXPCID = :ypqlpc ORDER BY SRRQ00")
-                 .arg(QuerySelectList(lower.columns, kDrugLinks)),
+                 .arg(ReturnSelectList(lower.columns, kDrugLinks)),
              {{QStringLiteral("zyid00"), v("ZYID00")}, {QStringLiteral("ypqlpc"), v("YPQLPC")}});
         break;
     case RefundReturnPage::ReturnApplied:
         open(lower.grid,
              QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE ZYID00 = :zyid00 AND YPQLPC = :cxpcid ORDER BY SRRQ00")
-                 .arg(QuerySelectList(lower.columns, kDrugLinks)),
+                 .arg(ReturnSelectList(lower.columns, kDrugLinks)),
              {{QStringLiteral("zyid00"), v("ZYID00")}, {QStringLiteral("cxpcid"), v("CXPCID")}});
         break;
     }
