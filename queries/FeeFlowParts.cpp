@@ -48,12 +48,12 @@ QString ChargeItemsSql()
                           "ORDER BY GZRQ00, GZSJ00");
 }
 
-std::vector<QueryColumn> FeeLineColumns(bool dateFirst)
+std::vector<ShownColumn> FeeLineColumns(bool dateFirst)
 {
-    std::vector<QueryColumn> money{{"XMMC00", "项目名称"}, {"XMDW00", "单位"},     {"XMDJ00", "单价"},
+    std::vector<ShownColumn> money{{"XMMC00", "项目名称"}, {"XMDW00", "单位"},     {"XMDJ00", "单价"},
                                    {"XMSL00", "数量"},     {"HJJE00", "合计金额"}, {"ZFJE00", "自费金额"},
                                    {"GFJE00", "公费金额"}, {"JZJE00", "记帐金额"}, {"JMJE00", "减免金额"}};
-    std::vector<QueryColumn> cols;
+    std::vector<ShownColumn> cols;
     if (dateFirst) {
         cols = {{"CZRQ00", "记账日期"}, {"CZSJ00", "记账时间"}, {"DJH000", "单据号"}};
         cols.insert(cols.end(), money.begin(), money.end());
@@ -67,7 +67,7 @@ std::vector<QueryColumn> FeeLineColumns(bool dateFirst)
     return cols;
 }
 
-std::vector<QueryColumn> ChargeItemColumns()
+std::vector<ShownColumn> ChargeItemColumns()
 {
     return {{"CLBZMC", "标志"},   {"QSRQ00", "起始日期"}, {"GZRQ00", "过账日期"}, {"GZSJ00", "过账时间"},
             {"XMLBMC", "类别"},   {"XMMC00", "项目名称"}, {"CS0000", "次数"},     {"DW0000", "单位"},

@@ -36,8 +36,8 @@ void ShowFeeFlowOrderRows(TWardGrid &grid);
 // The fee lines and the charge items of a stay.
 QString FeeLinesSql();  // binds :zyid00
 QString ChargeItemsSql(); // binds :zyid00
-std::vector<QueryColumn> FeeLineColumns(bool dateFirst);
-std::vector<QueryColumn> ChargeItemColumns();
+std::vector<ShownColumn> FeeLineColumns(bool dateFirst);
+std::vector<ShownColumn> ChargeItemColumns();
 QStringList FeeLineSumFields();
 
 // Grids whose Enter moves to the next column (from the last to the first of

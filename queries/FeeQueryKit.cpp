@@ -31,13 +31,13 @@ QVariant QueryRowsModel::data(const QModelIndex &index, int role) const
     return TQueryTableModel::data(index, role);
 }
 
-QueryGrid::QueryGrid(QWidget *parent, const char *gridName, std::vector<QueryColumn> columns)
+QueryGrid::QueryGrid(QWidget *parent, const char *gridName, std::vector<ShownColumn> columns)
     : m_columns(std::move(columns))
 {
     m_grid = new TWardGrid(parent);
     m_grid->setObjectName(QLatin1String(gridName));
     m_model = new QueryRowsModel(m_grid);
-    for (const QueryColumn &c : m_columns)
+    for (const ShownColumn &c : m_columns)
         m_model->setColumnTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
     m_grid->setSourceModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,7 +101,7 @@ void QueryGrid::loaded()
     // Columns in the order given; the others hidden.
     QHeaderView *header = m_grid->horizontalHeader();
     int visual = 0;
-    for (const QueryColumn &c : m_columns) {
+    for (const ShownColumn &c : m_columns) {
         const int col = m_model->fieldIndex(QLatin1String(c.field));
         if (col < 0)
             continue;
@@ -113,7 +113,7 @@ void QueryGrid::loaded()
     }
     for (int col = 0; col < m_model->fieldCount(); ++col) {
         bool shown = false;
-        for (const QueryColumn &c : m_columns)
+        for (const ShownColumn &c : m_columns)
             shown = shown || m_model->fieldName(col).compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0;
         if (!shown)
             m_grid->setColumnHidden(col, true);
@@ -125,7 +125,7 @@ void QueryGrid::loaded()
     if (m_model->isOpen()) {
         for (const QString &f : m_sumFields) {
             QString title = f;
-            for (const QueryColumn &c : m_columns)
+            for (const ShownColumn &c : m_columns)
                 if (f.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
                     title = QString::fromUtf8(c.title);
             parts << title + QLatin1Char(' ') + ScaledText(sumScaled(f));

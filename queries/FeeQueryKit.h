@@ -40,7 +40,7 @@ private:
 };
 
 // One grid column: the field the select gives and its title.
-struct QueryColumn {
+struct ShownColumn {
     const char *field;
     const char *title;
 };
@@ -50,7 +50,7 @@ struct QueryColumn {
 // kept hidden. Sums named for the footer are added exactly (to 0.0001).
 class QueryGrid {
 public:
-    QueryGrid(QWidget *parent, const char *gridName, std::vector<QueryColumn> columns);
+    QueryGrid(QWidget *parent, const char *gridName, std::vector<ShownColumn> columns);
     ~QueryGrid();
 
     TWardGrid *grid() const { return m_grid; }
@@ -79,7 +79,7 @@ private:
     TWardGrid *m_grid = nullptr;
     QueryRowsModel *m_model = nullptr;
     std::unique_ptr<BoundSelect> m_select;
-    std::vector<QueryColumn> m_columns;
+    std::vector<ShownColumn> m_columns;
     QLabel *m_footer = nullptr;
     QString m_footerCaption;
     QStringList m_sumFields;

@@ -51,7 +51,7 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_deposits = std::make_unique<QueryGrid>(PageControl1, "DBGrid1",
-                                             std::vector<QueryColumn>{{"DJH000", "单据号"},
+                                             std::vector<ShownColumn>{{"DJH000", "单据号"},
                                                                       {"JFLBMC", "缴费类别"},
                                                                       {"JFJE00", "金额"},
                                                                       {"ZFFSMC", "支付方式"},
@@ -63,7 +63,7 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
                                                                       {"JZDH00", "结算单号"},
                                                                       {"JKBID0", "缴款单号"}});
     m_items = std::make_unique<QueryGrid>(PageControl1, "DBGridEh1",
-                                          std::vector<QueryColumn>{{"XMMC00", "项目名称"},
+                                          std::vector<ShownColumn>{{"XMMC00", "项目名称"},
                                                                    {"XMDW00", "单位"},
                                                                    {"XMDJ00", "单价"},
                                                                    {"XMSL00", "数量"},

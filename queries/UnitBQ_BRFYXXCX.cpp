@@ -48,7 +48,7 @@ QIcon sexIcon(const QString &sex)
     return QIcon(p);
 }
 
-std::vector<QueryColumn> lineColumns()
+std::vector<ShownColumn> lineColumns()
 {
     return {{"XMMC00", "项目名称"}, {"XMDJ00", "单价"},     {"XMSL00", "数量"},   {"HJJE00", "合计金额"},
             {"ZFJE00", "自付金额"}, {"CZRQ00", "记账日期"}, {"CZSJ00", "记账时间"}, {"CZYXM0", "记账人"},

@@ -70,7 +70,7 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     tsGridYZ->setObjectName(QStringLiteral("tsGridYZ"));
     m_items = std::make_unique<QueryGrid>(PageControl1, "DBGrid1", ChargeItemColumns());
     m_totals = std::make_unique<QueryGrid>(PageControl1, "DBGridEh1",
-                                           std::vector<QueryColumn>{{"FPXM00", "发票项目"},
+                                           std::vector<ShownColumn>{{"FPXM00", "发票项目"},
                                                                     {"XMMC00", "收费项目名称"},
                                                                     {"XMSL00", "数量"},
                                                                     {"HJJE00", "合计金额"},
@@ -243,7 +243,7 @@ TfrmBQ_CYBRFYLSCX_SELECT::TfrmBQ_CYBRFYLSCX_SELECT(const QString &number, int wa
     setWindowTitle(QStringLiteral("选择出院病人记录"));
     resize(560, 300);
     m_stays = std::make_unique<QueryGrid>(this, "dbgrd1",
-                                          std::vector<QueryColumn>{{"ZYH000", "住院号"},
+                                          std::vector<ShownColumn>{{"ZYH000", "住院号"},
                                                                    {"XM0000", "姓名"},
                                                                    {"XB0000", "性别"},
                                                                    {"RYCWH0", "床位号"},

@@ -28,7 +28,7 @@ namespace {
 const QString kRight = QStringLiteral("BQ_Q_BRZHCX");
 const QString kTopic = QStringLiteral("病人帐户查询");
 
-std::vector<QueryColumn> accountColumns()
+std::vector<ShownColumn> accountColumns()
 {
     return {{"RYCWH0", "床号"},     {"ZYH000", "住院号"},     {"XM0000", "姓名"},       {"JFLBMC", "账户名称"},
             {"ZYE000", "总余额"},   {"YKZYE0", "预扣后余额"}, {"KYJE00", "可用金额"},   {"TYJE00", "停用额"},
@@ -250,7 +250,7 @@ TfrmBQ_QueryYjjmx::TfrmBQ_QueryYjjmx(QWidget *parent) : TfrmRootModel(parent)
     TBtnExit = QueryToolButton(this, "TBtnExit", QStringLiteral("退出(&X)"));
     TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
     m_query = std::make_unique<QueryGrid>(this, "DBGridEh1",
-                                          std::vector<QueryColumn>{{"JFRQSJ", "操作日期时间"},
+                                          std::vector<ShownColumn>{{"JFRQSJ", "操作日期时间"},
                                                                    {"JFBZ00", "交/退"},
                                                                    {"ZFFSMC", "支付方式"},
                                                                    {"ZPLX00", "支票类型"},

@@ -96,7 +96,7 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
         });
 
     m_shortage = std::make_unique<QueryGrid>(this, "DBGridEh1",
-                                             std::vector<QueryColumn>{{"RYCWH0", "床号"},
+                                             std::vector<ShownColumn>{{"RYCWH0", "床号"},
                                                                       {"ZYH000", "住院号"},
                                                                       {"XM0000", "姓名"},
                                                                       {"YPMC00", "药品名称"},
@@ -108,7 +108,7 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
                                                                       {"BGR000", "报告人"},
                                                                       {"BGRQSJ", "报告日期"}});
     m_deposit = std::make_unique<QueryGrid>(this, "DBGridEh2",
-                                            std::vector<QueryColumn>{{"RYCWH0", "床号"},
+                                            std::vector<ShownColumn>{{"RYCWH0", "床号"},
                                                                      {"ZYH000", "住院号"},
                                                                      {"XM0000", "姓名"},
                                                                      {"FY0000", "药费总和"},

@@ -85,7 +85,7 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
         });
 
     m_orders = std::make_unique<QueryGrid>(this, "DBGridEhYz",
-                                           std::vector<QueryColumn>{{"YZZT00", "状态"},
+                                           std::vector<ShownColumn>{{"YZZT00", "状态"},
                                                                     {"YZMXID", "医嘱号"},
                                                                     {"CLBZ00", "长/临"},
                                                                     {"ZLXMJC", "项目名称"},
@@ -99,7 +99,7 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
                                                                     {"LRRQSJ", "录入时间"},
                                                                     {"LRRXM0", "录入人"}});
     m_execs = std::make_unique<QueryGrid>(this, "DBGridEhYzzxjl",
-                                          std::vector<QueryColumn>{{"TQPC00", "执行批次"},
+                                          std::vector<ShownColumn>{{"TQPC00", "执行批次"},
                                                                    {"QSRQSJ", "起始时间"},
                                                                    {"JSRQSJ", "截至日期"},
                                                                    {"CS0000", "执行次数"},
@@ -109,7 +109,7 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
                                                                    {"CZR000", "操作人"},
                                                                    {"ZXRXM0", "执行人"}});
     m_records = std::make_unique<QueryGrid>(this, "DBGridEhYzypsq",
-                                            std::vector<QueryColumn>{{"DJH000", "收费单号"},
+                                            std::vector<ShownColumn>{{"DJH000", "收费单号"},
                                                                      {"LBMC00", "类别"},
                                                                      {"ZLXMJC", "项目名称"},
                                                                      {"SL0000", "数量"},
@@ -121,7 +121,7 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
                                                                      {"SRRQSJ", "开单日期"},
                                                                      {"CXBZ00", "冲销"}});
     m_fees = std::make_unique<QueryGrid>(this, "DBGridEhFy",
-                                         std::vector<QueryColumn>{{"CZRQSJ", "收费时间"},
+                                         std::vector<ShownColumn>{{"CZRQSJ", "收费时间"},
                                                                   {"CZYXM0", "收费人"},
                                                                   {"XMMC00", "收费项目"},
                                                                   {"XMDJ00", "单价"},

@@ -52,7 +52,7 @@ TfrmBQ_Ypfycx::TfrmBQ_Ypfycx(QWidget *parent) : TfrmRootModel(parent)
     TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
     TBtnHelp->setVisible(false);
     m_query = std::make_unique<QueryGrid>(this, "DBGridEhYf",
-                                          std::vector<QueryColumn>{{"RYCWH0", "床号"},
+                                          std::vector<ShownColumn>{{"RYCWH0", "床号"},
                                                                    {"XM0000", "姓名"},
                                                                    {"ZYH000", "住院号"},
                                                                    {"ZJE000", "药费总和"},

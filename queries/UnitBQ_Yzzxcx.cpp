@@ -88,7 +88,7 @@ QString requisitionsSql()
                          "WHERE c.TQDJH0 = :tqdjh0 AND c.YZID00 = :yzid00 AND c.ZYID00 = :zyid00 ORDER BY SRRQSJ");
 }
 
-std::vector<QueryColumn> reqColumns()
+std::vector<ShownColumn> reqColumns()
 {
     return {{"DJH000", "收费单据号"}, {"BMMC00", "药房"},   {"YPLBBH", "类别"},   {"YPMC00", "药品名称"},
             {"YPGG00", "药品规格"},   {"YPZSL0", "数量"},   {"DW0000", "单位"},   {"LSDJ00", "零售价"},
@@ -96,7 +96,7 @@ std::vector<QueryColumn> reqColumns()
             {"LYRXM0", "操作人"}};
 }
 
-std::vector<QueryColumn> feeColumns()
+std::vector<ShownColumn> feeColumns()
 {
     return {{"CZRQSJ", "收费时间"}, {"CZYXM0", "收费人"},   {"XMMC00", "收费项目"}, {"XMDJ00", "单价"},
             {"XMSL00", "数量"},     {"HJJE00", "合计金额"}, {"ZFJE00", "现金支付"}, {"JZJE00", "记账金额"},
@@ -138,7 +138,7 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
         });
 
     m_orders = std::make_unique<QueryGrid>(this, "DBGridEhYz",
-                                           std::vector<QueryColumn>{{"YZZT00", "状态"},
+                                           std::vector<ShownColumn>{{"YZZT00", "状态"},
                                                                     {"YZID00", "医嘱号"},
                                                                     {"YZCLLB", "说明"},
                                                                     {"CLBZ00", "长/临"},
@@ -154,7 +154,7 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
                                                                     {"ZXRQ00", "执行日期"},
                                                                     {"LRRQSJ", "录入时间"},
                                                                     {"LRRXM0", "录入人"}});
-    const std::vector<QueryColumn> execColumns{{"TQDJH0", "提取批次"}, {"QSRQSJ", "起始时间"},
+    const std::vector<ShownColumn> execColumns{{"TQDJH0", "提取批次"}, {"QSRQSJ", "起始时间"},
                                                {"JSRQSJ", "截至日期"}, {"ZXRQSJ", "执行操作时间"},
                                                {"CZRQSJ", "提取操作时间"}, {"ZT0000", "状态"},
                                                {"CS0000", "执行次数"}, {"DYBZ00", "打印"},
@@ -163,7 +163,7 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
     m_reqs = std::make_unique<QueryGrid>(this, "DBGridEhYzypsq", reqColumns());
     m_fees = std::make_unique<QueryGrid>(this, "DBGridEhFy", feeColumns());
     m_execs2 = std::make_unique<QueryGrid>(this, "DBGridEh1",
-                                           std::vector<QueryColumn>{{"TQDJH0", "提取批次"},
+                                           std::vector<ShownColumn>{{"TQDJH0", "提取批次"},
                                                                     {"YZID00", "医嘱号"},
                                                                     {"YZNR00", "医嘱内容"},
                                                                     {"YZNR01", "医嘱内容"},
