@@ -32,6 +32,7 @@ const std::pair<const char *, const char *> kTopics[] = {
     {"frmBQ_DIAGNOSE", "病人诊断信息"},
     {"frmBQ_CWJMWH", "床位价目维护"},
     {"frmBQ_CWZDWH", "床位管理"},
+    {"frmBQ_CWDJWH", "床位管理"},
     {"frmBQ_JZXMWH", "病人常规项目维护"},
     {"frmBQ_JZFYGZ", "病人常规项目过账"},
     {"frmBQ_CWXMWH", "病人床位项目维护"},

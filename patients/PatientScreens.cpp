@@ -7,6 +7,9 @@
 #include "patients/UnitBQ_Brzk.h"
 #include "patients/UnitBQ_Brzq.h"
 #include "patients/UnitBQ_Hcbccl.h"
+#include "patients/UnitBQ_Cwdjwh.h"
+#include "patients/UnitBQ_Cwjmwh.h"
+#include "patients/UnitBQ_Cwzdwh.h"
 #include "patients/UnitBQ_Szbr.h"
 #include "patients/UnitBQ_Ycyss.h"
 
@@ -22,6 +25,9 @@ void RegisterPatientScreens()
     registerScreen<TfrmBQ_Brzk>(QStringLiteral("TfrmBQ_Brzk"));
     registerScreen<TfrmBQ_Brzq>(QStringLiteral("TfrmBQ_Brzq"));
     registerScreen<TfrmBQ_Brll>(QStringLiteral("TfrmBQ_Brll"));
+    registerScreen<TfrmBQ_Cwdjwh>(QStringLiteral("TfrmBQ_Cwdjwh"));
+    registerScreen<TfrmBQ_Cwzdwh>(QStringLiteral("TfrmBQ_Cwzdwh"));
+    registerScreen<TfrmBQ_Cwjmwh>(QStringLiteral("TfrmBQ_Cwjmwh"));
 }
 
 } // namespace ward

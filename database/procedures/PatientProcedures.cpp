@@ -9,6 +9,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/AdmissionItems.h"
+#include "database/procedures/BedItems.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
@@ -42,7 +43,8 @@ QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant() : QVaria
 // ('20') with the bed, department, doctors, nursing level and diagnosis
 // given; the bed is occupied by the stay; a movement record opens today
 // ('新入' for a first admission, '转入' for a stay that was on a ward
-// before). Refused: an unknown operator, a patient who is not waiting for
+// before); the bed's class's charge items become the stay's bed items from
+// today. Refused: an unknown operator, a patient who is not waiting for
 // this ward, a bed that is not an empty bed of the ward (another
 // workstation may have taken it since the list was read), a department
 // the ward does not serve, an unknown doctor, nursing level or diagnosis.
@@ -153,6 +155,8 @@ void spBqSzbr(ProcCall &call)
     // the items the stay has).
     if (!cameBefore)
         addAdmissionDefaultItems(call.conn, zyid, ward, today, op);
+    // The bed costs what its class says, from today.
+    addBedChargeItems(call.conn, zyid, bed, today, op, time);
     call.commitOwnWork();
 }
 

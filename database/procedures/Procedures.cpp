@@ -23,6 +23,7 @@ void registerAllProcedures()
     registerDocumentProcedures();
     registerDutyProcedures();
     registerBedProcedures();
+    registerBedDictionaryProcedures();
 }
 
 } // namespace db

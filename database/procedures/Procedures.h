@@ -29,4 +29,5 @@ void registerMedTechProcedures();
 void registerDocumentProcedures();
 void registerDutyProcedures();
 void registerBedProcedures();
+void registerBedDictionaryProcedures();
 } // namespace db

@@ -216,8 +216,13 @@ TEST_P(WardDay, AWaitingPatientIsAdmittedTreatedChargedAndDischarged)
         items->TBtnSave->click();
         items->close();
     }
-    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z"), z), 1)
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '0'"), z), 1)
         << messages().join('\n').toStdString();
+    // The bed came with its class's charge items.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '1'"), z),
+              value(QStringLiteral("SELECT COUNT(*) FROM BM_CWJM00 j JOIN BM_CWK000 b ON b.CWDJ00 = j.CWDJ00 "
+                                   "WHERE b.ZYID00 = :z"),
+                    z));
     {
         auto *posting = qobject_cast<ChargePostingScreen *>(openForm("frmBQ_JZFYGZ"));
         ASSERT_NE(posting, nullptr);
@@ -225,7 +230,10 @@ TEST_P(WardDay, AWaitingPatientIsAdmittedTreatedChargedAndDischarged)
         posting->TBtnCharge->click();
         posting->close();
     }
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND GZRQ00 IS NOT NULL"), z), 1)
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '0' "
+                                   "AND GZRQ00 IS NOT NULL"),
+                    z),
+              1)
         << messages().join('\n').toStdString();
 
     // ---- the discharge -----------------------------------------------------------------

@@ -1,0 +1,160 @@
+// The bed dictionaries' procedures: bed classes added and deleted by name,
+// and the re-pricing of every occupied bed of the hospital after its class's
+// charge items or their prices changed. The bed items a stay gets when it
+// takes a bed are made by addBedChargeItems (the admission calls it).
+//
+// Neither dialog issues a commit after these calls, so each commits its own
+// work when it opened the transaction itself; inside a caller's transaction
+// it leaves the commit to that caller. A refusal raises "ORA-20001: …" and,
+// the call being atomic, changes nothing.
+//
+// Re-pricing, per bed charge item in force of an occupied bed:
+//   | the bed's class has the item      | the price and count follow the class |
+//   | the class no longer has the item  | the item stops today                  |
+//   | the class has an item the bed lacks | a new item begins today             |
+// Items of stays that are no longer in hospital, and items without a bed,
+// are left alone.
+
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "database/procedures/BedItems.h"
+#include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/Procedures.h"
+
+#include <QDateTime>
+
+namespace db {
+
+int addBedChargeItems(Connection &c, qint64 stay, const QString &bed, const QString &day, const QString &operatorName,
+                      const QString &time)
+{
+    Query q(c, QStringLiteral("INSERT INTO BQ_JZXM00 (ZYID00, XMLB00, CLBZ00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, "
+                              "QSRQ00, LRRXM0, LRRQ00, LRSJ00, GJBM00, CH0000) "
+                              "SELECT :z, '1', '0', s.SFXMID, s.XMMC00, COALESCE(j.SFCS00, 1), s.DW0000, "
+                              "COALESCE(s.SFJE00, 0), :d, :u, :d2, :t, s.GJBM00, b.CH0000 "
+                              "FROM BM_CWK000 b JOIN BM_CWJM00 j ON j.CWDJ00 = b.CWDJ00 "
+                              "JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID "
+                              "WHERE b.CH0000 = :ch AND s.FLAG00 = '1' AND s.TZRQ00 IS NULL "
+                              "AND NOT EXISTS (SELECT 1 FROM BQ_JZXM00 x WHERE x.ZYID00 = :z2 AND x.XMLB00 = '1' "
+                              "AND x.CH0000 = b.CH0000 AND x.SFXMID = s.SFXMID AND x.TZRQ00 IS NULL)"));
+    q.bindAll({{QStringLiteral("z"), stay},
+               {QStringLiteral("z2"), stay},
+               {QStringLiteral("d"), day},
+               {QStringLiteral("d2"), day},
+               {QStringLiteral("u"), operatorName},
+               {QStringLiteral("t"), time},
+               {QStringLiteral("ch"), bed}});
+    q.exec();
+    return q.rowsAffected();
+}
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// SP_BQ_CWDJWH: POPNAME 'A' adds the class PCWDJMC with the remark PBZ0000
+// (the number is the next free one); 'D' deletes the class of that name,
+// refused while a bed or a bed price names it. The name's uniqueness and
+// its being given are the table's own rules, so that a duplicate or a
+// missing name reaches the dialog as the database's error.
+void spBqCwdjwh(ProcCall &call)
+{
+    Connection &c = call.conn;
+    const QString op = call.text(QStringLiteral("POPNAME")).trimmed().toUpper();
+    const QString name = call.text(QStringLiteral("PCWDJMC")).trimmed();
+    if (op == QLatin1String("A")) {
+        const qint64 next =
+            selectValue(c, QStringLiteral("SELECT COALESCE(MAX(CWDJ00), 0) + 1 FROM BM_CWDJ00")).toLongLong();
+        const QString remark = call.text(QStringLiteral("PBZ0000")).trimmed();
+        execSql(c, QStringLiteral("INSERT INTO BM_CWDJ00 (CWDJ00, CWDJMC, BZ0000) VALUES (:k, :n, :b)"),
+                {{QStringLiteral("k"), next},
+                 {QStringLiteral("n"), name.isEmpty() ? QVariant() : QVariant(name)},
+                 {QStringLiteral("b"), remark.isEmpty() ? QVariant() : QVariant(remark)}});
+    } else if (op == QLatin1String("D")) {
+        const QVariant id = selectValue(c, QStringLiteral("SELECT CWDJ00 FROM BM_CWDJ00 WHERE CWDJMC = :n"),
+                                        {{QStringLiteral("n"), name}});
+        if (!id.isValid())
+            call.refuse(u("床位分类“%1”不存在！").arg(name));
+        if (selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BM_CWK000 WHERE CWDJ00 = :k"), {{QStringLiteral("k"), id}})
+                .toLongLong()
+            > 0)
+            call.refuse(u("床位分类“%1”下还有床位，不能删除！").arg(name));
+        if (selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BM_CWJM00 WHERE CWDJ00 = :k"), {{QStringLiteral("k"), id}})
+                .toLongLong()
+            > 0)
+            call.refuse(u("床位分类“%1”还定义了收费项目，请先在床位价目维护中删除！").arg(name));
+        execSql(c, QStringLiteral("DELETE FROM BM_CWDJ00 WHERE CWDJ00 = :k"), {{QStringLiteral("k"), id}});
+    } else {
+        call.refuse(u("操作类型有误：%1").arg(op));
+    }
+    call.commitOwnWork();
+}
+
+// SP_BQ_CWTJ00: every occupied bed's items brought in line with its class
+// (the table at the top of this file), in one transaction.
+void spBqCwtj00(ProcCall &call)
+{
+    Connection &c = call.conn;
+    const QString op = requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const QDateTime now = c.serverNow();
+    const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+
+    // The occupied beds with their stays in hospital.
+    QList<std::pair<qint64, QString>> beds;
+    {
+        Query q(c, QStringLiteral("SELECT b.ZYID00, b.CH0000 FROM BM_CWK000 b JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00 "
+                                  "WHERE b.CWZT00 IN ('1', '2') AND SUBSTR(z.BRZT00, 1, 1) = '2' ORDER BY b.CH0000"));
+        q.exec();
+        while (q.next())
+            beds.append({q.value(0).toLongLong(), q.value(1).toString()});
+    }
+    for (const auto &[stay, bed] : beds) {
+        // Price and count of the items the class still has.
+        Query upd(c, QStringLiteral(
+                         "UPDATE BQ_JZXM00 SET "
+                         "SFJE00 = (SELECT COALESCE(s.SFJE00, 0) FROM BM_YYSFXM s WHERE s.SFXMID = BQ_JZXM00.SFXMID), "
+                         "CS0000 = (SELECT COALESCE(MIN(j.SFCS00), 1) FROM BM_CWJM00 j JOIN BM_CWK000 b ON b.CWDJ00 = "
+                         "j.CWDJ00 WHERE b.CH0000 = :ch AND j.SFXMID = BQ_JZXM00.SFXMID) "
+                         "WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch2 AND TZRQ00 IS NULL "
+                         "AND EXISTS (SELECT 1 FROM BM_CWJM00 j JOIN BM_CWK000 b ON b.CWDJ00 = j.CWDJ00 "
+                         "JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID WHERE b.CH0000 = :ch3 "
+                         "AND j.SFXMID = BQ_JZXM00.SFXMID AND s.FLAG00 = '1' AND s.TZRQ00 IS NULL)"));
+        upd.bindAll({{QStringLiteral("ch"), bed},
+                     {QStringLiteral("z"), stay},
+                     {QStringLiteral("ch2"), bed},
+                     {QStringLiteral("ch3"), bed}});
+        upd.exec();
+        // Items the class no longer has (or that left the hospital's list) stop today.
+        Query stop(c, QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :u "
+                                     "WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch AND TZRQ00 IS NULL "
+                                     "AND NOT EXISTS (SELECT 1 FROM BM_CWJM00 j JOIN BM_CWK000 b ON b.CWDJ00 = j.CWDJ00 "
+                                     "JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID WHERE b.CH0000 = :ch2 "
+                                     "AND j.SFXMID = BQ_JZXM00.SFXMID AND s.FLAG00 = '1' AND s.TZRQ00 IS NULL)"));
+        stop.bindAll({{QStringLiteral("d"), today},
+                      {QStringLiteral("t"), time},
+                      {QStringLiteral("u"), op},
+                      {QStringLiteral("z"), stay},
+                      {QStringLiteral("ch"), bed},
+                      {QStringLiteral("ch2"), bed}});
+        stop.exec();
+        // Items the class has and the bed lacks begin today.
+        addBedChargeItems(c, stay, bed, today, op, time);
+    }
+    call.commitOwnWork();
+}
+
+} // namespace
+
+void registerBedDictionaryProcedures()
+{
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_CWDJWH"),
+                           {{QStringLiteral("PCWDJMC"), ParamType::Text, ParamDir::In},
+                            {QStringLiteral("PBZ0000"), ParamType::Text, ParamDir::In},
+                            {QStringLiteral("POPNAME"), ParamType::Text, ParamDir::In}},
+                           spBqCwdjwh);
+    ProcedureRegistry::add(QStringLiteral("SP_BQ_CWTJ00"), {{QStringLiteral("PCZY000"), ParamType::Number, ParamDir::In}},
+                           spBqCwtj00);
+}
+
+} // namespace db

@@ -1,0 +1,409 @@
+#include "patients/UnitBQ_Cwjmwh.h"
+
+#include "app/CommandGuard.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/HelpViewer.h"
+#include "app/MessageBoxes.h"
+#include "app/TextHelpers.h"
+#include "app/TfrmDB.h"
+#include "components/EditScreenController.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
+#include "database/DbError.h"
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "components/CheckedRowSet.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ward {
+
+namespace {
+
+const QString kCaption = QStringLiteral("床位价目维护");
+// The right of the menu command that opens the dialog covers its commands.
+const QString kAction = QStringLiteral("BQ_C_CWJMWH");
+
+const QString kSelect = QStringLiteral(
+    "SELECT j.ID0000, j.CWDJ00, j.SFXMID, s.XMMC00, j.SFCS00, s.SFJE00, j.JJSFBZ, j.BZ0000 "
+    "FROM BM_CWJM00 j JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID WHERE j.CWDJ00 = :CWDJ00 ORDER BY j.ID0000");
+
+} // namespace
+
+TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
+{
+    setObjectName(QStringLiteral("frmBQ_Cwjmwh"));
+    setWindowTitle(kCaption);
+    resize(820, 480);
+    auto *tools = new QHBoxLayout;
+    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
+    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
+    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
+    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
+    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
+    TBtnTj = addToolButton(this, tools, "TBtnTj", QStringLiteral("调价(&T)"));
+    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
+    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    tools->addStretch();
+
+    LvCwdj = new TWardGrid(this);
+    LvCwdj->setObjectName(QStringLiteral("LvCwdj"));
+    LvCwdj->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LvCwdj->setSelectionMode(QAbstractItemView::SingleSelection);
+    LvCwdj->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_classes = new EditRowSet(this);
+    m_classes->setColumns({{QStringLiteral("CWDJMC"), QStringLiteral("床位分类名称")},
+                           {QStringLiteral("BZ0000"), QStringLiteral("备注")}});
+    LvCwdj->setSourceModel(m_classes);
+    LvCwdj->setDesignColumnWidth(0, 120);
+    LvCwdj->horizontalHeader()->setStretchLastSection(true);
+    connect(LvCwdj, &TWardGrid::currentSourceRowChanged, this, [this](int row) { classChosen(row); });
+
+    LblCwdj = new QLabel(this);
+    LblCwdj->setObjectName(QStringLiteral("LblCwdj"));
+    auto *classRow = new QHBoxLayout;
+    classRow->addWidget(new QLabel(QStringLiteral("床位分类:"), this));
+    classRow->addWidget(LblCwdj);
+    classRow->addStretch();
+    DBGridEhCwjm = new TWardGrid(this);
+    DBGridEhCwjm->setObjectName(QStringLiteral("DBGridEhCwjm"));
+    auto *right = new QVBoxLayout;
+    right->addLayout(classRow);
+    right->addWidget(new QLabel(QStringLiteral("收费项目："), this));
+    right->addWidget(DBGridEhCwjm, 1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(LvCwdj, 2);
+    body->addLayout(right, 3);
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(tools);
+    root->addLayout(body, 1);
+
+    m_items = new CheckedRowSet(this);
+    m_items->setStatements(
+        QStringLiteral("INSERT INTO BM_CWJM00 (ID0000, CWDJ00, SFXMID, SFCS00, JJSFBZ, BZ0000) "
+                       "VALUES (:ID0000, :CWDJ00, :SFXMID, :SFCS00, :JJSFBZ, :BZ0000)"),
+        QStringLiteral("UPDATE BM_CWJM00 SET CWDJ00 = :CWDJ00, SFXMID = :SFXMID, SFCS00 = :SFCS00, JJSFBZ = :JJSFBZ, "
+                       "BZ0000 = :BZ0000 WHERE ID0000 = :OLD_ID0000"),
+        QStringLiteral("DELETE FROM BM_CWJM00 WHERE ID0000 = :OLD_ID0000"));
+    m_items->setColumns({{QStringLiteral("XMMC00"), QStringLiteral("收费项目名称")},
+                         {QStringLiteral("SFCS00"), QStringLiteral("次数")},
+                         {QStringLiteral("SFJE00"), QStringLiteral("单价")},
+                         {QStringLiteral("JJSFBZ"), QStringLiteral("夏季")},
+                         {QStringLiteral("BZ0000"), QStringLiteral("备注")}});
+    m_items->setCheckField(QStringLiteral("JJSFBZ"), QStringLiteral("Y"), QStringLiteral("N"));
+    // The item is chosen through the look-up only; its price is the item's.
+    m_items->setFieldReadOnly(QStringLiteral("XMMC00"), true);
+    m_items->setFieldReadOnly(QStringLiteral("SFJE00"), true);
+    m_items->setNewRowHandler([](EditRowSet &rows, int row) {
+        rows.setValue(row, QStringLiteral("SFCS00"), 1);
+        rows.setValue(row, QStringLiteral("JJSFBZ"), QStringLiteral("N"));
+    });
+    DBGridEhCwjm->setSourceModel(m_items);
+    DBGridEhCwjm->setColumnWidths({160, 50, 60, 40, 100});
+    DBGridEhCwjm->installEventFilter(this);
+
+    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    m_edit->setGrid(DBGridEhCwjm, m_items);
+    m_edit->addControl(TBtnAdd, false, true);
+    m_edit->addControl(TBtnEdit, false, true);
+    m_edit->addControl(TBtnTj, false, true);
+    m_edit->addControl(LvCwdj, false, true);
+    m_edit->addControl(TBtnSave, true, false);
+    m_edit->addControl(TBtnCancel, true, false);
+
+    InpEdtSfxm = new TInputEditBDE(DBGridEhCwjm->viewport());
+    InpEdtSfxm->setObjectName(QStringLiteral("InpEdtSfxm"));
+    InpEdtSfxm->hide();
+    TQueryOption &o = InpEdtSfxm->QueryOption();
+    o.TableName = QStringLiteral("VW_BQ_ZYSFXM");
+    o.RecordNumber = 30;
+    o.setFields({{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 180, true},
+                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false},
+                 {QStringLiteral("bh0000"), QStringLiteral("编号"), 70, true},
+                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                 {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true}});
+    o.InputFieldBM = QStringLiteral("bh0000");
+    o.InputFieldMC = QStringLiteral("xmmc00");
+    o.InputFieldPYM = QStringLiteral("pysm00");
+    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtSfxm->setInputFieldIndex(svPYM);
+    InpEdtSfxm->installEventFilter(this);
+    connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
+
+    const auto command = [this](QToolButton *b, void (TfrmBQ_Cwjmwh::*run)()) {
+        connect(b, &QToolButton::clicked, this, [this, run] {
+            if (CommandAllowed(kAction))
+                (this->*run)();
+        });
+    };
+    command(TBtnAdd, &TfrmBQ_Cwjmwh::TBtnAddClick);
+    command(TBtnEdit, &TfrmBQ_Cwjmwh::TBtnEditClick);
+    command(TBtnSave, &TfrmBQ_Cwjmwh::TBtnSaveClick);
+    command(TBtnCancel, &TfrmBQ_Cwjmwh::TBtnCancelClick);
+    command(TBtnDelete, &TfrmBQ_Cwjmwh::TBtnDeleteClick);
+    command(TBtnTj, &TfrmBQ_Cwjmwh::TBtnTjClick);
+    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+}
+
+TfrmBQ_Cwjmwh::~TfrmBQ_Cwjmwh() = default;
+
+bool TfrmBQ_Cwjmwh::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
+QString TfrmBQ_Cwjmwh::EditState() const { return m_edit->state(); }
+
+void TfrmBQ_Cwjmwh::FormShow()
+{
+    TfrmRootModel::FormShow();
+    InpEdtSfxm->hide();
+    loadClasses();
+    SetEditState(QStringLiteral("Cancel"));
+    if (m_classes->rowCount() > 0) {
+        LvCwdj->setCurrentSourceRow(0);
+        LvCwdj->selectRow(LvCwdj->viewRowOfSource(0));
+        classChosen(0);
+    }
+}
+
+void TfrmBQ_Cwjmwh::loadClasses()
+{
+    try {
+        m_classes->open(frmDB()->DBHis(), QStringLiteral("SELECT CWDJ00, CWDJMC, BZ0000 FROM BM_CWDJ00 ORDER BY CWDJ00"));
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+}
+
+void TfrmBQ_Cwjmwh::classChosen(int sourceRow)
+{
+    if (sourceRow < 0 || sourceRow >= m_classes->rowCount() || m_edit->isEditing())
+        return;
+    m_class = m_classes->value(sourceRow, QStringLiteral("CWDJ00")).toLongLong();
+    LblCwdj->setText(CopyGbk(m_classes->text(sourceRow, QStringLiteral("CWDJMC")), 1, 10, false).trimmed());
+    readItems();
+}
+
+void TfrmBQ_Cwjmwh::readItems()
+{
+    try {
+        m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("CWDJ00"), m_class}});
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void TfrmBQ_Cwjmwh::appendRow()
+{
+    const int row = m_items->appendRow();
+    DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(DBGridEhCwjm->viewRowOfSource(row), 0));
+}
+
+void TfrmBQ_Cwjmwh::TBtnAddClick()
+{
+    if (!m_items->isOpen())
+        return;
+    DBGridEhCwjm->setFocus();
+    appendRow();
+    SetEditState(QStringLiteral("Add"));
+}
+
+void TfrmBQ_Cwjmwh::TBtnEditClick()
+{
+    if (!m_items->isOpen())
+        return;
+    DBGridEhCwjm->setFocus();
+    SetEditState(QStringLiteral("Edit"));
+    if (!DBGridEhCwjm->currentIndex().isValid() && m_items->rowCount() > 0)
+        DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(0, 1));
+}
+
+void TfrmBQ_Cwjmwh::TBtnCancelClick()
+{
+    InpEdtSfxm->hide();
+    DBGridEhCwjm->setFocus();
+    m_edit->Cancel();
+    LvCwdj->setFocus();
+}
+
+void TfrmBQ_Cwjmwh::TBtnSaveClick()
+{
+    InpEdtSfxm->hide();
+    DBGridEhCwjm->setFocus();
+    const qint64 bedClass = m_class;
+    db::Connection &c = frmDB()->DBHis();
+    const bool saved = m_edit->Save(
+        [bedClass, &c](EditRowSet &rows, int row) {
+            // A row never given an item goes; one whose look-up was opened
+            // and left without a choice keeps its blank name and meets the
+            // table's missing-value rule.
+            const QVariant name = rows.value(row, QStringLiteral("XMMC00"));
+            if (name.isNull() || name.toString().isEmpty())
+                return RowCheck::drop();
+            if (rows.text(row, QStringLiteral("CWDJ00")).isEmpty())
+                rows.setValue(row, QStringLiteral("CWDJ00"), bedClass);
+            if (rows.text(row, QStringLiteral("SFCS00")).isEmpty())
+                rows.setValue(row, QStringLiteral("SFCS00"), 1);
+            if (rows.status(row) == EditRowSet::RowStatus::Inserted && rows.text(row, QStringLiteral("ID0000")).isEmpty())
+                rows.setValue(row, QStringLiteral("ID0000"), c.nextval(QStringLiteral("SQ_BM_CWJM00_ID0000")));
+            return RowCheck::pass();
+        },
+        EditScreenController::QuietTexts{QStringLiteral("收费项目不能重复！"),
+                                         QStringLiteral("收费项目，次数，季节性标志不能为空！")});
+    if (saved)
+        LvCwdj->setFocus();
+}
+
+void TfrmBQ_Cwjmwh::TBtnDeleteClick()
+{
+    if (!m_items->isOpen() || m_items->rowCount() == 0)
+        return;
+    const int row = DBGridEhCwjm->currentSourceRow();
+    if (row < 0)
+        return;
+    if (m_edit->isEditing()) {
+        DBGridEhCwjm->setFocus();
+        m_items->deleteRow(row);
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
+        return;
+    db::Connection &c = frmDB()->DBHis();
+    try {
+        const int n = db::execSql(c, QStringLiteral("DELETE FROM BM_CWJM00 WHERE ID0000 = :id"),
+                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}});
+        // Deleted meanwhile by another workstation: nothing was deleted.
+        if (n != 1)
+            throw db::DbError::application(QStringLiteral("该收费项目已被他人删除"));
+        c.commit();
+        ShowInfo(QStringLiteral("删除成功!"));
+    } catch (const db::DbError &) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        ShowWarning(QStringLiteral("删除出错!"));
+    }
+    readItems();
+}
+
+void TfrmBQ_Cwjmwh::TBtnTjClick()
+{
+    if (!AskYesNo(QStringLiteral("是否要对全院的床位进行调价"), QStringLiteral("床位调价确认")))
+        return;
+    try {
+        db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_CWTJ00"));
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.trimmed().toLongLong());
+        p.execProc();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+        return;
+    }
+    ShowInfo(QStringLiteral("床位调价成功!"));
+}
+
+// ---- The look-up and the keys of the grid -------------------------------------------------------
+
+void TfrmBQ_Cwjmwh::ShowPicker(const QString &firstText)
+{
+    const int row = DBGridEhCwjm->currentSourceRow();
+    if (row < 0 || !m_edit->isEditing())
+        return;
+    m_pickRow = row;
+    m_enterInPicker = false;
+    // The one blank marks a look-up opened on the row until an item is chosen.
+    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
+    const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
+    DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(DBGridEhCwjm->viewRowOfSource(row), col));
+    const QRect r = DBGridEhCwjm->visualRect(DBGridEhCwjm->currentIndex());
+    InpEdtSfxm->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
+    InpEdtSfxm->ResultValues.clear();
+    InpEdtSfxm->setText(firstText);
+    InpEdtSfxm->show();
+    InpEdtSfxm->setFocus();
+}
+
+void TfrmBQ_Cwjmwh::PickerExit()
+{
+    if (m_pickRow < 0)
+        return;
+    const int row = m_pickRow;
+    m_pickRow = -1;
+    const QStringList v = InpEdtSfxm->ResultValues;
+    const bool chosen = row < m_items->rowCount() && v.size() > 6 && !v.at(0).trimmed().isEmpty()
+                        && !InpEdtSfxm->text().trimmed().isEmpty();
+    if (chosen) {
+        m_items->setValue(row, QStringLiteral("XMMC00"), v.at(0).trimmed());
+        m_items->setValue(row, QStringLiteral("SFXMID"), v.at(1).trimmed().toLongLong());
+        m_items->setValue(row, QStringLiteral("SFJE00"), v.at(5).trimmed().toDouble());
+        const QString remark = v.at(6).trimmed();
+        m_items->setValue(row, QStringLiteral("BZ0000"), remark.isEmpty() ? QVariant() : QVariant(remark.left(20)));
+    }
+    InpEdtSfxm->clear();
+    InpEdtSfxm->ResultValues.clear();
+    InpEdtSfxm->hide();
+    DBGridEhCwjm->setFocus();
+    if (chosen && m_enterInPicker) {
+        const int viewRow = DBGridEhCwjm->viewRowOfSource(row);
+        DBGridEhCwjm->setCurrentIndex(
+            DBGridEhCwjm->model()->index(viewRow, m_items->columnOfField(QStringLiteral("SFCS00"))));
+    }
+    m_enterInPicker = false;
+}
+
+void TfrmBQ_Cwjmwh::moveToNextCell()
+{
+    QAbstractItemModel *m = DBGridEhCwjm->model();
+    const QModelIndex i = DBGridEhCwjm->currentIndex();
+    if (!i.isValid())
+        return;
+    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
+        if (!m_items->isFieldReadOnly(m_items->fieldOfColumn(col))) {
+            DBGridEhCwjm->setCurrentIndex(m->index(i.row(), col));
+            return;
+        }
+    }
+    if (i.row() + 1 < m->rowCount())
+        DBGridEhCwjm->setCurrentIndex(m->index(i.row() + 1, 0));
+    else
+        appendRow();
+}
+
+bool TfrmBQ_Cwjmwh::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == InpEdtSfxm && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_enterInPicker = true;
+            DBGridEhCwjm->setFocus();
+            return true;
+        }
+    }
+    if (watched == DBGridEhCwjm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            moveToNextCell();
+            return true;
+        }
+        const QString field = m_items->fieldOfColumn(DBGridEhCwjm->currentIndex().column());
+        const QString typed = k->text();
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (field == QLatin1String("XMMC00") && plain && typed.size() == 1
+            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
+            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+            return true;
+        }
+    }
+    return TfrmRootModel::eventFilter(watched, event);
+}
+
+} // namespace ward
