@@ -35,6 +35,8 @@ TfrmBQ_Cktyjl::TfrmBQ_Cktyjl(QWidget *parent) : TfrmRootModel(parent), m_lines(s
 
 TfrmBQ_Cktyjl::~TfrmBQ_Cktyjl() = default;
 
+// A return line asked for by a login that is no member of staff (the order
+// screen's return after a cancel) is listed without a name, not left out.
 void TfrmBQ_Cktyjl::FormShow()
 {
     TfrmRootModel::FormShow();
@@ -47,7 +49,7 @@ void TfrmBQ_Cktyjl::FormShow()
                 "SUBSTR(s.SRRQ00, 1, 4) || '.' || SUBSTR(s.SRRQ00, 5, 2) || '.' || SUBSTR(s.SRRQ00, 7, 2) || ' ' || "
                 "COALESCE(s.SRSJ00, '') AS CZRQSJ, s.YZID00, s.YPQLPC, s.CXPCID "
                 "FROM YF_YZYPSQ s LEFT JOIN BM_BMBM00 y ON y.BMBH00 = s.YFBMBH "
-                "JOIN BM_YGBM00 c ON c.YGBH00 = s.CZY000 "
+                "LEFT JOIN BM_YGBM00 c ON c.YGBH00 = s.CZY000 "
                 "WHERE s.TQDJH0 = :tqdjh0 AND s.YZID00 = :yzid00 AND s.QLZT00 IN ('1', '0', '2', '4') "
                 "AND s.FYBZ00 = '0' AND s.CXBZ00 = '-' ORDER BY s.YZID00, s.YPQLPC"),
             {{QStringLiteral("tqdjh0"), qint64(ReturnLinesBatchNo)}, {QStringLiteral("yzid00"), qint64(ReturnLinesOrderId)}});

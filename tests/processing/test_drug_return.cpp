@@ -498,6 +498,31 @@ TEST_P(DrugReturnScreen, PageThreesPopupActsOnPageThreesOwnLine)
     EXPECT_EQ(shown, QStringList{"1004"});
 }
 
+TEST_P(DrugReturnScreen, AReturnSignedByNobodyIsStillListed)
+{
+    // The order screen's return after a cancel by a login that is no
+    // member of staff leaves the return lines without an operator.
+    db::StoredProc p(conn(), QStringLiteral("SP_BQ_YZYPTY"));
+    p.setParam(QStringLiteral("PTQDJH0"), 5001).setParam(QStringLiteral("PYZID00"), 1).setParam(QStringLiteral("PCZY000"), 0);
+    p.execProc();
+    TfrmBQ_Yzcfty &s = open();
+    s.PageControl1->setCurrentIndex(2);
+    s.TBtnQuery->click();
+    EXPECT_EQ(column(s, s.DBGridEh5, "CXPCID"), (QStringList{"1001", "1002"}));
+    s.PageControl1->setCurrentIndex(0);
+    s.DBGridEh1->setCurrentSourceRow(rowOf(s, s.DBGridEh1, "TQDJH0", QStringLiteral("5001")));
+    s.DBGridEh2->setCurrentSourceRow(rowOf(s, s.DBGridEh2, "YPQLPC", QStringLiteral("1001")));
+    int shown = -1;
+    recorder->driveDialog = [&shown](QDialog &d) -> int {
+        if (auto *c = qobject_cast<TfrmBQ_Cktyjl *>(&d))
+            shown = c->Lines()->rowCount();
+        return QDialog::Accepted;
+    };
+    ASSERT_TRUE(s.MenuCkty->isVisible());
+    s.MenuCkty->trigger();
+    EXPECT_EQ(shown, 2);
+}
+
 TEST_P(DrugReturnScreen, TheLooseReturnButtonNeedsTheRightOfTheLoosePrescriptionScreen)
 {
     TfrmBQ_Yzcfty &s = open();
