@@ -21,6 +21,7 @@
 #include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,17 +40,26 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人常规收费项目维护");
-// The right of every command of the screen: that of its menu command.
-const QString kAction = QStringLiteral("BQ_J_JZXMWH");
 const QStringList kTermKeys{QStringLiteral("0"), QStringLiteral("1")};
 const QStringList kTermTexts{QStringLiteral("长期"), QStringLiteral("零星")};
 
 using Columns = QList<std::pair<QString, QString>>;
 
-Columns viewColumns(ChargeItemView view)
+Columns viewColumns(ChargeItemView view, bool bedColumn)
 {
     const auto c = [](const char *f, const char *t) { return std::pair<QString, QString>(QString::fromLatin1(f), QString::fromUtf8(t)); };
+    if (bedColumn) {
+        // The bed's number first; the new list in an order of its own.
+        if (view == ChargeItemView::New)
+            return {c("CH0000", "床号"),  c("CLBZ00", "长零"),   c("XMMC00", "收费项目名称"), c("GJBM00", "国家编码"),
+                    c("SFJE00", "单价"),  c("CS0000", "数量"),   c("DW0000", "单位"),         c("QSRQ00", "开始日期"),
+                    c("BZ0000", "备注"),  c("ZFJE00", "现金支付"), c("JZJE00", "记账金额"),   c("GFJE00", "其他支付"),
+                    c("LRRXM0", "录入人")};
+        Columns columns = viewColumns(view, false);
+        columns.removeIf([](const std::pair<QString, QString> &col) { return col.first == QLatin1String("LSCL00"); });
+        columns.prepend(c("CH0000", "床号"));
+        return columns;
+    }
     switch (view) {
     case ChargeItemView::New:
         return {c("CLBZ00", "长零"), c("XMMC00", "收费项目名称"), c("GJBM00", "国家编码"), c("SFJE00", "金额"),
@@ -88,20 +98,62 @@ QString serverToday() { return serverNowFromOffset().toString(QStringLiteral("yy
 
 } // namespace
 
-QString ChargeItemViewSql(ChargeItemView view)
+const ChargeItemScreenKind &RegularChargeItems()
+{
+    static const ChargeItemScreenKind k{QStringLiteral("0"),
+                                        QStringLiteral("病人常规收费项目维护"),
+                                        QStringLiteral("frmBQ_JZXMWH"),
+                                        QStringLiteral("BQ_J_JZXMWH"),
+                                        true,
+                                        false,
+                                        QStringLiteral("共有："),
+                                        QStringLiteral("VW_BQ_YBSFXM"),
+                                        QStringLiteral("1"),
+                                        QStringLiteral("收费金额不允许小或等于0！"),
+                                        QStringLiteral("项目删除失败!"),
+                                        0,
+                                        QStringLiteral("CS0000")};
+    return k;
+}
+
+const ChargeItemScreenKind &BedChargeItems()
+{
+    static const ChargeItemScreenKind k{QStringLiteral("1"),
+                                        QStringLiteral("病人床位收费项目维护"),
+                                        QStringLiteral("frmBQ_CWXMWH"),
+                                        QStringLiteral("BQ_J_CWXMWH"),
+                                        false,
+                                        true,
+                                        QStringLiteral("共有病人："),
+                                        QStringLiteral("VW_BQ_CWSFXM"),
+                                        QStringLiteral("0"),
+                                        QStringLiteral("收费金额不允许为小或等于0！"),
+                                        QStringLiteral("删除失败,请稍后重试！"),
+                                        1,
+                                        QStringLiteral("SFJE00")};
+    return k;
+}
+
+QString ChargeItemViewSql(ChargeItemView view, const QString &kind)
 {
     // The class filter: a NULL value counts as the empty text, so that no
-    // choice lists every class.
-    const QString common = QStringLiteral(" WHERE ZYID00 = :ZYID00 AND XMLB00 = '0' "
-                                          "AND CLBZ00 LIKE '%' || COALESCE(:CLBZ00, '') ");
+    // choice lists every class. The kind is the screen's own constant.
+    const QString common = QStringLiteral(" WHERE ZYID00 = :ZYID00 AND XMLB00 = '%1' "
+                                          "AND CLBZ00 LIKE '%' || COALESCE(:CLBZ00, '') ")
+                               .arg(kind == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
     const QString order = QStringLiteral(" ORDER BY CLBZ00, QSRQ00, ID0000");
+    // Bed items show an insured patient's parts as his share of the price.
+    const QString parts = kind == QLatin1String("1")
+        ? QStringLiteral("CASE WHEN YBLB00 = 0 THEN ZFJE00 ELSE SFJE00 * ZFBL00 * CS0000 END AS ZFJE00, JZJE00, "
+                         "CASE WHEN YBLB00 = 0 THEN GFJE00 ELSE SFJE00 * (1 - ZFBL00) * CS0000 END AS GFJE00")
+        : QStringLiteral("ZFJE00, JZJE00, GFJE00");
     const QString fromView = QStringLiteral(
         "SELECT ID0000, ZYID00, CLBZ00, XMLB00, SFXMID, XMMC00, GJBM00, SFJE00, CS0000, DW0000, QSRQ00, GZRQ00, "
-        "TZRQ00, TZRXM0, ZFJE00, JZJE00, GFJE00, BZ0000, LRRQ00 || ' ' || LRSJ00 AS LRSJ, LRRXM0, SFYBXM, JSXM00, "
-        "LSCL00 FROM VW_BQ_BRJZXM");
+        "TZRQ00, TZRXM0, %1, BZ0000, LRRQ00 || ' ' || LRSJ00 AS LRSJ, LRRXM0, SFYBXM, JSXM00, "
+        "LSCL00, CH0000 FROM VW_BQ_BRJZXM").arg(parts);
     const QString fromTable = QStringLiteral(
         "SELECT ID0000, ZYID00, CLBZ00, XMLB00, SFXMID, XMMC00, GJBM00, SFJE00, CS0000, DW0000, QSRQ00, GZRQ00, "
-        "TZRQ00, TZRXM0, BZ0000, LRRXM0 FROM BQ_JZXM00");
+        "TZRQ00, TZRXM0, BZ0000, LRRXM0, CH0000 FROM BQ_JZXM00");
     switch (view) {
     case ChargeItemView::New:
         return fromView + common + QStringLiteral("AND TZRQ00 IS NULL AND GZRQ00 IS NULL") + order;
@@ -153,10 +205,13 @@ ItemPickerFilter BuildItemPickerFilter(QChar linking, const QString &pickSurchar
     return f;
 }
 
-TfrmBQ_Jzxmwh::TfrmBQ_Jzxmwh(QWidget *parent) : TfrmOperateModel(parent), m_items(std::make_unique<EditRowSet>())
+TfrmBQ_Jzxmwh::TfrmBQ_Jzxmwh(QWidget *parent) : TfrmBQ_Jzxmwh(RegularChargeItems(), parent) {}
+
+TfrmBQ_Jzxmwh::TfrmBQ_Jzxmwh(const ChargeItemScreenKind &kind, QWidget *parent)
+    : TfrmOperateModel(parent), m_kind(kind), m_items(std::make_unique<EditRowSet>())
 {
-    setObjectName(QStringLiteral("frmBQ_JZXMWH"));
-    setWindowTitle(kCaption);
+    setObjectName(m_kind.formName);
+    setWindowTitle(m_kind.caption);
     buildForm();
 }
 
@@ -256,7 +311,7 @@ void TfrmBQ_Jzxmwh::buildForm()
     InpEdtGJBM->hide();
     setupPicker();
 
-    m_patients = new WardPatientChooser(this, kCaption, conn, DBGridEhZybr, Edtch,
+    m_patients = new WardPatientChooser(this, m_kind.caption, conn, DBGridEhZybr, Edtch,
                                         {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     m_patients->model()->setColumnTitle(QStringLiteral("RYCWH0"), QStringLiteral("床 号"));
     m_patients->model()->setColumnTitle(QStringLiteral("XM0000"), QStringLiteral("姓名"));
@@ -266,13 +321,14 @@ void TfrmBQ_Jzxmwh::buildForm()
 
     m_items->setStatements(
         QStringLiteral("INSERT INTO BQ_JZXM00 (ZYID00, CLBZ00, XMLB00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, "
-                       "LRRXM0, QSRQ00, BZ0000, GJBM00) VALUES (:ZYID00, :CLBZ00, '0', :SFXMID, :XMMC00, :CS0000, "
-                       ":DW0000, :SFJE00, :LRRXM0, :QSRQ00, :BZ0000, :GJBM00)"),
+                       "LRRXM0, QSRQ00, BZ0000, GJBM00, CH0000) VALUES (:ZYID00, :CLBZ00, '%1', :SFXMID, :XMMC00, "
+                       ":CS0000, :DW0000, :SFJE00, :LRRXM0, :QSRQ00, :BZ0000, :GJBM00, :CH0000)")
+            .arg(m_kind.kind),
         // Only an item never posted nor stopped may change.
         QStringLiteral("UPDATE BQ_JZXM00 SET ZYID00 = :ZYID00, CLBZ00 = :CLBZ00, SFXMID = :SFXMID, XMMC00 = :XMMC00, "
                        "CS0000 = :CS0000, DW0000 = :DW0000, SFJE00 = :SFJE00, LRRXM0 = :LRRXM0, QSRQ00 = :QSRQ00, "
-                       "BZ0000 = :BZ0000, GJBM00 = :GJBM00 WHERE ID0000 = :OLD_ID0000 AND GZRQ00 IS NULL "
-                       "AND TZRQ00 IS NULL"),
+                       "BZ0000 = :BZ0000, GJBM00 = :GJBM00, CH0000 = :CH0000 WHERE ID0000 = :OLD_ID0000 "
+                       "AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
         QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :OLD_ID0000 AND GZRQ00 IS NULL AND TZRQ00 IS NULL"));
     m_items->setPickList(QStringLiteral("CLBZ00"), kTermKeys, kTermTexts);
     m_items->setPickList(QStringLiteral("SFYBXM"), {QStringLiteral("Y"), QStringLiteral("N")},
@@ -283,12 +339,15 @@ void TfrmBQ_Jzxmwh::buildForm()
         rows.setValue(row, QStringLiteral("CS0000"), 1);
         rows.setValue(row, QStringLiteral("QSRQ00"), serverToday());
         rows.setValue(row, QStringLiteral("LRRXM0"), CurrentUserName);
+        // A bed item is for the first of the patient's beds.
+        if (m_kind.bedColumn && !m_beds.isEmpty())
+            rows.setValue(row, QStringLiteral("CH0000"), m_beds.first());
     });
     DBGridEhSfxm->setSourceModel(m_items.get());
     m_itemFilter = new TDbGridEhFilter(this);
     m_itemFilter->setDbGridEh(DBGridEhSfxm);
 
-    m_edit = new EditScreenController(this, kCaption, conn);
+    m_edit = new EditScreenController(this, m_kind.caption, conn);
     m_edit->setGrid(DBGridEhSfxm, m_items.get());
     m_edit->setMultiSelectInBrowse(true);
     m_edit->setExtraState(QStringLiteral("OTHERS"));
@@ -306,7 +365,7 @@ void TfrmBQ_Jzxmwh::buildForm()
     // Every command asks the guard for the screen's right first.
     const auto command = [this](QToolButton *b, void (TfrmBQ_Jzxmwh::*run)()) {
         connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(m_kind.action))
                 (this->*run)();
         });
     };
@@ -337,6 +396,22 @@ void TfrmBQ_Jzxmwh::buildForm()
             [this](const QModelIndex &i) { ItemGridClicked(DBGridEhSfxm->sourceRow(i.row())); });
     DBGridEhSfxm->installEventFilter(this);
     DBGridEhZybr->installEventFilter(this);
+    if (!m_kind.linking) {
+        for (QWidget *w : {static_cast<QWidget *>(LblTip), static_cast<QWidget *>(Label8), Panel4})
+            w->setVisible(false);
+        // A tool bar shows its buttons through their actions.
+        if (auto *tools = qobject_cast<QToolBar *>(TBtnImport->parentWidget())) {
+            for (QAction *a : tools->actions())
+                if (tools->widgetForAction(a) == TBtnImport)
+                    a->setVisible(false);
+        }
+        TBtnImport->setVisible(false);
+        TBtnImport->setEnabled(false);
+    }
+    // The national code of a row may be typed only for a surcharge or a
+    // material (the bed screen sets it on every move to a row).
+    if (m_kind.bedColumn)
+        connect(DBGridEhSfxm, &TWardGrid::currentSourceRowChanged, this, [this](int row) { rowMoved(row); });
     // The navigator moves in the patient list while the bed box or the
     // patient grid has the focus, in the item list otherwise.
     DBN1->setTarget([this]() -> TWardGrid * {
@@ -372,7 +447,7 @@ void TfrmBQ_Jzxmwh::setupPicker()
     o.InputFieldPYM = QStringLiteral("PYSM00");
     o.InputFieldWBM = QStringLiteral("WBSM00");
     InpEdtSfxm->setInputFieldIndex(svPYM);
-    m_pickerView = QStringLiteral("VW_BQ_YBSFXM");
+    m_pickerView = m_kind.pickerView;
     o.TableName = m_pickerView;
 
     TQueryOption &g = InpEdtGJBM->QueryOption();
@@ -413,17 +488,18 @@ void TfrmBQ_Jzxmwh::FormShow()
                                         "AND RYCWH0 IS NULL AND SUBSTR(BRZT00, 1, 1) = '2' ORDER BY 1"),
                          {{QStringLiteral("bqh000"), CurrentWardId}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(m_kind.caption, e.text());
     }
     DBGridEhZybr->setColumnHidden(3, true);
-    LblZybrFooter->setText(QStringLiteral("共有：%1").arg(m_patients->count()));
+    LblZybrFooter->setText(m_kind.patientFooter + QString::number(m_patients->count()));
     if (!m_patients->isEmpty()) {
         LoadPatientHeader();
     } else {
         RBtnClick();
         SetEditState(QStringLiteral("Refresh"));
     }
-    ApplyLinkingPaneVisibility();
+    if (m_kind.linking)
+        ApplyLinkingPaneVisibility();
 }
 
 void TfrmBQ_Jzxmwh::FormClose()
@@ -485,27 +561,31 @@ void TfrmBQ_Jzxmwh::RBtnClick()
         return;
     }
     const ChargeItemView view = CurrentView();
-    m_items->setColumns(viewColumns(view));
+    m_items->setColumns(viewColumns(view, m_kind.bedColumn));
+    if (m_kind.bedColumn)
+        fillBedList();
     QVariantMap binds{{QStringLiteral("ZYID00"), m_stayId}, {QStringLiteral("CLBZ00"), ECmbClbz->currentValue()}};
     if (view == ChargeItemView::TodayStop)
         binds.insert(QStringLiteral("TZRQ00"), serverToday());
     try {
-        m_items->open(frmDB()->DBHis(), ChargeItemViewSql(view), binds);
+        m_items->open(frmDB()->DBHis(), ChargeItemViewSql(view, m_kind.kind), binds);
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(m_kind.caption, e.text());
         return;
     }
     if (view == ChargeItemView::New) {
         SetEditState(QStringLiteral("Save"));
         TBtnStop->setEnabled(false);
-        ApplyLinkingPaneVisibility();
-        LoadChargedItems();
+        if (m_kind.linking) {
+            ApplyLinkingPaneVisibility();
+            LoadChargedItems();
+        }
     } else {
         SetEditState(QStringLiteral("OTHERS"));
         TBtnStop->setEnabled(view == ChargeItemView::Execute);
         Panel4->setVisible(false);
     }
-    TBtnImport->setEnabled(view == ChargeItemView::New);
+    TBtnImport->setEnabled(m_kind.linking && view == ChargeItemView::New);
     updateFooters();
 }
 
@@ -537,6 +617,8 @@ void TfrmBQ_Jzxmwh::TBtnAddClick()
     DBGridEhSfxm->setFocus();
     const int row = m_items->appendRow();
     DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), 0));
+    if (m_kind.bedColumn)
+        rowMoved(row);
     updateFooters();
 }
 
@@ -555,11 +637,12 @@ void TfrmBQ_Jzxmwh::TBtnSaveClick()
     if (EdtZyh->text().trimmed().isEmpty() || !m_items->isOpen())
         return;
     const double stay = m_stayId;
-    const bool saved = m_edit->Save([stay](EditRowSet &rows, int row) {
+    const ChargeItemScreenKind &kind = m_kind;
+    const bool saved = m_edit->Save([stay, &kind](EditRowSet &rows, int row) {
         if (rows.text(row, QStringLiteral("XMMC00")).isEmpty())
             return RowCheck::drop();
         if (rows.value(row, QStringLiteral("SFJE00")).toDouble() <= 0)
-            return RowCheck::fail(QStringLiteral("收费金额不允许小或等于0！"), QStringLiteral("SFJE00"));
+            return RowCheck::fail(kind.amountText, QStringLiteral("SFJE00"));
         if (rows.value(row, QStringLiteral("CS0000")).toDouble() <= 0)
             return RowCheck::fail(QStringLiteral("收费次数不允许为小或等于0！"), QStringLiteral("CS0000"));
         // The start day must be a date: the database of this program keeps
@@ -569,7 +652,7 @@ void TfrmBQ_Jzxmwh::TBtnSaveClick()
         if (rows.value(row, QStringLiteral("ZYID00")).isNull())
             rows.setValue(row, QStringLiteral("ZYID00"), stay);
         if (rows.text(row, QStringLiteral("CLBZ00")).isEmpty())
-            rows.setValue(row, QStringLiteral("CLBZ00"), QStringLiteral("1"));
+            rows.setValue(row, QStringLiteral("CLBZ00"), kind.defaultTerm);
         return RowCheck::pass();
     });
     if (!saved)
@@ -595,7 +678,7 @@ void TfrmBQ_Jzxmwh::TBtnDeleteClick()
         return;
     m_edit->Delete(QStringLiteral("您确定要删除常规收费项目？"), QStringLiteral("删除确认"),
                    QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :ID0000 AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
-                   QStringLiteral("项目删除失败!"));
+                   m_kind.deleteFailure);
     updateFooters();
 }
 
@@ -612,7 +695,7 @@ void TfrmBQ_Jzxmwh::TBtnStopClick()
         ShowInfo(QStringLiteral("没有要操作的记账项目！"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("您确定要停止收费项目吗?"), kCaption))
+    if (!AskYesNo(QStringLiteral("您确定要停止收费项目吗?"), m_kind.caption))
         return;
     db::Connection &c = frmDB()->DBHis();
     for (int row : marked) {
@@ -620,15 +703,17 @@ void TfrmBQ_Jzxmwh::TBtnStopClick()
         try {
             const QDateTime now = c.serverNow();
             const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-            // Begun but not posted up to today: asked once more.
+            // Begun but not posted up to today (a bed item: up to yesterday):
+            // asked once more.
+            const QString postedBefore = now.date().addDays(-m_kind.stopDays).toString(QStringLiteral("yyyyMMdd"));
             const QVariant due = db::selectValue(
                 c, QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE ID0000 = :id AND TZRQ00 IS NULL "
-                                  "AND QSRQ00 <= :today AND GZRQ00 < :today"),
-                {{QStringLiteral("id"), id}, {QStringLiteral("today"), today}});
+                                  "AND QSRQ00 <= :today AND GZRQ00 < :before"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("today"), today}, {QStringLiteral("before"), postedBefore}});
             if (due.isValid()
                 && !AskYesNo(QStringLiteral("长期记账项目\"%1\"还未过账,您确定要停止该项目吗?")
                                  .arg(m_items->text(row, QStringLiteral("XMMC00"))),
-                             kCaption))
+                             m_kind.caption))
                 continue;
             const int n = db::execSql(c,
                                       QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :u "
@@ -747,7 +832,7 @@ void TfrmBQ_Jzxmwh::ShowItemPicker(const QString &firstText)
                     codes << code;
             }
         } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
+            DBErrorResult = HandleDBError(m_kind.caption, e.text());
         }
         materials = RemoveDuplicateItems(materials.join(QLatin1Char(','))).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
@@ -773,7 +858,7 @@ void TfrmBQ_Jzxmwh::closePicker(TInputEditBDE *picker, int row)
     picker->ResultValues.clear();
     picker->hide();
     DBGridEhSfxm->setFocus();
-    const int col = m_items->columnOfField(QStringLiteral("CS0000"));
+    const int col = m_items->columnOfField(picker == InpEdtSfxm ? m_kind.afterPick : QStringLiteral("CS0000"));
     if (row >= 0 && row < m_items->rowCount() && col >= 0)
         DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
 }
@@ -790,7 +875,10 @@ void TfrmBQ_Jzxmwh::ItemPickerExit(bool chosen)
         m_items->setValue(row, QStringLiteral("DW0000"), v.at(9).trimmed());
         m_items->setValue(row, QStringLiteral("GJBM00"), v.at(6).trimmed());
         m_items->setValue(row, QStringLiteral("JSXM00"), jsxm);
-        m_items->setValue(row, QStringLiteral("LSCL00"), v.at(11).trimmed());
+        if (m_kind.linking)
+            m_items->setValue(row, QStringLiteral("LSCL00"), v.at(11).trimmed());
+        else
+            m_items->setValue(row, QStringLiteral("BZ0000"), v.at(7).trimmed().isEmpty() ? QVariant() : QVariant(v.at(7).trimmed()));
         m_items->setFieldReadOnly(QStringLiteral("GJBM00"), jsxm == QLatin1String("0"));
         if (!m_pickerCodes.isEmpty() && (jsxm == QLatin1String("1") || jsxm == QLatin1String("2"))) {
             // The code it is charged under: the first of the main items'
@@ -804,11 +892,12 @@ void TfrmBQ_Jzxmwh::ItemPickerExit(bool chosen)
                     if (m_pickerCodes.contains(q.value(0).toString().trimmed()))
                         code = q.value(0).toString().trimmed();
             } catch (const db::DbError &e) {
-                DBErrorResult = HandleDBError(kCaption, e.text());
+                DBErrorResult = HandleDBError(m_kind.caption, e.text());
             }
             m_items->setValue(row, QStringLiteral("GJBM00"), code);
         }
-        if (ParamBQ_CGJZSFXZJSXM != QLatin1Char('N') && (jsxm == QLatin1String("0") || jsxm == QLatin1String("1"))) {
+        if (m_kind.linking && ParamBQ_CGJZSFXZJSXM != QLatin1Char('N')
+            && (jsxm == QLatin1String("0") || jsxm == QLatin1String("1"))) {
             m_linkPane = QLatin1Char('0');
             m_linkCode = v.at(6).trimmed();
             m_linkMaterials = v.at(11).trimmed();
@@ -862,13 +951,17 @@ void TfrmBQ_Jzxmwh::ToggleMaterialPickMode()
 
 void TfrmBQ_Jzxmwh::keyReleaseEvent(QKeyEvent *event)
 {
+    if (!m_kind.linking) {
+        TfrmOperateModel::keyReleaseEvent(event);
+        return;
+    }
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Z) {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(m_kind.action))
             SwitchPickerList();
         return;
     }
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_X) {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(m_kind.action))
             ToggleMaterialPickMode();
         return;
     }
@@ -915,7 +1008,7 @@ bool TfrmBQ_Jzxmwh::gridKey(QKeyEvent *k)
             ShowCodePicker(key >= Qt::Key_A && key <= Qt::Key_Z ? ch : QString());
         return true;
     }
-    if (field == QLatin1String("CLBZ00")) {
+    if (field == QLatin1String("CLBZ00") || field == QLatin1String("CH0000")) {
         DBGridEhSfxm->edit(DBGridEhSfxm->currentIndex());
         return true;
     }
@@ -939,6 +1032,30 @@ void TfrmBQ_Jzxmwh::moveToNextCell()
         updateFooters();
     }
     DBGridEhSfxm->setCurrentIndex(m->index(cur.row() + 1, 0));
+}
+
+// ---- The bed items' own ---------------------------------------------------------------------------
+
+void TfrmBQ_Jzxmwh::fillBedList()
+{
+    // The beds the patient holds, read again with every view.
+    m_beds.clear();
+    try {
+        db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT CH0000 FROM BM_CWK000 WHERE ZYID00 = :z ORDER BY CH0000"));
+        q.bind(QStringLiteral("z"), m_stayId).exec();
+        while (q.next())
+            m_beds << q.value(0).toString().trimmed();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(m_kind.caption, e.text());
+    }
+    m_items->setPickList(QStringLiteral("CH0000"), m_beds, m_beds);
+}
+
+void TfrmBQ_Jzxmwh::rowMoved(int row)
+{
+    if (row >= 0 && row < m_items->rowCount())
+        m_items->setFieldReadOnly(QStringLiteral("GJBM00"), m_items->text(row, QStringLiteral("JSXM00")).isEmpty()
+                                                               || m_items->text(row, QStringLiteral("JSXM00")) == QLatin1String("0"));
 }
 
 } // namespace ward

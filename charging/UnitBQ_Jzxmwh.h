@@ -44,9 +44,30 @@ inline bool MaterialPickMode = false;
 // The views of the item grid.
 enum class ChargeItemView { New, All, Execute, TodayStop, HistoryStop };
 
+// What tells the screens of a patient's charge items of one kind apart: the
+// regular items' screen and the bed items' screen work alike and differ
+// only in these.
+struct ChargeItemScreenKind {
+    QString kind;          // XMLB00
+    QString caption;       // the screen's caption
+    QString formName;      // its form name
+    QString action;        // the menu command whose right covers its commands
+    bool linking = true;   // template import, linking panes, picker switches
+    bool bedColumn = false; // a 床号 column over the patient's beds
+    QString patientFooter; // before the patient count
+    QString pickerView;    // the item picker's view
+    QString defaultTerm;   // CLBZ00 of a saved row left without one
+    QString amountText;    // the amount check's warning
+    QString deleteFailure; // the failure text of a direct delete
+    int stopDays = 0;      // posted up to more than this many days ago: asked again when stopped
+    QString afterPick;     // the field the grid goes on with after an item is picked
+};
+const ChargeItemScreenKind &RegularChargeItems();
+const ChargeItemScreenKind &BedChargeItems();
+
 // The select of a view, with :ZYID00, :CLBZ00 (and :TZRQ00, today, for the
-// stopped-today view) to bind.
-QString ChargeItemViewSql(ChargeItemView view);
+// stopped-today view) to bind; the items of the kind given.
+QString ChargeItemViewSql(ChargeItemView view, const QString &kind = QStringLiteral("0"));
 
 // What the item picker offers, as a condition on the picker's view with its
 // bound values. `newListItems` are the SFXMID of the rows of the new list;
@@ -66,6 +87,7 @@ class TfrmBQ_Jzxmwh : public TfrmOperateModel {
 public:
     explicit TfrmBQ_Jzxmwh(QWidget *parent = nullptr);
     ~TfrmBQ_Jzxmwh() override;
+    const ChargeItemScreenKind &Kind() const { return m_kind; }
 
     // ---- Controls -----------------------------------------------------------
     QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnStop = nullptr,
@@ -136,10 +158,15 @@ public:
     QChar LinkPane() const { return m_linkPane; }
 
 protected:
+    // The screen of another kind of items.
+    TfrmBQ_Jzxmwh(const ChargeItemScreenKind &kind, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    const ChargeItemScreenKind &m_kind;
+    void fillBedList();
+    void rowMoved(int row);
     void buildForm();
     void buildLinkPanes(QWidget *parent);
     void setupPicker();
@@ -170,6 +197,7 @@ private:
     QStringList m_pickerCodes;  // main items' national codes gathered by ShowItemPicker
     int m_pickerRow = -1;
     bool m_reloading = false;
+    QStringList m_beds; // the beds the patient holds (bed items)
 };
 
 } // namespace ward

@@ -32,6 +32,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ExtraItemRules.h"
 #include "database/procedures/Procedures.h"
 
 #include <QDate>
@@ -367,6 +368,32 @@ void addRuleFees(Connection &c, const QString &cause, const QString &code, doubl
     }
 }
 
+// Adds the fees the extra-item rules (BQ_DCXMGZ) of a cause give, counted
+// by each rule's method (extraItemCounts). Only charge items are extra
+// items here; a rule whose item is a treatment item gives no fee.
+void addExtraItemRuleFees(Connection &c, const QString &cause, const QString &code, int drugs, double timesPerDay,
+                          double days, QMap<QPair<QString, qint64>, Fee> &wanted)
+{
+    if (code.isEmpty())
+        return;
+    Query q(c, QStringLiteral("SELECT DCXMID, CJFS00, SL0000, BQSFBZ FROM BQ_DCXMGZ WHERE CSLY00 = :cause "
+                              "AND TRIM(LYXMID) = :code AND XMLB00 = 0 ORDER BY ID0000"));
+    q.bind(QStringLiteral("cause"), cause).bind(QStringLiteral("code"), code).exec();
+    while (q.next()) {
+        const qint64 item = q.integer(QStringLiteral("DCXMID"));
+        const ExtraItemCounts n = extraItemCounts(q.text(QStringLiteral("CJFS00")),
+                                                  q.value(QStringLiteral("SL0000")).isNull() ? 1
+                                                                                            : q.number(QStringLiteral("SL0000")),
+                                                  drugs, timesPerDay, days);
+        Fee &f = wanted[{cause, item}];
+        f.item = item;
+        f.perTime = cents(f.perTime + n.perTime);
+        f.total = cents(f.total + n.total);
+        f.wardCharged = q.text(QStringLiteral("BQSFBZ")).trimmed().isEmpty() ? QStringLiteral("Y")
+                                                                             : q.text(QStringLiteral("BQSFBZ")).trimmed();
+    }
+}
+
 // Brings the order's rule-made fees in line with the rules:
 //  - a fee the rules give that the order does not carry yet is added
 //    (ZDBZ00 'Y', at the charge item's price);
@@ -400,6 +427,15 @@ void rebuildFees(const ProcCall &call, const OrderKind &k, qint64 id, const QVar
             skinTests << s.text(QStringLiteral("PSID00")).trimmed();
         for (const QString &test : skinTests)
             addRuleFees(c, QStringLiteral("1"), test, 1, wanted);
+        // The hospital's extra-item rules of the usage and the skin tests.
+        const int drugs = int(selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZMX WHERE YZID00 = :id"),
+                                          {{QStringLiteral("id"), id}})
+                                  .toLongLong());
+        const double times = timesPerCycle(c, o.integer(QStringLiteral("PCID00")));
+        addExtraItemRuleFees(c, QStringLiteral("0"), o.text(QStringLiteral("YFID00")).trimmed(), drugs, times, days,
+                             wanted);
+        for (const QString &test : skinTests)
+            addExtraItemRuleFees(c, QStringLiteral("1"), test, 1, 1, 1, wanted);
     } else {
         Query o(c, QStringLiteral("SELECT ZLXMID, PCID00, TS0000 FROM BQ_YJYZ00 WHERE YZMXID = :id"));
         o.bind(QStringLiteral("id"), id).exec();

@@ -117,3 +117,27 @@ CREATE TABLE XT_KSCYSFXM (
     SFXMID NUMERIC(12) NOT NULL,
     PRIMARY KEY (KSBH00, SFXMID)
 );
+
+-- The hospital's extra-item rules: whenever a drug is given by the usage
+-- LYXMID (CSLY00 '0', BM_YPYF00.YFID00) or the skin test LYXMID is ordered
+-- ('1', BM_PS0000.PSID00), the extra item DCXMID (XMLB00 0 a charge item,
+-- 1 a treatment item) is charged SL0000 times by the method CJFS00 ('0'
+-- once a group, '1' N times a group, '2' N-1 times, '3' once per added
+-- drug, '4' M times, '5' NM-1 times, 'A' once a day, 'B' N-1 the first time
+-- of a day and N after, 'C' once a group less once a day; N the drugs of a
+-- group, M the quantity of a large infusion). BQSFBZ 'Y': ward income.
+-- One rule per cause and extra item.
+CREATE TABLE BQ_DCXMGZ (
+    ID0000 NUMERIC(12) NOT NULL PRIMARY KEY,
+    CSLY00 VARCHAR(1) NOT NULL,
+    LYXMID VARCHAR(3) NOT NULL,
+    DCXMID NUMERIC(12) NOT NULL,
+    XMLB00 NUMERIC(1) NOT NULL,
+    CJFS00 VARCHAR(1) NOT NULL,
+    SL0000 NUMERIC(10,2) NOT NULL,
+    BQSFBZ VARCHAR(1) NOT NULL,
+    BZ0000 VARCHAR(10),
+    GJBM00 VARCHAR(30)
+);
+CREATE UNIQUE INDEX UX_BQ_DCXMGZ_RULE ON BQ_DCXMGZ (CSLY00, LYXMID, XMLB00, DCXMID);
+CREATE SEQUENCE SQ_BQ_DCXMGZ_ID0000 START WITH 1;

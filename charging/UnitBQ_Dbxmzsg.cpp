@@ -1,0 +1,451 @@
+#include "charging/UnitBQ_Dbxmzsg.h"
+
+#include "app/CommandGuard.h"
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
+#include "app/HelpViewer.h"
+#include "app/MessageBoxes.h"
+#include "app/ServerTime.h"
+#include "app/TfrmDB.h"
+#include "charging/AgencyItems.h"
+#include "components/EditRowSet.h"
+#include "components/EditScreenController.h"
+#include "components/TExpandComboBox.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
+#include "components/WardPatientChooser.h"
+#include "components/WidgetHelpers.h"
+#include "database/DbError.h"
+#include "database/Query.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ward {
+
+namespace {
+
+const QString kCaption = QStringLiteral("病人代办项目增删改维护");
+// The right of every command of the screen: that of its menu command.
+const QString kAction = QStringLiteral("BQ_J_DBXMWH");
+
+const QString kSelect = QStringLiteral(
+    "SELECT ID0000, ZYID00, CLBZ00, XMLB00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, LRRXM0, QSRQ00, BZ0000, JFLBID, "
+    "ZFJE00, JZJE00, GFJE00 FROM BQ_JZXM00 WHERE ZYID00 = :ZYID00 AND TZRQ00 IS NULL AND XMLB00 = '2' "
+    "AND GZRQ00 IS NULL ORDER BY CLBZ00, QSRQ00, ID0000");
+
+} // namespace
+
+TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
+{
+    setObjectName(QStringLiteral("frmBQ_DBXMZSG"));
+    setWindowTitle(kCaption);
+    db::Connection &conn = frmDB()->DBHis();
+    auto *root = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    TBtnAdd = addToolBarButton(bar, "TBtnAdd", QStringLiteral("增加(&A)"));
+    TBtnDelete = addToolBarButton(bar, "TBtnDelete", QStringLiteral("删除(&D)"));
+    TBtnEdit = addToolBarButton(bar, "TBtnEdit", QStringLiteral("修改(&E)"));
+    TBtnRefresh = addToolBarButton(bar, "TBtnRefresh", QStringLiteral("刷新(&R)"));
+    TBtnSave = addToolBarButton(bar, "TBtnSave", QStringLiteral("保存(&S)"));
+    TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("取消(&C)"));
+    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
+    TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    root->addWidget(bar);
+
+    auto *header = new QWidget(this);
+    auto *h = new QHBoxLayout(header);
+    Edtch = addHeaderEdit(header, h, "Edtch", QStringLiteral("床号"), false);
+    EdtZyh = addHeaderEdit(header, h, "EdtZyh", QStringLiteral("住院号"));
+    EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名"));
+    EdtXb = addHeaderEdit(header, h, "EdtXb", QStringLiteral("性别"));
+    EdtFb = addHeaderEdit(header, h, "EdtFb", QStringLiteral("费别"));
+    EdtKyje = addHeaderEdit(header, h, "EdtKyje", QStringLiteral("可用金额"));
+    EdtXm->setVisible(false);
+    EdtKyje->setVisible(false);
+    h->addWidget(new QLabel(QStringLiteral("代办项目："), header));
+    ECmbKyje = new TExpandComboBox(header);
+    ECmbKyje->setObjectName(QStringLiteral("ECmbKyje"));
+    h->addWidget(ECmbKyje, 1);
+    root->addWidget(header);
+
+    auto *body = new QHBoxLayout;
+    DBGridEhZybr = new TWardGrid(this);
+    DBGridEhZybr->setObjectName(QStringLiteral("DBGridEhZybr"));
+    DBGridEhZybr->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
+    DBGridEhSfxm = new TWardGrid(this);
+    DBGridEhSfxm->setObjectName(QStringLiteral("DBGridEhSfxm"));
+    body->addWidget(DBGridEhZybr);
+    body->addWidget(DBGridEhSfxm, 1);
+    root->addLayout(body, 1);
+
+    m_patients = new WardPatientChooser(this, kCaption, conn, DBGridEhZybr, Edtch, {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
+    m_patients->model()->setColumnTitle(QStringLiteral("RYCWH0"), QStringLiteral("床 号"));
+    m_patients->model()->setColumnTitle(QStringLiteral("XM0000"), QStringLiteral("姓名"));
+    connect(m_patients, &WardPatientChooser::rowChosen, this, [this] { LoadPatientHeader(); });
+    connect(m_patients, &WardPatientChooser::bedEdited, this, [this] {
+        ECmbKyje->clear();
+        m_items->close();
+    });
+    connect(Edtch, &QLineEdit::returnPressed, this, [this] {
+        if (m_patients->findBed())
+            LoadPatientHeader();
+    });
+
+    m_items = new EditRowSet(this);
+    m_items->setStatements(
+        QStringLiteral("INSERT INTO BQ_JZXM00 (JFLBID, ZYID00, CLBZ00, XMLB00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, "
+                       "LRRXM0, QSRQ00, BZ0000) VALUES (:JFLBID, :ZYID00, :CLBZ00, :XMLB00, :SFXMID, :XMMC00, :CS0000, "
+                       ":DW0000, :SFJE00, :LRRXM0, :QSRQ00, :BZ0000)"),
+        // Only an item never posted nor stopped may change.
+        QStringLiteral("UPDATE BQ_JZXM00 SET JFLBID = :JFLBID, ZYID00 = :ZYID00, CLBZ00 = :CLBZ00, XMLB00 = :XMLB00, "
+                       "SFXMID = :SFXMID, XMMC00 = :XMMC00, CS0000 = :CS0000, DW0000 = :DW0000, SFJE00 = :SFJE00, "
+                       "LRRXM0 = :LRRXM0, QSRQ00 = :QSRQ00, BZ0000 = :BZ0000 WHERE ID0000 = :OLD_ID0000 "
+                       "AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
+        QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :OLD_ID0000 AND GZRQ00 IS NULL AND TZRQ00 IS NULL"));
+    m_items->setColumns({{QStringLiteral("JFLBID"), QStringLiteral("帐户")},
+                         {QStringLiteral("CLBZ00"), QStringLiteral("长短")},
+                         {QStringLiteral("XMMC00"), QStringLiteral("收费项目名称")},
+                         {QStringLiteral("CS0000"), QStringLiteral("数量")},
+                         {QStringLiteral("DW0000"), QStringLiteral("单位")},
+                         {QStringLiteral("SFJE00"), QStringLiteral("金额")},
+                         {QStringLiteral("QSRQ00"), QStringLiteral("开始日期")},
+                         {QStringLiteral("BZ0000"), QStringLiteral("备注")},
+                         {QStringLiteral("ZFJE00"), QStringLiteral("现金支付")},
+                         {QStringLiteral("JZJE00"), QStringLiteral("记账金额")},
+                         {QStringLiteral("GFJE00"), QStringLiteral("其他支付")}});
+    m_items->setPickList(QStringLiteral("CLBZ00"), {QStringLiteral("0"), QStringLiteral("1")},
+                         {QStringLiteral("长期"), QStringLiteral("零星")});
+    for (const char *f : {"XMMC00", "DW0000", "ZFJE00", "JZJE00", "GFJE00"})
+        m_items->setFieldReadOnly(QLatin1String(f), true);
+    m_items->setNewRowHandler([this](EditRowSet &rows, int row) {
+        rows.setValue(row, QStringLiteral("CS0000"), 1);
+        // The server's date, as every date the client writes.
+        rows.setValue(row, QStringLiteral("QSRQ00"), serverNowFromOffset().toString(QStringLiteral("yyyyMMdd")));
+        if (!m_accounts.isEmpty())
+            rows.setValue(row, QStringLiteral("JFLBID"), m_accounts.first());
+    });
+    DBGridEhSfxm->setSourceModel(m_items);
+    DBGridEhSfxm->setColumnWidths({90, 40, 150, 40, 40, 60, 70, 80, 60, 60, 60});
+    DBGridEhSfxm->installEventFilter(this);
+
+    m_edit = new EditScreenController(this, kCaption, conn);
+    m_edit->setGrid(DBGridEhSfxm, m_items);
+    m_edit->addControl(TBtnAdd, false, true);
+    m_edit->addControl(TBtnEdit, false, true);
+    m_edit->addControl(TBtnSave, true, false);
+    m_edit->addControl(TBtnCancel, true, false);
+    m_edit->addControl(DBGridEhZybr, false, true);
+    m_edit->addControl(Edtch, false, true);
+
+    InpEdtSfxm = new TInputEditBDE(DBGridEhSfxm->viewport());
+    InpEdtSfxm->setObjectName(QStringLiteral("InpEdtSfxm"));
+    InpEdtSfxm->hide();
+    TQueryOption &o = InpEdtSfxm->QueryOption();
+    o.TableName = QStringLiteral("VW_BQ_DBSFXM");
+    o.RecordNumber = 30;
+    o.setFields({{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 150, true},
+                 {QStringLiteral("bh0000"), QStringLiteral("编号"), 60, true},
+                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                 {QStringLiteral("dw0000"), QStringLiteral("单位"), 40, true},
+                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
+    o.InputFieldBM = QStringLiteral("bh0000");
+    o.InputFieldMC = QStringLiteral("xmmc00");
+    o.InputFieldPYM = QStringLiteral("pysm00");
+    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtSfxm->setInputFieldIndex(svPYM);
+    InpEdtSfxm->installEventFilter(this);
+    connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
+
+    const auto command = [this](QToolButton *b, void (TfrmBQ_Dbxmzsg::*run)()) {
+        connect(b, &QToolButton::clicked, this, [this, run] {
+            if (CommandAllowed(kAction))
+                (this->*run)();
+        });
+    };
+    command(TBtnAdd, &TfrmBQ_Dbxmzsg::TBtnAddClick);
+    command(TBtnEdit, &TfrmBQ_Dbxmzsg::TBtnEditClick);
+    command(TBtnSave, &TfrmBQ_Dbxmzsg::TBtnSaveClick);
+    command(TBtnCancel, &TfrmBQ_Dbxmzsg::TBtnCancelClick);
+    command(TBtnDelete, &TfrmBQ_Dbxmzsg::TBtnDeleteClick);
+    command(TBtnRefresh, &TfrmBQ_Dbxmzsg::FormShow);
+    connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
+    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+}
+
+TfrmBQ_Dbxmzsg::~TfrmBQ_Dbxmzsg() = default;
+
+bool TfrmBQ_Dbxmzsg::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
+QString TfrmBQ_Dbxmzsg::EditState() const { return m_edit->state(); }
+int TfrmBQ_Dbxmzsg::AccountCount() const { return int(m_accounts.size()); }
+
+void TfrmBQ_Dbxmzsg::FormShow()
+{
+    TfrmOperateModel::FormShow();
+    // Pending changes are not dropped without a question.
+    if (m_edit->isEditing() && m_items->hasChanges()
+        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+        return;
+    InpEdtSfxm->hide();
+    Edtch->clear();
+    try {
+        m_patients->open(QStringLiteral("SELECT RYCWH0, XM0000, ZYH000, ZYID00, BRID00 FROM ZY_BRXXB0 "
+                                        "WHERE DQBQ00 = :bqh000 AND SUBSTR(BRZT00, 1, 1) = '2' ORDER BY RYCWH0, ZYID00"),
+                         {{QStringLiteral("bqh000"), CurrentWardId}});
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+    for (const char *hidden : {"ZYH000", "ZYID00", "BRID00"})
+        DBGridEhZybr->setColumnHidden(DBGridEhZybr->columnByField(QLatin1String(hidden)), true);
+    // The patient the browse screen shows comes first.
+    if (AgencyHandoverZYID > 0)
+        for (int r = 0; r < m_patients->model()->rowCount(); ++r)
+            if (m_patients->model()->value(r, QStringLiteral("ZYID00")).toDouble() == AgencyHandoverZYID)
+                DBGridEhZybr->setCurrentSourceRow(r);
+    LoadPatientHeader();
+    SetEditState(QStringLiteral("save"));
+}
+
+void TfrmBQ_Dbxmzsg::LoadPatientHeader()
+{
+    m_accounts.clear();
+    ECmbKyje->clear();
+    m_items->close();
+    m_stayId = 0;
+    if (m_patients->isEmpty())
+        return;
+    m_patients->showBed();
+    if (!m_patients->loadHeader())
+        return;
+    m_stayId = m_patients->stayId();
+    QStringList keys, names, texts;
+    try {
+        for (const AgencyAccount &a : ReadAgencyAccounts(frmDB()->DBHis(), m_stayId)) {
+            m_accounts << a.category;
+            keys << QString::number(a.category);
+            names << a.name;
+            texts << AgencyAccountText(a);
+        }
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+    ECmbKyje->setItemsAndValues(texts, keys);
+    if (!texts.isEmpty())
+        ECmbKyje->setCurrentIndex(0);
+    m_items->setPickList(QStringLiteral("JFLBID"), keys, names);
+    openItems();
+}
+
+void TfrmBQ_Dbxmzsg::openItems()
+{
+    try {
+        m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("ZYID00"), m_stayId}});
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+}
+
+bool TfrmBQ_Dbxmzsg::ready() const
+{
+    // A patient without an account for agency items cannot be given any.
+    return m_items->isOpen() && !EdtZyh->text().trimmed().isEmpty() && !m_accounts.isEmpty();
+}
+
+void TfrmBQ_Dbxmzsg::appendRow()
+{
+    const int row = m_items->appendRow();
+    DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), 0));
+}
+
+void TfrmBQ_Dbxmzsg::TBtnAddClick()
+{
+    if (!ready())
+        return;
+    DBGridEhSfxm->setFocus();
+    appendRow();
+    SetEditState(QStringLiteral("Add"));
+}
+
+void TfrmBQ_Dbxmzsg::TBtnEditClick()
+{
+    if (!ready())
+        return;
+    DBGridEhSfxm->setFocus();
+    SetEditState(QStringLiteral("Edit"));
+    if (!DBGridEhSfxm->currentIndex().isValid() && m_items->rowCount() > 0)
+        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(0, 0));
+}
+
+void TfrmBQ_Dbxmzsg::TBtnCancelClick()
+{
+    InpEdtSfxm->hide();
+    m_edit->Cancel();
+    DBGridEhZybr->setFocus();
+}
+
+void TfrmBQ_Dbxmzsg::TBtnSaveClick()
+{
+    if (!ready())
+        return;
+    InpEdtSfxm->hide();
+    const double stay = m_stayId;
+    const QString user = CurrentUserName;
+    const bool saved = m_edit->Save([stay, user](EditRowSet &rows, int row) {
+        if (rows.text(row, QStringLiteral("XMMC00")).isEmpty())
+            return RowCheck::drop();
+        if (rows.text(row, QStringLiteral("JFLBID")).isEmpty())
+            return RowCheck::fail(QStringLiteral("必须指定代办费的扣费账户"), QStringLiteral("JFLBID"));
+        if (rows.text(row, QStringLiteral("CS0000")).isEmpty())
+            rows.setValue(row, QStringLiteral("CS0000"), 1);
+        if (rows.value(row, QStringLiteral("ZYID00")).isNull())
+            rows.setValue(row, QStringLiteral("ZYID00"), stay);
+        if (rows.text(row, QStringLiteral("CLBZ00")).isEmpty())
+            rows.setValue(row, QStringLiteral("CLBZ00"), QStringLiteral("1"));
+        if (rows.text(row, QStringLiteral("XMLB00")).isEmpty())
+            rows.setValue(row, QStringLiteral("XMLB00"), QStringLiteral("2"));
+        if (rows.text(row, QStringLiteral("LRRXM0")).isEmpty())
+            rows.setValue(row, QStringLiteral("LRRXM0"), user);
+        return RowCheck::pass();
+    });
+    if (saved)
+        DBGridEhZybr->setFocus();
+}
+
+void TfrmBQ_Dbxmzsg::TBtnDeleteClick()
+{
+    if (!m_items->isOpen() || m_items->rowCount() == 0)
+        return;
+    const int row = DBGridEhSfxm->currentSourceRow();
+    if (row < 0)
+        return;
+    if (m_edit->isEditing()) {
+        DBGridEhSfxm->setFocus();
+        m_items->deleteRow(row);
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
+        return;
+    db::Connection &c = frmDB()->DBHis();
+    try {
+        const int n = db::execSql(c, QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :id AND XMLB00 = '2' "
+                                                    "AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
+                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}});
+        // Posted, stopped or deleted meanwhile: nothing was deleted.
+        if (n != 1)
+            throw db::DbError::application(QStringLiteral("该项目已被他人修改或删除"));
+        c.commit();
+        ShowInfo(QStringLiteral("删除成功!"));
+    } catch (const db::DbError &) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        ShowWarning(QStringLiteral("删除出错!"));
+    }
+    openItems();
+}
+
+void TfrmBQ_Dbxmzsg::ShowPicker(const QString &firstText)
+{
+    const int row = DBGridEhSfxm->currentSourceRow();
+    if (row < 0 || !m_edit->isEditing())
+        return;
+    m_pickRow = row;
+    m_enterInPicker = false;
+    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
+    const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
+    DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
+    const QRect r = DBGridEhSfxm->visualRect(DBGridEhSfxm->currentIndex());
+    InpEdtSfxm->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
+    InpEdtSfxm->ResultValues.clear();
+    InpEdtSfxm->setText(firstText);
+    InpEdtSfxm->show();
+    InpEdtSfxm->setFocus();
+}
+
+void TfrmBQ_Dbxmzsg::PickerExit()
+{
+    if (m_pickRow < 0)
+        return;
+    const int row = m_pickRow;
+    m_pickRow = -1;
+    const QStringList v = InpEdtSfxm->ResultValues;
+    const bool chosen = row < m_items->rowCount() && v.size() > 6 && !v.at(0).trimmed().isEmpty()
+                        && !InpEdtSfxm->text().trimmed().isEmpty();
+    if (chosen) {
+        m_items->setValue(row, QStringLiteral("XMMC00"), InpEdtSfxm->text().trimmed());
+        m_items->setValue(row, QStringLiteral("SFXMID"), v.at(6).trimmed().toLongLong());
+        m_items->setValue(row, QStringLiteral("SFJE00"), v.at(4).trimmed().toDouble());
+        m_items->setValue(row, QStringLiteral("DW0000"), v.at(5).trimmed());
+    }
+    InpEdtSfxm->clear();
+    InpEdtSfxm->ResultValues.clear();
+    InpEdtSfxm->hide();
+    DBGridEhSfxm->setFocus();
+    if (chosen && m_enterInPicker)
+        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row),
+                                                                    m_items->columnOfField(QStringLiteral("CS0000"))));
+    m_enterInPicker = false;
+}
+
+void TfrmBQ_Dbxmzsg::moveToNextCell()
+{
+    QAbstractItemModel *m = DBGridEhSfxm->model();
+    const QModelIndex i = DBGridEhSfxm->currentIndex();
+    if (!i.isValid())
+        return;
+    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
+        if (!m_items->isFieldReadOnly(m_items->fieldOfColumn(col))) {
+            DBGridEhSfxm->setCurrentIndex(m->index(i.row(), col));
+            return;
+        }
+    }
+    if (i.row() + 1 < m->rowCount())
+        DBGridEhSfxm->setCurrentIndex(m->index(i.row() + 1, 0));
+    else
+        appendRow();
+}
+
+bool TfrmBQ_Dbxmzsg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == InpEdtSfxm && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_enterInPicker = true;
+            DBGridEhSfxm->setFocus();
+            return true;
+        }
+    }
+    if (watched == DBGridEhSfxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (DBGridEhSfxm->indexWidget(DBGridEhSfxm->currentIndex()))
+            return TfrmOperateModel::eventFilter(watched, event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            moveToNextCell();
+            return true;
+        }
+        const QString field = m_items->fieldOfColumn(DBGridEhSfxm->currentIndex().column());
+        const QString typed = k->text();
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && typed.size() == 1 && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
+            if (field == QLatin1String("XMMC00")) {
+                ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+                return true;
+            }
+            if (field == QLatin1String("JFLBID") || field == QLatin1String("CLBZ00")) {
+                DBGridEhSfxm->edit(DBGridEhSfxm->currentIndex());
+                return true;
+            }
+        }
+    }
+    return TfrmOperateModel::eventFilter(watched, event);
+}
+
+} // namespace ward

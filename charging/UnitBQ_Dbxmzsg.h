@@ -1,0 +1,72 @@
+#pragma once
+// "病人代办项目增删改维护": a patient's new agency items (BQ_JZXM00 kind '2'),
+// each charged to one of his accounts, added, changed and deleted on the
+// common edit-screen rule. Opened from the menu or from the agency items'
+// browse screen, whose patient it then shows (AgencyHandoverZYID).
+#include "app/BaseForms.h"
+
+#include <QList>
+
+class QLineEdit;
+class QToolButton;
+
+namespace ward {
+
+struct AgencyAccount;
+class EditRowSet;
+class EditScreenController;
+class TExpandComboBox;
+class TInputEditBDE;
+class TWardGrid;
+class WardPatientChooser;
+
+class TfrmBQ_Dbxmzsg : public TfrmOperateModel {
+    Q_OBJECT
+public:
+    explicit TfrmBQ_Dbxmzsg(QWidget *parent = nullptr);
+    ~TfrmBQ_Dbxmzsg() override;
+
+    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnRefresh = nullptr,
+                *TBtnSave = nullptr, *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
+    QLineEdit *Edtch = nullptr, *EdtZyh = nullptr, *EdtXm = nullptr, *EdtXb = nullptr, *EdtFb = nullptr,
+              *EdtKyje = nullptr;
+    TExpandComboBox *ECmbKyje = nullptr;
+    TWardGrid *DBGridEhZybr = nullptr, *DBGridEhSfxm = nullptr;
+    TInputEditBDE *InpEdtSfxm = nullptr;
+
+    void FormShow() override;
+    bool SetEditState(const QString &state);
+    QString EditState() const;
+    void LoadPatientHeader();
+    void TBtnAddClick();
+    void TBtnEditClick();
+    void TBtnSaveClick();
+    void TBtnCancelClick();
+    void TBtnDeleteClick();
+    void ShowPicker(const QString &firstText);
+    void PickerExit();
+
+    EditRowSet *Items() const { return m_items; }
+    WardPatientChooser *Patients() const { return m_patients; }
+    double CurrentStayId() const { return m_stayId; }
+    int AccountCount() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openItems();
+    void moveToNextCell();
+    void appendRow();
+    bool ready() const;
+
+    EditRowSet *m_items = nullptr;
+    EditScreenController *m_edit = nullptr;
+    WardPatientChooser *m_patients = nullptr;
+    QList<qint64> m_accounts;
+    double m_stayId = 0;
+    int m_pickRow = -1;
+    bool m_enterInPicker = false;
+};
+
+} // namespace ward

@@ -1,0 +1,72 @@
+#pragma once
+// "附加项目规则定义": the hospital's extra-item rules (BQ_DCXMGZ): the charge
+// item given in addition whenever a drug is given by a usage or a skin test
+// is ordered, and how many times. Kept on the common edit-screen rule; the
+// order fees follow the rules kept here when an order is saved.
+//
+// Two mends over the plain rule: a saved rule whose extra item was emptied
+// (by a change of its kind) is not deleted by the save but named, and
+// "刷新" with changes pending asks first.
+#include "app/BaseForms.h"
+
+#include <QHash>
+
+class QLabel;
+class QToolButton;
+
+namespace ward {
+
+class CheckedRowSet;
+class EditRowSet;
+class EditScreenController;
+class TInputEditBDE;
+class TWardGrid;
+
+class TfrmBQ_Fjxmgzdy : public TfrmRootModel {
+    Q_OBJECT
+public:
+    explicit TfrmBQ_Fjxmgzdy(QWidget *parent = nullptr);
+    ~TfrmBQ_Fjxmgzdy() override;
+
+    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnRefresh = nullptr,
+                *TBtnSave = nullptr, *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
+    TWardGrid *DBGridEhDcxmgz = nullptr;
+    QLabel *StatusBar = nullptr;
+    TInputEditBDE *InpEdtYpyf = nullptr, *InpEdtps = nullptr, *InpEdtSfxm = nullptr, *InpEdtZlxm = nullptr,
+                  *InpEdtGJBM = nullptr;
+
+    void FormShow() override;
+    bool SetEditState(const QString &state);
+    QString EditState() const;
+    void TBtnAddClick();
+    void TBtnEditClick();
+    void TBtnRefreshClick();
+    void TBtnSaveClick();
+    void TBtnCancelClick();
+    void TBtnDeleteClick();
+    // Opens the look-up that belongs to the current cell (none: false).
+    bool ShowPicker(const QString &firstText);
+    void PickerExit(TInputEditBDE *picker);
+
+    CheckedRowSet *Rules() const { return m_rules; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openList();
+    void snapshotKinds();
+    void kindsChanged(int first, int last);
+    void appendRow();
+    void moveToNextCell();
+    void moveToField(int row, const QString &field);
+
+    CheckedRowSet *m_rules = nullptr;
+    EditScreenController *m_edit = nullptr;
+    QHash<int, std::pair<QString, QString>> m_kinds; // row -> cause kind, extra item kind
+    int m_pickRow = -1;
+    bool m_clearing = false;
+    bool m_enterInPicker = false;
+};
+
+} // namespace ward
