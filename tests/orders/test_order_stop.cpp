@@ -414,7 +414,13 @@ TEST_P(OrderStop, PauseAndResumeCommitThroughTheirProcedures)
 TEST_P(OrderStop, StopAllStopsEveryRunningOrderInOneRunOrNone)
 {
     TfrmBQ_YZLL &s = open();
-    const QString running = QStringLiteral("YZZT00 = '2' AND TZRQ00 IS NULL");
+    // A patient none of whose running orders begins later today: stopping
+    // all at the present time is refused for an order not yet begun, which
+    // the demo has in the small hours.
+    const QString running = QStringLiteral("YZZT00 = '2' AND TZRQ00 IS NULL AND NOT EXISTS (SELECT 1 FROM VW_BQ_YZLL00 f "
+                                           "WHERE f.ZYID00 = v.ZYID00 AND f.YZZT00 = '2' AND f.TZRQ00 IS NULL AND "
+                                           "f.QYRQ00 >= '%1')")
+                                .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     const QString bed = bedWith(running, 2);
     ASSERT_FALSE(bed.isEmpty());
     choose(bed);
