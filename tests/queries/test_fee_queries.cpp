@@ -4,6 +4,9 @@
 #include "queries/FeeQueryFixture.h"
 
 #include "app/WardParameters.h"
+#include "components/ReportRunner.h"
+#include "components/TFrm_Tpl_Preview.h"
+#include "components/TfrmPrintGrid.h"
 #include "components/TWardGrid.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "processing/UnitBQ_YZDY.h"
@@ -367,6 +370,47 @@ TEST_P(FeeQueries, MenuCommandsOpenTheScreens)
         EXPECT_EQ(int(childWindows().size()), before + 1) << a.toStdString() << messages().join('|').toStdString();
     }
     EXPECT_FALSE(messages().contains(QStringLiteral("该功能尚未提供。")));
+}
+
+// The grids print: the account page and the fee lines on pages, the
+// discharged stay's pages through grid printing with its header line.
+TEST_P(FeeQueries, ThePagesPrint)
+{
+    QStringList printed;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *p = qobject_cast<TFrm_Tpl_Preview *>(&d))
+            for (int i = 0; i < p->pageCount(); ++i)
+                printed << p->document().texts(i);
+        if (qobject_cast<TfrmPrintGrid *>(&d))
+            printed << GridPrintData.Title << GridPrintData.SubTitle << GridPrintData.Note;
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    auto &a = open<TfrmBQ_QueryBrzhcx>("frmBQ_QueryBrzhcx");
+    a.TBtnPrint->click();
+    EXPECT_TRUE(printed.contains(QStringLiteral("报警账户"))) << printed.join('|').toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("张三")));
+
+    printed.clear();
+    auto &f = open<TfrmBQ_BRFYLSCX>("frmBQ_Brfylscx");
+    enter(f.EditCH, QStringLiteral("01"));
+    f.BtnPrint->click();
+    EXPECT_TRUE(printed.contains(QStringLiteral("床号:01 住院号:Z001 姓名:张三"))) << printed.join('|').toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("注射费")));
+
+    printed.clear();
+    auto &d = open<TfrmBQ_CYBRFYLSCX>("frmBQ_CYBRFYLSCX");
+    enter(d.EditZYH, QStringLiteral("Z001"));
+    d.PageControl1->setCurrentIndex(0);
+    d.btnPrint_Ts->click();
+    EXPECT_TRUE(printed.contains(QStringLiteral("01床病人费用流水"))) << printed.join('|').toStdString();
+    EXPECT_TRUE(printed.filter(QStringLiteral("住院号:Z001 姓名:张三 性别:男 出生日期:19600101")).size() == 1)
+        << printed.join('|').toStdString();
+    printed.clear();
+    d.PageControl1->setCurrentIndex(3);
+    d.btnPrint_Ts->click();
+    EXPECT_TRUE(printed.contains(QStringLiteral("01床病人费用合计")));
+    EXPECT_TRUE(printed.filter(QStringLiteral("制表人: 王护士")).size() == 1) << printed.join('|').toStdString();
 }
 
 WARD_DB_TEST_SUITE(FeeQueries);

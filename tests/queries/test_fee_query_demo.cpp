@@ -16,12 +16,18 @@
 #include "queries/FeeQueryKit.h"
 #include "queries/QueryScreens.h"
 #include "queries/UnitBQ_BRFYLSCX.h"
+#include "queries/UnitBQ_BRFYXXCX.h"
+#include "queries/UnitBQ_CYBRFYLSCX.h"
+#include "queries/UnitBQ_Yjyzzxcx.h"
+#include "queries/UnitBQ_Yzzxcx.h"
+#include "queries/OrderExecutionParts.h"
 #include "queries/UnitBQ_QueryBrzhcx.h"
 #include "queries/UnitBQ_QueryTqycjlcx.h"
 #include "queries/UnitBQ_Ypfycx.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -162,6 +168,92 @@ TEST_P(FeeQueryDemo, AccountsAndFeeFlowOfTheDemoWard)
                                                                  "ON b.ZYID00 = f.ZYID00 WHERE b.RYCWH0 = :bed AND "
                                                                  "b.DQBQ00 = 201 AND b.BRZT00 LIKE '2%'"),
                                           {{QStringLiteral("bed"), bed}})));
+}
+
+// After a day of the ward's road (drug orders extracted and confirmed,
+// non-drug orders executed) each order query follows an order of the ward
+// down to its fee lines, found from what the procedures wrote.
+TEST_P(FeeQueryDemo, OrderQueriesFollowTheDemoWardsOrders)
+{
+    const qint64 nurse = QString::fromLatin1(kNurse).toLongLong();
+    {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), nurse).setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), today.addDays(1));
+        p.execProc();
+        db::StoredProc q(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+        q.setParam(QStringLiteral("PTQID00"), p.param(QStringLiteral("PBCTQID")))
+            .setParam(QStringLiteral("PCZY000"), nurse)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), today.addDays(1));
+        q.execProc();
+        db::StoredProc n(conn(), QStringLiteral("SP_BQ_YJYZZX_NOHL"));
+        n.setParam(QStringLiteral("PCZY000"), nurse).setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PZXRQ00"), today);
+        n.execProc();
+    }
+    const QString number = db::selectValue(conn(), QStringLiteral(
+        "SELECT MIN(b.ZYH000) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = 201 AND b.BRZT00 LIKE '2%' AND EXISTS "
+        "(SELECT 1 FROM YF_YZYPSQ q WHERE q.ZYID00 = b.ZYID00 AND q.SRRQ00 = :d)"),
+        {{QStringLiteral("d"), today.toString(QStringLiteral("yyyyMMdd"))}}).toString();
+    ASSERT_FALSE(number.isEmpty());
+
+    main->ActionListMenu->action(QStringLiteral("BQ_Q_YZZXCX"))->trigger();
+    QApplication::processEvents();
+    auto *drugs = child<TfrmBQ_Yzzxcx>();
+    ASSERT_TRUE(drugs);
+    drugs->Criteria.edtZYH->setText(number);
+    drugs->TBtnQuery->click();
+    ASSERT_GT(drugs->QueryYz().rowCount(), 0);
+    bool followed = false;
+    for (int r = 0; r < drugs->QueryYz().rowCount() && !followed; ++r) {
+        drugs->DBGridEhYz->setCurrentSourceRow(r);
+        QApplication::processEvents();
+        followed = drugs->QueryYzzxjl().rowCount() > 0 && drugs->QueryYzypsq().rowCount() > 0
+            && drugs->QueryFy().rowCount() > 0;
+    }
+    EXPECT_TRUE(followed) << "an extracted order down to the fee lines of its requisition";
+
+    main->ActionListMenu->action(QStringLiteral("BQ_Q_YJYZZXCX"))->trigger();
+    QApplication::processEvents();
+    auto *others = child<TfrmBQ_Yjyzzxcx>();
+    ASSERT_TRUE(others);
+    others->Criteria.edtZYH->setText(number);
+    others->TBtnQuery->click();
+    ASSERT_GT(others->QueryYz().rowCount(), 0);
+    EXPECT_GT(others->QueryYzzxjl().rowCount(), 0);
+
+    // The fee trees of the same patient.
+    main->ActionListMenu->action(QStringLiteral("BQ_Q_BRFYXXCX"))->trigger();
+    QApplication::processEvents();
+    auto *trees = child<TfrmBQ_BRFYXXCX>();
+    ASSERT_TRUE(trees);
+    EXPECT_GT(trees->ListViewBRXX->count(), 0);
+    trees->Search(1, number);
+    EXPECT_GE(trees->CurrentIndex(), 0);
+    EXPECT_GT(trees->ListViewFYMX->count(), 0);
+    EXPECT_TRUE(messages().filter(QStringLiteral("ORA-")).isEmpty()) << messages().join('|').toStdString();
+    EXPECT_FALSE(messages().contains(QStringLiteral("查无此人！")));
+}
+
+// A stay that left the ward is found by its admission number.
+TEST_P(FeeQueryDemo, DischargedStayOfTheDemoWard)
+{
+    const QString number = db::selectValue(conn(), QStringLiteral(
+        "SELECT MIN(ZYH000) FROM VW_BQ_BRZH00 WHERE DQBQ00 = 201 AND BRZT00 NOT LIKE '2%'")).toString();
+    if (number.isEmpty())
+        GTEST_SKIP() << "the demo ward has no stay that left it";
+    main->ActionListMenu->action(QStringLiteral("BQ_Q_CYBRFYLSCX"))->trigger();
+    QApplication::processEvents();
+    auto *s = child<TfrmBQ_CYBRFYLSCX>();
+    ASSERT_TRUE(s);
+    recorder->driveDialog = [](QDialog &d) {
+        d.accept();
+        return int(QDialog::Accepted);
+    };
+    s->Search(number);
+    EXPECT_NE(s->CurrentZYID00(), QStringLiteral("-1"));
+    EXPECT_FALSE(s->EditXM->text().isEmpty());
 }
 
 WARD_DB_TEST_SUITE(FeeQueryDemo);
