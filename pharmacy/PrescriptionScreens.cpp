@@ -12,6 +12,7 @@
 #include "pharmacy/UnitBQ_LYSQWH.h"
 #include "pharmacy/UnitBQ_LYSQXG.h"
 #include "pharmacy/UnitYF_YPCK.h"
+#include "pharmacy/UnitYJ_Ypfwfxdy.h"
 
 namespace ward {
 
@@ -28,6 +29,7 @@ void RegisterPrescriptionScreens()
     registerScreen<TfrmBQ_LYSQLR>(QStringLiteral("TfrmBQ_LYSQLR"));
     registerScreen<TfrmBQ_LYSQXG>(QStringLiteral("TfrmBQ_LYSQXG"));
     registerScreen<TfrmYF_YPCK>(QStringLiteral("TfrmYF_YPCK"));
+    registerScreen<TfrmYJ_Ypfwfxdy>(QStringLiteral("TfrmYJ_Ypfwfxdy"));
 }
 
 } // namespace ward

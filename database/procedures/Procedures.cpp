@@ -24,6 +24,7 @@ void registerAllProcedures()
     registerDutyProcedures();
     registerBedProcedures();
     registerBedDictionaryProcedures();
+    registerRoutingProcedures();
 }
 
 } // namespace db

@@ -30,4 +30,5 @@ void registerDocumentProcedures();
 void registerDutyProcedures();
 void registerBedProcedures();
 void registerBedDictionaryProcedures();
+void registerRoutingProcedures();
 } // namespace db
