@@ -11,6 +11,7 @@
 #include "pharmacy/UnitBQ_LYSQLR.h"
 #include "pharmacy/UnitBQ_LYSQWH.h"
 #include "pharmacy/UnitBQ_LYSQXG.h"
+#include "pharmacy/UnitYF_YPBMCX.h"
 #include "pharmacy/UnitYF_YPCK.h"
 #include "pharmacy/UnitYJ_Ypfwfxdy.h"
 
@@ -29,6 +30,7 @@ void RegisterPrescriptionScreens()
     registerScreen<TfrmBQ_LYSQLR>(QStringLiteral("TfrmBQ_LYSQLR"));
     registerScreen<TfrmBQ_LYSQXG>(QStringLiteral("TfrmBQ_LYSQXG"));
     registerScreen<TfrmYF_YPCK>(QStringLiteral("TfrmYF_YPCK"));
+    registerScreen<TfrmYF_YPBMCX>(QStringLiteral("TfrmYF_YPBMCX"));
     registerScreen<TfrmYJ_Ypfwfxdy>(QStringLiteral("TfrmYJ_Ypfwfxdy"));
 }
 
