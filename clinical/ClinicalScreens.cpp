@@ -1,7 +1,12 @@
 #include "clinical/ClinicalScreens.h"
 
 #include "app/ScreenRegistry.h"
+#include "clinical/UnitBQ_Accouche.h"
+#include "clinical/UnitBQ_BGFZYS.h"
 #include "clinical/UnitBQ_DFeature.h"
+#include "clinical/UnitBQ_Diagnose.h"
+#include "clinical/UnitBQ_SsMzXx.h"
+#include "clinical/UnitBQ_Sssq.h"
 #include "clinical/UnitBQ_Xmcx.h"
 #include "clinical/UnitBq_Brtzxx.h"
 #include "clinical/UnitYJ_Jgbg.h"
@@ -28,12 +33,24 @@ void registerSignScreens()
     registerScreen<TfrmBQ_DFeature>(QStringLiteral("TfrmBQ_DFeature"));
 }
 
+// The records of a stay (diagnoses, operations, deliveries, responsible
+// doctors) and the ward's surgery applications.
+void registerRecordScreens()
+{
+    registerScreen<TfrmBQ_Diagnose>(QStringLiteral("TfrmBQ_Diagnose"));
+    registerScreen<TfrmBQ_SsMzXx>(QStringLiteral("TfrmBQ_SsMzXx"));
+    registerScreen<TfrmBQ_Accouche>(QStringLiteral("TfrmBQ_Accouche"));
+    registerScreen<TfrmBQ_BGFZYS>(QStringLiteral("TfrmBQ_BGFZYS"));
+    registerScreen<TfrmBQ_Sssq>(QStringLiteral("TfrmBQ_Sssq"));
+}
+
 } // namespace
 
 void RegisterClinicalScreens()
 {
     registerMedicalTechnologyScreens();
     registerSignScreens();
+    registerRecordScreens();
 }
 
 } // namespace ward

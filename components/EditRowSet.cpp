@@ -307,6 +307,9 @@ void EditRowSet::bindRow(db::Query &q, const QString &sql, const std::vector<QVa
         if (!current.empty())
             q.bind(name, current[size_t(f)]);
     }
+    for (auto it = m_statementBinds.cbegin(); it != m_statementBinds.cend(); ++it)
+        if (sql.contains(QLatin1Char(':') + it.key(), Qt::CaseInsensitive))
+            q.bind(it.key(), it.value());
 }
 
 void EditRowSet::applyUpdates(db::Connection &c) const

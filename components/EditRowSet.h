@@ -103,6 +103,9 @@ public:
     // modify and a delete (":OLD_<FIELD>" for the values as read). An empty
     // statement leaves that kind of change unwritten.
     void setStatements(const QString &insertSql, const QString &modifySql, const QString &deleteSql);
+    // Values every statement binds by name besides the row's (the server's
+    // date of a closing written as the delete), until set again.
+    void setStatementBinds(const QVariantMap &binds) { m_statementBinds = binds; }
     // Writes every pending change on the connection, deletions first, then
     // the rows in grid order. Opens no transaction and commits nothing: the
     // caller owns both. A failure throws db::DbError; the cache is kept.
@@ -144,6 +147,7 @@ private:
     QHash<QString, bool> m_readOnly;                         // upper-cased field
     QHash<QString, std::pair<QStringList, QStringList>> m_pick; // upper-cased field -> keys, texts
     QString m_insertSql, m_modifySql, m_deleteSql;
+    QVariantMap m_statementBinds;
     std::function<void(EditRowSet &, int)> m_onNewRow;
 };
 

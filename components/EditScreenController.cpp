@@ -128,45 +128,83 @@ bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> q
     for (int r = 0; r < m_rows->rowCount(); ++r)
         if (!order.contains(r))
             order << r;
-    QList<int> dropped;
+    QList<int> dropped, removed;
     // Rows without their key leave the pending changes whatever a later row
     // does; returns where `row` stands afterwards.
     auto dropRows = [&](int row) {
-        std::sort(dropped.begin(), dropped.end(), std::greater<int>());
-        for (int d : std::as_const(dropped)) {
-            const bool removed = m_rows->status(d) == EditRowSet::RowStatus::Inserted;
-            m_rows->revertRow(d);
-            if (removed && d < row)
+        QList<std::pair<int, bool>> gone; // (row, deleted rather than taken back)
+        for (int d : std::as_const(dropped))
+            gone.append({d, false});
+        for (int d : std::as_const(removed))
+            gone.append({d, true});
+        std::sort(gone.begin(), gone.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[d, remove] : std::as_const(gone)) {
+            const bool leaves = remove || m_rows->status(d) == EditRowSet::RowStatus::Inserted;
+            if (remove)
+                m_rows->deleteRow(d);
+            else
+                m_rows->revertRow(d);
+            if (leaves && d < row)
                 --row;
         }
         dropped.clear();
+        removed.clear();
         return row;
     };
+    auto failAt = [&](const RowCheck &check, int row) {
+        if (row >= 0)
+            row = dropRows(row);
+        else
+            dropRows(0);
+        if (check.show == RowCheck::Show::Error)
+            ShowError(check.text);
+        else if (check.show == RowCheck::Show::Detail)
+            ShowErrorDetail(m_failCaption.isEmpty() ? m_caption : m_failCaption, check.text);
+        else
+            ShowWarning(check.text);
+        if (m_grid && row >= 0) {
+            const int col = m_rows->columnOfField(check.field);
+            const int viewRow = m_grid->viewRowOfSource(row);
+            if (viewRow >= 0)
+                m_grid->setCurrentIndex(m_grid->model()->index(viewRow, std::max(col, 0)));
+        }
+    };
     for (int row : order) {
-        if (m_rows->status(row) == EditRowSet::RowStatus::Unchanged)
+        if (!m_passEveryRow && m_rows->status(row) == EditRowSet::RowStatus::Unchanged)
             continue;
         const RowCheck check = pass ? pass(*m_rows, row) : RowCheck::pass();
         if (check.outcome == RowCheck::Outcome::Drop) {
             dropped << row;
+        } else if (check.outcome == RowCheck::Outcome::Remove) {
+            removed << row;
         } else if (check.outcome == RowCheck::Outcome::Fail) {
-            row = dropRows(row);
-            ShowWarning(check.text);
-            if (m_grid) {
-                const int col = m_rows->columnOfField(check.field);
-                const int viewRow = m_grid->viewRowOfSource(row);
-                if (viewRow >= 0)
-                    m_grid->setCurrentIndex(m_grid->model()->index(viewRow, std::max(col, 0)));
-            }
+            failAt(check, row);
             return false;
         }
     }
     dropRows(0);
+    if (m_setCheck) {
+        int row = m_grid ? m_grid->currentSourceRow() : -1;
+        const RowCheck check = m_setCheck(*m_rows, row);
+        if (check.outcome == RowCheck::Outcome::Fail) {
+            failAt(check, row);
+            return false;
+        }
+    }
 
     try {
         m_conn.begin();
         m_rows->applyUpdates(m_conn);
         m_conn.commit();
     } catch (const db::DbError &e) {
+        if (!m_failText.isEmpty()) {
+            try {
+                m_conn.rollback();
+            } catch (const db::DbError &) {
+            }
+            ShowErrorDetail(m_failCaption.isEmpty() ? m_caption : m_failCaption, m_failText, e.text());
+            return false;
+        }
         DBErrorResult = HandleDBError(m_caption, e.text(), QString(), quiet.has_value());
         try {
             m_conn.rollback();

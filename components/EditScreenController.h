@@ -36,15 +36,31 @@ namespace ward {
 class EditRowSet;
 class TWardGrid;
 
-// What the row pass says of one pending row.
+// What the row pass says of one pending row. Drop takes the row's changes
+// back (a new row goes); Remove deletes the row as the delete command does
+// (a stored row is deleted by the save). Both happen after the pass, so the
+// pass sees the rows at their places.
 struct RowCheck {
-    enum class Outcome { Pass, Drop, Fail };
+    enum class Outcome { Pass, Drop, Fail, Remove };
+    // How a failure is told: a warning box (the default), an error box, or
+    // the error dialog under the controller's detail caption.
+    enum class Show { Warning, Error, Detail };
     Outcome outcome = Outcome::Pass;
     QString text;  // the warning of a failed check
     QString field; // the field whose column becomes current
+    Show show = Show::Warning;
     static RowCheck pass() { return {}; }
     static RowCheck drop() { return {Outcome::Drop, {}, {}}; }
+    static RowCheck remove() { return {Outcome::Remove, {}, {}}; }
     static RowCheck fail(const QString &text, const QString &field) { return {Outcome::Fail, text, field}; }
+    static RowCheck error(const QString &text, const QString &field)
+    {
+        return {Outcome::Fail, text, field, Show::Error};
+    }
+    static RowCheck detail(const QString &text, const QString &field)
+    {
+        return {Outcome::Fail, text, field, Show::Detail};
+    }
 };
 
 class EditScreenController : public QObject {
@@ -65,6 +81,22 @@ public:
     // Called after the controls of a state were set, for what a screen does
     // beyond its table.
     void setStateHook(std::function<void(Mode)> hook) { m_hook = std::move(hook); }
+
+    // The row pass visits every row in grid order, unchanged ones too (the
+    // record screens carry a date from row to row and number their rows).
+    void setPassEveryRow(bool on) { m_passEveryRow = on; }
+    // A check of the rows as a whole after the row pass (exactly one main
+    // row, an empty grid); its field names the column made current, on the
+    // row it returns in `row` (-1: the current row stays).
+    using SetCheck = std::function<RowCheck(EditRowSet &rows, int &row)>;
+    void setSetCheck(SetCheck check) { m_setCheck = std::move(check); }
+    // A failed write shown as the error dialog with this caption and text
+    // and the error as detail, instead of the database error's own words.
+    void setSaveFailure(const QString &caption, const QString &text)
+    {
+        m_failCaption = caption;
+        m_failText = text;
+    }
 
     // ---- States ---------------------------------------------------------------------
     // Stores the upper-cased name and sets the controls; an unknown name
@@ -114,6 +146,9 @@ private:
     QString m_extraName;
     QString m_state;
     std::function<void(Mode)> m_hook;
+    bool m_passEveryRow = false;
+    SetCheck m_setCheck;
+    QString m_failCaption, m_failText;
 };
 
 } // namespace ward

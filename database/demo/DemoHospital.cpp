@@ -4,6 +4,7 @@
 #include "database/demo/DemoAdmissions.h"
 #include "database/demo/DemoChargeRules.h"
 #include "database/demo/DemoDictionaries.h"
+#include "database/demo/DemoClinicalRecords.h"
 #include "database/demo/DemoDischarge.h"
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoDailyBills.h"
@@ -459,6 +460,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoTemplates(c);
         fillDemoPharmacy(c);
         fillDemoDischarge(c, today);
+        fillDemoClinicalRecords(c, today);
         fillDemoMedTech(c, today);
         fillDemoSigns(c, today);
         fillDemoDocuments(c);

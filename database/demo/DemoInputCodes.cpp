@@ -25,6 +25,8 @@ const CodedTable kTables[] = {
     {"BM_DMZD00", "BZID00", "BZMC00", 20}, {"BM_ZLZD00", "ZLXMID", "ZLXMJC", 20},
     {"BM_YYSFXM", "SFXMID", "XMMC00", 20}, {"XT_ICD900", "ICD900", "JBMC00", 20},
     {"BM_YGBM00", "YGBH00", "ZWXM00", 20}, {"BM_BMBM00", "BMBH00", "BMMC00", 20},
+    {"BM_SSZD00", "SSBH00", "SSMC00", 20}, {"BM_MZZD00", "MZBH00", "MZMC00", 20},
+    {"BM_ZDZD00", "ZDID00", "ZDMC00", 20},
 };
 
 } // namespace
