@@ -137,8 +137,9 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     ShortIme->RowCount = 20;
     ShortIme->setToolTip(QStringLiteral("按Esc键选择取消、按回车键默认首记录..."));
     TImeItem staff;
-    staff.setTableName(QStringLiteral("BM_YGBM00"));
+    // The SQL names the view; the pop-up is asked for by the table name.
     staff.setSQL(QStringLiteral("SELECT YGBH00, XKH000, ZWXM00, PYSM00, WBSM00, YSLB00, YSLBMC FROM VW_BM_YGBM00 WHERE 1=1"));
+    staff.setTableName(QStringLiteral("BM_YGBM00"));
     staff.addColumn(QStringLiteral("YGBH00"), QStringLiteral("员工编号"), false, 60);
     staff.addColumn(QStringLiteral("XKH000"), QStringLiteral("胸卡号"), true, 80);
     staff.addColumn(QStringLiteral("ZWXM00"), QStringLiteral("姓名"), true, 90);
@@ -148,8 +149,8 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     staff.addColumn(QStringLiteral("YSLBMC"), QStringLiteral("类别名称"), false, 80);
     staff.setMatchField(QStringLiteral("XKH000;PYSM00"));
     TImeItem kinds;
-    kinds.setTableName(QStringLiteral("BM_YSLB00"));
     kinds.setSQL(QStringLiteral("SELECT YSLB00, YSLBMC FROM BM_YSLB00 WHERE 1=1"));
+    kinds.setTableName(QStringLiteral("BM_YSLB00"));
     kinds.addColumn(QStringLiteral("YSLB00"), QStringLiteral("类别"), true, 50);
     kinds.addColumn(QStringLiteral("YSLBMC"), QStringLiteral("名称"), true, 100);
     kinds.setMatchField(QStringLiteral("YSLB00"));

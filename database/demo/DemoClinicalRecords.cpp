@@ -61,18 +61,24 @@ void fillDemoClinicalRecords(Connection &c, const QDate &today)
         p.exec();
         while (p.next())
             stays.append({p.value(0), p.value(1), p.value(2), p.value(3), p.value(4), p.value(5)});
-        for (const QVariantList &s : stays)
-            execSql(c,
-                    QStringLiteral("INSERT INTO ZS_FZYSLS (ID0000, ZYID00, YGBH00, DQKS00, QSRQ00, QSSJ00, YSLY00, CZY000, "
-                                   "BZ0000, JZRQ00, YSLB00) VALUES (:i, :z, :y, :k, :d, :t, '1', :y, '入院生成', "
-                                   "'99991231', :l)"),
-                    {{QStringLiteral("i"), c.nextval(QStringLiteral("SQ_ZS_FZYSLS_ID0000"))},
-                     {QStringLiteral("z"), s[0]},
-                     {QStringLiteral("y"), s[1]},
-                     {QStringLiteral("k"), s[2]},
-                     {QStringLiteral("d"), s[3]},
-                     {QStringLiteral("t"), s[4]},
-                     {QStringLiteral("l"), s[5]}});
+        // The ids in one round trip: the demo is made for many tests.
+        const QList<qint64> ids =
+            stays.isEmpty() ? QList<qint64>() : c.nextvals(QStringLiteral("SQ_ZS_FZYSLS_ID0000"), int(stays.size()));
+        Query insert(c, QStringLiteral("INSERT INTO ZS_FZYSLS (ID0000, ZYID00, YGBH00, DQKS00, QSRQ00, QSSJ00, YSLY00, "
+                                       "CZY000, BZ0000, JZRQ00, YSLB00) VALUES (:i, :z, :y, :k, :d, :t, '1', :o, '入院生成', "
+                                       "'99991231', :l)"));
+        for (int i = 0; i < stays.size() && i < ids.size(); ++i) {
+            const QVariantList &s = stays.at(i);
+            insert.bindAll({{QStringLiteral("i"), ids.at(i)},
+                            {QStringLiteral("z"), s[0]},
+                            {QStringLiteral("y"), s[1]},
+                            {QStringLiteral("o"), s[1]},
+                            {QStringLiteral("k"), s[2]},
+                            {QStringLiteral("d"), s[3]},
+                            {QStringLiteral("t"), s[4]},
+                            {QStringLiteral("l"), s[5]}});
+            insert.exec();
+        }
     }
 
     // The first ward's first in-ward patient with a discharge diagnosis.

@@ -61,6 +61,7 @@ protected:
         g->setCurrentIndex(g->model()->index(g->viewRowOfSource(row), screen->Rows().columnOfField(QStringLiteral("ZWXM00"))));
         QTest::keyClick(g, Qt::Key_W);
         ASSERT_EQ(screen->ShortIme->ActiveTable(), QStringLiteral("BM_YGBM00"));
+        EXPECT_FALSE(messages().join(QString()).contains(QStringLiteral("字典表")));
         screen->ShortIme->Accepted = true;
         screen->ShortIme->Results = {{QStringLiteral("YGBH00"), id}, {QStringLiteral("ZWXM00"), name},
                                      {QStringLiteral("YSLB00"), kind}, {QStringLiteral("YSLBMC"), kindName}};

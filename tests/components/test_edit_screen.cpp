@@ -301,6 +301,51 @@ TEST_P(EditScreen, DeleteWhileEditingOnlyLeavesThePendingSetUntilSave)
     EXPECT_EQ(count(QStringLiteral("ID = 2")), 0);
 }
 
+// The record screens: every row passes the check (a carried value), a
+// stored row can leave as the delete command leaves it, the rows as a whole
+// are checked after the pass, and a failed write speaks the screen's words.
+TEST_P(EditScreen, EveryRowPassRemoveAndTheWholeSetCheck)
+{
+    edit->setPassEveryRow(true);
+    edit->setSaveFailure(QStringLiteral("出错"), QStringLiteral("存盘时出错!"));
+    edit->SetEditState(QStringLiteral("Edit"));
+    rows.setValue(1, QStringLiteral("NAME"), QStringLiteral("  ")); // C2, stored
+    appendRow(30, QStringLiteral("N1"), QStringLiteral("新"));
+    QStringList visited;
+    int wholeChecks = 0;
+    edit->setSetCheck([&](EditRowSet &r, int &) {
+        ++wholeChecks;
+        // C2 has already left when the set is checked.
+        return r.rowCount() == 3 ? RowCheck::pass() : RowCheck::error(QStringLiteral("行数不对"), QString());
+    });
+    ASSERT_TRUE(edit->Save([&](EditRowSet &r, int row) {
+        visited << r.text(row, QStringLiteral("CODE"));
+        return r.text(row, QStringLiteral("NAME")).isEmpty() ? RowCheck::remove() : RowCheck::pass();
+    }));
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3"), QStringLiteral("N1")}));
+    EXPECT_EQ(wholeChecks, 1);
+    EXPECT_EQ(count(QStringLiteral("CODE = 'C2'")), 0);
+    EXPECT_EQ(count(), 3);
+
+    // The whole-set check stops the save; a failing write shows the screen's
+    // text with the server's words as detail, and the rows stay pending.
+    edit->SetEditState(QStringLiteral("Edit"));
+    edit->setSetCheck([](EditRowSet &, int &) { return RowCheck::error(QStringLiteral("主要诊断"), QString()); });
+    appendRow(31, QStringLiteral("N2"), QStringLiteral("新2"));
+    EXPECT_FALSE(edit->Save({}));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("主要诊断"));
+    EXPECT_EQ(recorder.boxes[0].kind, DialogRequest::Error);
+    edit->setSetCheck({});
+    rows.setValue(rows.rowCount() - 1, QStringLiteral("CODE"), QStringLiteral("C1")); // a duplicate code
+    EXPECT_FALSE(edit->Save({}));
+    ASSERT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_EQ(recorder.dialogs[0].message, QStringLiteral("存盘时出错!"));
+    EXPECT_EQ(edit->state(), QStringLiteral("EDIT"));
+    EXPECT_EQ(rows.status(rows.rowCount() - 1), EditRowSet::RowStatus::Inserted);
+    EXPECT_EQ(count(), 3);
+}
+
 WARD_DB_TEST_SUITE(EditScreen);
 
 } // namespace

@@ -318,7 +318,7 @@ TEST_P(SchemaAndDemo, DemoHospitalHasWhatTheLoginAndTheWardsNeed)
     EXPECT_GT(count(c, QStringLiteral("SELECT COUNT(*) FROM VW_BQ_BRZYXX WHERE QFJE00 > 0")), 0);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BQ_JSXX00 j JOIN ZY_BRXXB0 b ON b.ZYID00 = j.ZYID00 "
                                       "WHERE b.XB0000 = '女' AND j.YEXM00 LIKE b.XM0000 || '%'")),
-              1);
+              2); // twins
 
     // Every group may maintain orders.
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(DISTINCT q.ZBDM00) FROM XT_ZBQX00 q JOIN XT_XTMK00 m "

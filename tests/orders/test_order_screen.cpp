@@ -502,11 +502,12 @@ TEST_P(OrderScreen, MotherAndBabyChoice)
     EXPECT_TRUE(s.EdCmbBoxYE->isVisible());
     EXPECT_TRUE(s.LabelYE->isVisible());
     const QString baby =
-        db::selectValue(conn(), QStringLiteral("SELECT YEXM00 FROM BQ_JSXX00 WHERE ZYID00 = :z"),
+        db::selectValue(conn(), QStringLiteral("SELECT YEXM00 FROM BQ_JSXX00 WHERE ZYID00 = :z ORDER BY JSXH00"),
                         {{QStringLiteral("z"), CurrentPatientZYID.toLongLong()}})
             .toString()
             .trimmed();
-    ASSERT_EQ(s.EdCmbBoxYE->count(), 3);
+    // The demo mother has twins.
+    ASSERT_EQ(s.EdCmbBoxYE->count(), 4);
     EXPECT_EQ(s.EdCmbBoxYE->itemText(0), QStringLiteral("全部"));
     EXPECT_EQ(s.EdCmbBoxYE->itemText(1), QStringLiteral("母亲"));
     EXPECT_EQ(s.EdCmbBoxYE->itemText(2), baby);
