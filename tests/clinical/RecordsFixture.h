@@ -24,13 +24,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <ostream>
-
-// Failure messages show the texts compared.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
-QT_END_NAMESPACE
 
 namespace recordstest {
 
