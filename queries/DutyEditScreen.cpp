@@ -263,16 +263,17 @@ void DutyEditScreen::buildFilters()
         ImeList->RowCount = 20;
         ImeList->setToolTip(QStringLiteral("按Esc键选择取消、按回车键默认首记录..."));
         TImeItem staff;
-        staff.setTableName(QStringLiteral("BM_YGBM00"));
+        // The SQL names its view as the table: the pop-up's own name comes after it.
         staff.setSQL(QStringLiteral("SELECT XKH000, ZWXM00, YGBH00, PYSM00 FROM VW_BM_YGBM00 WHERE 1=1"));
+        staff.setTableName(QStringLiteral("BM_YGBM00"));
         staff.addColumn(QStringLiteral("XKH000"), QStringLiteral("胸卡号"), true, 80);
         staff.addColumn(QStringLiteral("ZWXM00"), QStringLiteral("姓名"), true, 100);
         staff.addColumn(QStringLiteral("YGBH00"), QStringLiteral("员工编号"), false, 60);
         staff.addColumn(QStringLiteral("PYSM00"), QStringLiteral("拼音码"), true, 80);
         staff.setMatchField(QStringLiteral("XKH000;PYSM00"));
         TImeItem depts;
-        depts.setTableName(QStringLiteral("BM_ZYBM00"));
         depts.setSQL(QStringLiteral("SELECT BH0000, BMMC00, BMBH00, PYSM00 FROM VW_BM_ZYBM00 WHERE 1=1"));
+        depts.setTableName(QStringLiteral("BM_ZYBM00"));
         depts.addColumn(QStringLiteral("BH0000"), QStringLiteral("部门代码"), true, 80);
         depts.addColumn(QStringLiteral("BMMC00"), QStringLiteral("部门名称"), true, 120);
         depts.addColumn(QStringLiteral("BMBH00"), QStringLiteral("部门编号"), false, 60);

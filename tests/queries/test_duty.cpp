@@ -5,6 +5,7 @@
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
 #include "components/TFrm_Tpl_Preview.h"
+#include "components/TShortIme.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
 #include "database/procedures/DutyRules.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -384,6 +386,24 @@ TEST_P(DutyScreens, DoctorFiltersNarrowTheRulesAndFillNewRows)
     s.ChooseDoctor(QString(), QString(), QString());
     EXPECT_TRUE(s.edtYSXM00->text().isEmpty());
     EXPECT_EQ(s.Rows().rowCount(), 3); // the department still narrows
+}
+
+TEST_P(DutyScreens, TypingIntoTheDoctorFiltersOpensTheirPopUps)
+{
+    auto &s = open<TfrmZS_Yspbgzwh>("frmZS_Yspbgzwh");
+    const struct {
+        QLineEdit *field;
+        const char *table;
+    } cases[] = {{s.edtYSXM00, "BM_YGBM00"}, {s.edtBMMC00, "BM_ZYBM00"}};
+    for (const auto &c : cases) {
+        clearMessages();
+        c.field->setFocus();
+        QTest::keyClick(c.field, Qt::Key_Z);
+        EXPECT_EQ(s.ImeList->ActiveTable(), QLatin1String(c.table));
+        EXPECT_TRUE(s.ImeList->isVisible()) << c.table;
+        EXPECT_FALSE(messages().join(QString()).contains(QStringLiteral("字典表"))) << messages().join(u'|').toStdString();
+        s.ImeList->hide();
+    }
 }
 
 TEST_P(DutyScreens, ARowNamingAnotherDoctorKeepsThatDoctorOnSave)
