@@ -82,6 +82,44 @@ void sfKyje00(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_finalize(stmt);
 }
 
+// SF_ZY_BRJBMC_BRID00(stay, category): the names of the stay's diagnoses of
+// that category, in the order entered, joined by commas; NULL for none. It
+// reads the diagnoses on the statement's own connection.
+void sfDiagnosisNames(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3 *handle = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT ZDMC00 FROM BQ_BRZDXX WHERE ZYID00 = ?1 AND ZDLB00 = ?2 AND ZDMC00 IS NOT NULL "
+                           "ORDER BY ID0000",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(handle), -1);
+        return;
+    }
+    sqlite3_bind_value(stmt, 1, argv[0]);
+    sqlite3_bind_value(stmt, 2, argv[1]);
+    QByteArray names;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!names.isEmpty())
+            names += ',';
+        names += reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(handle), -1);
+        return;
+    }
+    if (names.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, names.constData(), int(names.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 int compareDays(const QString &first, const QString &second)
@@ -97,6 +135,8 @@ void registerSqliteFunctions(sqlite3 *handle)
     sqlite3_create_function_v2(handle, "SF_BQ_COMPARE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sfCompare,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "SF_BQ_KYJE00", 2, SQLITE_UTF8, nullptr, sfKyje00, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "SF_ZY_BRJBMC_BRID00", 2, SQLITE_UTF8, nullptr, sfDiagnosisNames, nullptr,
+                               nullptr, nullptr);
 }
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoClinicalRecords.h"
 #include "database/demo/DemoDischarge.h"
+#include "database/demo/DemoFeeStatistics.h"
 #include "database/demo/DemoCharges.h"
 #include "database/demo/DemoDailyBills.h"
 #include "database/demo/DemoEntry.h"
@@ -461,6 +462,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoPharmacy(c);
         fillDemoDischarge(c, today);
         fillDemoClinicalRecords(c, today);
+        fillDemoFeeStatistics(c, today);
         fillDemoMedTech(c, today);
         fillDemoSigns(c, today);
         fillDemoDocuments(c);

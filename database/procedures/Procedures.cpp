@@ -25,6 +25,7 @@ void registerAllProcedures()
     registerBedProcedures();
     registerBedDictionaryProcedures();
     registerRoutingProcedures();
+    registerFeeStatisticsProcedures();
 }
 
 } // namespace db

@@ -31,4 +31,5 @@ void registerDutyProcedures();
 void registerBedProcedures();
 void registerBedDictionaryProcedures();
 void registerRoutingProcedures();
+void registerFeeStatisticsProcedures();
 } // namespace db

@@ -3,9 +3,13 @@
 -- code dictionaries.
 
 -- Invoice items; a charge item names its inpatient one (BM_YYSFXM.ZYFPID).
+-- BH0000 is the two-digit code that numbers the fee statistics' columns
+-- (SFXMnn); SYBZ00 1 marks an item out of use.
 CREATE TABLE BM_FPXM00 (
     FPXMID NUMERIC(12) NOT NULL PRIMARY KEY,
-    XMMC00 VARCHAR(40) NOT NULL
+    XMMC00 VARCHAR(40) NOT NULL,
+    BH0000 VARCHAR(2),
+    SYBZ00 NUMERIC(1) DEFAULT 0
 );
 
 -- Diagnosis categories ('3' the main, discharge diagnosis), treatment
