@@ -13,6 +13,9 @@
 #include "charging/UnitBQ_TF.h"
 #include "charging/UnitBQ_TFCX.h"
 #include "charging/UnitBQ_Yxqfsfxmsz.h"
+#include "charging/UnitZYSF_YBBRJS_RBB000.h"
+#include "charging/UnitZYSF_YSHSXMSR_BB.h"
+#include "charging/UnitZYSF_ZYBRFY_TJ0000.h"
 #include "charging/UnitZYSF_ZYRiQingDanCir.h"
 
 namespace ward {
@@ -32,6 +35,9 @@ void RegisterChargingScreens()
     registerScreen<TfrmBQ_Fjxmgzdy>(QStringLiteral("TfrmBQ_Fjxmgzdy"));
     registerScreen<TfrmBQ_Yxqfsfxmsz>(QStringLiteral("TfrmBQ_Yxqfsfxmsz"));
     registerScreen<TfrmZYSF_ZYRiQingDanCir>(QStringLiteral("TfrmZYSF_ZYRiQingDanCir"));
+    registerScreen<TfrmZYSF_ZYBRFY_TJ0000>(QStringLiteral("TfrmZYSF_ZYBRFY_TJ0000"));
+    registerScreen<TfrmZYSF_YBBRJS_RBB000>(QStringLiteral("TfrmZYSF_YBBRJS_RBB000"));
+    registerScreen<TFrmZYSF_YSHSXMSR_BB>(QStringLiteral("TFrmZYSF_YSHSXMSR_BB"));
 }
 
 } // namespace ward
