@@ -20,6 +20,8 @@
 #include "queries/UnitBQ_Ypfycx.h"
 #include "queries/UnitBQ_Yjyzzxcx.h"
 #include "queries/UnitBQ_Yzzxcx.h"
+#include "queries/UnitBq_QueryFyxmtj.h"
+#include "queries/UnitBq_QuerySrcx.h"
 #include "queries/UnitBQ_Zlxmzh.h"
 #include "queries/UnitZS_Yspbgzwh.h"
 #include "queries/UnitZS_Yspbwh.h"
@@ -50,6 +52,8 @@ void RegisterQueryScreens()
     registerScreen<TfrmBQ_QueryTqycjlcx>(QStringLiteral("TfrmBQ_QueryTqycjlcx"));
     registerScreen<TfrmBQ_Yzzxcx>(QStringLiteral("TfrmBQ_Yzzxcx"));
     registerScreen<TfrmBQ_Yjyzzxcx>(QStringLiteral("TfrmBQ_Yjyzzxcx"));
+    registerScreen<TFrmBq_QuerySrcx>(QStringLiteral("TFrmBq_QuerySrcx"));
+    registerScreen<TfrmBq_QueryFyxmtj>(QStringLiteral("TfrmBq_QueryFyxmtj"));
 }
 
 } // namespace ward
