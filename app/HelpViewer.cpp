@@ -81,6 +81,9 @@ const std::pair<const char *, const char *> kTopics[] = {
     {"frmYJ_Zlzdcx", "诊疗字典查询"},
     {"frmBq_Brldtj", "病人流动信息查询"},
     {"frmBq_QueryFyxmtj", "非药医嘱项目统计"},
+    {"frmZYSF_ZYBRFY_TJ0000", "住院病人费用统计"},
+    {"frmZYSF_YBBRJS_RBB000", "住院医保病人结算报表"},
+    {"FrmZYSF_YSHSXMSR_BB", "住院医生科室统计"},
     // Dialogs and screens that share the topic of the screen they belong to.
     {"frmBQ_YZFZ", "医嘱维护"},
     {"frmBQ_YZQBTZ", "医嘱维护"},
