@@ -85,13 +85,17 @@ void PatientFees(benchmark::State &state, Hospital *h)
             .setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00"))
             .setParam(QStringLiteral("AS_JSRQ00"), ymd(y.to))
             .setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59"))
-            .setParam(QStringLiteral("AS_KSMC00"), CurrentWardName)
+            .setParam(QStringLiteral("AS_KSMC00"),
+                      db::selectValue(c, QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :w"),
+                                      {{QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()}}))
             .setParam(QStringLiteral("AS_ZYH000"), QStringLiteral("0"))
             .setParam(QStringLiteral("AS_SFCY00"), QStringLiteral("0"))
             .setParam(QStringLiteral("AS_SFYB00"), QStringLiteral("0"))
             .setParam(QStringLiteral("AS_SFKDBQ"), QStringLiteral("N"))
             .setParam(QStringLiteral("AS_SFJZSJ"), QStringLiteral("Y"));
         p.execProc();
+        if (!p.paramText(QStringLiteral("AS_YHMSG0")).isEmpty())
+            state.SkipWithError(qPrintable(p.paramText(QStringLiteral("AS_YHMSG0"))));
         rows = db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BM_YYSFTJ WHERE ID0000 = :r"),
                                {{QStringLiteral("r"), p.paramNumber(QStringLiteral("AD_ID0000"))}})
                    .toInt();
