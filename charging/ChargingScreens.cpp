@@ -9,6 +9,8 @@
 #include "charging/UnitBQ_Fjxmgzdy.h"
 #include "charging/UnitBQ_Jzfygz.h"
 #include "charging/UnitBQ_Jzxmwh.h"
+#include "charging/UnitBQ_SfxmCx.h"
+#include "charging/UnitYJ_Kscysfxm.h"
 #include "charging/UnitBQ_Szmrxmwh.h"
 #include "charging/UnitBQ_TF.h"
 #include "charging/UnitBQ_TFCX.h"
@@ -23,6 +25,8 @@ namespace ward {
 void RegisterChargingScreens()
 {
     registerScreen<TfrmBQ_Jzxmwh>(QStringLiteral("TfrmBQ_Jzxmwh"));
+    registerScreen<TfrmYJ_Kscysfxm>(QStringLiteral("TfrmYJ_Kscysfxm"));
+    registerScreen<TfrmBQ_SfxmCx>(QStringLiteral("TfrmBQ_SfxmCx"));
     registerScreen<TfrmBQ_Jzfygz>(QStringLiteral("TfrmBQ_Jzfygz"));
     registerScreen<TfrmBQ_Cwfygz>(QStringLiteral("TfrmBQ_Cwfygz"));
     registerScreen<TfrmBQ_Cwxmwh>(QStringLiteral("TfrmBQ_Cwxmwh"));

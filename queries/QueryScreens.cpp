@@ -9,6 +9,7 @@
 #include "queries/UnitBQ_Hspbcx.h"
 #include "queries/UnitBQ_Hspbgzwh.h"
 #include "queries/UnitBQ_Hspbwh.h"
+#include "queries/UnitBQ_Kscyzlxm.h"
 #include "queries/UnitBQ_KSCYJBWH.h"
 #include "queries/UnitBQ_PCWH.h"
 #include "queries/UnitBQ_QueryBrzhcx.h"
@@ -54,6 +55,7 @@ void RegisterQueryScreens()
     registerScreen<TfrmBQ_Yjyzzxcx>(QStringLiteral("TfrmBQ_Yjyzzxcx"));
     registerScreen<TFrmBq_QuerySrcx>(QStringLiteral("TFrmBq_QuerySrcx"));
     registerScreen<TfrmBq_QueryFyxmtj>(QStringLiteral("TfrmBq_QueryFyxmtj"));
+    registerScreen<TfrmBQ_Kscyzlxm>(QStringLiteral("TfrmBQ_Kscyzlxm"));
 }
 
 } // namespace ward

@@ -26,6 +26,8 @@ void registerAllProcedures()
     registerBedDictionaryProcedures();
     registerRoutingProcedures();
     registerFeeStatisticsProcedures();
+    registerCommonItemProcedures();
+    registerMedTechPricingProcedures();
 }
 
 } // namespace db

@@ -32,4 +32,6 @@ void registerBedProcedures();
 void registerBedDictionaryProcedures();
 void registerRoutingProcedures();
 void registerFeeStatisticsProcedures();
+void registerCommonItemProcedures();
+void registerMedTechPricingProcedures();
 } // namespace db

@@ -1,0 +1,16 @@
+-- A ward's common charge items with their codes, names and kinds.
+CREATE VIEW VW_XT_KSCYSFXM AS
+SELECT c.KSBH00, s.SFXMID, s.BH0000, s.XMMC00, s.FLAG00
+FROM XT_KSCYSFXM c
+JOIN BM_YYSFXM s ON s.SFXMID = c.SFXMID;
+
+-- A ward's common treatment items.
+CREATE VIEW VW_XT_KSCYZLXM AS
+SELECT c.KSBH00, z.ZLXMID, z.ZLXMBH, z.ZLXMJC, z.LBBZ00
+FROM XT_KSCYZLXM c
+JOIN BM_ZLZD00 z ON z.ZLXMID = c.ZLXMID;
+
+-- The coding rules of the charge items.
+CREATE VIEW VW_BQ_SFBMGZ AS
+SELECT g.BMGZID, g.BJBMCD, g.XJBMCD, g.MWGZ00
+FROM BM_SFBMGZ g;
