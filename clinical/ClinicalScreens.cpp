@@ -10,7 +10,9 @@
 #include "clinical/UnitBQ_Xmcx.h"
 #include "clinical/UnitBq_Brtzxx.h"
 #include "clinical/UnitYJ_Jgbg.h"
+#include "clinical/UnitYJ_Xmjj.h"
 #include "clinical/UnitYJ_Xmzx.h"
+#include "clinical/UnitYJ_ZlzdCx.h"
 
 namespace ward {
 
@@ -24,6 +26,8 @@ void registerMedicalTechnologyScreens()
     registerScreen<TfrmYJ_Xmzx>(QStringLiteral("TfrmYJ_Xmzx"));
     registerScreen<TfrmYJ_Jgbg>(QStringLiteral("TfrmYJ_Jgbg"));
     registerScreen<TfrmBQ_Xmcx>(QStringLiteral("TfrmBQ_Xmcx"));
+    registerScreen<TfrmYJ_ZlzdCx>(QStringLiteral("TfrmYJ_ZlzdCx"));
+    registerScreen<TfrmYJ_Xmjj>(QStringLiteral("TfrmYJ_Xmjj"));
 }
 
 // The vital signs with their chart, and the dictionary of their kinds.

@@ -1,0 +1,123 @@
+#pragma once
+// "医技项目估价": the examinations and treatments that other wards and the
+// outpatient clinic ordered for the ward's departments, priced by the ward:
+// each item's pricing lines (the charge items it will be charged with) are
+// produced by the server, completed and corrected here, and saved; an item
+// may be marked refund pending (疑退), given further charge items, or, when
+// the executing side entered it, deleted.
+//
+// The frame (this file) holds the controls, the look-ups and the item list;
+// UnitYJ_XmjjLines.cpp the pricing lines and the operations on them.
+#include "app/BaseForms.h"
+#include "clinical/MedTechPricingRules.h"
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace ward {
+
+class BoundSelect;
+class EditRowSet;
+class MedTechListModel;
+class TInputEditBDE;
+struct MedTechPatient;
+class TWardGrid;
+
+class TfrmYJ_Xmjj : public TfrmOperateModel {
+    Q_OBJECT
+public:
+    explicit TfrmYJ_Xmjj(QWidget *parent = nullptr);
+    ~TfrmYJ_Xmjj() override;
+
+    // Tool bar
+    QToolButton *TBtnDk = nullptr;    // 读卡(&K), hidden
+    QToolButton *TBtnGj = nullptr;    // 估价(&J)
+    QToolButton *TBtnYt = nullptr;    // 疑退(&B)
+    QToolButton *TBtnSx = nullptr;    // 刷新(&R)
+    QToolButton *TBtnScxm = nullptr;  // 删项目(&E)
+    QToolButton *TBtnAdd = nullptr;   // 添加(&A)
+    QToolButton *TBtnDel = nullptr;   // 删除(&D)
+    QToolButton *TBtnSave = nullptr;  // 保存(&S)
+    QToolButton *TBtnCancel = nullptr; // 取消(&C)
+    QToolButton *TBtnExit = nullptr;  // 退出(&X)
+    QToolButton *TBtnHelp = nullptr;  // 帮助(&H), hidden
+    // Patient header
+    QComboBox *CmbLb = nullptr; // 类别: 门诊, 住院
+    QLineEdit *EdtHm = nullptr; // 挂号号 / 住院号
+    QPushButton *BtnCard = nullptr;
+    QDateEdit *DtpFrom = nullptr, *DtpTo = nullptr;
+    QLineEdit *EdtXm = nullptr, *EdtXb = nullptr, *EdtKb = nullptr, *EdtCsrq = nullptr, *EdtCh = nullptr,
+              *EdtFb = nullptr;
+    QComboBox *CmbZh = nullptr; // 账户
+    // Lists
+    TWardGrid *DBGridXm = nullptr; // the items
+    TWardGrid *DBGridJj = nullptr; // the pricing lines
+    MedTechListModel *QryXm = nullptr;
+    EditRowSet *QryJj = nullptr;
+    TInputEditBDE *EdtSfxm = nullptr; // the charge-item look-up over "收费名称"
+
+    void FormShow() override;
+
+    // Look-ups and the list.
+    void CardLookup();
+    void TypedLookup();
+    void NumberEntered();
+    void Refresh();
+    void ResetPatient();
+    void BuildList();
+
+    // The lines (UnitYJ_XmjjLines.cpp).
+    // Loads the current item's lines; `price` lets the server price an
+    // item that has none (on cursor moves and after the add dialog).
+    void LoadLines(bool price);
+    void TBtnGjClick();
+    void TBtnYtClick();
+    void TBtnScxmClick();
+    void TBtnAddClick();
+    void TBtnDelClick();
+    void TBtnSaveClick();
+    void TBtnCancelClick();
+    // The charge item chosen in the look-up goes into the current line.
+    void ChargeItemChosen();
+    // Edits "收费名称" of the current line through the look-up, starting
+    // with the key typed.
+    void StartChargeItemEntry(const QString &typed);
+
+    bool CardRead() const { return m_cardRead; }
+    bool LineEntryMode() const { return m_lineEntry; }
+    double PatientId() const { return m_patientId; }
+    int CurrentRow() const;
+    QString Field(int row, const char *field) const;
+    // The cells of the current line that take typing now.
+    bool LineCellEditable(const QString &field) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void clearHeader();
+    void showPatient(const MedTechPatient &p);
+    // The card rule of operations; false (after the message) when it stops.
+    bool cardRuleAllows(bool standardBox);
+    void applyEditRule();
+    bool linesKey(int key, Qt::KeyboardModifiers mods);
+    void reposition(qint64 nextDocument);
+    PricingKey currentKey() const;
+    qint64 currentDocument() const;
+
+    double m_patientId = 0, m_stayId = 0;
+    QString m_number;
+    bool m_cardRead = false;
+    bool m_lineEntry = false;
+    bool m_settingKind = false;
+    bool m_loading = false;
+    std::unique_ptr<BoundSelect> m_listSelect;
+};
+
+} // namespace ward
