@@ -15,6 +15,7 @@
 #include "database/demo/DemoTemplates.h"
 #include "database/demo/DemoOrders.h"
 #include "database/demo/DemoPrescriptions.h"
+#include "database/demo/DemoCommonItems.h"
 #include "database/demo/DemoMedTech.h"
 #include "database/demo/DemoDocuments.h"
 #include "database/demo/DemoDuty.h"
@@ -464,6 +465,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoClinicalRecords(c, today);
         fillDemoFeeStatistics(c, today);
         fillDemoMedTech(c, today);
+        fillDemoCommonItems(c);
         fillDemoSigns(c, today);
         fillDemoDocuments(c);
         fillDemoReportCentre(c);

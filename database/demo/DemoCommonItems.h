@@ -1,0 +1,14 @@
+#pragma once
+#include "database/Connection.h"
+
+namespace db::demo {
+
+// The coding rule of the demo charge items (two characters a category, two
+// more an item), by which a category of the charge-item tree is expanded,
+// and the first ward's common treatment items (一级护理, 心电图检查,
+// 血常规).
+//
+// Runs inside the caller's transaction and does not commit.
+void fillDemoCommonItems(db::Connection &c);
+
+} // namespace db::demo
