@@ -216,8 +216,20 @@ void TfrmYJ_Xmjj::buildForm()
     command(TBtnCancel, [this] { TBtnCancelClick(); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridXm, &TWardGrid::currentSourceRowChanged, this, [this] {
-        if (!m_loading)
-            RunGuarded([this] { LoadLines(true); });
+        if (m_loading)
+            return;
+        RunGuarded([this] {
+            if (currentDocument() != m_linesDocument && !MayDropLines()) {
+                // Back to the item whose lines are being edited.
+                m_loading = true;
+                for (int r = 0; r < QryXm->rowCount(); ++r)
+                    if (Field(r, "YJDJH0").toLongLong() == m_linesDocument)
+                        DBGridXm->setCurrentSourceRow(r);
+                m_loading = false;
+                return;
+            }
+            LoadLines(true);
+        });
     });
     connect(DBGridXm, &QAbstractItemView::doubleClicked, this, [this] {
         RunGuarded([this] {
@@ -279,6 +291,8 @@ void TfrmYJ_Xmjj::showPatient(const MedTechPatient &p)
 
 void TfrmYJ_Xmjj::CardLookup()
 {
+    if (!MayDropLines())
+        return;
     CardUser user;
     if (!ReadValidCard(QStringLiteral("1"), &user))
         return;
@@ -347,6 +361,8 @@ void TfrmYJ_Xmjj::TypedLookup()
 
 void TfrmYJ_Xmjj::NumberEntered()
 {
+    if (!MayDropLines())
+        return;
     m_cardRead = false;
     TypedLookup();
     BuildList();
@@ -354,6 +370,8 @@ void TfrmYJ_Xmjj::NumberEntered()
 
 void TfrmYJ_Xmjj::Refresh()
 {
+    if (!MayDropLines())
+        return;
     TypedLookup();
     BuildList();
 }

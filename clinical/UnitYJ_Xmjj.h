@@ -84,6 +84,9 @@ public:
     void TBtnCancelClick();
     // The charge item chosen in the look-up goes into the current line.
     void ChargeItemChosen();
+    // Whether lines typed and not saved may be dropped: none, or the user
+    // agrees.
+    bool MayDropLines();
     // Edits "收费名称" of the current line through the look-up, starting
     // with the key typed.
     void StartChargeItemEntry(const QString &typed);
@@ -117,6 +120,7 @@ private:
     bool m_lineEntry = false;
     bool m_settingKind = false;
     bool m_loading = false;
+    qint64 m_linesDocument = 0; // the item whose lines are shown
     std::unique_ptr<BoundSelect> m_listSelect;
 };
 

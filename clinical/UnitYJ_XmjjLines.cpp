@@ -47,9 +47,23 @@ qint64 TfrmYJ_Xmjj::currentDocument() const
     return row < 0 ? 0 : Field(row, "YJDJH0").toLongLong();
 }
 
+bool TfrmYJ_Xmjj::MayDropLines()
+{
+    if (!QryJj->isOpen())
+        return true;
+    bool pending = QryJj->pendingDeletes() > 0;
+    for (int r = 0; !pending && r < QryJj->rowCount(); ++r) {
+        const EditRowSet::RowStatus status = QryJj->status(r);
+        pending = status == EditRowSet::RowStatus::Modified
+                  || (status == EditRowSet::RowStatus::Inserted && !QryJj->text(r, QStringLiteral("SFXMID")).isEmpty());
+    }
+    return !pending || AskYesNo(QStringLiteral("收费明细的修改还未保存，将丢失，是否继续？"), kAsk);
+}
+
 void TfrmYJ_Xmjj::LoadLines(bool price)
 {
     const int row = CurrentRow();
+    m_linesDocument = currentDocument();
     if (row < 0) {
         QryJj->close();
         return;
@@ -242,7 +256,7 @@ bool TfrmYJ_Xmjj::cardRuleAllows(bool standardBox)
 void TfrmYJ_Xmjj::TBtnGjClick()
 {
     const int row = CurrentRow();
-    if (row < 0 || !cardRuleAllows(true))
+    if (row < 0 || !cardRuleAllows(true) || !MayDropLines())
         return;
     if (!AskYesNo(QStringLiteral("您是否要估价项目:") + Field(row, "ZLXMJC") + QStringLiteral("？"), kAsk))
         return;
@@ -428,6 +442,8 @@ void TfrmYJ_Xmjj::TBtnAddClick()
 {
     const int row = CurrentRow();
     if (row < 0 || !cardRuleAllows(false))
+        return;
+    if (!MayDropLines())
         return;
     const PricingKey key = currentKey();
     try {

@@ -217,6 +217,29 @@ TEST_P(PricingScreen, SaveStopsAtTheLimitsAndWritesNothing)
     EXPECT_EQ(lines(QStringLiteral("YJDJH0 = 1003")), QStringList{"9003|50|1|3"});
 }
 
+TEST_P(PricingScreen, MovingOnWithUnsavedLinesAsksFirst)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET SFJE00 = 0 WHERE SFXMID = 9003"));
+    conn().commit();
+    auto &w = openScreen();
+    enterNumber(w, QStringLiteral("住院"), QStringLiteral("100001"));
+    selectDoc(w, QStringLiteral("1003"));
+    w.QryJj->setValue(0, QStringLiteral("JJJE00"), QStringLiteral("33"));
+    recorder->boxes.clear();
+    recorder->answer(QMessageBox::No);
+    selectDoc(w, QStringLiteral("1001"));
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("收费明细的修改还未保存，将丢失，是否继续？")));
+    EXPECT_EQ(w.QryXm->textAt(w.CurrentRow(), QStringLiteral("YJDJH0")), QStringLiteral("1003"));
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("JJJE00")), QStringLiteral("33"));
+    recorder->answer(QMessageBox::Yes);
+    selectDoc(w, QStringLiteral("1001"));
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("SFXMID")), QStringLiteral("9001"));
+    // Moving without changes asks nothing.
+    recorder->boxes.clear();
+    selectDoc(w, QStringLiteral("1020"));
+    EXPECT_TRUE(recorder->boxes.empty()) << messages().join('\n').toStdString();
+}
+
 TEST_P(PricingScreen, RefundPendingMarksTheWholeGroupAndDeletesItsLines)
 {
     db::execSql(conn(), QStringLiteral("UPDATE YJ_YW0000 SET YJFZH0 = 7 WHERE YJDJH0 IN (1001, 1003)"));
