@@ -145,6 +145,9 @@ void SchemaInstaller::runScript(const QString &resource)
     static const QRegularExpression createSeq(
         QStringLiteral("^\\s*CREATE\\s+SEQUENCE\\s+(\\w+)(?:.*?\\bSTART\\s+WITH\\s+(\\d+))?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression addColumn(
+        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:COLUMN\\s+)?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString &stmt : splitStatements(readResource(resource))) {
         const auto seq = createSeq.match(stmt);
         if (seq.hasMatch() && m_c.dialect().isSQLite()) {
@@ -156,12 +159,29 @@ void SchemaInstaller::runScript(const QString &resource)
                     {{QStringLiteral("n"), seq.captured(1).toUpper()}, {QStringLiteral("v"), start - 1}});
             continue;
         }
+        // An added column is added once: a database made after the column
+        // came into its table's creation already has it, and SQLite knows
+        // no "ADD COLUMN IF NOT EXISTS".
+        const auto add = addColumn.match(stmt);
+        if (add.hasMatch() && hasColumn(add.captured(1), add.captured(2)))
+            continue;
         try {
             m_c.execRaw(m_c.dialect().adaptDdl(stmt));
         } catch (const DbError &e) {
             throw DbError(QStringLiteral("%1\n%2: %3").arg(e.text(), resource, stmt.left(200)));
         }
     }
+}
+
+bool SchemaInstaller::hasColumn(const QString &table, const QString &column)
+{
+    const QString sql = m_c.dialect().isSQLite()
+        ? QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(:t) WHERE UPPER(name) = :c")
+        : QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = ANY (current_schemas(false)) "
+                         "AND UPPER(table_name) = :t AND UPPER(column_name) = :c");
+    return selectValue(m_c, sql, {{QStringLiteral("t"), table.toUpper()}, {QStringLiteral("c"), column.toUpper()}})
+               .toInt()
+        > 0;
 }
 
 void SchemaInstaller::createViews()

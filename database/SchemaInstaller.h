@@ -63,6 +63,7 @@ public:
 
 private:
     void runScript(const QString &resource);
+    bool hasColumn(const QString &table, const QString &column);
     void createViews();
     Connection &m_c;
 };
