@@ -203,20 +203,36 @@ void EditRowSet::setValue(int row, const QString &field, const QVariant &value)
         emit dataChanged(index(row, col), index(row, col));
 }
 
+void EditRowSet::setDisplayValue(int row, const QString &field, const QVariant &value)
+{
+    const int f = fieldIndex(field);
+    if (row < 0 || row >= rowCount() || f < 0)
+        return;
+    Row &r = m_rows[size_t(row)];
+    r.values[size_t(f)] = value;
+    if (r.status == RowStatus::Unchanged)
+        r.original[size_t(f)] = value;
+    const int col = columnOfField(field);
+    if (col >= 0)
+        emit dataChanged(index(row, col), index(row, col));
+}
+
 EditRowSet::RowStatus EditRowSet::status(int row) const
 {
     return row >= 0 && row < rowCount() ? m_rows[size_t(row)].status : RowStatus::Unchanged;
 }
 
-int EditRowSet::appendRow()
+int EditRowSet::appendRow() { return insertRow(rowCount()); }
+
+int EditRowSet::insertRow(int before)
 {
-    const int row = rowCount();
+    const int row = before < 0 || before > rowCount() ? rowCount() : before;
     beginInsertRows(QModelIndex(), row, row);
     Row r;
     r.values.resize(size_t(m_fields.size()));
     r.original.resize(size_t(m_fields.size()));
     r.status = RowStatus::Inserted;
-    m_rows.push_back(std::move(r));
+    m_rows.insert(m_rows.begin() + row, std::move(r));
     endInsertRows();
     if (m_onNewRow)
         m_onNewRow(*this, row);

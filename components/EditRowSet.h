@@ -88,6 +88,11 @@ public:
     void setNewRowHandler(std::function<void(EditRowSet &, int row)> handler) { m_onNewRow = std::move(handler); }
     // Appends a new row (the defaults filled) and returns its index.
     int appendRow();
+    // A new row placed before `before` (at the end when out of range).
+    int insertRow(int before);
+    // A value the screen derives for showing (a mark drawn from the rows
+    // around): stored as if read, so the row does not count as changed.
+    void setDisplayValue(int row, const QString &field, const QVariant &value);
     // Removes a row from the pending changes: a new row goes away, a row
     // read from the database is deleted at the next apply.
     void deleteRow(int row);

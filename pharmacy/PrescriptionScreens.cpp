@@ -12,6 +12,9 @@
 #include "pharmacy/UnitBQ_LYSQWH.h"
 #include "pharmacy/UnitBQ_LYSQXG.h"
 #include "pharmacy/UnitYF_YPBMCX.h"
+#include "pharmacy/UnitBq_Ypjjzdwh.h"
+#include "pharmacy/UnitBQ_Ypyfgxdy.h"
+#include "pharmacy/UnitGY_WPLYDJ.h"
 #include "pharmacy/UnitYF_YPCK.h"
 #include "pharmacy/UnitYJ_Ypfwfxdy.h"
 
@@ -32,6 +35,9 @@ void RegisterPrescriptionScreens()
     registerScreen<TfrmYF_YPCK>(QStringLiteral("TfrmYF_YPCK"));
     registerScreen<TfrmYF_YPBMCX>(QStringLiteral("TfrmYF_YPBMCX"));
     registerScreen<TfrmYJ_Ypfwfxdy>(QStringLiteral("TfrmYJ_Ypfwfxdy"));
+    registerScreen<TfrmBq_Ypjjzdwh>(QStringLiteral("TfrmBq_Ypjjzdwh"));
+    registerScreen<TfrmBQ_Ypyfgxdy>(QStringLiteral("TfrmBQ_Ypyfgxdy"));
+    registerScreen<TfrmGY_WPLYDJ>(QStringLiteral("TfrmGY_WPLYDJ"));
 }
 
 } // namespace ward

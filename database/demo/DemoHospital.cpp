@@ -5,6 +5,7 @@
 #include "database/demo/DemoChargeRules.h"
 #include "database/demo/DemoDictionaries.h"
 #include "database/demo/DemoClinicalRecords.h"
+#include "database/demo/DemoDrugClassification.h"
 #include "database/demo/DemoDischarge.h"
 #include "database/demo/DemoFeeStatistics.h"
 #include "database/demo/DemoCharges.h"
@@ -446,6 +447,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
     try {
         insertSystemRows(c, o);
         fillDemoDictionaries(c);
+        fillDemoDrugClassification(c);
         insertDemoModules(c);
         insertDemoReports(c);
         insertStaffAndRights(c, o, staff);

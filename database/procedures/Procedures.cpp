@@ -28,6 +28,7 @@ void registerAllProcedures()
     registerFeeStatisticsProcedures();
     registerCommonItemProcedures();
     registerMedTechPricingProcedures();
+    registerDrugDictionaryProcedures();
 }
 
 } // namespace db

@@ -34,4 +34,5 @@ void registerRoutingProcedures();
 void registerFeeStatisticsProcedures();
 void registerCommonItemProcedures();
 void registerMedTechPricingProcedures();
+void registerDrugDictionaryProcedures();
 } // namespace db
