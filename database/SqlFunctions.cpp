@@ -1,5 +1,8 @@
 #include "database/SqlFunctions.h"
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <sqlite3.h>
 
 namespace db {
@@ -23,7 +26,48 @@ QString ageText(const QString &birthYmd, const QDate &today)
     return QStringLiteral("%1天").arg(birth.daysTo(today));
 }
 
+int ageYears(const QString &birthYmd, const QDate &today)
+{
+    const QDate birth = QDate::fromString(birthYmd.trimmed().left(8), QStringLiteral("yyyyMMdd"));
+    if (!birth.isValid() || birth > today)
+        return -1;
+    int years = today.year() - birth.year();
+    if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
+        --years;
+    return years;
+}
+
 namespace {
+
+// SF_BQ_CSRQTONL_YEAR(birth date): the whole years as a text.
+void sfCsrqToNlYear(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int years = ageYears(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))),
+                               QDate::currentDate());
+    if (years < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray text = QByteArray::number(years);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// SF_BQ_SESSIONID(): the number of this connection, different for every
+// connection of every process on the machine.
+void sfSessionId(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int64(ctx, *static_cast<const qint64 *>(sqlite3_user_data(ctx)));
+}
+
+qint64 nextSessionId()
+{
+    static std::atomic<qint64> counter{0};
+    return QCoreApplication::applicationPid() * 1000000 + (++counter % 1000000);
+}
 
 void sfCsrqToNl(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -132,6 +176,10 @@ void registerSqliteFunctions(sqlite3 *handle)
 {
     sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL", 1, SQLITE_UTF8, nullptr, sfCsrqToNl, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL_YEAR", 1, SQLITE_UTF8, nullptr, sfCsrqToNlYear, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "SF_BQ_SESSIONID", 0, SQLITE_UTF8, new qint64(nextSessionId()), sfSessionId,
+                               nullptr, nullptr, [](void *id) { delete static_cast<qint64 *>(id); });
     sqlite3_create_function_v2(handle, "SF_BQ_COMPARE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sfCompare,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "SF_BQ_KYJE00", 2, SQLITE_UTF8, nullptr, sfKyje00, nullptr, nullptr, nullptr);

@@ -16,6 +16,11 @@ void registerSqliteFunctions(sqlite3 *handle);
 // empty for a missing or unreadable date. The logic of SF_BQ_CSRQTONL.
 QString ageText(const QString &birthYmd, const QDate &today);
 
+// The whole years of a birth date 'YYYYMMDD' on a given day (a birthday
+// counts from its day on); -1 for a missing, unreadable or future date. The
+// logic of SF_BQ_CSRQTONL_YEAR.
+int ageYears(const QString &birthYmd, const QDate &today);
+
 // The order of two dates 'YYYYMMDD' (only their first eight characters
 // count): -1 when the first is earlier, 0 on the same day, 1 when later.
 // The logic of SF_BQ_COMPARE.

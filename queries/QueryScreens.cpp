@@ -5,7 +5,16 @@
 #include "queries/UnitBQ_BRFYLSCX.h"
 #include "queries/UnitBQ_BRFYXXCX.h"
 #include "queries/UnitBQ_CYBRFYLSCX.h"
+#include "queries/UnitBQ_BQLYCX.h"
+#include "queries/UnitBQ_BRCFCX.h"
+#include "queries/UnitBQ_Gmjlcx.h"
+#include "queries/UnitBQ_QueryHcBr.h"
+#include "queries/UnitBQ_Yyxmcx.h"
+#include "queries/UnitBQ_jbzdtj.h"
+#include "queries/UnitBq_Brldtj.h"
+#include "queries/UnitBq_QueryYpkc.h"
 #include "queries/UnitBQ_Bbzdwh.h"
+#include "queries/UnitBQ_Cwcx.h"
 #include "queries/UnitBQ_Hspbcx.h"
 #include "queries/UnitBQ_Hspbgzwh.h"
 #include "queries/UnitBQ_Hspbwh.h"
@@ -56,6 +65,15 @@ void RegisterQueryScreens()
     registerScreen<TFrmBq_QuerySrcx>(QStringLiteral("TFrmBq_QuerySrcx"));
     registerScreen<TfrmBq_QueryFyxmtj>(QStringLiteral("TfrmBq_QueryFyxmtj"));
     registerScreen<TfrmBQ_Kscyzlxm>(QStringLiteral("TfrmBQ_Kscyzlxm"));
+    registerScreen<TfrmBQ_Cwcx>(QStringLiteral("TfrmBQ_Cwcx"));
+    registerScreen<TfrmBQ_BRCFCX>(QStringLiteral("TfrmBQ_BRCFCX"));
+    registerScreen<TfrmBQ_BQLYCX>(QStringLiteral("TfrmBQ_BQLYCX"));
+    registerScreen<TfrmBQ_QueryHcBr>(QStringLiteral("TfrmBQ_QueryHcBr"));
+    registerScreen<TfrmBq_QueryYpkc>(QStringLiteral("TfrmBq_QueryYpkc"));
+    registerScreen<TfrmBQ_Gmjlcx>(QStringLiteral("TfrmBQ_Gmjlcx"));
+    registerScreen<TfrmBq_Brldtj>(QStringLiteral("TfrmBq_Brldtj"));
+    registerScreen<TfrmBQ_jbzdtj>(QStringLiteral("TfrmBQ_jbzdtj"));
+    registerScreen<TFrmBQ_Yyxmcx>(QStringLiteral("TFrmBQ_Yyxmcx"));
 }
 
 } // namespace ward

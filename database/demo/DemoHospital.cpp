@@ -20,6 +20,7 @@
 #include "database/demo/DemoMedTech.h"
 #include "database/demo/DemoDocuments.h"
 #include "database/demo/DemoDuty.h"
+#include "database/demo/DemoWardQueries.h"
 #include "database/demo/DemoPharmacy.h"
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
@@ -472,6 +473,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoDocuments(c);
         fillDemoReportCentre(c);
         fillDemoDuty(c, today);
+        fillDemoWardQueries(c, today);
         applyDemoInputCodes(c);
         c.commit();
     } catch (...) {

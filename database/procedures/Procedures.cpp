@@ -29,6 +29,7 @@ void registerAllProcedures()
     registerCommonItemProcedures();
     registerMedTechPricingProcedures();
     registerDrugDictionaryProcedures();
+    registerStatisticsProcedures();
 }
 
 } // namespace db

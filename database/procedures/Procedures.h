@@ -35,4 +35,5 @@ void registerFeeStatisticsProcedures();
 void registerCommonItemProcedures();
 void registerMedTechPricingProcedures();
 void registerDrugDictionaryProcedures();
+void registerStatisticsProcedures();
 } // namespace db

@@ -117,7 +117,8 @@ CREATE TABLE BM_ZLXMLB (
 );
 
 -- Treatment item dictionary: a tree by ZLXMBH (each level adds three
--- characters); LBBZ00 '0' a category row, '1' an item.
+-- characters); LBBZ00 '0' a category row, '1' an item. SFYY00 'Y' the
+-- item is done by appointment (the department arranges a date).
 CREATE TABLE BM_ZLZD00 (
     ZLXMID NUMERIC(12) NOT NULL PRIMARY KEY,
     ZLXMBH VARCHAR(20) NOT NULL,
@@ -136,7 +137,8 @@ CREATE TABLE BM_ZLZD00 (
     XXMS00 VARCHAR(200),
     QYRQ00 VARCHAR(8),
     TZRQ00 VARCHAR(8),
-    BZ0000 VARCHAR(100)
+    BZ0000 VARCHAR(100),
+    SFYY00 VARCHAR(1) DEFAULT 'N'
 );
 CREATE UNIQUE INDEX UX_BM_ZLZD00_ZLXMBH ON BM_ZLZD00 (ZLXMBH);
 CREATE INDEX IX_BM_ZLZD00_PYSM00 ON BM_ZLZD00 (PYSM00);

@@ -87,7 +87,10 @@ CREATE TABLE BQ_ZBTQYZ (
 -- Pharmacy requisition lines of confirmed batches. TQDJH0 the batch,
 -- QLZT00 '0' applied, '1' charged, '2'/'4' dispensed, '3' void; CXBZ00 'Z'
 -- a requisition, '+' return asked, '-' a return line (CXPCID the line it
--- returns); THBZ00 other than '0' sent back by the pharmacy.
+-- returns); THBZ00 other than '0' sent back by the pharmacy. The pharmacy
+-- side fills the rest: HZBZ00 '0' summary-dispensed or '1' unit-dose,
+-- JZRQ00 the charge date, FYRQ00/FYSJ00/FYR000 dispensed when and by whom,
+-- CKDH00 the issue batch, LYR000/LYRQ00/LYSJ00 collected by whom and when.
 CREATE TABLE YF_YZYPSQ (
     YPQLPC NUMERIC(14) NOT NULL PRIMARY KEY,
     TQDJH0 NUMERIC(14) NOT NULL,
@@ -123,8 +126,18 @@ CREATE TABLE YF_YZYPSQ (
     SRRQ00 VARCHAR(8),
     SRSJ00 VARCHAR(8),
     CZY000 NUMERIC(10),
-    YSGZH0 NUMERIC(10)
+    YSGZH0 NUMERIC(10),
+    HZBZ00 VARCHAR(1) DEFAULT '0',
+    JZRQ00 VARCHAR(8),
+    FYRQ00 VARCHAR(8),
+    FYSJ00 VARCHAR(8),
+    FYR000 NUMERIC(10),
+    CKDH00 VARCHAR(16),
+    LYR000 NUMERIC(10),
+    LYRQ00 VARCHAR(8),
+    LYSJ00 VARCHAR(8)
 );
+CREATE INDEX IX_YF_YZYPSQ_BQBMBH ON YF_YZYPSQ (BQBMBH, SRRQ00);
 CREATE INDEX IX_YF_YZYPSQ_ZYID00 ON YF_YZYPSQ (ZYID00, QLZT00);
 CREATE INDEX IX_YF_YZYPSQ_TQDJH0 ON YF_YZYPSQ (TQDJH0);
 CREATE SEQUENCE SQ_YF_YZYPSQ_YPQLPC START WITH 1;

@@ -15,7 +15,8 @@
 -- ordered, ZXSL00 the quantity executed so far. YJLRBZ 'N' ordered by a
 -- clinical side. DCBZ00 '1' drug use, '2' skin test, YZCFID the source order
 -- (or outpatient prescription); YPNM00 the skin-test drug (0 = none).
--- JGBGBZ 'Y' the item needs a result report.
+-- JGBGBZ 'Y' the item needs a result report. APRQ00/APSJ00 the date and
+-- time the department arranged for an appointment item (empty: not yet).
 CREATE TABLE YJ_YW0000 (
     YJDJH0 NUMERIC(14) NOT NULL PRIMARY KEY,
     YJFZH0 NUMERIC(12) DEFAULT 0,
@@ -67,7 +68,9 @@ CREATE TABLE YJ_YW0000 (
     JGLR00 VARCHAR(100),
     CXR000 NUMERIC(10),
     CXRQ00 VARCHAR(8),
-    CXSJ00 VARCHAR(8)
+    CXSJ00 VARCHAR(8),
+    APRQ00 VARCHAR(8),
+    APSJ00 VARCHAR(8)
 );
 CREATE INDEX IX_YJ_YW0000_BRID00 ON YJ_YW0000 (BRID00, KDRQ00);
 CREATE INDEX IX_YJ_YW0000_ZYHGHH ON YJ_YW0000 (ZYHGHH);

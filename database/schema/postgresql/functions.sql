@@ -23,3 +23,19 @@ SELECT CASE
     ELSE 0
 END
 ' LANGUAGE sql IMMUTABLE;
+
+-- Whole years of a birth date 'YYYYMMDD' today, as a text; NULL for a
+-- missing, unreadable or future date.
+CREATE OR REPLACE FUNCTION SF_BQ_CSRQTONL_YEAR(p_csrq VARCHAR) RETURNS VARCHAR AS '
+SELECT CASE
+    WHEN b IS NULL OR b > current_date THEN NULL
+    ELSE CAST(CAST(date_part(''year'', age(current_date, b)) AS INTEGER) AS VARCHAR)
+END
+FROM (SELECT CASE WHEN p_csrq ~ ''^[0-9]{8}'' THEN to_date(substr(p_csrq, 1, 8), ''YYYYMMDD'') END AS b) d
+' LANGUAGE sql STABLE;
+
+-- The number of this database session (the server process serving it), so
+-- that results kept per session are told apart.
+CREATE OR REPLACE FUNCTION SF_BQ_SESSIONID() RETURNS BIGINT AS '
+SELECT CAST(pg_backend_pid() AS BIGINT)
+' LANGUAGE sql STABLE;

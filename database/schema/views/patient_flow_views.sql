@@ -21,14 +21,26 @@ LEFT JOIN BM_BMBM00 w ON w.BMBH00 = b.DQBQ00
 LEFT JOIN XT_ICD900 i ON i.ICD900 = b.RYZD00
 WHERE b.BRZT00 = '1';
 
--- Beds with their class name and daily bed fee (the class's charge items).
+-- Beds with their class name and daily bed fee (the class's charge items),
+-- and, for the bed query, the department, state and staff by name. No
+-- reservation date is kept for a bed, so CWBLRQ stays empty.
 CREATE VIEW VW_BM_CWK000 AS
 SELECT c.CH0000, c.BQH000, c.KSH000, c.CWDJ00, d.CWDJMC, c.FJH000, c.CWXZ00, c.CWZT00, c.CWYJ00,
        COALESCE((SELECT SUM(j.SFCS00 * s.SFJE00) FROM BM_CWJM00 j
                  JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID WHERE j.CWDJ00 = c.CWDJ00), 0) AS CWF000,
-       c.ZRHS00, c.ZYYS00, c.ZZYS00, c.ZRYS00, c.ZYID00
+       c.ZRHS00, c.ZYYS00, c.ZZYS00, c.ZRYS00, c.ZYID00,
+       k.BMMC00 AS KSMC00,
+       CASE c.CWZT00 WHEN '0' THEN '空床' WHEN '1' THEN '占用' WHEN '2' THEN '加床占用' WHEN '3' THEN '空闲'
+                     WHEN '4' THEN '停用' ELSE c.CWZT00 END AS CWZTMC,
+       zy.ZWXM00 AS ZYYSXM, zz.ZWXM00 AS ZZYSXM, zr.ZWXM00 AS ZRYSXM, hs.ZWXM00 AS ZRHSXM,
+       CAST(NULL AS VARCHAR(8)) AS CWBLRQ
 FROM BM_CWK000 c
-LEFT JOIN BM_CWDJ00 d ON d.CWDJ00 = c.CWDJ00;
+LEFT JOIN BM_CWDJ00 d ON d.CWDJ00 = c.CWDJ00
+LEFT JOIN BM_BMBM00 k ON k.BMBH00 = c.KSH000
+LEFT JOIN BM_YGBM00 zy ON zy.YGBH00 = c.ZYYS00
+LEFT JOIN BM_YGBM00 zz ON zz.YGBH00 = c.ZZYS00
+LEFT JOIN BM_YGBM00 zr ON zr.YGBH00 = c.ZRYS00
+LEFT JOIN BM_YGBM00 hs ON hs.YGBH00 = c.ZRHS00;
 
 -- Doctors by the part they may take in a stay: any active doctor may be a
 -- patient's resident; attending doctors are of category '2' or above,

@@ -1,0 +1,34 @@
+-- Dictionaries and result rows of the ward's queries and statistics.
+
+-- Pharmacology classes and dosage forms of the drugs, each under a drug
+-- category (BM_YPLB00.LBBH00); BM_YD0000.YLBH00 and JXBH00 name them.
+CREATE TABLE BM_YPYL00 (
+    YLBH00 VARCHAR(6) NOT NULL PRIMARY KEY,
+    YLMC00 VARCHAR(40) NOT NULL,
+    LBBH00 VARCHAR(2)
+);
+CREATE TABLE BM_YPJX00 (
+    JXBH00 VARCHAR(4) NOT NULL PRIMARY KEY,
+    JXMC00 VARCHAR(40) NOT NULL,
+    LBBH00 VARCHAR(2)
+);
+
+-- The last patient-flow count of each database session (SESSID, the
+-- session's SF_BQ_SESSIONID()), one row per ward: TEMP01 in hospital at the
+-- end of the period, TEMP02 admitted, TEMP03 discharged, TEMP04 transferred
+-- in, TEMP05 transferred out within it; QSSJ00 and ZZSJ00 the period's
+-- beginning and end ('YYYYMMDD HH24:MI:SS'). A new count of the session
+-- replaces its rows.
+CREATE TABLE BQ_BRLDTJ (
+    SESSID NUMERIC(18) NOT NULL,
+    BMBH00 NUMERIC(10) NOT NULL,
+    BMMC00 VARCHAR(50),
+    TEMP01 NUMERIC(8) DEFAULT 0,
+    TEMP02 NUMERIC(8) DEFAULT 0,
+    TEMP03 NUMERIC(8) DEFAULT 0,
+    TEMP04 NUMERIC(8) DEFAULT 0,
+    TEMP05 NUMERIC(8) DEFAULT 0,
+    QSSJ00 VARCHAR(17),
+    ZZSJ00 VARCHAR(17),
+    PRIMARY KEY (SESSID, BMBH00)
+);

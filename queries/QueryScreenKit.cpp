@@ -1,0 +1,342 @@
+#include "queries/QueryScreenKit.h"
+
+#include "app/CommandGuard.h"
+#include "app/HelpViewer.h"
+#include "app/Startup.h"
+#include "app/TfrmDB.h"
+#include "components/GridPagePrint.h"
+#include "components/GridSort.h"
+#include "components/TDBgridEhAgent.h"
+#include "components/TDbGridEhFilter.h"
+#include "components/TExpandComboBox.h"
+#include "components/TGridNavigator.h"
+#include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
+#include "database/Query.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace ward {
+
+db::Connection &queryConnection()
+{
+    return frmDB()->DBHis();
+}
+
+void fillCodeCombo(TExpandComboBox *combo, const QString &sql, const QVariantMap &binds, bool blankFirst)
+{
+    QStringList items, values;
+    if (blankFirst) {
+        items << QString();
+        values << QString();
+    }
+    db::Query q(queryConnection(), sql);
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    while (q.next()) {
+        items << q.value(0).toString().trimmed();
+        values << gridText(q.value(1)).trimmed();
+    }
+    const QSignalBlocker block(combo);
+    combo->setItemsAndValues(items, values);
+    combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+// ---- QueryGrid ------------------------------------------------------------------
+
+// One row under the grid, its columns kept as wide, as ordered and as hidden
+// as the grid's.
+class QueryGrid::Footer : public QTableView {
+public:
+    Footer(TWardGrid *grid) : QTableView(grid->parentWidget()), m_grid(grid), m_model(new QStandardItemModel(this))
+    {
+        setObjectName(grid->objectName() + QStringLiteral("Footer"));
+        setModel(m_model);
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedHeight(verticalHeader()->defaultSectionSize() + 2 * frameWidth());
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { sync(); });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { sync(); });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    }
+    void setTexts(const QStringList &texts)
+    {
+        m_model->clear();
+        QList<QStandardItem *> row;
+        for (const QString &t : texts)
+            row << new QStandardItem(t);
+        m_model->appendRow(row);
+        sync();
+    }
+    QString text(int column) const
+    {
+        const QStandardItem *i = m_model->item(0, column);
+        return i ? i->text() : QString();
+    }
+    void sync()
+    {
+        QHeaderView *from = m_grid->horizontalHeader();
+        QHeaderView *to = horizontalHeader();
+        for (int col = 0; col < m_model->columnCount() && col < from->count(); ++col) {
+            setColumnHidden(col, m_grid->isColumnHidden(col));
+            setColumnWidth(col, from->sectionSize(col));
+            const int at = to->visualIndex(col);
+            if (at != from->visualIndex(col))
+                to->moveSection(at, from->visualIndex(col));
+        }
+    }
+
+private:
+    TWardGrid *m_grid;
+    QStandardItemModel *m_model;
+};
+
+QueryGrid::QueryGrid(QWidget *owner, const QString &objectName) : QObject(owner)
+{
+    m_grid = new TWardGrid(owner);
+    m_grid->setObjectName(objectName);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rows = new TQueryTableModel(this);
+    m_grid->setSourceModel(m_rows);
+    m_select = std::make_unique<BoundSelect>(queryConnection(), [this](db::Query &q) {
+        m_rows->load(q);
+        applyColumns();
+        refreshFooter();
+        return m_rows->rowCount();
+    });
+    m_grid->sortOnServer(m_select.get());
+    m_filter = new TDbGridEhFilter(this);
+    m_filter->setDbGridEh(m_grid);
+    m_agent = new TDBgridEhAgent(this);
+    m_agent->setSource(m_grid);
+}
+
+QueryGrid::~QueryGrid() = default;
+
+void QueryGrid::setColumns(const QList<QueryColumn> &columns)
+{
+    m_columns = columns;
+    for (const QueryColumn &c : columns)
+        m_rows->setColumnTitle(c.field, c.title);
+    applyColumns();
+}
+
+void QueryGrid::applyColumns()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int n = m_rows->fieldCount();
+    QList<int> shown;
+    for (const QueryColumn &c : m_columns) {
+        const int col = m_rows->fieldIndex(c.field);
+        if (col >= 0 && !shown.contains(col))
+            shown << col;
+    }
+    for (int col = 0; col < n; ++col)
+        m_grid->setColumnHidden(col, !shown.contains(col));
+    // The columns in the order given, whatever order the query has them in.
+    for (int i = 0; i < shown.size(); ++i) {
+        const int from = header->visualIndex(shown.at(i));
+        if (from != i)
+            header->moveSection(from, i);
+        m_grid->setDesignColumnWidth(shown.at(i), m_columns.at(i).width);
+    }
+    QStringList fields;
+    for (int col = 0; col < n; ++col)
+        fields << m_rows->fieldName(col).toUpper();
+    if (n > 0 && fields != m_recordedFields) {
+        m_agent->AgentCreate();
+        m_recordedFields = fields;
+    }
+}
+
+void QueryGrid::setFooter(const QString &labelField, const QString &labelText, const QStringList &sumFields)
+{
+    if (!m_footer) {
+        m_footer = new Footer(m_grid);
+        connect(m_grid->proxy(), &QAbstractItemModel::layoutChanged, this, [this] { refreshFooter(); });
+        connect(m_grid->proxy(), &QAbstractItemModel::rowsRemoved, this, [this] { refreshFooter(); });
+        connect(m_grid->proxy(), &QAbstractItemModel::rowsInserted, this, [this] { refreshFooter(); });
+        connect(m_grid->proxy(), &QAbstractItemModel::modelReset, this, [this] { refreshFooter(); });
+    }
+    m_footerLabel = {labelField, labelText};
+    m_footerSums = sumFields;
+    refreshFooter();
+}
+
+QWidget *QueryGrid::footer() const
+{
+    return m_footer;
+}
+
+QString QueryGrid::footerText(const QString &field) const
+{
+    const int col = m_rows->fieldIndex(field);
+    return m_footer && col >= 0 ? m_footer->text(col) : QString();
+}
+
+void QueryGrid::refreshFooter()
+{
+    if (!m_footer)
+        return;
+    QStringList texts;
+    for (int col = 0; col < m_rows->fieldCount(); ++col) {
+        const QString field = m_rows->fieldName(col);
+        if (field.compare(m_footerLabel.first, Qt::CaseInsensitive) == 0) {
+            texts << m_footerLabel.second;
+            continue;
+        }
+        bool summed = false;
+        for (const QString &f : m_footerSums)
+            summed = summed || f.compare(field, Qt::CaseInsensitive) == 0;
+        if (!summed) {
+            texts << QString();
+            continue;
+        }
+        // In ten-thousandths, so that money adds up exactly.
+        qint64 sum = 0;
+        for (int v = 0; v < m_grid->visibleRowCount(); ++v)
+            sum += std::llround(m_rows->value(m_grid->sourceRow(v), col).toDouble() * 10000.0);
+        texts << gridText(QVariant(double(sum) / 10000.0));
+    }
+    m_footer->setTexts(texts);
+}
+
+void QueryGrid::open(const QString &sql, const QVariantMap &binds)
+{
+    m_select->setQuery(sql, binds);
+    try {
+        m_select->open();
+    } catch (...) {
+        m_rows->clear();
+        throw;
+    }
+}
+
+void QueryGrid::close()
+{
+    m_select->close();
+    m_rows->clear();
+}
+
+bool QueryGrid::isOpen() const
+{
+    return m_select->isOpen();
+}
+
+int QueryGrid::rowCount() const
+{
+    return m_rows->rowCount();
+}
+
+QString QueryGrid::text(int row, const QString &field) const
+{
+    return gridText(m_rows->value(row, field));
+}
+
+QVariant QueryGrid::value(int row, const QString &field) const
+{
+    return m_rows->value(row, field);
+}
+
+void QueryGrid::showColumnChooser()
+{
+    if (m_recordedFields.isEmpty())
+        m_agent->AgentCreate();
+    m_agent->ShowColumnChooser();
+}
+
+bool QueryGrid::print(const QString &title, const QStringList &headerLines)
+{
+    GridPrintOptions o;
+    o.title = title;
+    o.headerLines = headerLines;
+    return PrintGridPages(m_grid, o);
+}
+
+// ---- QueryToolBar -----------------------------------------------------------
+
+QueryToolBar::QueryToolBar(QWidget *screen, const QString &right)
+    : QWidget(screen), m_screen(screen), m_right(right), m_layout(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("ToolBar1"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QToolButton *QueryToolBar::addButton(const char *objectName, const QString &text, std::function<void()> command)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_layout->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, command] {
+        RunGuarded([this, command] {
+            if (CommandAllowed(m_right))
+                command();
+        });
+    });
+    return b;
+}
+
+QToolButton *QueryToolBar::addExit(const char *objectName)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(QStringLiteral("退出(&X)"));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_layout->addWidget(b);
+    connect(b, &QToolButton::clicked, m_screen, &QWidget::close);
+    return b;
+}
+
+QToolButton *QueryToolBar::addHelp(const QString &topic, const char *objectName)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(QStringLiteral("帮助(&H)"));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_layout->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [topic] { ShowHelpTopic(topic); });
+    return b;
+}
+
+TGridNavigator *QueryToolBar::addNavigator(std::function<TWardGrid *()> target)
+{
+    auto *nav = new TGridNavigator(this);
+    nav->setObjectName(QStringLiteral("DBNavigator1"));
+    nav->setTarget(std::move(target));
+    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
+                               QStringLiteral("末记录")};
+    for (int i = 0; i < 4; ++i)
+        if (QToolButton *b = nav->button(TGridNavigator::Move(i)))
+            b->setToolTip(hints.at(i));
+    m_layout->addWidget(nav);
+    return nav;
+}
+
+void QueryToolBar::addWidget(QWidget *w)
+{
+    m_layout->addWidget(w);
+}
+
+void QueryToolBar::addStretch()
+{
+    m_layout->addStretch();
+}
+
+} // namespace ward

@@ -1,0 +1,130 @@
+#pragma once
+// What every ward query screen is made of, so that a screen adds only its
+// criteria and its SQL: grids of read-only rows behind a select whose values
+// are bound (re-sorted on the server by a click on a column title), each with
+// its find/filter and column chooser; a tool bar whose commands ask the
+// screen's right first; the record navigator; the grid's print on pages.
+#include <QList>
+#include <QPair>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QHBoxLayout;
+class QToolButton;
+
+namespace db {
+class Connection;
+}
+
+namespace ward {
+
+class BoundSelect;
+class TDBgridEhAgent;
+class TDbGridEhFilter;
+class TGridNavigator;
+class TQueryTableModel;
+class TWardGrid;
+
+// A column a grid shows: the query's field, its title and its width in
+// design pixels (9-point 宋体).
+struct QueryColumn {
+    QString field;
+    QString title;
+    int width = 80;
+};
+
+// One grid of a query screen with its rows, its select, its filter and its
+// column chooser. The grid shows the columns given, in their order; any
+// other column of the query (a code a screen needs) stays hidden.
+class QueryGrid : public QObject {
+    Q_OBJECT
+public:
+    QueryGrid(QWidget *owner, const QString &objectName);
+    ~QueryGrid() override;
+
+    TWardGrid *grid() const { return m_grid; }
+    TQueryTableModel &rows() const { return *m_rows; }
+    TDbGridEhFilter *filter() const { return m_filter; }
+    TDBgridEhAgent *agent() const { return m_agent; }
+    BoundSelect &select() const { return *m_select; }
+
+    void setColumns(const QList<QueryColumn> &columns);
+    // Runs `sql` with its values bound on the working connection and shows
+    // its rows; a failure throws db::DbError and leaves the grid empty.
+    void open(const QString &sql, const QVariantMap &binds = {});
+    // Empties the grid (a closed query).
+    void close();
+    bool isOpen() const;
+    int rowCount() const;
+    QString text(int row, const QString &field) const;
+    QVariant value(int row, const QString &field) const;
+    // A footer row under the grid: `labelText` under the column of
+    // `labelField`, and under each of `sumFields` the sum of the rows the
+    // grid shows (exact to four decimals). The footer widget is placed by
+    // the screen below the grid.
+    void setFooter(const QString &labelField, const QString &labelText, const QStringList &sumFields);
+    QWidget *footer() const;
+    QString footerText(const QString &field) const;
+    // The column chooser over the columns the grid holds now.
+    void showColumnChooser();
+    // The grid's print on pages (margins 2 mm) under a title and header
+    // lines; false when there is nothing to print.
+    bool print(const QString &title, const QStringList &headerLines = {});
+
+private:
+    void applyColumns();
+    void refreshFooter();
+
+    TWardGrid *m_grid = nullptr;
+    TQueryTableModel *m_rows = nullptr;
+    TDbGridEhFilter *m_filter = nullptr;
+    TDBgridEhAgent *m_agent = nullptr;
+    std::unique_ptr<BoundSelect> m_select;
+    QList<QueryColumn> m_columns;
+    QStringList m_recordedFields; // the fields the column chooser knows
+    class Footer;
+    Footer *m_footer = nullptr;
+    QPair<QString, QString> m_footerLabel;
+    QStringList m_footerSums;
+};
+
+// The tool bar of a query screen. Every command asks the guard for the
+// screen's right before it runs; 退出 and 帮助 need none.
+class QueryToolBar : public QWidget {
+    Q_OBJECT
+public:
+    QueryToolBar(QWidget *screen, const QString &right);
+
+    QToolButton *addButton(const char *objectName, const QString &text, std::function<void()> command);
+    // 退出(&X): closes the screen.
+    QToolButton *addExit(const char *objectName = "TBtnExit");
+    // 帮助(&H): the screen's help topic.
+    QToolButton *addHelp(const QString &topic, const char *objectName = "TBtnHelp");
+    // The navigator with its hints, moving the grid `target` names.
+    TGridNavigator *addNavigator(std::function<TWardGrid *()> target);
+    void addWidget(QWidget *w);
+    void addStretch();
+    const QString &right() const { return m_right; }
+
+private:
+    QWidget *m_screen;
+    QString m_right;
+    QHBoxLayout *m_layout;
+};
+
+// The working connection of the data module.
+db::Connection &queryConnection();
+
+class TExpandComboBox;
+// Fills a list with the names (first column) and codes (second column) of
+// the rows of `sql`, its values bound; a blank entry first when asked, and
+// that entry (or the first) chosen.
+void fillCodeCombo(TExpandComboBox *combo, const QString &sql, const QVariantMap &binds, bool blankFirst);
+
+} // namespace ward
