@@ -19,8 +19,13 @@ struct Stay {
 
 QList<Stay> inWard(Connection &c, qint64 ward)
 {
-    Query q(c, QStringLiteral("SELECT ZYID00, BRID00, ZYH000, XM0000, RYCWH0, DQKS00 FROM ZY_BRXXB0 "
-                              "WHERE DQBQ00 = :w AND BRZT00 = '20' AND RYCWH0 IS NOT NULL ORDER BY ZYID00"));
+    // The ward's latest patients whose deposit covers them, so that the
+    // rows added here stay apart from the patients other demo rows single
+    // out (the one in arrears, the first admissions).
+    Query q(c, QStringLiteral("SELECT b.ZYID00, b.BRID00, b.ZYH000, b.XM0000, b.RYCWH0, b.DQKS00 FROM ZY_BRXXB0 b "
+                              "JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 "
+                              "WHERE b.DQBQ00 = :w AND b.BRZT00 = '20' AND b.RYCWH0 IS NOT NULL AND a.YKZYE0 > 0 "
+                              "ORDER BY b.ZYID00 DESC"));
     q.bind(QStringLiteral("w"), ward).exec();
     QList<Stay> out;
     while (q.next())
@@ -151,34 +156,41 @@ void requisitions(Connection &c, qint64 ward, const QList<Stay> &stays, const QD
     }
 }
 
-void bedChange(Connection &c, qint64 ward, const QList<Stay> &stays, const QDate &today)
+void bedChange(Connection &c, qint64 ward, const QDate &today)
 {
-    if (stays.size() < 4)
-        return;
-    const QVariant freeBed = selectValue(c, QStringLiteral("SELECT MIN(CH0000) FROM BM_CWK000 WHERE BQH000 = :w AND "
-                                                           "CWZT00 = '0' AND ZYID00 IS NULL"),
-                                         {{QStringLiteral("w"), ward}});
-    if (!freeBed.isValid() || freeBed.isNull())
-        return;
-    const Stay &s = stays.at(3);
+    // A patient discharged today (his stay still names the ward): before he
+    // left he moved beds this morning. His stretch on the ward is split:
+    // on another bed until 08:00 ('换出'), then on his own ('换入') until
+    // the discharge.
     const QString day = ymd(today);
-    // The stretch he began on the ward was on the bed now free; this
-    // morning he moved to the bed he lies in.
-    const int moved = execSql(c,
-                              QStringLiteral("UPDATE BQ_BRLDXX SET CH0000 = :old, JSRQ00 = :d, JSSJ00 = '09:00:00', "
-                                             "JSZT00 = '换出' WHERE ZYID00 = :z AND BQH000 = :w AND JSRQ00 IS NULL "
-                                             "AND QSRQ00 < :d2"),
-                              {{QStringLiteral("old"), freeBed},
-                               {QStringLiteral("d"), day},
-                               {QStringLiteral("z"), s.zyid},
-                               {QStringLiteral("w"), ward},
-                               {QStringLiteral("d2"), day}});
-    if (moved != 1)
+    Query q(c, QStringLiteral("SELECT l.ZYID00, l.CH0000, l.JSSJ00 FROM BQ_BRLDXX l JOIN ZY_BRXXB0 b ON b.ZYID00 = l.ZYID00 "
+                              "WHERE b.DQBQ00 = :w AND b.BRZT00 = '3' AND l.BQH000 = :w2 AND l.JSZT00 = '出院' "
+                              "AND l.JSRQ00 = :d AND l.QSRQ00 < :d2 AND l.JSSJ00 > '08:00:00' ORDER BY l.ZYID00 DESC"));
+    q.bindAll({{QStringLiteral("w"), ward}, {QStringLiteral("w2"), ward}, {QStringLiteral("d"), day},
+               {QStringLiteral("d2"), day}})
+        .exec();
+    if (!q.next())
         return;
-    execSql(c, QStringLiteral("INSERT INTO BQ_BRLDXX (BQH000, ZYID00, CH0000, QSRQ00, QSSJ00, QSZT00) "
-                              "VALUES (:w, :z, :ch, :d, '09:00:00', '换入')"),
-            {{QStringLiteral("w"), ward}, {QStringLiteral("z"), s.zyid}, {QStringLiteral("ch"), s.bed},
-             {QStringLiteral("d"), day}});
+    const qint64 stay = q.integer(QStringLiteral("ZYID00"));
+    const QString bed = q.text(QStringLiteral("CH0000")).trimmed();
+    const QString left = q.text(QStringLiteral("JSSJ00"));
+    q.finish();
+    const QVariant other = selectValue(c, QStringLiteral("SELECT MIN(CH0000) FROM BM_CWK000 WHERE BQH000 = :w AND CH0000 <> :b"),
+                                       {{QStringLiteral("w"), ward}, {QStringLiteral("b"), bed}});
+    if (!other.isValid() || other.isNull())
+        return;
+    execSql(c,
+            QStringLiteral("UPDATE BQ_BRLDXX SET CH0000 = :old, JSSJ00 = '08:00:00', JSZT00 = '换出' "
+                           "WHERE ZYID00 = :z AND BQH000 = :w AND JSZT00 = '出院'"),
+            {{QStringLiteral("old"), other}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), ward}});
+    execSql(c, QStringLiteral("INSERT INTO BQ_BRLDXX (BQH000, ZYID00, CH0000, QSRQ00, QSSJ00, QSZT00, JSRQ00, JSSJ00, "
+                              "JSZT00) VALUES (:w, :z, :ch, :d, '08:00:00', '换入', :d2, :t, '出院')"),
+            {{QStringLiteral("w"), ward},
+             {QStringLiteral("z"), stay},
+             {QStringLiteral("ch"), bed},
+             {QStringLiteral("d"), day},
+             {QStringLiteral("d2"), day},
+             {QStringLiteral("t"), left}});
 }
 
 void allergies(Connection &c, const QList<Stay> &stays, const QDate &today, const QVariant &reporter)
@@ -214,7 +226,7 @@ void diagnoses(Connection &c, const QList<Stay> &stays, const QVariant &doctor)
 {
     const char *names[] = {"社区获得性肺炎", "2型糖尿病", "高血压病3级", "慢性阻塞性肺疾病急性加重", "冠状动脉粥样硬化性心脏病"};
     int n = 0;
-    for (const Stay &s : stays) {
+    for (const Stay &s : stays.mid(0, 4)) {
         if (selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_BRZDXX WHERE ZYID00 = :z"), {{QStringLiteral("z"), s.zyid}})
                 .toInt()
             > 0)
@@ -290,7 +302,7 @@ void fillDemoWardQueries(Connection &c, const QDate &today)
                                        {{QStringLiteral("w"), ward}});
     const QVariant doctor = selectValue(c, QStringLiteral("SELECT MIN(YGBH00) FROM BM_YGBM00 WHERE YSLB00 IS NOT NULL"));
     requisitions(c, ward, stays, today, nurse);
-    bedChange(c, ward, stays, today);
+    bedChange(c, ward, today);
     allergies(c, stays, today, doctor);
     diagnoses(c, stays, doctor);
     appointments(c, ward, stays, today);

@@ -5,17 +5,18 @@
 
 namespace db::demo {
 
-// What the first ward's queries show on first start, dated today:
+// What the first ward's queries show on first start, dated today, on the
+// ward's latest patients whose deposit covers them:
 // - pharmacology classes and dosage forms of the drug categories, each drug
 //   given one of its category;
 // - the most expensive stocked drug kept as valuable;
 // - order requisition lines of three of the ward's patients that the
 //   pharmacy has charged, dispensed, or issued and the ward collected (one
 //   of them the valuable drug), in two dispensing batches;
-// - a bed change of one patient this morning (the stretch on his earlier
-//   bed ends '换出', the one on his bed now begins '换入');
+// - a bed change this morning of a patient discharged today (the stretch
+//   on his earlier bed ends '换出', the one on his last bed begins '换入');
 // - allergy records of two patients;
-// - a main diagnosis for each in-ward patient of the ward without one;
+// - a main diagnosis for four of them that have none;
 // - two treatment items done by appointment, ordered for two patients,
 //   one already arranged for tomorrow.
 // Lines and documents are of states that no other demo screen acts on by
