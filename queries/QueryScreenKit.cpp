@@ -52,11 +52,11 @@ void fillCodeCombo(TExpandComboBox *combo, const QString &sql, const QVariantMap
     combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
 }
 
-// ---- QueryGrid ------------------------------------------------------------------
+// ---- WardQueryGrid ------------------------------------------------------------------
 
 // One row under the grid, its columns kept as wide, as ordered and as hidden
 // as the grid's.
-class QueryGrid::Footer : public QTableView {
+class WardQueryGrid::Footer : public QTableView {
 public:
     Footer(TWardGrid *grid) : QTableView(grid->parentWidget()), m_grid(grid), m_model(new QStandardItemModel(this))
     {
@@ -105,7 +105,7 @@ private:
     QStandardItemModel *m_model;
 };
 
-QueryGrid::QueryGrid(QWidget *owner, const QString &objectName) : QObject(owner)
+WardQueryGrid::WardQueryGrid(QWidget *owner, const QString &objectName) : QObject(owner)
 {
     m_grid = new TWardGrid(owner);
     m_grid->setObjectName(objectName);
@@ -126,22 +126,22 @@ QueryGrid::QueryGrid(QWidget *owner, const QString &objectName) : QObject(owner)
     m_agent->setSource(m_grid);
 }
 
-QueryGrid::~QueryGrid() = default;
+WardQueryGrid::~WardQueryGrid() = default;
 
-void QueryGrid::setColumns(const QList<QueryColumn> &columns)
+void WardQueryGrid::setColumns(const QList<WardQueryColumn> &columns)
 {
     m_columns = columns;
-    for (const QueryColumn &c : columns)
+    for (const WardQueryColumn &c : columns)
         m_rows->setColumnTitle(c.field, c.title);
     applyColumns();
 }
 
-void QueryGrid::applyColumns()
+void WardQueryGrid::applyColumns()
 {
     QHeaderView *header = m_grid->horizontalHeader();
     const int n = m_rows->fieldCount();
     QList<int> shown;
-    for (const QueryColumn &c : m_columns) {
+    for (const WardQueryColumn &c : m_columns) {
         const int col = m_rows->fieldIndex(c.field);
         if (col >= 0 && !shown.contains(col))
             shown << col;
@@ -164,7 +164,7 @@ void QueryGrid::applyColumns()
     }
 }
 
-void QueryGrid::setFooter(const QString &labelField, const QString &labelText, const QStringList &sumFields)
+void WardQueryGrid::setFooter(const QString &labelField, const QString &labelText, const QStringList &sumFields)
 {
     if (!m_footer) {
         m_footer = new Footer(m_grid);
@@ -178,18 +178,18 @@ void QueryGrid::setFooter(const QString &labelField, const QString &labelText, c
     refreshFooter();
 }
 
-QWidget *QueryGrid::footer() const
+QWidget *WardQueryGrid::footer() const
 {
     return m_footer;
 }
 
-QString QueryGrid::footerText(const QString &field) const
+QString WardQueryGrid::footerText(const QString &field) const
 {
     const int col = m_rows->fieldIndex(field);
     return m_footer && col >= 0 ? m_footer->text(col) : QString();
 }
 
-void QueryGrid::refreshFooter()
+void WardQueryGrid::refreshFooter()
 {
     if (!m_footer)
         return;
@@ -216,7 +216,7 @@ void QueryGrid::refreshFooter()
     m_footer->setTexts(texts);
 }
 
-void QueryGrid::open(const QString &sql, const QVariantMap &binds)
+void WardQueryGrid::open(const QString &sql, const QVariantMap &binds)
 {
     m_select->setQuery(sql, binds);
     try {
@@ -227,40 +227,40 @@ void QueryGrid::open(const QString &sql, const QVariantMap &binds)
     }
 }
 
-void QueryGrid::close()
+void WardQueryGrid::close()
 {
     m_select->close();
     m_rows->clear();
 }
 
-bool QueryGrid::isOpen() const
+bool WardQueryGrid::isOpen() const
 {
     return m_select->isOpen();
 }
 
-int QueryGrid::rowCount() const
+int WardQueryGrid::rowCount() const
 {
     return m_rows->rowCount();
 }
 
-QString QueryGrid::text(int row, const QString &field) const
+QString WardQueryGrid::text(int row, const QString &field) const
 {
     return gridText(m_rows->value(row, field));
 }
 
-QVariant QueryGrid::value(int row, const QString &field) const
+QVariant WardQueryGrid::value(int row, const QString &field) const
 {
     return m_rows->value(row, field);
 }
 
-void QueryGrid::showColumnChooser()
+void WardQueryGrid::showColumnChooser()
 {
     if (m_recordedFields.isEmpty())
         m_agent->AgentCreate();
     m_agent->ShowColumnChooser();
 }
 
-bool QueryGrid::print(const QString &title, const QStringList &headerLines)
+bool WardQueryGrid::print(const QString &title, const QStringList &headerLines)
 {
     GridPrintOptions o;
     o.title = title;
@@ -268,16 +268,16 @@ bool QueryGrid::print(const QString &title, const QStringList &headerLines)
     return PrintGridPages(m_grid, o);
 }
 
-// ---- QueryToolBar -----------------------------------------------------------
+// ---- WardQueryToolBar -----------------------------------------------------------
 
-QueryToolBar::QueryToolBar(QWidget *screen, const QString &right)
+WardQueryToolBar::WardQueryToolBar(QWidget *screen, const QString &right)
     : QWidget(screen), m_screen(screen), m_right(right), m_layout(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("ToolBar1"));
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
-QToolButton *QueryToolBar::addButton(const char *objectName, const QString &text, std::function<void()> command)
+QToolButton *WardQueryToolBar::addButton(const char *objectName, const QString &text, std::function<void()> command)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(QLatin1String(objectName));
@@ -293,7 +293,7 @@ QToolButton *QueryToolBar::addButton(const char *objectName, const QString &text
     return b;
 }
 
-QToolButton *QueryToolBar::addExit(const char *objectName)
+QToolButton *WardQueryToolBar::addExit(const char *objectName)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(QLatin1String(objectName));
@@ -304,7 +304,7 @@ QToolButton *QueryToolBar::addExit(const char *objectName)
     return b;
 }
 
-QToolButton *QueryToolBar::addHelp(const QString &topic, const char *objectName)
+QToolButton *WardQueryToolBar::addHelp(const QString &topic, const char *objectName)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(QLatin1String(objectName));
@@ -315,7 +315,7 @@ QToolButton *QueryToolBar::addHelp(const QString &topic, const char *objectName)
     return b;
 }
 
-TGridNavigator *QueryToolBar::addNavigator(std::function<TWardGrid *()> target)
+TGridNavigator *WardQueryToolBar::addNavigator(std::function<TWardGrid *()> target)
 {
     auto *nav = new TGridNavigator(this);
     nav->setObjectName(QStringLiteral("DBNavigator1"));
@@ -329,12 +329,12 @@ TGridNavigator *QueryToolBar::addNavigator(std::function<TWardGrid *()> target)
     return nav;
 }
 
-void QueryToolBar::addWidget(QWidget *w)
+void WardQueryToolBar::addWidget(QWidget *w)
 {
     m_layout->addWidget(w);
 }
 
-void QueryToolBar::addStretch()
+void WardQueryToolBar::addStretch()
 {
     m_layout->addStretch();
 }

@@ -33,7 +33,7 @@ class TWardGrid;
 
 // A column a grid shows: the query's field, its title and its width in
 // design pixels (9-point 宋体).
-struct QueryColumn {
+struct WardQueryColumn {
     QString field;
     QString title;
     int width = 80;
@@ -42,11 +42,11 @@ struct QueryColumn {
 // One grid of a query screen with its rows, its select, its filter and its
 // column chooser. The grid shows the columns given, in their order; any
 // other column of the query (a code a screen needs) stays hidden.
-class QueryGrid : public QObject {
+class WardQueryGrid : public QObject {
     Q_OBJECT
 public:
-    QueryGrid(QWidget *owner, const QString &objectName);
-    ~QueryGrid() override;
+    WardQueryGrid(QWidget *owner, const QString &objectName);
+    ~WardQueryGrid() override;
 
     TWardGrid *grid() const { return m_grid; }
     TQueryTableModel &rows() const { return *m_rows; }
@@ -54,7 +54,7 @@ public:
     TDBgridEhAgent *agent() const { return m_agent; }
     BoundSelect &select() const { return *m_select; }
 
-    void setColumns(const QList<QueryColumn> &columns);
+    void setColumns(const QList<WardQueryColumn> &columns);
     // Runs `sql` with its values bound on the working connection and shows
     // its rows; a failure throws db::DbError and leaves the grid empty.
     void open(const QString &sql, const QVariantMap &binds = {});
@@ -86,7 +86,7 @@ private:
     TDbGridEhFilter *m_filter = nullptr;
     TDBgridEhAgent *m_agent = nullptr;
     std::unique_ptr<BoundSelect> m_select;
-    QList<QueryColumn> m_columns;
+    QList<WardQueryColumn> m_columns;
     QStringList m_recordedFields; // the fields the column chooser knows
     class Footer;
     Footer *m_footer = nullptr;
@@ -96,10 +96,10 @@ private:
 
 // The tool bar of a query screen. Every command asks the guard for the
 // screen's right before it runs; 退出 and 帮助 need none.
-class QueryToolBar : public QWidget {
+class WardQueryToolBar : public QWidget {
     Q_OBJECT
 public:
-    QueryToolBar(QWidget *screen, const QString &right);
+    WardQueryToolBar(QWidget *screen, const QString &right);
 
     QToolButton *addButton(const char *objectName, const QString &text, std::function<void()> command);
     // 退出(&X): closes the screen.

@@ -26,7 +26,7 @@ namespace {
 
 const QString kRight = QStringLiteral("BQ_Q_BQLYCX");
 
-const QList<QueryColumn> kLineColumns = {
+const QList<WardQueryColumn> kLineColumns = {
     {QStringLiteral("HZBZ00"), QStringLiteral("摆/汇"), 36},   {QStringLiteral("SRRQ00"), QStringLiteral("提取日期"), 70},
     {QStringLiteral("TQDJH0"), QStringLiteral("提取单号"), 60}, {QStringLiteral("YPMC00"), QStringLiteral("药品名称"), 140},
     {QStringLiteral("LYL000"), QStringLiteral("领药量"), 50},   {QStringLiteral("YPYFMC"), QStringLiteral("用法"), 60},
@@ -79,10 +79,10 @@ TfrmBQ_BQLYCX::TfrmBQ_BQLYCX(QWidget *parent) : TfrmQueryModel(parent)
                        static_cast<QWidget *>(CmbBoxFYZT), static_cast<QWidget *>(CmbBoxYplb)})
         w->installEventFilter(this);
 
-    m_summary = new QueryGrid(this, QStringLiteral("DBGridEhHz"));
-    m_lines = new QueryGrid(this, QStringLiteral("DBGridEhMx"));
+    m_summary = new WardQueryGrid(this, QStringLiteral("DBGridEhHz"));
+    m_lines = new WardQueryGrid(this, QStringLiteral("DBGridEhMx"));
     m_lines->setColumns(kLineColumns);
-    m_valuable = new QueryGrid(this, QStringLiteral("DBGridEhGzmx"));
+    m_valuable = new WardQueryGrid(this, QStringLiteral("DBGridEhGzmx"));
     m_valuable->setColumns(kLineColumns);
     connect(m_summary->grid(), &QAbstractItemView::doubleClicked, this, [this] {
         RunGuarded([this] {
@@ -91,7 +91,7 @@ TfrmBQ_BQLYCX::TfrmBQ_BQLYCX(QWidget *parent) : TfrmQueryModel(parent)
         });
     });
 
-    m_tools = new QueryToolBar(this, kRight);
+    m_tools = new WardQueryToolBar(this, kRight);
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnFilter = m_tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { activeGrid()->filter()->Filter(); });
     TBtnRefresh = m_tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"),
@@ -181,7 +181,7 @@ CollectionKind TfrmBQ_BQLYCX::kind() const
     }
 }
 
-QueryGrid *TfrmBQ_BQLYCX::activeGrid() const
+WardQueryGrid *TfrmBQ_BQLYCX::activeGrid() const
 {
     switch (PageControl1->currentIndex()) {
     case 1:
@@ -195,7 +195,7 @@ QueryGrid *TfrmBQ_BQLYCX::activeGrid() const
 
 void TfrmBQ_BQLYCX::Query()
 {
-    QueryGrid *g = activeGrid();
+    WardQueryGrid *g = activeGrid();
     g->filter()->ClearFilter();
     if (g == m_summary)
         querySummary();

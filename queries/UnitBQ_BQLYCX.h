@@ -14,8 +14,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBQ_BQLYCX : public TfrmQueryModel {
     Q_OBJECT
@@ -32,9 +32,9 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QToolButton *TBtnQuery = nullptr, *TBtnFilter = nullptr, *TBtnRefresh = nullptr, *TBtnPrint = nullptr,
                 *TBtnExit = nullptr, *TBtnHelp = nullptr;
-    QueryGrid &Summary() const { return *m_summary; }
-    QueryGrid &Lines() const { return *m_lines; }
-    QueryGrid &Valuable() const { return *m_valuable; }
+    WardQueryGrid &Summary() const { return *m_summary; }
+    WardQueryGrid &Lines() const { return *m_lines; }
+    WardQueryGrid &Valuable() const { return *m_valuable; }
 
     void FormClose() override;
     // 查询: the active page's query with the criteria shown.
@@ -49,13 +49,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QueryGrid *activeGrid() const;
+    WardQueryGrid *activeGrid() const;
     void querySummary();
     void queryLines(const QString &extra, const QVariantMap &extraBinds);
     void queryValuable();
 
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_summary = nullptr, *m_lines = nullptr, *m_valuable = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_summary = nullptr, *m_lines = nullptr, *m_valuable = nullptr;
 };
 
 } // namespace ward

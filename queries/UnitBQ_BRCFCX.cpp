@@ -109,7 +109,7 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
 
     TrVwBRYZCF = tree(this, "TrVwBRYZCF");
     TrVwBRLSCF = tree(this, "TrVwBRLSCF");
-    m_orderLines = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_orderLines = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_orderLines->setColumns({{QStringLiteral("YZID00"), QStringLiteral("嘱号"), 50},
                               {QStringLiteral("YPMC00"), QStringLiteral("药品名称"), 160},
                               {QStringLiteral("LYL000"), QStringLiteral("领药量"), 50},
@@ -119,7 +119,7 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
                               {QStringLiteral("QLZTMC"), QStringLiteral("状态"), 50},
                               {QStringLiteral("HZBZ00"), QStringLiteral("汇总标志"), 50}});
     m_orderLines->setFooter(QStringLiteral("YPMC00"), QStringLiteral("合计:"), {QStringLiteral("YPJE00")});
-    m_prescriptionLines = new QueryGrid(this, QStringLiteral("DBGridEh2"));
+    m_prescriptionLines = new WardQueryGrid(this, QStringLiteral("DBGridEh2"));
     m_prescriptionLines->setColumns({{QStringLiteral("YPMC00"), QStringLiteral("药品名称"), 160},
                                      {QStringLiteral("YPGG00"), QStringLiteral("药品规格"), 90},
                                      {QStringLiteral("LSDJ00"), QStringLiteral("单价"), 60},
@@ -131,10 +131,10 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
                                      {QStringLiteral("YPYFMC"), QStringLiteral("用法"), 70},
                                      {QStringLiteral("PCMC00"), QStringLiteral("频次"), 60}});
     m_prescriptionLines->setFooter(QStringLiteral("YPMC00"), QStringLiteral("合计:"), {QStringLiteral("YPJE00")});
-    for (QueryGrid *g : {m_orderLines, m_prescriptionLines})
+    for (WardQueryGrid *g : {m_orderLines, m_prescriptionLines})
         g->grid()->installEventFilter(this);
 
-    m_tools = new QueryToolBar(this, kRight);
+    m_tools = new WardQueryToolBar(this, kRight);
     BtnQuery = m_tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     BtnExit = m_tools->addExit("BtnExit");
     BtnHelp = m_tools->addHelp(QStringLiteral("病人用药查询"), "BtnHelp");
@@ -152,7 +152,7 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
     header->addWidget(EditXB, 0, 8);
     header->setColumnStretch(9, 1);
 
-    auto page = [this](QTreeWidget *t, QueryGrid *g) {
+    auto page = [this](QTreeWidget *t, WardQueryGrid *g) {
         auto *w = new QWidget(this);
         auto *split = new QSplitter(Qt::Horizontal, w);
         auto *right = new QWidget(split);
@@ -436,7 +436,7 @@ void TfrmBQ_BRCFCX::showPrescriptionLines(QTreeWidgetItem *item)
                               {{QStringLiteral("cflsh0"), item->data(0, SerialRole).toString()}});
 }
 
-void TfrmBQ_BRCFCX::moveInGrid(QueryGrid *g, bool back)
+void TfrmBQ_BRCFCX::moveInGrid(WardQueryGrid *g, bool back)
 {
     TWardGrid *grid = g->grid();
     QHeaderView *h = grid->horizontalHeader();
@@ -466,7 +466,7 @@ bool TfrmBQ_BRCFCX::eventFilter(QObject *watched, QEvent *event)
         return TfrmQueryModel::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    for (QueryGrid *g : {m_orderLines, m_prescriptionLines}) {
+    for (WardQueryGrid *g : {m_orderLines, m_prescriptionLines}) {
         if (watched != g->grid())
             continue;
         if (enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {

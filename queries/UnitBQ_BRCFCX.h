@@ -15,8 +15,8 @@ class QTreeWidgetItem;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBQ_BRCFCX : public TfrmQueryModel {
     Q_OBJECT
@@ -30,8 +30,8 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QTreeWidget *TrVwBRYZCF = nullptr, *TrVwBRLSCF = nullptr;
     QToolButton *BtnQuery = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr;
-    QueryGrid &OrderLines() const { return *m_orderLines; }
-    QueryGrid &PrescriptionLines() const { return *m_prescriptionLines; }
+    WardQueryGrid &OrderLines() const { return *m_orderLines; }
+    WardQueryGrid &PrescriptionLines() const { return *m_prescriptionLines; }
 
     // The patients of the list, in list order.
     const QList<t_BRFYXXRecord> &Patients() const { return m_patients; }
@@ -59,10 +59,10 @@ private:
     void addRoots(const QString &name, const QString &sex);
     void showOrderLines(QTreeWidgetItem *item);
     void showPrescriptionLines(QTreeWidgetItem *item);
-    void moveInGrid(QueryGrid *g, bool back);
+    void moveInGrid(WardQueryGrid *g, bool back);
 
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_orderLines = nullptr, *m_prescriptionLines = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_orderLines = nullptr, *m_prescriptionLines = nullptr;
     QList<t_BRFYXXRecord> m_patients;
     QString m_stay;
     int m_index = -1;

@@ -14,7 +14,7 @@ TfrmBQ_Cwcx::TfrmBQ_Cwcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病区床位查询"));
     resize(900, 560);
-    m_beds = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_beds = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_beds->setColumns({{QStringLiteral("CH0000"), QStringLiteral("床号"), 50},
                         {QStringLiteral("FJH000"), QStringLiteral("房间号"), 50},
                         {QStringLiteral("KSMC00"), QStringLiteral("科室名称"), 90},
@@ -29,7 +29,7 @@ TfrmBQ_Cwcx::TfrmBQ_Cwcx(QWidget *parent) : TfrmQueryModel(parent)
                         {QStringLiteral("XM0000"), QStringLiteral("现住病人"), 60},
                         {QStringLiteral("CWBLRQ"), QStringLiteral("预定保留日期"), 80}});
 
-    m_tools = new QueryToolBar(this, QStringLiteral("BQ_Q_CWCX"));
+    m_tools = new WardQueryToolBar(this, QStringLiteral("BQ_Q_CWCX"));
     TBtnFilter = m_tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { m_beds->filter()->Filter(); });
     TBtnOption = m_tools->addButton("TBtnOption", QStringLiteral("选项(&O)"), [this] { m_beds->showColumnChooser(); });
     TBtnRefresh = m_tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] {

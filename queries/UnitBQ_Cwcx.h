@@ -7,8 +7,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBQ_Cwcx : public TfrmQueryModel {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
 
     QToolButton *TBtnFilter = nullptr, *TBtnOption = nullptr, *TBtnRefresh = nullptr, *TBtnPrint = nullptr,
                 *TBtnExit = nullptr, *TBtnHelp = nullptr;
-    QueryGrid &Beds() const { return *m_beds; }
+    WardQueryGrid &Beds() const { return *m_beds; }
 
     void FormShow() override;
     void FormClose() override;
@@ -27,8 +27,8 @@ public:
     void Query();
 
 private:
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_beds = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_beds = nullptr;
 };
 
 } // namespace ward

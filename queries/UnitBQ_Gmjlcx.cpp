@@ -34,7 +34,7 @@ TfrmBQ_Gmjlcx::TfrmBQ_Gmjlcx(QWidget *parent) : TfrmOperateModel(parent)
     edtXm = edit("edtXm");
     edtZYH->installEventFilter(this);
 
-    m_rows = new QueryGrid(this, QStringLiteral("DBGridEhPCWH"));
+    m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEhPCWH"));
     m_rows->setColumns({{QStringLiteral("XM0000"), QStringLiteral("姓名"), 60},
                         {QStringLiteral("RYCWH0"), QStringLiteral("床号"), 40},
                         {QStringLiteral("ZYH000"), QStringLiteral("住院号"), 70},
@@ -45,7 +45,7 @@ TfrmBQ_Gmjlcx::TfrmBQ_Gmjlcx(QWidget *parent) : TfrmOperateModel(parent)
                         {QStringLiteral("BMMC00"), QStringLiteral("报告科室"), 80},
                         {QStringLiteral("JLRQ00"), QStringLiteral("报告日期"), 70}});
 
-    m_tools = new QueryToolBar(this, kRight);
+    m_tools = new WardQueryToolBar(this, kRight);
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnRefresh = m_tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] { Query(); });
     TBtnPrint = m_tools->addButton("TBtnPrint", QStringLiteral("打印(&P)"),

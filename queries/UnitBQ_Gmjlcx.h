@@ -8,8 +8,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBQ_Gmjlcx : public TfrmOperateModel {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     QLineEdit *edtXm = nullptr;  // "姓   名："
     QToolButton *TBtnQuery = nullptr, *TBtnRefresh = nullptr, *TBtnPrint = nullptr, *TBtnExit = nullptr,
                 *TBtnHelp = nullptr;
-    QueryGrid &Records() const { return *m_rows; }
+    WardQueryGrid &Records() const { return *m_rows; }
 
     void Query();
 
@@ -32,8 +32,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_rows = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_rows = nullptr;
 };
 
 } // namespace ward

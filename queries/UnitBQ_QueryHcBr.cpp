@@ -61,7 +61,7 @@ TfrmBQ_QueryHcBr::TfrmBQ_QueryHcBr(QWidget *parent) : TfrmQueryModel(parent)
     resize(820, 540);
     DTPKSRQ = dateEdit(this, "DTPKSRQ");
     DTPJSRQ = dateEdit(this, "DTPJSRQ");
-    m_rows = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("ZYH000"), QStringLiteral("住院号"), 70},
                         {QStringLiteral("XM0000"), QStringLiteral("姓名"), 60},
                         {QStringLiteral("XB0000"), QStringLiteral("性别"), 30},
@@ -70,7 +70,7 @@ TfrmBQ_QueryHcBr::TfrmBQ_QueryHcBr(QWidget *parent) : TfrmQueryModel(parent)
                         {QStringLiteral("HCRQSJ"), QStringLiteral("换床时间"), 120},
                         {QStringLiteral("ZT0000"), QStringLiteral("状态"), 50}});
 
-    m_tools = new QueryToolBar(this, QStringLiteral("BQ_Q_HCBR"));
+    m_tools = new WardQueryToolBar(this, QStringLiteral("BQ_Q_HCBR"));
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] {
         // A date being typed is taken first.
         if (DTPKSRQ->hasFocus() || DTPJSRQ->hasFocus())

@@ -8,8 +8,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBQ_QueryHcBr : public TfrmQueryModel {
     Q_OBJECT
@@ -22,15 +22,15 @@ public:
     QDateEdit *DTPJSRQ = nullptr; // "至"
     QToolButton *TBtnQuery = nullptr, *TBtnOption = nullptr, *TBtnFilter = nullptr, *TBtnRefresh = nullptr,
                 *TBtnPrint = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
-    QueryGrid &Movements() const { return *m_rows; }
+    WardQueryGrid &Movements() const { return *m_rows; }
 
     void FormShow() override;
     void FormClose() override;
     void Query();
 
 private:
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_rows = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_rows = nullptr;
 };
 
 } // namespace ward

@@ -48,7 +48,7 @@ TFrmBQ_Yyxmcx::TFrmBQ_Yyxmcx(QWidget *parent) : TfrmChildModel(parent)
     ECmbZt->setItemsAndValues({QString(), QStringLiteral("未安排"), QStringLiteral("已安排")},
                               {QString(), QStringLiteral("未安排"), QStringLiteral("已安排")});
 
-    m_rows = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("ZT0000"), QStringLiteral("状态"), 50},
                         {QStringLiteral("YJKSMC"), QStringLiteral("医技科室"), 80},
                         {QStringLiteral("ZYHGHH"), QStringLiteral("住院号"), 70},
@@ -63,7 +63,7 @@ TFrmBQ_Yyxmcx::TFrmBQ_Yyxmcx(QWidget *parent) : TfrmChildModel(parent)
                         {QStringLiteral("YZCFID"), QStringLiteral("医嘱号"), 60},
                         {QStringLiteral("XMZT00"), QStringLiteral("备注"), 40}});
 
-    m_tools = new QueryToolBar(this, QStringLiteral("BQ_Q_YYXMCX"));
+    m_tools = new WardQueryToolBar(this, QStringLiteral("BQ_Q_YYXMCX"));
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnFilter = m_tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { m_rows->filter()->Filter(); });
     TBtnRefresh =

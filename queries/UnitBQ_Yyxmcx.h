@@ -10,8 +10,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 class TExpandComboBox;
 
 class TFrmBQ_Yyxmcx : public TfrmChildModel {
@@ -29,7 +29,7 @@ public:
     TExpandComboBox *ECmbZt = nullptr;  // "状态："
     QToolButton *TBtnQuery = nullptr, *TBtnFilter = nullptr, *TBtnRefresh = nullptr, *TBtnOption = nullptr,
                 *TBtnPrint = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
-    QueryGrid &Items() const { return *m_rows; }
+    WardQueryGrid &Items() const { return *m_rows; }
 
     void FormShow() override;
     void FormClose() override;
@@ -40,8 +40,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_rows = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_rows = nullptr;
 };
 
 } // namespace ward

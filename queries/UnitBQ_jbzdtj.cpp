@@ -35,7 +35,7 @@ TfrmBQ_jbzdtj::TfrmBQ_jbzdtj(QWidget *parent) : TfrmQueryModel(parent)
     DTPKSRQ = dateEdit(this, "DTPKSRQ");
     DTPJSRQ = dateEdit(this, "DTPJSRQ");
 
-    m_rows = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("RYRQ00"), QStringLiteral("住院日期"), 70},
                         {QStringLiteral("ZYH000"), QStringLiteral("住院号"), 70},
                         {QStringLiteral("XM0000"), QStringLiteral("姓名"), 60},
@@ -45,7 +45,7 @@ TfrmBQ_jbzdtj::TfrmBQ_jbzdtj(QWidget *parent) : TfrmQueryModel(parent)
                         {QStringLiteral("ZDRQ00"), QStringLiteral("发病日期"), 70},
                         {QStringLiteral("BRJTDZ"), QStringLiteral("住址"), 160}});
 
-    m_tools = new QueryToolBar(this, QStringLiteral("BQ_Q_BRJBTJ"));
+    m_tools = new WardQueryToolBar(this, QStringLiteral("BQ_Q_BRJBTJ"));
     m_tools->addWidget(Label1);
     m_tools->addWidget(DTPKSRQ);
     m_tools->addWidget(new QLabel(QStringLiteral("--"), this));

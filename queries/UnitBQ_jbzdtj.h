@@ -10,8 +10,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBQ_jbzdtj : public TfrmQueryModel {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     QDateEdit *DTPJSRQ = nullptr;
     QToolButton *TBtnQuery = nullptr, *TBtnFilter = nullptr, *TBtnRefresh = nullptr, *TBtnOption = nullptr,
                 *TBtnPrint = nullptr, *TBtnExit = nullptr;
-    QueryGrid &Diagnoses() const { return *m_rows; }
+    WardQueryGrid &Diagnoses() const { return *m_rows; }
 
     void FormShow() override;
     void FormClose() override;
@@ -33,8 +33,8 @@ public:
     void Print();
 
 private:
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_rows = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_rows = nullptr;
 };
 
 } // namespace ward

@@ -37,7 +37,7 @@ TfrmBq_Brldtj::TfrmBq_Brldtj(QWidget *parent) : TfrmQueryModel(parent)
     MEdtStart = periodEdit(this, "MEdtStart");
     MEdtEnd = periodEdit(this, "MEdtEnd");
 
-    m_counts = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_counts = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_counts->setColumns({{QStringLiteral("BMMC00"), QStringLiteral("病区名称"), 120},
                           {QStringLiteral("TEMP01"), QStringLiteral("在院人数"), 70},
                           {QStringLiteral("TEMP02"), QStringLiteral("入院人数"), 70},
@@ -48,7 +48,7 @@ TfrmBq_Brldtj::TfrmBq_Brldtj(QWidget *parent) : TfrmQueryModel(parent)
                         {QStringLiteral("TEMP01"), QStringLiteral("TEMP02"), QStringLiteral("TEMP03"),
                          QStringLiteral("TEMP04"), QStringLiteral("TEMP05")});
 
-    m_tools = new QueryToolBar(this, QStringLiteral("BQ_Q_BRLDTJ"));
+    m_tools = new WardQueryToolBar(this, QStringLiteral("BQ_Q_BRLDTJ"));
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnPrint = m_tools->addButton("TBtnPrint", QStringLiteral("打印(&P)"), [this] { Print(); });
     TBtnExit = m_tools->addExit();

@@ -10,8 +10,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 
 class TfrmBq_Brldtj : public TfrmQueryModel {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     QLineEdit *MEdtEnd = nullptr;   // "至"
     QToolButton *TBtnQuery = nullptr, *TBtnPrint = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
     QTabWidget *PageControl1 = nullptr;
-    QueryGrid &Counts() const { return *m_counts; }
+    WardQueryGrid &Counts() const { return *m_counts; }
 
     void FormShow() override;
     // 查询: checks the period, counts and shows the result.
@@ -32,8 +32,8 @@ public:
     void Print();
 
 private:
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_counts = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_counts = nullptr;
     QString m_start, m_end; // the period of the result shown
 };
 

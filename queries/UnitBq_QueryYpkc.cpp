@@ -54,7 +54,7 @@ TfrmBq_QueryYpkc::TfrmBq_QueryYpkc(QWidget *parent) : TfrmQueryModel(parent)
     ECmb_YPJX = codeCombo(this, "ECmb_YPJX");
     ECmb_YF = codeCombo(this, "ECmb_YF");
 
-    m_rows = new QueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("YFBMMC"), QStringLiteral("药房"), 70},
                         {QStringLiteral("YPMC00"), QStringLiteral("药品名称"), 140},
                         {QStringLiteral("YPGG00"), QStringLiteral("药品规格"), 90},
@@ -69,7 +69,7 @@ TfrmBq_QueryYpkc::TfrmBq_QueryYpkc(QWidget *parent) : TfrmQueryModel(parent)
                         {QStringLiteral("SFMZYP"), QStringLiteral("麻"), 24},
                         {QStringLiteral("LSJ000"), QStringLiteral("零售价"), 60}});
 
-    m_tools = new QueryToolBar(this, QStringLiteral("BQ_Q_YPKCCX"));
+    m_tools = new WardQueryToolBar(this, QStringLiteral("BQ_Q_YPKCCX"));
     TBtnFilter = m_tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { m_rows->filter()->Filter(); });
     TBtnRefresh =
         m_tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] { m_rows->filter()->ClearFilter(); });

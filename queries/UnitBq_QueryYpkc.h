@@ -8,8 +8,8 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class QueryToolBar;
+class WardQueryGrid;
+class WardQueryToolBar;
 class TExpandComboBox;
 
 // The colour of a drug no longer in use (red 226, green 105, blue 39), as a
@@ -28,7 +28,7 @@ public:
     TExpandComboBox *ECmb_YF = nullptr;   // 药房
     QToolButton *TBtnFilter = nullptr, *TBtnRefresh = nullptr, *TBtnOption = nullptr, *TBtnPrint = nullptr,
                 *TBtnExit = nullptr, *TBtnHelp = nullptr;
-    QueryGrid &Stock() const { return *m_rows; }
+    WardQueryGrid &Stock() const { return *m_rows; }
 
     void FormShow() override;
     void FormClose() override;
@@ -39,8 +39,8 @@ private:
     // them for none).
     void fillClassLists();
 
-    QueryToolBar *m_tools = nullptr;
-    QueryGrid *m_rows = nullptr;
+    WardQueryToolBar *m_tools = nullptr;
+    WardQueryGrid *m_rows = nullptr;
     bool m_filling = false;
 };
 

@@ -196,7 +196,7 @@ protected:
         return *found;
     }
     // The texts of one field down a query grid, in the order shown.
-    static QStringList column(const ward::QueryGrid &g, const QString &field)
+    static QStringList column(const ward::WardQueryGrid &g, const QString &field)
     {
         QStringList out;
         for (int v = 0; v < g.grid()->visibleRowCount(); ++v)

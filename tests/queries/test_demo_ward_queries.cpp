@@ -101,7 +101,7 @@ protected:
     }
     // 过滤 on a text column keeps the rows with the current row's value
     // there; 刷新 shows every row again.
-    void filters(QueryGrid &g, QToolButton *filter, QToolButton *refresh, const QString &field)
+    void filters(WardQueryGrid &g, QToolButton *filter, QToolButton *refresh, const QString &field)
     {
         const int all = g.grid()->visibleRowCount();
         ASSERT_GT(all, 0);

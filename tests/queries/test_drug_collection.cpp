@@ -60,7 +60,7 @@ TEST_P(DrugCollection, TheSummaryHasOneRowPerDrugOfTheWardInThePeriod)
     EXPECT_EQ(s.CmbBoxFYZT->currentText(), QStringLiteral("全部"));
     EXPECT_EQ(s.CmbBoxYplb->currentIndex(), -1);
     s.TBtnQuery->click();
-    const QueryGrid &g = s.Summary();
+    const WardQueryGrid &g = s.Summary();
     ASSERT_EQ(g.rowCount(), 3);
     // Ordered by category (names sort as the back end's collation does);
     // the drug without a specification has no brackets.
@@ -96,7 +96,7 @@ TEST_P(DrugCollection, ABatchRowDrillsDownToItsLines)
     auto &s = openForMarch();
     s.ChkBoxFYPC->setChecked(true);
     s.TBtnQuery->click();
-    const QueryGrid &g = s.Summary();
+    const WardQueryGrid &g = s.Summary();
     ASSERT_EQ(g.rowCount(), 4);
     // Batches in order; the line not yet issued has none and sorts by the
     // back end's order of empty values, so it is found by name.

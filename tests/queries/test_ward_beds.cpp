@@ -23,7 +23,7 @@ TEST_P(WardBeds, ListsTheWardsBedsByBedTextWithTheirOccupantsAndPrintsThem)
 {
     auto &s = openFromMenu<TfrmBQ_Cwcx>("BQ_Q_CWCX");
     EXPECT_EQ(s.windowTitle(), QStringLiteral("病区床位查询"));
-    const QueryGrid &g = s.Beds();
+    const WardQueryGrid &g = s.Beds();
     // Bed numbers sort as texts: 10 before 2; ward 202's bed is not listed.
     EXPECT_EQ(column(g, QStringLiteral("CH0000")),
               (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("10")}));

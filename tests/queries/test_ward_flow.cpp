@@ -56,7 +56,7 @@ protected:
         int in, admitted, discharged, transferredIn, transferredOut;
         bool operator==(const Counts &) const = default;
     };
-    static QList<Counts> counts(const QueryGrid &g)
+    static QList<Counts> counts(const WardQueryGrid &g)
     {
         QList<Counts> out;
         for (int r = 0; r < g.rowCount(); ++r)
@@ -84,7 +84,7 @@ TEST_P(WardFlow, MovementsOfTheWardsPatientsWithBothBedsOfABedChange)
     s.DTPKSRQ->setDate(QDate(2026, 3, 1));
     s.DTPJSRQ->setDate(QDate(2026, 3, 5));
     s.TBtnQuery->click();
-    const QueryGrid &g = s.Movements();
+    const WardQueryGrid &g = s.Movements();
     // 赵六 moved on this ward but lies on ward 202 now: not listed.
     EXPECT_EQ(column(g, QStringLiteral("XM0000")),
               (QStringList{QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
@@ -226,7 +226,7 @@ TEST_P(Diagnoses, MainDiagnosesOfEveryWardsAdmissionsWithAgeAndAddress)
     s.DTPKSRQ->setDate(QDate(2026, 3, 1));
     s.DTPJSRQ->setDate(QDate(2026, 3, 2));
     s.TBtnQuery->click();
-    const QueryGrid &g = s.Diagnoses();
+    const WardQueryGrid &g = s.Diagnoses();
     // Two diagnoses of 张三, and 赵六 of ward 202; kind '4' and February's
     // admission are not listed.
     EXPECT_EQ(column(g, QStringLiteral("XM0000")),

@@ -41,7 +41,7 @@ protected:
 TEST_P(DrugStock, StockInDispensingUnitsNarrowedByTheFourLists)
 {
     auto &s = openFromMenu<TfrmBq_QueryYpkc>("BQ_Q_YPKCCX");
-    const QueryGrid &g = s.Stock();
+    const WardQueryGrid &g = s.Stock();
     ASSERT_EQ(g.rowCount(), 4); // every drug of every pharmacy
     // Only pharmacies in use are offered.
     EXPECT_EQ(s.ECmb_YF->count(), 3);
@@ -125,7 +125,7 @@ TEST_P(Allergies, AllergiesOfThePatientsNowOnTheWardNarrowedByEveryCriterionType
     EXPECT_FALSE(s.StartsMaximised());
     EXPECT_FALSE(s.Records().isOpen()); // empty until the first query
     s.TBtnQuery->click();
-    const QueryGrid &g = s.Records();
+    const WardQueryGrid &g = s.Records();
     // 张三's two records by date; a normal result, a discharged patient and
     // another ward's patient are not listed.
     EXPECT_EQ(column(g, QStringLiteral("YPMC00")),
@@ -196,7 +196,7 @@ TEST_P(Appointments, TheWardsAppointmentItemsByArrangementAndPatient)
     EXPECT_FALSE(s.Items().isOpen());
 
     s.TBtnQuery->click();
-    const QueryGrid &g = s.Items();
+    const WardQueryGrid &g = s.Items();
     ASSERT_EQ(g.rowCount(), 1); // not the item without appointment, nor the void one
     EXPECT_EQ(g.text(0, QStringLiteral("ZT0000")), QStringLiteral("未安排"));
     EXPECT_EQ(g.text(0, QStringLiteral("YJKSMC")), QStringLiteral("内科"));
