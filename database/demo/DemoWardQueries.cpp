@@ -114,7 +114,7 @@ void requisitions(Connection &c, qint64 ward, const QList<Stay> &stays, const QD
     const QList<Line> lines = {
         {stays.at(0), drugs.at(1), 6, "4", "0", batch1, true},  {stays.at(1), drugs.at(1), 4, "4", "0", batch1, true},
         {stays.at(0), valuable, 1, "4", "1", batch1, true},     {stays.at(2), drugs.at(2), 3, "2", "1", batch2, false},
-        {stays.at(1), drugs.at(2), 2, "1", "0", QString(), false},
+        {stays.at(1), drugs.at(2), 2, "2", "0", QStringLiteral("CK") + day + QStringLiteral("03"), false},
     };
     for (const Line &l : lines) {
         const bool dispensed = QLatin1String(l.state) != QLatin1String("1");

@@ -11,8 +11,8 @@ namespace db::demo {
 //   given one of its category;
 // - the most expensive stocked drug kept as valuable;
 // - order requisition lines of three of the ward's patients that the
-//   pharmacy has charged, dispensed, or issued and the ward collected (one
-//   of them the valuable drug), in two dispensing batches;
+//   pharmacy has dispensed, or issued and the ward collected (one of them
+//   the valuable drug), in three dispensing batches;
 // - a bed change this morning of a patient discharged today (the stretch
 //   on his earlier bed ends '换出', the one on his last bed begins '换入');
 // - allergy records of two patients;
