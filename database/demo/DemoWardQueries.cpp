@@ -35,40 +35,6 @@ QList<Stay> inWard(Connection &c, qint64 ward)
     return out;
 }
 
-void drugClasses(Connection &c)
-{
-    execSql(c, QStringLiteral("INSERT INTO BM_YPYL00 (YLBH00, YLMC00, LBBH00) VALUES "
-                              "('01', '抗微生物药', '0'), ('02', '心血管系统用药', '0'), ('03', '消化系统用药', '0'), "
-                              "('11', '清热解毒药', '1'), ('12', '补益药', '1'), ('21', '解表药', '2')"));
-    execSql(c, QStringLiteral("INSERT INTO BM_YPJX00 (JXBH00, JXMC00, LBBH00) VALUES "
-                              "('01', '片剂', '0'), ('02', '胶囊剂', '0'), ('03', '注射剂', '0'), "
-                              "('11', '颗粒剂', '1'), ('12', '口服液', '1'), ('21', '饮片', '2')"));
-    // Each drug one class and one form of its category, in turn.
-    Query q(c, QStringLiteral("SELECT YPNM00, LBBH00 FROM BM_YD0000 ORDER BY YPNM00"));
-    q.exec();
-    QList<std::pair<qint64, QString>> drugs;
-    while (q.next())
-        drugs.append({q.integer(QStringLiteral("YPNM00")), q.text(QStringLiteral("LBBH00")).trimmed()});
-    int n = 0;
-    for (const auto &[drug, category] : drugs) {
-        QString cls, form;
-        if (category == QLatin1String("0")) {
-            cls = QStringLiteral("0%1").arg(n % 3 + 1);
-            form = QStringLiteral("0%1").arg(n % 3 + 1);
-        } else if (category == QLatin1String("1")) {
-            cls = QStringLiteral("1%1").arg(n % 2 + 1);
-            form = QStringLiteral("1%1").arg(n % 2 + 1);
-        } else {
-            cls = QStringLiteral("21");
-            form = QStringLiteral("21");
-        }
-        ++n;
-        execSql(c, QStringLiteral("UPDATE BM_YD0000 SET YLBH00 = COALESCE(YLBH00, :y), JXBH00 = COALESCE(JXBH00, :j) "
-                                  "WHERE YPNM00 = :d"),
-                {{QStringLiteral("y"), cls}, {QStringLiteral("j"), form}, {QStringLiteral("d"), drug}});
-    }
-}
-
 struct StockedDrug {
     qint64 drug = 0;
     qint64 pharmacy = 0;
@@ -293,7 +259,6 @@ void appointments(Connection &c, qint64 ward, const QList<Stay> &stays, const QD
 void fillDemoWardQueries(Connection &c, const QDate &today)
 {
     const QVariant firstWard = selectValue(c, QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BMXZ00 = '9'"));
-    drugClasses(c);
     if (!firstWard.isValid() || firstWard.isNull())
         return;
     const qint64 ward = firstWard.toLongLong();

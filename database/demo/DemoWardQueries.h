@@ -7,8 +7,6 @@ namespace db::demo {
 
 // What the first ward's queries show on first start, dated today, on the
 // ward's latest patients whose deposit covers them:
-// - pharmacology classes and dosage forms of the drug categories, each drug
-//   given one of its category;
 // - the most expensive stocked drug kept as valuable;
 // - order requisition lines of three of the ward's patients that the
 //   pharmacy has dispensed, or issued and the ward collected (one of them

@@ -1,18 +1,5 @@
 -- Dictionaries and result rows of the ward's queries and statistics.
 
--- Pharmacology classes and dosage forms of the drugs, each under a drug
--- category (BM_YPLB00.LBBH00); BM_YD0000.YLBH00 and JXBH00 name them.
-CREATE TABLE BM_YPYL00 (
-    YLBH00 VARCHAR(6) NOT NULL PRIMARY KEY,
-    YLMC00 VARCHAR(40) NOT NULL,
-    LBBH00 VARCHAR(2)
-);
-CREATE TABLE BM_YPJX00 (
-    JXBH00 VARCHAR(4) NOT NULL PRIMARY KEY,
-    JXMC00 VARCHAR(40) NOT NULL,
-    LBBH00 VARCHAR(2)
-);
-
 -- The last patient-flow count of each database session (SESSID, the
 -- session's SF_BQ_SESSIONID()), one row per ward: TEMP01 in hospital at the
 -- end of the period, TEMP02 admitted, TEMP03 discharged, TEMP04 transferred
