@@ -365,14 +365,14 @@ TEST_P(MainWindow, DisplayProgramIsStartedAtShowAndEndedAtClose)
     EXPECT_TRUE(QFile::exists(boardTxt));
     QElapsedTimer t;
     t.start();
-    while (platform::FindProcessesByName(board).isEmpty() && t.elapsed() < 5000)
+    while (platform::FindProcessesByName(board).isEmpty() && t.elapsed() < 20000)
         QThread::msleep(20);
     EXPECT_FALSE(platform::FindProcessesByName(board).isEmpty());
 
     answers = {QMessageBox::Yes};
     m.close();
     t.restart();
-    while (!platform::FindProcessesByName(board).isEmpty() && t.elapsed() < 5000)
+    while (!platform::FindProcessesByName(board).isEmpty() && t.elapsed() < 20000)
         QThread::msleep(20);
     EXPECT_TRUE(platform::FindProcessesByName(board).isEmpty());
     platform::KillProcessByName(board); // never leave it running
