@@ -1,21 +1,18 @@
 #include "charging/UnitBQ_Yxqfsfxmsz.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
-#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
-#include "database/Query.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,12 +33,9 @@ TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(420, 420);
     auto *tools = new QHBoxLayout;
-    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .save = &TBtnSave,
+                        .cancel = &TBtnCancel, .exit = &TBtnExit});
     tools->addStretch();
     DBGridEhSfxm = new TWardGrid(this);
     DBGridEhSfxm->setObjectName(QStringLiteral("DBGridEhSfxm"));
@@ -67,36 +61,24 @@ TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
     m_edit->addControl(TBtnSave, true, false);
     m_edit->addControl(TBtnCancel, true, false);
 
-    InpEdtSfxm = new TInputEditBDE(DBGridEhSfxm->viewport());
-    InpEdtSfxm->setObjectName(QStringLiteral("InpEdtSfxm"));
-    InpEdtSfxm->hide();
-    TQueryOption &o = InpEdtSfxm->QueryOption();
-    o.TableName = QStringLiteral("VW_BQ_ZYSFXM");
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 120, true},
-                 {QStringLiteral("bh0000"), QStringLiteral("编号"), 70, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
-    o.InputFieldBM = QStringLiteral("bh0000");
-    o.InputFieldMC = QStringLiteral("xmmc00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtSfxm = CreateCellLookup(DBGridEhSfxm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
+                                  {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 120, true},
+                                   {QStringLiteral("bh0000"), QStringLiteral("编号"), 70, true},
+                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
+                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Yxqfsfxmsz::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Yxqfsfxmsz::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Yxqfsfxmsz::TBtnEditClick);
-    command(TBtnSave, &TfrmBQ_Yxqfsfxmsz::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Yxqfsfxmsz::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Yxqfsfxmsz::TBtnDeleteClick);
+    using F = TfrmBQ_Yxqfsfxmsz;
+    ConnectGuardedCommands(this, kAction,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
 }
 
@@ -128,8 +110,7 @@ void TfrmBQ_Yxqfsfxmsz::TBtnAddClick()
     if (!m_items->isOpen())
         return;
     DBGridEhSfxm->setFocus();
-    const int row = m_items->appendRow();
-    DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), 0));
+    AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("XMMC00"));
     SetEditState(QStringLiteral("Add"));
 }
 
@@ -168,35 +149,14 @@ void TfrmBQ_Yxqfsfxmsz::TBtnSaveClick()
 
 void TfrmBQ_Yxqfsfxmsz::TBtnDeleteClick()
 {
-    if (!m_items->isOpen() || m_items->rowCount() == 0)
-        return;
-    const int row = DBGridEhSfxm->currentSourceRow();
+    const int row = TakeRowForDelete(*m_edit, DBGridEhSfxm, m_items);
     if (row < 0)
         return;
-    if (m_edit->isEditing()) {
-        DBGridEhSfxm->setFocus();
-        m_items->deleteRow(row);
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
-        return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BQ_YXQFXM WHERE SFXMID = :id"),
-                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("SFXMID")).toLongLong()}});
-        // Deleted meanwhile by another workstation: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该收费项目已被他人删除"));
-        c.commit();
-        ShowInfo(QStringLiteral("删除成功!"));
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-    }
-    openList();
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BQ_YXQFXM WHERE SFXMID = :id"),
+                        {{QStringLiteral("id"), m_items->value(row, QStringLiteral("SFXMID")).toLongLong()}},
+                        QStringLiteral("该收费项目已被他人删除"))
+        != StoredDelete::Declined)
+        openList();
 }
 
 void TfrmBQ_Yxqfsfxmsz::ShowPicker(const QString &firstText)
@@ -207,12 +167,7 @@ void TfrmBQ_Yxqfsfxmsz::ShowPicker(const QString &firstText)
     m_pickRow = row;
     // The one blank marks a look-up opened on the row until an item is chosen.
     m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
-    const QRect r = DBGridEhSfxm->visualRect(DBGridEhSfxm->currentIndex());
-    InpEdtSfxm->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->setText(firstText);
-    InpEdtSfxm->show();
-    InpEdtSfxm->setFocus();
+    ShowCellLookup(InpEdtSfxm, DBGridEhSfxm, DBGridEhSfxm->currentIndex(), firstText);
 }
 
 void TfrmBQ_Yxqfsfxmsz::PickerExit()
@@ -227,38 +182,28 @@ void TfrmBQ_Yxqfsfxmsz::PickerExit()
         m_items->setValue(row, QStringLiteral("XMMC00"), InpEdtSfxm->text().trimmed());
         m_items->setValue(row, QStringLiteral("SFXMID"), v.at(5).trimmed().toLongLong());
     }
-    InpEdtSfxm->clear();
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->hide();
+    CloseCellLookup(InpEdtSfxm);
     DBGridEhSfxm->setFocus();
 }
 
 bool TfrmBQ_Yxqfsfxmsz::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtSfxm && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DBGridEhSfxm->setFocus();
-            return true;
-        }
+    if (watched == InpEdtSfxm && IsEnterKey(event)) {
+        DBGridEhSfxm->setFocus();
+        return true;
     }
     if (watched == DBGridEhSfxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (IsEnterKey(event)) {
             // Enter moves to the next row, appending one at the end.
             const int viewRow = DBGridEhSfxm->currentIndex().row();
-            if (viewRow + 1 < DBGridEhSfxm->model()->rowCount()) {
+            if (viewRow + 1 < DBGridEhSfxm->model()->rowCount())
                 DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(viewRow + 1, 0));
-            } else {
-                const int row = m_items->appendRow();
-                DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), 0));
-            }
+            else
+                AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("XMMC00"));
             return true;
         }
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && typed.size() == 1 && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        if (const std::optional<QString> first = LookupStartText(event)) {
+            ShowPicker(*first);
             return true;
         }
     }

@@ -1,0 +1,184 @@
+#include "components/EditScreenParts.h"
+
+#include "app/CommandGuard.h"
+#include "app/MessageBoxes.h"
+#include "components/EditRowSet.h"
+#include "components/EditScreenController.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
+#include "database/DbError.h"
+#include "database/Query.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace ward {
+
+namespace {
+
+// The buttons asked for, in the tool bar's order, with their names and captions.
+QList<std::tuple<QToolButton **, const char *, QString>> askedButtons(const EditToolButtons &b)
+{
+    const std::tuple<QToolButton **, const char *, QString> all[] = {
+        {b.add, "TBtnAdd", QStringLiteral("增加(&A)")},         {b.del, "TBtnDelete", QStringLiteral("删除(&D)")},
+        {b.edit, "TBtnEdit", QStringLiteral("修改(&E)")},       {b.refresh, "TBtnRefresh", QStringLiteral("刷新(&R)")},
+        {b.save, "TBtnSave", QStringLiteral("保存(&S)")},       {b.cancel, "TBtnCancel", QStringLiteral("取消(&C)")},
+        {b.exit, "TBtnExit", QStringLiteral("退出(&X)")},       {b.help, "TBtnHelp", QStringLiteral("帮助(&H)")}};
+    QList<std::tuple<QToolButton **, const char *, QString>> asked;
+    for (const auto &button : all)
+        if (std::get<0>(button))
+            asked << button;
+    return asked;
+}
+
+} // namespace
+
+void AddEditToolButtons(QWidget *parent, QBoxLayout *row, const EditToolButtons &buttons)
+{
+    for (const auto &[slot, name, caption] : askedButtons(buttons))
+        *slot = addToolButton(parent, row, name, caption);
+}
+
+void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons)
+{
+    for (const auto &[slot, name, caption] : askedButtons(buttons))
+        *slot = addToolBarButton(bar, name, caption);
+}
+
+void ConnectGuarded(QObject *context, QAbstractButton *button, const QString &action, std::function<void()> run)
+{
+    QObject::connect(button, &QAbstractButton::clicked, context, [action, run = std::move(run)] {
+        if (CommandAllowed(action))
+            run();
+    });
+}
+
+int TakeRowForDelete(const EditScreenController &edit, TWardGrid *grid, EditRowSet *rows)
+{
+    if (!rows->isOpen() || rows->rowCount() == 0)
+        return -1;
+    const int row = grid->currentSourceRow();
+    if (row < 0)
+        return -1;
+    if (edit.isEditing()) {
+        grid->setFocus();
+        rows->deleteRow(row);
+        return -1;
+    }
+    return row;
+}
+
+StoredDelete DeleteStoredRow(const QString &caption, db::Connection &c, const QString &sql,
+                             std::initializer_list<std::pair<QString, QVariant>> binds, const QString &goneText)
+{
+    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), caption))
+        return StoredDelete::Declined;
+    try {
+        // None deleted: changed or deleted meanwhile by another workstation.
+        if (db::execSql(c, sql, binds) != 1)
+            throw db::DbError::application(goneText);
+        c.commit();
+    } catch (const db::DbError &) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        ShowWarning(QStringLiteral("删除出错!"));
+        return StoredDelete::Failed;
+    }
+    ShowInfo(QStringLiteral("删除成功!"));
+    return StoredDelete::Deleted;
+}
+
+TInputEditBDE *CreateCellLookup(TWardGrid *grid, const char *objectName, const QString &table, const LookupFields &fields,
+                                const QString &codeField, const QString &nameField)
+{
+    auto *lookup = new TInputEditBDE(grid->viewport());
+    lookup->setObjectName(QLatin1String(objectName));
+    lookup->hide();
+    TQueryOption &o = lookup->QueryOption();
+    o.TableName = table;
+    o.RecordNumber = 30;
+    o.setFields(fields);
+    o.InputFieldBM = codeField;
+    o.InputFieldMC = nameField;
+    o.InputFieldPYM = QStringLiteral("pysm00");
+    o.InputFieldWBM = QStringLiteral("wbsm00");
+    return lookup;
+}
+
+void ShowCellLookup(TInputEditBDE *lookup, TWardGrid *grid, const QModelIndex &cell, const QString &firstText)
+{
+    const QRect r = grid->visualRect(cell);
+    lookup->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
+    lookup->ResultValues.clear();
+    lookup->setText(firstText);
+    lookup->show();
+    lookup->setFocus();
+}
+
+void CloseCellLookup(TInputEditBDE *lookup)
+{
+    lookup->clear();
+    lookup->ResultValues.clear();
+    lookup->hide();
+}
+
+std::optional<QString> LookupStartText(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return std::nullopt;
+    const auto *k = static_cast<const QKeyEvent *>(event);
+    const QString typed = k->text();
+    const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!plain || typed.size() != 1 || !(typed.at(0).isLetterOrNumber() || typed == QLatin1String(" ")))
+        return std::nullopt;
+    return typed == QLatin1String(" ") ? QString() : typed.toLower();
+}
+
+bool IsEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void MoveToField(TWardGrid *grid, const EditRowSet *rows, int row, const QString &field)
+{
+    const int col = rows->columnOfField(field);
+    const int viewRow = grid->viewRowOfSource(row);
+    if (col >= 0 && viewRow >= 0)
+        grid->setCurrentIndex(grid->model()->index(viewRow, col));
+}
+
+int AppendRowAt(TWardGrid *grid, EditRowSet *rows, const QString &field)
+{
+    const int row = rows->appendRow();
+    MoveToField(grid, rows, row, field);
+    return row;
+}
+
+void MoveToNextCell(TWardGrid *grid, EditRowSet *rows, const QString &firstField,
+                    const std::function<bool(const QString &field)> &lookupField)
+{
+    QAbstractItemModel *m = grid->model();
+    const QModelIndex i = grid->currentIndex();
+    if (!i.isValid())
+        return;
+    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
+        const QString field = rows->fieldOfColumn(col);
+        if (!rows->isFieldReadOnly(field) || (lookupField && lookupField(field))) {
+            grid->setCurrentIndex(m->index(i.row(), col));
+            return;
+        }
+    }
+    if (i.row() + 1 < m->rowCount())
+        MoveToField(grid, rows, grid->sourceRow(i.row() + 1), firstField);
+    else
+        AppendRowAt(grid, rows, firstField);
+}
+
+} // namespace ward
