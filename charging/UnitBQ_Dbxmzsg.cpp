@@ -1,6 +1,5 @@
 #include "charging/UnitBQ_Dbxmzsg.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
@@ -10,16 +9,16 @@
 #include "charging/AgencyItems.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
-#include "database/Query.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -48,14 +47,8 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     db::Connection &conn = frmDB()->DBHis();
     auto *root = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    TBtnAdd = addToolBarButton(bar, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolBarButton(bar, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolBarButton(bar, "TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnRefresh = addToolBarButton(bar, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSave = addToolBarButton(bar, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(bar, {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                             .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
     root->addWidget(bar);
 
     auto *header = new QWidget(this);
@@ -143,39 +136,27 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     m_edit->addControl(DBGridEhZybr, false, true);
     m_edit->addControl(Edtch, false, true);
 
-    InpEdtSfxm = new TInputEditBDE(DBGridEhSfxm->viewport());
-    InpEdtSfxm->setObjectName(QStringLiteral("InpEdtSfxm"));
-    InpEdtSfxm->hide();
-    TQueryOption &o = InpEdtSfxm->QueryOption();
-    o.TableName = QStringLiteral("VW_BQ_DBSFXM");
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 150, true},
-                 {QStringLiteral("bh0000"), QStringLiteral("编号"), 60, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                 {QStringLiteral("dw0000"), QStringLiteral("单位"), 40, true},
-                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
-    o.InputFieldBM = QStringLiteral("bh0000");
-    o.InputFieldMC = QStringLiteral("xmmc00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtSfxm = CreateCellLookup(DBGridEhSfxm, "InpEdtSfxm", QStringLiteral("VW_BQ_DBSFXM"),
+                                  {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 150, true},
+                                   {QStringLiteral("bh0000"), QStringLiteral("编号"), 60, true},
+                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                                   {QStringLiteral("dw0000"), QStringLiteral("单位"), 40, true},
+                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
+                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
     InpEdtSfxm->setInputFieldIndex(svPYM);
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Dbxmzsg::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Dbxmzsg::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Dbxmzsg::TBtnEditClick);
-    command(TBtnSave, &TfrmBQ_Dbxmzsg::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Dbxmzsg::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Dbxmzsg::TBtnDeleteClick);
-    command(TBtnRefresh, &TfrmBQ_Dbxmzsg::FormShow);
+    using F = TfrmBQ_Dbxmzsg;
+    ConnectGuardedCommands(this, kAction,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick},
+                            {TBtnRefresh, &F::FormShow}});
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 }
@@ -258,18 +239,12 @@ bool TfrmBQ_Dbxmzsg::ready() const
     return m_items->isOpen() && !EdtZyh->text().trimmed().isEmpty() && !m_accounts.isEmpty();
 }
 
-void TfrmBQ_Dbxmzsg::appendRow()
-{
-    const int row = m_items->appendRow();
-    DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), 0));
-}
-
 void TfrmBQ_Dbxmzsg::TBtnAddClick()
 {
     if (!ready())
         return;
     DBGridEhSfxm->setFocus();
-    appendRow();
+    AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("JFLBID"));
     SetEditState(QStringLiteral("Add"));
 }
 
@@ -320,36 +295,17 @@ void TfrmBQ_Dbxmzsg::TBtnSaveClick()
 
 void TfrmBQ_Dbxmzsg::TBtnDeleteClick()
 {
-    if (!m_items->isOpen() || m_items->rowCount() == 0)
-        return;
-    const int row = DBGridEhSfxm->currentSourceRow();
+    const int row = TakeRowForDelete(*m_edit, DBGridEhSfxm, m_items);
     if (row < 0)
         return;
-    if (m_edit->isEditing()) {
-        DBGridEhSfxm->setFocus();
-        m_items->deleteRow(row);
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
-        return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :id AND XMLB00 = '2' "
-                                                    "AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
-                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}});
-        // Posted, stopped or deleted meanwhile: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该项目已被他人修改或删除"));
-        c.commit();
-        ShowInfo(QStringLiteral("删除成功!"));
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-    }
-    openItems();
+    // Only an item never posted nor stopped is deleted.
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(),
+                        QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :id AND XMLB00 = '2' "
+                                       "AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
+                        {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}},
+                        QStringLiteral("该项目已被他人修改或删除"))
+        != StoredDelete::Declined)
+        openItems();
 }
 
 void TfrmBQ_Dbxmzsg::ShowPicker(const QString &firstText)
@@ -362,12 +318,7 @@ void TfrmBQ_Dbxmzsg::ShowPicker(const QString &firstText)
     m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
     const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
     DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
-    const QRect r = DBGridEhSfxm->visualRect(DBGridEhSfxm->currentIndex());
-    InpEdtSfxm->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->setText(firstText);
-    InpEdtSfxm->show();
-    InpEdtSfxm->setFocus();
+    ShowCellLookup(InpEdtSfxm, DBGridEhSfxm, DBGridEhSfxm->currentIndex(), firstText);
 }
 
 void TfrmBQ_Dbxmzsg::PickerExit()
@@ -385,58 +336,31 @@ void TfrmBQ_Dbxmzsg::PickerExit()
         m_items->setValue(row, QStringLiteral("SFJE00"), v.at(4).trimmed().toDouble());
         m_items->setValue(row, QStringLiteral("DW0000"), v.at(5).trimmed());
     }
-    InpEdtSfxm->clear();
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->hide();
+    CloseCellLookup(InpEdtSfxm);
     DBGridEhSfxm->setFocus();
     if (chosen && m_enterInPicker)
-        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row),
-                                                                    m_items->columnOfField(QStringLiteral("CS0000"))));
+        MoveToField(DBGridEhSfxm, m_items, row, QStringLiteral("CS0000"));
     m_enterInPicker = false;
-}
-
-void TfrmBQ_Dbxmzsg::moveToNextCell()
-{
-    QAbstractItemModel *m = DBGridEhSfxm->model();
-    const QModelIndex i = DBGridEhSfxm->currentIndex();
-    if (!i.isValid())
-        return;
-    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
-        if (!m_items->isFieldReadOnly(m_items->fieldOfColumn(col))) {
-            DBGridEhSfxm->setCurrentIndex(m->index(i.row(), col));
-            return;
-        }
-    }
-    if (i.row() + 1 < m->rowCount())
-        DBGridEhSfxm->setCurrentIndex(m->index(i.row() + 1, 0));
-    else
-        appendRow();
 }
 
 bool TfrmBQ_Dbxmzsg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtSfxm && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_enterInPicker = true;
-            DBGridEhSfxm->setFocus();
-            return true;
-        }
+    if (watched == InpEdtSfxm && IsEnterKey(event)) {
+        m_enterInPicker = true;
+        DBGridEhSfxm->setFocus();
+        return true;
     }
     if (watched == DBGridEhSfxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        auto *k = static_cast<QKeyEvent *>(event);
         if (DBGridEhSfxm->indexWidget(DBGridEhSfxm->currentIndex()))
             return TfrmOperateModel::eventFilter(watched, event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            moveToNextCell();
+        if (IsEnterKey(event)) {
+            MoveToNextCell(DBGridEhSfxm, m_items, QStringLiteral("JFLBID"));
             return true;
         }
         const QString field = m_items->fieldOfColumn(DBGridEhSfxm->currentIndex().column());
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && typed.size() == 1 && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
+        if (const std::optional<QString> first = LookupStartText(event)) {
             if (field == QLatin1String("XMMC00")) {
-                ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+                ShowPicker(*first);
                 return true;
             }
             if (field == QLatin1String("JFLBID") || field == QLatin1String("CLBZ00")) {

@@ -56,8 +56,6 @@ protected:
 
 private:
     void openItems();
-    void moveToNextCell();
-    void appendRow();
     bool ready() const;
 
     EditRowSet *m_items = nullptr;

@@ -1,24 +1,23 @@
 #include "patients/UnitBQ_Cwjmwh.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
+#include "components/CheckedRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
-#include "database/Query.h"
 #include "database/StoredProc.h"
-#include "components/CheckedRowSet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,14 +42,10 @@ TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
     setWindowTitle(kCaption);
     resize(820, 480);
     auto *tools = new QHBoxLayout;
-    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .save = &TBtnSave, .cancel = &TBtnCancel});
     TBtnTj = addToolButton(this, tools, "TBtnTj", QStringLiteral("调价(&T)"));
-    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(this, tools, {.exit = &TBtnExit, .help = &TBtnHelp});
     tools->addStretch();
 
     LvCwdj = new TWardGrid(this);
@@ -118,39 +113,27 @@ TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
     m_edit->addControl(TBtnSave, true, false);
     m_edit->addControl(TBtnCancel, true, false);
 
-    InpEdtSfxm = new TInputEditBDE(DBGridEhCwjm->viewport());
-    InpEdtSfxm->setObjectName(QStringLiteral("InpEdtSfxm"));
-    InpEdtSfxm->hide();
-    TQueryOption &o = InpEdtSfxm->QueryOption();
-    o.TableName = QStringLiteral("VW_BQ_ZYSFXM");
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 180, true},
-                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false},
-                 {QStringLiteral("bh0000"), QStringLiteral("编号"), 70, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                 {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true}});
-    o.InputFieldBM = QStringLiteral("bh0000");
-    o.InputFieldMC = QStringLiteral("xmmc00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtSfxm = CreateCellLookup(DBGridEhCwjm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
+                                  {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 180, true},
+                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false},
+                                   {QStringLiteral("bh0000"), QStringLiteral("编号"), 70, true},
+                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                                   {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true}},
+                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
     InpEdtSfxm->setInputFieldIndex(svPYM);
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Cwjmwh::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Cwjmwh::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Cwjmwh::TBtnEditClick);
-    command(TBtnSave, &TfrmBQ_Cwjmwh::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Cwjmwh::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Cwjmwh::TBtnDeleteClick);
-    command(TBtnTj, &TfrmBQ_Cwjmwh::TBtnTjClick);
+    using F = TfrmBQ_Cwjmwh;
+    ConnectGuardedCommands(this, kAction,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick},
+                            {TBtnTj, &F::TBtnTjClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 }
@@ -202,18 +185,12 @@ void TfrmBQ_Cwjmwh::readItems()
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Cwjmwh::appendRow()
-{
-    const int row = m_items->appendRow();
-    DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(DBGridEhCwjm->viewRowOfSource(row), 0));
-}
-
 void TfrmBQ_Cwjmwh::TBtnAddClick()
 {
     if (!m_items->isOpen())
         return;
     DBGridEhCwjm->setFocus();
-    appendRow();
+    AppendRowAt(DBGridEhCwjm, m_items, QStringLiteral("XMMC00"));
     SetEditState(QStringLiteral("Add"));
 }
 
@@ -265,35 +242,14 @@ void TfrmBQ_Cwjmwh::TBtnSaveClick()
 
 void TfrmBQ_Cwjmwh::TBtnDeleteClick()
 {
-    if (!m_items->isOpen() || m_items->rowCount() == 0)
-        return;
-    const int row = DBGridEhCwjm->currentSourceRow();
+    const int row = TakeRowForDelete(*m_edit, DBGridEhCwjm, m_items);
     if (row < 0)
         return;
-    if (m_edit->isEditing()) {
-        DBGridEhCwjm->setFocus();
-        m_items->deleteRow(row);
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
-        return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BM_CWJM00 WHERE ID0000 = :id"),
-                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}});
-        // Deleted meanwhile by another workstation: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该收费项目已被他人删除"));
-        c.commit();
-        ShowInfo(QStringLiteral("删除成功!"));
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-    }
-    readItems();
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_CWJM00 WHERE ID0000 = :id"),
+                        {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}},
+                        QStringLiteral("该收费项目已被他人删除"))
+        != StoredDelete::Declined)
+        readItems();
 }
 
 void TfrmBQ_Cwjmwh::TBtnTjClick()
@@ -324,12 +280,7 @@ void TfrmBQ_Cwjmwh::ShowPicker(const QString &firstText)
     m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
     const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
     DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(DBGridEhCwjm->viewRowOfSource(row), col));
-    const QRect r = DBGridEhCwjm->visualRect(DBGridEhCwjm->currentIndex());
-    InpEdtSfxm->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->setText(firstText);
-    InpEdtSfxm->show();
-    InpEdtSfxm->setFocus();
+    ShowCellLookup(InpEdtSfxm, DBGridEhCwjm, DBGridEhCwjm->currentIndex(), firstText);
 }
 
 void TfrmBQ_Cwjmwh::PickerExit()
@@ -348,58 +299,29 @@ void TfrmBQ_Cwjmwh::PickerExit()
         const QString remark = v.at(6).trimmed();
         m_items->setValue(row, QStringLiteral("BZ0000"), remark.isEmpty() ? QVariant() : QVariant(remark.left(20)));
     }
-    InpEdtSfxm->clear();
-    InpEdtSfxm->ResultValues.clear();
-    InpEdtSfxm->hide();
+    CloseCellLookup(InpEdtSfxm);
     DBGridEhCwjm->setFocus();
-    if (chosen && m_enterInPicker) {
-        const int viewRow = DBGridEhCwjm->viewRowOfSource(row);
-        DBGridEhCwjm->setCurrentIndex(
-            DBGridEhCwjm->model()->index(viewRow, m_items->columnOfField(QStringLiteral("SFCS00"))));
-    }
+    if (chosen && m_enterInPicker)
+        MoveToField(DBGridEhCwjm, m_items, row, QStringLiteral("SFCS00"));
     m_enterInPicker = false;
-}
-
-void TfrmBQ_Cwjmwh::moveToNextCell()
-{
-    QAbstractItemModel *m = DBGridEhCwjm->model();
-    const QModelIndex i = DBGridEhCwjm->currentIndex();
-    if (!i.isValid())
-        return;
-    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
-        if (!m_items->isFieldReadOnly(m_items->fieldOfColumn(col))) {
-            DBGridEhCwjm->setCurrentIndex(m->index(i.row(), col));
-            return;
-        }
-    }
-    if (i.row() + 1 < m->rowCount())
-        DBGridEhCwjm->setCurrentIndex(m->index(i.row() + 1, 0));
-    else
-        appendRow();
 }
 
 bool TfrmBQ_Cwjmwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtSfxm && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_enterInPicker = true;
-            DBGridEhCwjm->setFocus();
-            return true;
-        }
+    if (watched == InpEdtSfxm && IsEnterKey(event)) {
+        m_enterInPicker = true;
+        DBGridEhCwjm->setFocus();
+        return true;
     }
     if (watched == DBGridEhCwjm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            moveToNextCell();
+        if (IsEnterKey(event)) {
+            MoveToNextCell(DBGridEhCwjm, m_items, QStringLiteral("XMMC00"));
             return true;
         }
         const QString field = m_items->fieldOfColumn(DBGridEhCwjm->currentIndex().column());
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (field == QLatin1String("XMMC00") && plain && typed.size() == 1
-            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        const std::optional<QString> first = LookupStartText(event);
+        if (field == QLatin1String("XMMC00") && first) {
+            ShowPicker(*first);
             return true;
         }
     }

@@ -54,8 +54,6 @@ private:
     void loadClasses();
     void classChosen(int sourceRow);
     void readItems();
-    void appendRow();
-    void moveToNextCell();
 
     EditRowSet *m_classes = nullptr;
     CheckedRowSet *m_items = nullptr;
