@@ -1,21 +1,20 @@
 #include "patients/UnitBQ_Cwzdwh.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/CheckedRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
-#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "components/CheckedRowSet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,14 +78,9 @@ TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
     resize(960, 560);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto *tools = new QHBoxLayout;
-    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
     tools->addStretch();
     DBGridEhCwk = new TWardGrid(this);
     DBGridEhCwk->setObjectName(QStringLiteral("DBGridEhCwk"));
@@ -135,36 +129,26 @@ TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
     m_edit->addControl(TBtnSave, true, false);
     m_edit->addControl(TBtnCancel, true, false);
 
-    InpEdtYg = new TInputEditBDE(DBGridEhCwk->viewport());
-    InpEdtYg->setObjectName(QStringLiteral("InpEdtYg"));
-    InpEdtYg->hide();
-    TQueryOption &o = InpEdtYg->QueryOption();
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("zwxm00"), QStringLiteral("姓名"), 80, true},
-                 {QStringLiteral("xkh000"), QStringLiteral("胸卡号"), 70, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("ygbh00"), QStringLiteral("ygbh00"), 0, false}});
-    o.InputFieldBM = QStringLiteral("xkh000");
-    o.InputFieldMC = QStringLiteral("zwxm00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    // The view is that of the staff column the look-up opens on.
+    InpEdtYg = CreateCellLookup(DBGridEhCwk, "InpEdtYg", QString(),
+                                {{QStringLiteral("zwxm00"), QStringLiteral("姓名"), 80, true},
+                                 {QStringLiteral("xkh000"), QStringLiteral("胸卡号"), 70, true},
+                                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                 {QStringLiteral("ygbh00"), QStringLiteral("ygbh00"), 0, false}},
+                                QStringLiteral("xkh000"), QStringLiteral("zwxm00"));
     InpEdtYg->setInputFieldIndex(svBM);
     InpEdtYg->installEventFilter(this);
     connect(InpEdtYg, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Cwzdwh::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Cwzdwh::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Cwzdwh::TBtnEditClick);
-    command(TBtnRefresh, &TfrmBQ_Cwzdwh::TBtnRefreshClick);
-    command(TBtnSave, &TfrmBQ_Cwzdwh::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Cwzdwh::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Cwzdwh::TBtnDeleteClick);
+    using F = TfrmBQ_Cwzdwh;
+    ConnectGuardedCommands(this, kAction,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnRefresh, &F::TBtnRefreshClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 }
@@ -227,18 +211,12 @@ bool TfrmBQ_Cwzdwh::currentInUse() const
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Cwzdwh::appendRow()
-{
-    const int row = m_beds->appendRow();
-    DBGridEhCwk->setCurrentIndex(DBGridEhCwk->model()->index(DBGridEhCwk->viewRowOfSource(row), 0));
-}
-
 void TfrmBQ_Cwzdwh::TBtnAddClick()
 {
     if (!m_beds->isOpen())
         return;
     DBGridEhCwk->setFocus();
-    appendRow();
+    AppendRowAt(DBGridEhCwk, m_beds, QStringLiteral("CH0000"));
     SetEditState(QStringLiteral("Add"));
 }
 
@@ -301,41 +279,19 @@ void TfrmBQ_Cwzdwh::TBtnSaveClick()
 
 void TfrmBQ_Cwzdwh::TBtnDeleteClick()
 {
-    if (!m_beds->isOpen() || m_beds->rowCount() == 0)
-        return;
-    const int row = DBGridEhCwk->currentSourceRow();
-    if (row < 0)
-        return;
-    if (currentInUse()) {
+    if (m_beds->isOpen() && currentInUse()) {
         ShowWarning(QStringLiteral("正在使用的床位不能删除！"));
         return;
     }
-    if (m_edit->isEditing()) {
-        DBGridEhCwk->setFocus();
-        m_beds->deleteRow(row);
+    const int row = TakeRowForDelete(*m_edit, DBGridEhCwk, m_beds);
+    if (row < 0)
         return;
-    }
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
-        return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, kDelete,
-                                  {{QStringLiteral("OLD_CH0000"), m_beds->value(row, QStringLiteral("CH0000"))},
-                                   {QStringLiteral("OLD_BQH000"), CurrentWardId.trimmed().toLongLong()}});
-        // Taken or deleted meanwhile by another workstation: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该床位已被他人使用或删除"));
-        c.commit();
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-        return;
-    }
-    ShowInfo(QStringLiteral("删除成功!"));
-    readBeds();
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), kDelete,
+                        {{QStringLiteral("OLD_CH0000"), m_beds->value(row, QStringLiteral("CH0000"))},
+                         {QStringLiteral("OLD_BQH000"), CurrentWardId.trimmed().toLongLong()}},
+                        QStringLiteral("该床位已被他人使用或删除"))
+        == StoredDelete::Deleted)
+        readBeds();
 }
 
 // ---- The staff look-up and the keys of the grid -------------------------------------------------
@@ -352,12 +308,7 @@ void TfrmBQ_Cwzdwh::ShowPicker(const QString &firstText)
     m_enterInPicker = false;
     InpEdtYg->QueryOption().TableName = QLatin1String(s->view);
     m_beds->setValue(row, m_pickName, QString());
-    const QRect r = DBGridEhCwk->visualRect(DBGridEhCwk->currentIndex());
-    InpEdtYg->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    InpEdtYg->ResultValues.clear();
-    InpEdtYg->setText(firstText);
-    InpEdtYg->show();
-    InpEdtYg->setFocus();
+    ShowCellLookup(InpEdtYg, DBGridEhCwk, DBGridEhCwk->currentIndex(), firstText);
 }
 
 void TfrmBQ_Cwzdwh::PickerExit()
@@ -373,9 +324,7 @@ void TfrmBQ_Cwzdwh::PickerExit()
         m_beds->setValue(row, m_pickName, v.at(0).trimmed());
         m_beds->setValue(row, m_pickField, v.at(4).trimmed().toLongLong());
     }
-    InpEdtYg->clear();
-    InpEdtYg->ResultValues.clear();
-    InpEdtYg->hide();
+    CloseCellLookup(InpEdtYg);
     DBGridEhCwk->setFocus();
     if (chosen && m_enterInPicker)
         moveToNextCell();
@@ -384,43 +333,29 @@ void TfrmBQ_Cwzdwh::PickerExit()
 
 void TfrmBQ_Cwzdwh::moveToNextCell()
 {
-    QAbstractItemModel *m = DBGridEhCwk->model();
-    const QModelIndex i = DBGridEhCwk->currentIndex();
-    if (!i.isValid())
-        return;
-    if (i.column() + 1 < m->columnCount()) {
-        DBGridEhCwk->setCurrentIndex(m->index(i.row(), i.column() + 1));
-        return;
-    }
-    if (i.row() + 1 < m->rowCount())
-        DBGridEhCwk->setCurrentIndex(m->index(i.row() + 1, 0));
-    else
-        appendRow();
+    // Every column is stepped through: the staff columns, read-only to
+    // typing, are filled through their look-up.
+    MoveToNextCell(DBGridEhCwk, m_beds, QStringLiteral("CH0000"),
+                   [](const QString &field) { return staffColumn(field) != nullptr; });
 }
 
 bool TfrmBQ_Cwzdwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtYg && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The choice stands and the grid goes on with the next column.
-            m_enterInPicker = true;
-            DBGridEhCwk->setFocus();
-            return true;
-        }
+    if (watched == InpEdtYg && IsEnterKey(event)) {
+        // The choice stands and the grid goes on with the next column.
+        m_enterInPicker = true;
+        DBGridEhCwk->setFocus();
+        return true;
     }
     if (watched == DBGridEhCwk && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (IsEnterKey(event)) {
             moveToNextCell();
             return true;
         }
         const QString field = m_beds->fieldOfColumn(DBGridEhCwk->currentIndex().column());
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (staffColumn(field) && plain && typed.size() == 1
-            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        const std::optional<QString> first = LookupStartText(event);
+        if (staffColumn(field) && first) {
+            ShowPicker(*first);
             return true;
         }
     }

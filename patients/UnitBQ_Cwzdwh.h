@@ -53,7 +53,6 @@ protected:
 private:
     void fillChoices();
     void readBeds();
-    void appendRow();
     void moveToNextCell();
     bool currentInUse() const;
 
