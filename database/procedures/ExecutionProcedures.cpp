@@ -3,7 +3,7 @@
 //  SP_BQ_YPYZZX       drug orders: the waiting execution records that a
 //                     confirmed extraction made, from the given date back,
 //                     are executed (the drugs and their fees went with the
-//                     requisition).
+//                     requisition) and the orders' extra fees charged.
 //  SP_BQ_YJYZZX_NOHL  non-drug orders except nursing orders (or one class,
 //                     PLBBH00 = 1 for the nursing screen), due by the
 //                     non-drug split time: moved to '2' with their
@@ -18,6 +18,7 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/ExtraItemRules.h"
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/Procedures.h"
 
@@ -82,6 +83,145 @@ void refuseFrozen(const ProcCall &call, const QList<qint64> &stays)
     }
 }
 
+// The extra fees of a drug order (BQ_FJZXXM: usage and skin-test fees) are
+// charged when its waiting execution records are executed: the drugs and
+// their fees went with the requisition, what giving them costs besides comes
+// with the giving, and an abandoned record ('2') charges nothing. A record
+// charges once: only the statement that moves it from '0' charges its fees,
+// so a second run, or a second workstation, finds nothing left to charge.
+// Counts follow executedFeeCount; a fee charged once per order is not
+// charged again once the order has a charge of it, refunded or not (the
+// skin test is not repeated when returned drugs are given again).
+//
+// Each charge is a row of BQ_FJF000 under the record's batch, so that a
+// return of that batch's drugs offers it for refund, and a line of the
+// stay's fee bill of the run (SFDJH0/MXID00).
+struct ExtraFeeCharge {
+    qint64 group = 0, batch = 0, item = 0;
+    QString name, unit;
+    qint64 count = 0, price = 0; // scaled
+};
+
+struct ExecutedRecord {
+    qint64 batch = 0, administrations = 0;
+};
+
+void addExtraFeeCharges(Connection &c, qint64 stay, qint64 group, const QList<ExecutedRecord> &records,
+                        QList<ExtraFeeCharge> &charges)
+{
+    ExecutedOrderTerms terms;
+    qint64 frequency = 0;
+    {
+        Query o(c, QStringLiteral("SELECT CLBZ00, YPLBBH, ZQCYTS, JYCS00, PCID00 FROM BQ_YPYZ00 WHERE YZID00 = :g"));
+        o.bind(QStringLiteral("g"), group).exec();
+        if (!o.next())
+            return;
+        terms.longTerm = o.text(QStringLiteral("CLBZ00")).trimmed() != QLatin1String("1");
+        terms.herbal = o.text(QStringLiteral("YPLBBH")).trimmed() == QLatin1String("2");
+        terms.doses = o.integer(QStringLiteral("ZQCYTS"));
+        terms.decocted = o.integer(QStringLiteral("JYCS00"));
+        frequency = o.integer(QStringLiteral("PCID00"));
+    }
+    if (frequency != 0) {
+        const QVariant times = selectValue(c, QStringLiteral("SELECT ZQCS00 FROM BM_PC0000 WHERE PCID00 = :p"),
+                                           {{QStringLiteral("p"), frequency}});
+        if (!times.isNull() && times.toDouble() > 0)
+            terms.timesPerCycle = scaled(times.toDouble());
+    }
+    Query fees(c, QStringLiteral("SELECT f.CSLY00, f.SFXMID, f.SFJE00, f.CS0000, f.ZCS000, s.XMMC00, s.DW0000 "
+                                 "FROM BQ_FJZXXM f LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.SFXMID "
+                                 "WHERE f.YZID00 = :g AND f.TZRQ00 IS NULL AND f.CSLY00 IN ('0', '1') ORDER BY f.ID0000"));
+    fees.bind(QStringLiteral("g"), group).exec();
+    while (fees.next()) {
+        ExtraFeeCharge charge;
+        charge.group = group;
+        charge.item = fees.integer(QStringLiteral("SFXMID"));
+        charge.name = fees.text(QStringLiteral("XMMC00"));
+        charge.unit = fees.text(QStringLiteral("DW0000"));
+        charge.price = scaled(fees.number(QStringLiteral("SFJE00")));
+        const QString cause = fees.text(QStringLiteral("CSLY00"));
+        const qint64 perTime = scaled(fees.number(QStringLiteral("CS0000")));
+        const qint64 perCycle = scaled(fees.number(QStringLiteral("ZCS000")));
+        for (const ExecutedRecord &r : records) {
+            terms.administrations = r.administrations;
+            const ExecutedFeeCount n = executedFeeCount(cause, perTime, perCycle, terms);
+            if (n.oncePerOrder) {
+                const qint64 standing =
+                    selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE ZYID00 = :z AND YZID00 = :g "
+                                                  "AND SFXMID = :i AND CXBZ00 IN ('Z', '+')"),
+                                {{QStringLiteral("z"), stay}, {QStringLiteral("g"), QString::number(group)},
+                                 {QStringLiteral("i"), charge.item}})
+                        .toLongLong();
+                if (standing == 0 && n.count > 0) {
+                    charge.batch = r.batch;
+                    charge.count = n.count;
+                    charges.append(charge);
+                }
+                break;
+            }
+            if (n.count <= 0)
+                continue;
+            charge.batch = r.batch;
+            charge.count = n.count;
+            charges.append(charge);
+        }
+    }
+}
+
+// One fee bill per stay with a line per charge, and the charges written to
+// BQ_FJF000 with the bill and their lines.
+void postExtraFeeCharges(Connection &c, qint64 stay, qint64 ward, qint64 operatorId,
+                         const QList<ExtraFeeCharge> &charges)
+{
+    QList<FeeLine> lines;
+    for (const ExtraFeeCharge &ch : charges) {
+        FeeLine f;
+        f.item = ch.item;
+        f.name = ch.name;
+        f.unit = ch.unit;
+        f.quantity = ch.count;
+        f.price = ch.price;
+        f.cents = amountCents(ch.count, ch.price);
+        lines.append(f);
+    }
+    const qint64 bill = postFeeBill(c, stay, ward, operatorId, lines);
+    if (bill == 0)
+        return;
+    // The bill's lines in the order they were written: one per charge.
+    QList<qint64> lineIds;
+    {
+        Query q(c, QStringLiteral("SELECT MXID00 FROM ZY_FYMX00 WHERE DJH000 = :b ORDER BY MXID00"));
+        q.bind(QStringLiteral("b"), bill).exec();
+        while (q.next())
+            lineIds.append(q.integer(QStringLiteral("MXID00")));
+    }
+    const QDateTime now = c.serverNow();
+    const QString day = now.toString(QStringLiteral("yyyyMMdd"));
+    Query row(c, QStringLiteral("INSERT INTO BQ_FJF000 (ID0000, ZYID00, YZID00, TQDJH0, BQH000, SFXMID, XMMC00, CS0000, "
+                                "DW0000, SFJE00, CXBZ00, XMLB00, SFDJH0, MXID00, ZXRQ00, CZY000, CZRQ00, CZSJ00) VALUES "
+                                "(:id, :z, :g, :tq, :w, :i, :mc, :cs, :dw, :dj, 'Z', '0', :b, :mx, :d, :op, :d2, :t)"));
+    for (int i = 0; i < charges.size(); ++i) {
+        const ExtraFeeCharge &ch = charges.at(i);
+        row.bindAll({{QStringLiteral("id"), c.nextval(QStringLiteral("SQ_BQ_FJF000_ID0000"))},
+                     {QStringLiteral("z"), stay},
+                     {QStringLiteral("g"), QString::number(ch.group)},
+                     {QStringLiteral("tq"), ch.batch},
+                     {QStringLiteral("w"), ward},
+                     {QStringLiteral("i"), ch.item},
+                     {QStringLiteral("mc"), ch.name},
+                     {QStringLiteral("cs"), unscaled(ch.count)},
+                     {QStringLiteral("dw"), ch.unit},
+                     {QStringLiteral("dj"), unscaled(ch.price)},
+                     {QStringLiteral("b"), bill},
+                     {QStringLiteral("mx"), i < lineIds.size() ? QVariant(lineIds.at(i)) : QVariant()},
+                     {QStringLiteral("d"), day},
+                     {QStringLiteral("op"), operatorId},
+                     {QStringLiteral("d2"), day},
+                     {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))}});
+        row.exec();
+    }
+}
+
 void spBqYpyzzx(ProcCall &call)
 {
     Connection &c = call.conn;
@@ -100,25 +240,50 @@ void spBqYpyzzx(ProcCall &call)
                  call.isNull(QStringLiteral("PYFLBID")) ? QVariant() : QVariant(call.integer(QStringLiteral("PYFLBID"))),
                  "CAST(COALESCE(f.YFLBID, '0') AS INTEGER) = :YFLB", "YFLB");
     addCondition(&sql, &binds, optionalNumber(call, "PKSH000"), "b.DQKS00 = :KS", "KS");
+    sql += QStringLiteral(" ORDER BY z.ZYID00, z.YZID00");
     Query q(c, sql);
     bindAll(q, binds);
     q.exec();
-    QList<qint64> groups;
+    QList<std::pair<qint64, qint64>> groups; // group, stay
     while (q.next())
-        groups.append(q.integer(QStringLiteral("YZID00")));
+        groups.append({q.integer(QStringLiteral("YZID00")), q.integer(QStringLiteral("ZYID00"))});
     const QDateTime now = c.serverNow();
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-    for (const qint64 g : groups) {
-        execSql(c, QStringLiteral("UPDATE BQ_YZZXJL SET ZT0000 = '1', ZXRQ00 = :d, ZXSJ00 = :t, ZXCZY0 = :op "
-                                  "WHERE YZID00 = :g AND ZT0000 = '0' AND QSRQ00 <= :rq"),
-                {{QStringLiteral("d"), today},
-                 {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))},
-                 {QStringLiteral("op"), r.operatorId},
-                 {QStringLiteral("g"), g},
-                 {QStringLiteral("rq"), r.date.toString(QStringLiteral("yyyyMMdd"))}});
+    const QString day = r.date.toString(QStringLiteral("yyyyMMdd"));
+    Query waiting(c, QStringLiteral("SELECT ID0000, TQDJH0, CS0000 FROM BQ_YZZXJL WHERE YZID00 = :g AND ZT0000 = '0' "
+                                    "AND QSRQ00 <= :rq ORDER BY QSRQ00, ID0000"));
+    QMap<qint64, QList<ExtraFeeCharge>> charges; // by stay
+    for (const auto &[g, stay] : std::as_const(groups)) {
+        // The order row first, as every procedure that takes several locks.
         execSql(c, QStringLiteral("UPDATE BQ_YPYZ00 SET ZXRQ00 = :d WHERE YZID00 = :g"),
                 {{QStringLiteral("d"), today}, {QStringLiteral("g"), g}});
+        QList<std::pair<qint64, ExecutedRecord>> due;
+        waiting.bindAll({{QStringLiteral("g"), g}, {QStringLiteral("rq"), day}}).exec();
+        while (waiting.next())
+            due.append({waiting.integer(QStringLiteral("ID0000")),
+                        {waiting.integer(QStringLiteral("TQDJH0")), waiting.integer(QStringLiteral("CS0000"))}});
+        QList<ExecutedRecord> executed;
+        for (const auto &[id, record] : std::as_const(due)) {
+            const int moved = execSql(c,
+                                      QStringLiteral("UPDATE BQ_YZZXJL SET ZT0000 = '1', ZXRQ00 = :d, ZXSJ00 = :t, ZXCZY0 = :op "
+                                                     "WHERE ID0000 = :id AND ZT0000 = '0'"),
+                                      {{QStringLiteral("d"), today},
+                                       {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))},
+                                       {QStringLiteral("op"), r.operatorId},
+                                       {QStringLiteral("id"), id}});
+            if (moved == 1)
+                executed.append(record);
+        }
+        if (!executed.isEmpty())
+            addExtraFeeCharges(c, stay, g, executed, charges[stay]);
     }
+    QList<qint64> charged;
+    for (auto it = charges.cbegin(); it != charges.cend(); ++it)
+        if (!it.value().isEmpty())
+            charged.append(it.key());
+    refuseFrozen(call, charged);
+    for (const qint64 stay : std::as_const(charged))
+        postExtraFeeCharges(c, stay, r.ward, r.operatorId, charges.value(stay));
     call.commitOwnWork();
 }
 

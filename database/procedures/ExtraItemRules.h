@@ -19,4 +19,27 @@ struct ExtraItemCounts {
 ExtraItemCounts extraItemCounts(const QString &method, double multiplier, int drugsInGroup, double timesPerDay,
                                 double days);
 
+// What executing a drug order's execution records charges of one of its
+// extra fees (BQ_FJZXXM). Counts are scaled by 10 000.
+struct ExecutedOrderTerms {
+    bool longTerm = true;
+    bool herbal = false;
+    qint64 administrations = 0;     // of the records executed (their CS0000)
+    qint64 timesPerCycle = 10000;   // of the order's frequency, scaled; 1 without one
+    qint64 doses = 1, decocted = 0; // ZQCYTS and JYCS00 of a herbal order
+};
+struct ExecutedFeeCount {
+    qint64 count = 0;          // scaled, rounded to two places as the charge keeps it
+    bool oncePerOrder = false; // charged with the first execution only
+};
+// A usage fee ('0') of a long-term order is charged per administration:
+// its count per cycle of the frequency (ZCS000) shared out over the cycle's
+// administrations, so that a once-a-day rule stays once a day; of a herbal
+// order only for the share of the doses that are decocted. A usage fee of
+// a short-term order is charged once with its whole count (ZCS000), a
+// skin-test fee ('1') once with its count (CS0000). Other causes charge
+// nothing here.
+ExecutedFeeCount executedFeeCount(const QString &cause, qint64 perTime, qint64 perCycle,
+                                  const ExecutedOrderTerms &order);
+
 } // namespace db

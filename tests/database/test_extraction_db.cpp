@@ -5,6 +5,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
+#include "database/procedures/ExtraItemRules.h"
 #include "database/procedures/ExtractionRules.h"
 #include "processing/UnitBQ_YztqcfLines.h"
 
@@ -77,6 +78,48 @@ TEST(ExtractionLists, MoneyIsExactToTheCent)
     EXPECT_EQ(amountCents(scaled(3), scaled(0.1)), 30);
     EXPECT_EQ(amountCents(scaled(45), scaled(0.08)), 360);
     EXPECT_EQ(amountCents(scaled(2.5), scaled(1.005)), 251); // 2.5125 rounds half up
+}
+
+// What executing a drug order's records charges of one extra fee: per
+// administration a long-term usage fee's count per cycle shared out over the
+// cycle (so a once-a-day rule stays once a day), a herbal one for the share
+// of the doses decocted; once per order a short-term usage fee's whole
+// count and a skin-test fee's count; nothing for other causes.
+TEST(ExtractionLists, ExecutedExtraFeeCounts)
+{
+    const struct {
+        const char *what, *cause;
+        double perTime, perCycle;
+        bool longTerm, herbal;
+        qint64 administrations;
+        double timesPerCycle;
+        qint64 doses, decocted;
+        double count;
+        bool once;
+    } cases[] = {
+        {"drip bid, 2 days", "0", 1, 2, true, false, 4, 2, 1, 0, 4, false},
+        {"two per time, tid, 1 day", "0", 2, 6, true, false, 3, 3, 1, 0, 6, false},
+        {"once a day, tid, 3 days", "0", 1, 1, true, false, 9, 3, 1, 0, 3, false},
+        {"once a day, tid, a day and a third", "0", 1, 1, true, false, 4, 3, 1, 0, 1.33, false},
+        {"no frequency", "0", 1, 1, true, false, 2, 0, 1, 0, 2, false},
+        {"herbal, 2 of 3 doses decocted", "0", 1, 2, true, true, 6, 2, 3, 2, 4, false},
+        {"herbal, no doses", "0", 1, 2, true, true, 6, 2, 0, 2, 0, false},
+        {"short-term drip tid for 3 days", "0", 1, 9, false, false, 9, 3, 1, 0, 9, true},
+        {"skin test on a long-term order", "1", 1, 2, true, false, 4, 2, 1, 0, 1, true},
+        {"other cause", "3", 1, 2, true, false, 4, 2, 1, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        ExecutedOrderTerms t;
+        t.longTerm = c.longTerm;
+        t.herbal = c.herbal;
+        t.administrations = c.administrations;
+        t.timesPerCycle = scaled(c.timesPerCycle);
+        t.doses = c.doses;
+        t.decocted = c.decocted;
+        const ExecutedFeeCount n = executedFeeCount(QLatin1String(c.cause), scaled(c.perTime), scaled(c.perCycle), t);
+        EXPECT_EQ(n.count, scaled(c.count)) << c.what;
+        EXPECT_EQ(n.oncePerOrder, c.once) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -156,6 +199,47 @@ protected:
             .toDouble();
     }
     QString ymd(const QDate &d) const { return d.toString(QStringLiteral("yyyyMMdd")); }
+    void executeDrugs(qint64 stay, const QDate &date)
+    {
+        StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZZX"));
+        p.setParam(QStringLiteral("PCZY000"), operatorId)
+            .setParam(QStringLiteral("PZYID00"), stay)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PZXRQ00"), date);
+        p.execProc();
+    }
+    // The extra fees charged to an order group: "item|count|price|batch" in
+    // cents and as charged ('Z') or reversed.
+    QStringList extraFees(qint64 group)
+    {
+        Query q(conn(), QStringLiteral("SELECT SFXMID, CS0000, SFJE00, TQDJH0, CXBZ00 FROM BQ_FJF000 WHERE YZID00 = :g "
+                                       "ORDER BY ID0000"));
+        q.bind(QStringLiteral("g"), QString::number(group)).exec();
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.integer(QStringLiteral("SFXMID")))
+                       .arg(qRound64(q.number(QStringLiteral("CS0000")) * 100))
+                       .arg(qRound64(q.number(QStringLiteral("SFJE00")) * 100))
+                       .arg(q.integer(QStringLiteral("TQDJH0")))
+                       .arg(q.text(QStringLiteral("CXBZ00")).trimmed());
+        return out;
+    }
+    // Cents of the stay's extra fees and of its fee lines.
+    qint64 extraFeeCents(qint64 stay)
+    {
+        return qRound64(selectValue(conn(), QStringLiteral("SELECT COALESCE(SUM(CS0000 * SFJE00), 0) FROM BQ_FJF000 WHERE ZYID00 = :z"),
+                                    {{QStringLiteral("z"), stay}})
+                            .toDouble()
+                        * 100);
+    }
+    qint64 feeLineCents(qint64 stay)
+    {
+        return qRound64(selectValue(conn(), QStringLiteral("SELECT COALESCE(SUM(HJJE00), 0) FROM ZY_FYMX00 WHERE ZYID00 = :z"),
+                                    {{QStringLiteral("z"), stay}})
+                            .toDouble()
+                        * 100);
+    }
 
     QDate today;
     qint64 operatorId = 0;
@@ -489,6 +573,142 @@ TEST_P(ExtractionDb, ExecutionOfDrugAndNonDrugOrders)
     conn().commit();
     const QString refused = failure([&] { nursing(third); });
     EXPECT_TRUE(refused.contains(QStringLiteral("冻结"))) << refused.toStdString();
+}
+
+// Executing a drug order charges its extra fees in the same transaction:
+// the drip's infusion fee for each administration of the span executed, its
+// skin-test fee once, each with the batch of its span and a fee line of the
+// run's bill. A second run charges nothing; the next span its own
+// administrations only; an abandoned span nothing; a frozen account is
+// refused with nothing executed.
+TEST_P(ExtractionDb, ExecutingADripChargesItsExtraFeesOncePerSpan)
+{
+    const qint64 stay = stayInBed(0);
+    const qint64 drip = groupOfDrug(stay, 1005); // twice a day, with the infusion fee (2015 at 6.00)
+    ASSERT_GT(drip, 0);
+    {
+        StoredProc fee(conn(), QStringLiteral("SP_BQ_FJZXXM"));
+        fee.setParam(QStringLiteral("P_MODE00"), 0)
+            .setParam(QStringLiteral("P_YZID00"), drip)
+            .setParam(QStringLiteral("P_CSLY00"), QStringLiteral("1"))
+            .setParam(QStringLiteral("P_SFXMID"), 2016)
+            .setParam(QStringLiteral("P_BQSFBZ"), QStringLiteral("Y"))
+            .setParam(QStringLiteral("P_SFJE00"), 3.5)
+            .setParam(QStringLiteral("P_CS0000"), 1)
+            .setParam(QStringLiteral("P_CZY000"), operatorId);
+        fee.execProc();
+        conn().commit();
+    }
+    const auto consistent = [&] {
+        // Every charge has its own fee line on its bill, to the cent, and the
+        // account paid for every line.
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 f LEFT JOIN ZY_FYMX00 x ON x.MXID00 = f.MXID00 "
+                                       "AND x.DJH000 = f.SFDJH0 AND x.XMBH00 = f.SFXMID AND x.ZYID00 = f.ZYID00 "
+                                       "WHERE f.ZYID00 = :z AND (x.MXID00 IS NULL OR ABS(x.XMSL00 - f.CS0000) > 0.001 "
+                                       "OR ABS(x.HJJE00 - ROUND(f.CS0000 * f.SFJE00, 2)) > 0.001)"),
+                        {{QStringLiteral("z"), stay}}),
+                  0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT MXID00) FROM BQ_FJF000 WHERE ZYID00 = :z"),
+                        {{QStringLiteral("z"), stay}}),
+                  value(QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}}));
+    };
+
+    const qint64 first = extract(stay, today.addDays(1));
+    confirm(first, today.addDays(1));
+    const double money0 = available(stay);
+    const qint64 lines0 = feeLineCents(stay);
+    executeDrugs(stay, today);
+    EXPECT_FALSE(conn().inTransaction());
+    const QString batch1 = QString::number(first);
+    EXPECT_EQ(extraFees(drip), (QStringList{"2015|200|600|" + batch1 + "|Z", "2016|100|350|" + batch1 + "|Z"}));
+    consistent();
+    EXPECT_EQ(feeLineCents(stay) - lines0, extraFeeCents(stay));
+    EXPECT_EQ(qRound64((money0 - available(stay)) * 100), extraFeeCents(stay));
+
+    // Again: nothing is left to charge.
+    const QStringList once = extraFees(drip);
+    const qint64 bills = value(QStringLiteral("SELECT COUNT(*) FROM ZY_BRFY00 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}});
+    const double money1 = available(stay);
+    executeDrugs(stay, today.addDays(1));
+    EXPECT_EQ(extraFees(drip), once);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ZY_BRFY00 WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}}), bills);
+    EXPECT_DOUBLE_EQ(available(stay), money1);
+
+    // The next day's span: its two administrations, no second skin-test fee.
+    const qint64 second = extract(stay, today.addDays(2));
+    confirm(second, today.addDays(2));
+    const double money2 = available(stay);
+    const qint64 charged2 = extraFeeCents(stay);
+    executeDrugs(stay, today.addDays(1));
+    EXPECT_EQ(extraFees(drip), once + QStringList{"2015|200|600|" + QString::number(second) + "|Z"});
+    consistent();
+    EXPECT_EQ(qRound64((money2 - available(stay)) * 100), extraFeeCents(stay) - charged2);
+
+    // An abandoned span charges nothing.
+    const qint64 third = extract(stay, today.addDays(3));
+    confirm(third, today.addDays(3));
+    execSql(conn(), QStringLiteral("UPDATE BQ_YZZXJL SET ZT0000 = '2' WHERE YZID00 = :g AND ZT0000 = '0'"),
+            {{QStringLiteral("g"), drip}});
+    conn().commit();
+    const QStringList two = extraFees(drip);
+    executeDrugs(stay, today.addDays(2));
+    EXPECT_EQ(extraFees(drip), two);
+
+    // A frozen account: refused, the span still waits, nothing charged.
+    const qint64 fourth = extract(stay, today.addDays(4));
+    confirm(fourth, today.addDays(4));
+    execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET SFDJ00 = '1' WHERE BRID00 = (SELECT BRID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z)"),
+            {{QStringLiteral("z"), stay}});
+    conn().commit();
+    const QString refused = failure([&] { executeDrugs(stay, today.addDays(3)); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("冻结"))) << refused.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE YZID00 = :g AND ZT0000 = '0' AND TQDJH0 = :b"),
+                    {{QStringLiteral("g"), drip}, {QStringLiteral("b"), fourth}}),
+              1);
+    EXPECT_EQ(extraFees(drip), two);
+}
+
+// The fees of a returned drip are refunded under the batch they were charged
+// with, each reversed exactly.
+TEST_P(ExtractionDb, AReturnedDripsExtraFeesAreRefundedExactly)
+{
+    const qint64 stay = stayInBed(0);
+    const qint64 drip = groupOfDrug(stay, 1005);
+    ASSERT_GT(drip, 0);
+    const qint64 batch = extract(stay, today.addDays(1));
+    confirm(batch, today.addDays(1));
+    executeDrugs(stay, today);
+    ASSERT_EQ(extraFees(drip).size(), 1);
+    {
+        StoredProc ret(conn(), QStringLiteral("SP_BQ_YZYPTY"));
+        ret.setParam(QStringLiteral("PTQDJH0"), batch)
+            .setParam(QStringLiteral("PYZID00"), drip)
+            .setParam(QStringLiteral("PCZY000"), operatorId);
+        ret.execProc();
+    }
+    // As the refund dialog does: the group's fees of the batch ticked, then
+    // the application, in one transaction.
+    conn().begin();
+    EXPECT_EQ(execSql(conn(), QStringLiteral("UPDATE BQ_FJF000 SET CXBZ00 = '+' WHERE ZYID00 = :z AND YZID00 = :g AND TQDJH0 = :b "
+                                             "AND CXBZ00 = 'Z' AND XMLB00 = '0'"),
+                      {{QStringLiteral("z"), stay}, {QStringLiteral("g"), QString::number(drip)}, {QStringLiteral("b"), batch}}),
+              1);
+    {
+        StoredProc refund(conn(), QStringLiteral("SP_BQ_FJFYTF"));
+        refund.setParam(QStringLiteral("PYZID00"), drip)
+            .setParam(QStringLiteral("PTQDJH0"), batch)
+            .setParam(QStringLiteral("PCZY000"), operatorId)
+            .setParam(QStringLiteral("PZYID00"), stay);
+        refund.execProc();
+    }
+    conn().commit();
+    const QString b = QString::number(batch);
+    EXPECT_EQ(extraFees(drip), (QStringList{"2015|200|600|" + b + "|+", "2015|-200|600|" + b + "|-"}));
+    EXPECT_EQ(qRound64(selectValue(conn(), QStringLiteral("SELECT SUM(CS0000 * SFJE00) FROM BQ_FJF000 WHERE YZID00 = :g"),
+                                   {{QStringLiteral("g"), QString::number(drip)}})
+                           .toDouble()
+                       * 100),
+              0);
 }
 
 // A line moved to another pharmacy takes that pharmacy's factor and unit,
