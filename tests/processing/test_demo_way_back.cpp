@@ -7,12 +7,17 @@
 #include "app/Globals.h"
 #include "charging/ChargingScreens.h"
 #include "charging/UnitBQ_TF.h"
+#include "components/EditRowSet.h"
+#include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/WardPatientPanel.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "processing/ProcessingScreens.h"
+#include "processing/UnitBQ_Fjfytf.h"
 #include "processing/UnitBQ_Yzcfty.h"
+#include "processing/UnitBQ_Yzzx.h"
 #include "queries/QueryScreens.h"
 #include "queries/UnitBQ_QueryTycx.h"
 #include "queries/UnitBQ_TFTYCX.h"
@@ -21,6 +26,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -43,7 +50,7 @@ protected:
         RegisterProcessingScreens();
         RegisterChargingScreens();
         RegisterQueryScreens();
-        registered << QStringLiteral("TfrmBQ_Yzcfty") << QStringLiteral("TfrmBQ_TF") << QStringLiteral("TfrmBQ_TFCX")
+        registered << QStringLiteral("TfrmBQ_Yzcfty") << QStringLiteral("TfrmBQ_Yzzx") << QStringLiteral("TfrmBQ_TF") << QStringLiteral("TfrmBQ_TFCX")
                    << QStringLiteral("TfrmBQ_QueryTycx") << QStringLiteral("TfrmBQ_TFTYCX");
         CurrentWardId = QString::number(kFirstWard);
         CurrentUserName = QStringLiteral("郭敏芳");
@@ -206,6 +213,118 @@ TEST_P(DemoWayBack, ANurseReturnsConfirmedDrugsAndAppliesForAndWithdrawsARefund)
     tfty.TlBtnSearch->click();
     EXPECT_EQ(tfty.Model(tfty.UpperGrid(1))->rowCount(), 0);
     EXPECT_EQ(money(feeStay), feeBefore);
+    EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
+// The road of a drip's extra fee: the nurse executes the drip the ward's
+// confirmation sent and its infusion fee is charged with its own fee line;
+// executing again charges nothing; after she returns the drip's drugs the
+// refund dialog offers the fee ticked and its refund reverses it exactly.
+TEST_P(DemoWayBack, AnExecutedDripsInfusionFeeIsChargedOnceAndRefundedAfterItsReturn)
+{
+    const qint64 nurse = QString::fromLatin1(kNurse).toLongLong();
+    const QDate cutoff = conn().serverNow().date().addDays(1);
+    qint64 batch = 0;
+    {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
+        p.setParam(QStringLiteral("PCZY000"), nurse).setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        p.execProc();
+        batch = p.param(QStringLiteral("PBCTQID")).toLongLong();
+        db::StoredProc q(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+        q.setParam(QStringLiteral("PTQID00"), batch)
+            .setParam(QStringLiteral("PCZY000"), nurse)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        q.execProc();
+    }
+    qint64 stay = 0, drip = 0;
+    {
+        db::Query first(conn(), QStringLiteral("SELECT s.ZYID00, s.YZID00, s.ZYH000 FROM YF_YZYPSQ s JOIN BQ_FJZXXM f "
+                                               "ON f.YZID00 = s.YZID00 AND f.CSLY00 = '0' AND f.SFXMID = 2015 AND f.TZRQ00 IS NULL "
+                                               "WHERE s.TQDJH0 = :b AND s.BQBMBH = :w AND s.CXBZ00 = 'Z' ORDER BY s.YPQLPC"));
+        first.bind(QStringLiteral("b"), batch).bind(QStringLiteral("w"), kFirstWard).exec();
+        ASSERT_TRUE(first.next()) << "the confirmation sent no drip";
+        stay = first.integer(QStringLiteral("ZYID00"));
+        drip = first.integer(QStringLiteral("YZID00"));
+        CurrentPatientZYH = first.text(QStringLiteral("ZYH000")).trimmed();
+    }
+    CurrentPatientZYID = QString::number(stay);
+    const auto fees = [&](const char *mark) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE ZYID00 = :z AND YZID00 = :g AND TQDJH0 = :b "
+                                    "AND CXBZ00 = :m"),
+                     {{QStringLiteral("z"), stay}, {QStringLiteral("g"), QString::number(drip)},
+                      {QStringLiteral("b"), batch}, {QStringLiteral("m"), QLatin1String(mark)}})
+            .toLongLong();
+    };
+    const auto before = money(stay);
+
+    auto &zx = open<TfrmBQ_Yzzx>("BQ_Z_ZXYZ");
+    ASSERT_EQ(qint64(zx.Patients->currentStay()), stay);
+    zx.CmbYZLB->setCurrentIndex(0); // 药品医嘱
+    zx.KindChanged();
+    zx.RbBR->setChecked(true);
+    recorder->boxes.clear();
+    zx.TBtnZX->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("药品医嘱执行完毕！")));
+    EXPECT_EQ(fees("Z"), 1);
+    const qint64 infusion =
+        qRound64(value(QStringLiteral("SELECT x.HJJE00 FROM BQ_FJF000 f JOIN ZY_FYMX00 x ON x.MXID00 = f.MXID00 "
+                                      "AND x.DJH000 = f.SFDJH0 WHERE f.YZID00 = :g AND f.SFXMID = 2015"),
+                       {{QStringLiteral("g"), QString::number(drip)}})
+                     .toDouble()
+                 * 100);
+    EXPECT_GT(infusion, 0) << "the fee has its own line on the bill";
+    const auto charged = money(stay);
+    EXPECT_GE(charged.first - before.first, infusion);
+    EXPECT_EQ(charged.first - before.first, before.second - charged.second) << "the account paid every line";
+
+    zx.TBtnZX->click();
+    QApplication::processEvents();
+    EXPECT_EQ(fees("Z"), 1);
+    EXPECT_EQ(money(stay), charged);
+
+    // The drip's drugs returned: its fee is offered ticked and refunded.
+    auto &s = open<TfrmBQ_Yzcfty>("BQ_Z_YZCFTY");
+    TQueryTableModel *reqs = s.Model(s.DBGridEh1);
+    int row = -1;
+    for (int r = 0; r < reqs->rowCount(); ++r)
+        if (reqs->value(r, QStringLiteral("TQDJH0")).toLongLong() == batch)
+            row = r;
+    ASSERT_GE(row, 0);
+    s.DBGridEh1->setCurrentSourceRow(row);
+    TQueryTableModel *lines = s.Model(s.DBGridEh2);
+    int line = -1;
+    for (int r = 0; r < lines->rowCount(); ++r)
+        if (lines->value(r, QStringLiteral("YZID00")).toLongLong() == drip)
+            line = r;
+    ASSERT_GE(line, 0);
+    s.DBGridEh2->setCurrentSourceRow(line);
+    QStringList offered;
+    recorder->driveDialog = [&offered](QDialog &d) -> int {
+        auto *f = qobject_cast<TfrmBQ_Fjfytf *>(&d);
+        if (!f)
+            return QDialog::Accepted;
+        for (int r = 0; r < f->Fees()->rowCount(); ++r)
+            offered << f->Fees()->text(r, QStringLiteral("XMMC00")).trimmed() + QLatin1Char('|')
+                           + f->Fees()->text(r, QStringLiteral("CXBZ00"));
+        f->BtnTf->click();
+        return d.result();
+    };
+    recorder->boxes.clear();
+    s.TBtnTy->click();
+    QApplication::processEvents();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("静脉输液|+")});
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("附加费用退费申请成功！")));
+    EXPECT_EQ(fees("Z"), 0);
+    EXPECT_EQ(fees("+"), 1);
+    EXPECT_EQ(fees("-"), 1);
+    EXPECT_EQ(qRound64(value(QStringLiteral("SELECT SUM(CS0000 * SFJE00) FROM BQ_FJF000 WHERE YZID00 = :g"),
+                             {{QStringLiteral("g"), QString::number(drip)}})
+                           .toDouble()
+                       * 100),
+              0);
     EXPECT_FALSE(module.DBHis().inTransaction());
 }
 
