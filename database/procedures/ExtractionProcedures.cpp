@@ -10,7 +10,9 @@
 // (YF_YZYPSQ), its fee lines, the promise of the stock, the order moved to
 // '2' with its extracted-to date and an execution record waiting for the
 // bedside, all in one transaction; a group it cannot send stays in the
-// batch with its mark and an anomaly record.
+// batch with its mark and an anomaly record. The orders' extra fees are not
+// charged here: they come with the execution of that record (SP_BQ_YPYZZX),
+// so that a span abandoned before it is given costs none.
 //
 // A span of an order is sent once only, whatever two workstations do with
 // their batches: the order moves only while its extracted-to point is still
