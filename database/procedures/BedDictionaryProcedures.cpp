@@ -1,7 +1,7 @@
 // The bed dictionaries' procedures: bed classes added and deleted by name,
 // and the re-pricing of every occupied bed of the hospital after its class's
 // charge items or their prices changed. The bed items a stay gets when it
-// takes a bed are made by addBedChargeItems (the admission calls it).
+// takes or gives up a bed are kept in BedCharges.cpp.
 //
 // Neither dialog issues a commit after these calls, so each commits its own
 // work when it opened the transaction itself; inside a caller's transaction
@@ -24,29 +24,6 @@
 #include <QDateTime>
 
 namespace db {
-
-int addBedChargeItems(Connection &c, qint64 stay, const QString &bed, const QString &day, const QString &operatorName,
-                      const QString &time)
-{
-    Query q(c, QStringLiteral("INSERT INTO BQ_JZXM00 (ZYID00, XMLB00, CLBZ00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, "
-                              "QSRQ00, LRRXM0, LRRQ00, LRSJ00, GJBM00, CH0000) "
-                              "SELECT :z, '1', '0', s.SFXMID, s.XMMC00, COALESCE(j.SFCS00, 1), s.DW0000, "
-                              "COALESCE(s.SFJE00, 0), :d, :u, :d2, :t, s.GJBM00, b.CH0000 "
-                              "FROM BM_CWK000 b JOIN BM_CWJM00 j ON j.CWDJ00 = b.CWDJ00 "
-                              "JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID "
-                              "WHERE b.CH0000 = :ch AND s.FLAG00 = '1' AND s.TZRQ00 IS NULL "
-                              "AND NOT EXISTS (SELECT 1 FROM BQ_JZXM00 x WHERE x.ZYID00 = :z2 AND x.XMLB00 = '1' "
-                              "AND x.CH0000 = b.CH0000 AND x.SFXMID = s.SFXMID AND x.TZRQ00 IS NULL)"));
-    q.bindAll({{QStringLiteral("z"), stay},
-               {QStringLiteral("z2"), stay},
-               {QStringLiteral("d"), day},
-               {QStringLiteral("d2"), day},
-               {QStringLiteral("u"), operatorName},
-               {QStringLiteral("t"), time},
-               {QStringLiteral("ch"), bed}});
-    q.exec();
-    return q.rowsAffected();
-}
 
 namespace {
 

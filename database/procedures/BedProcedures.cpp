@@ -30,9 +30,19 @@
 //   | BRXZ        | '23' -> '20', bed and doctors| kept one or a new one   | opened '续住'; BQ_BRGCJL closed|
 //   | BRQNZK      | department and doctors       | unchanged               | none                         |
 //   | BRZKDJ      | '20' -> '1' on the new ward  | every bed of the stay '0'| closed '转出'               |
+//
+// Bed charge items (kind '1', one set per bed held) move with the beds in
+// the same call, by the rules of BedCharges.cpp:
+//   | BRHC00      | the old bed's posted to the day before and stopped; the new bed's begin |
+//   | BRBC00      | the extra bed's begin                                                  |
+//   | BRTC00      | the extra bed's posted to the day before and stopped                   |
+//   | BRQJ        | every bed's posted to the day before, then stopped with all else       |
+//   | BRXZ        | the bed resumed and every extra bed still held begin again             |
+//   | BRZKDJ      | none may run (the transfer stops them); the new ward's admission begins them |
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/BedItems.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
@@ -54,6 +64,36 @@ Stamp stampOf(Connection &c)
 {
     const QDateTime now = c.serverNow();
     return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
+}
+QDate dayOf(const Stamp &s) { return QDate::fromString(s.date, QStringLiteral("yyyyMMdd")); }
+
+// Who does a call: the operator's number and name.
+struct Operator {
+    qint64 id = 0;
+    QString name;
+};
+Operator operatorOf(const ProcCall &call)
+{
+    const QString name = requireActiveStaff(call, QStringLiteral("PCZY000"));
+    return {call.integer(QStringLiteral("PCZY000")), name};
+}
+
+// The bed's class items begin for the stay on `first` (BedCharges.cpp).
+void startBedCharges(const ProcCall &call, qint64 stay, const QString &bed, const QDate &first, const Stamp &s,
+                     const Operator &op)
+{
+    addBedChargeItems(call.conn, stay, bed, first.toString(QStringLiteral("yyyyMMdd")), op.name, s.time, s.date);
+}
+
+// The bed charges follow the stay from one bed to the other: the old bed's
+// stop on the day of the move, the new bed's begin with the first day the
+// old one has not charged.
+void moveBedCharges(const ProcCall &call, qint64 stay, qint64 ward, const QString &from, const QString &to,
+                    const Stamp &s, const Operator &op)
+{
+    const QDate day = dayOf(s);
+    const QDate through = endBedChargeItems(call, stay, ward, from, day, op.id, op.name, s.time);
+    startBedCharges(call, stay, to, firstBedChargeDay(day, through), s, op);
 }
 
 // A doctor of the call: none (null or 0) gives an empty name; any other
@@ -192,7 +232,7 @@ void setDoctors(const ProcCall &call, qint64 stay, const Doctors &d)
 // extra bed or disabled).
 void spBqBrhc00(ProcCall &call)
 {
-    requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const Operator op = operatorOf(call);
     const QString fromNo = call.text(QStringLiteral("PCH0000")).trimmed();
     const QString toNo = call.text(QStringLiteral("PBHCH00")).trimmed();
     if (fromNo.isEmpty() || toNo.isEmpty())
@@ -221,6 +261,7 @@ void spBqBrhc00(ProcCall &call)
         moveOwnBed(call, from.stay, from.ward, toNo, s);
         setDoctors(call, from.stay, doctors);
     }
+    moveBedCharges(call, from.stay, from.ward, fromNo, toNo, s, op);
     call.commitOwnWork();
 }
 
@@ -229,7 +270,7 @@ void spBqBrhc00(ProcCall &call)
 // in-ward patient, a bed of another ward, a bed that is not free.
 void spBqBrbc00(ProcCall &call)
 {
-    requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const Operator op = operatorOf(call);
     const QString ownNo = call.text(QStringLiteral("PXCH000")).trimmed();
     const QString extraNo = call.text(QStringLiteral("PBCH000")).trimmed();
     if (ownNo.isEmpty() || extraNo.isEmpty())
@@ -246,6 +287,9 @@ void spBqBrbc00(ProcCall &call)
     if (!isFree(extra))
         call.refuse(u("床位%1不是空床，不能包床！").arg(extraNo));
     takeFreeBed(call, extraNo, own.ward, own.stay, "2");
+    const Stamp s = stampOf(call.conn);
+    startBedCharges(call, own.stay, extraNo,
+                    firstBedChargeDay(dayOf(s), bedChargedThrough(call.conn, own.stay, extraNo)), s, op);
     call.commitOwnWork();
 }
 
@@ -253,17 +297,21 @@ void spBqBrbc00(ProcCall &call)
 // not an extra bed.
 void spBqBrtc00(ProcCall &call)
 {
-    requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const Operator op = operatorOf(call);
     const QString no = call.text(QStringLiteral("PCH0000")).trimmed();
     if (no.isEmpty())
         call.refuse(u("床号不能为空！"));
-    bedOf(call, no);
+    const Bed bed = bedOf(call, no);
     const int freed = execSql(call.conn,
                               QStringLiteral("UPDATE BM_CWK000 SET CWZT00 = '0', ZYID00 = NULL "
                                              "WHERE CH0000 = :ch AND CWZT00 = '2'"),
                               {{QStringLiteral("ch"), no}});
     if (freed != 1)
         call.refuse(u("床位%1不是包床，不能退床！").arg(no));
+    if (bed.stay != 0) {
+        const Stamp s = stampOf(call.conn);
+        endBedChargeItems(call, bed.stay, bed.ward, no, dayOf(s), op.id, op.name, s.time);
+    }
     call.commitOwnWork();
 }
 
@@ -274,7 +322,8 @@ void spBqBrtc00(ProcCall &call)
 // stay not on the ward or not in the ward ('20').
 void spBqBrqj(ProcCall &call)
 {
-    const QString op = requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const Operator who = operatorOf(call);
+    const QString op = who.name;
     const qint64 stay = call.integer(QStringLiteral("PZYID00"));
     const qint64 ward = call.integer(QStringLiteral("PBQH000"));
     requireStayOnWard(call, stay, ward);
@@ -295,6 +344,16 @@ void spBqBrqj(ProcCall &call)
                    {QStringLiteral("z"), stay}});
         q.exec();
     };
+    // The beds he keeps charge up to the day before the leave.
+    QStringList held;
+    {
+        Query q(call.conn, QStringLiteral("SELECT CH0000 FROM BM_CWK000 WHERE ZYID00 = :z ORDER BY CH0000"));
+        q.bind(QStringLiteral("z"), stay).exec();
+        while (q.next())
+            held << q.value(0).toString().trimmed();
+    }
+    for (const QString &bed : std::as_const(held))
+        endBedChargeItems(call, stay, ward, bed, dayOf(s), who.id, op, s.time);
     for (const char *table : {"BQ_YPYZ00", "BQ_YJYZ00"})
         stop(QStringLiteral("UPDATE %1 SET YZZT00 = '3', TZYS00 = KZYS00, TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :n "
                             "WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')")
@@ -325,7 +384,7 @@ void spBqBrqj(ProcCall &call)
 // bed that is neither his nor still empty.
 void spBqBrxz(ProcCall &call)
 {
-    requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const Operator op = operatorOf(call);
     const qint64 ward = call.integer(QStringLiteral("PBQH000"));
     const QString number = call.text(QStringLiteral("PZYH000")).trimmed();
     const QString bed = call.text(QStringLiteral("PCH0000")).trimmed();
@@ -339,6 +398,7 @@ void spBqBrxz(ProcCall &call)
     if (!stayQ.next())
         call.refuse(u("住院号为%1的病人不存在！").arg(number));
     const qint64 stay = stayQ.integer(QStringLiteral("ZYID00"));
+    const QString kept = stayQ.text(QStringLiteral("RYCWH0")).trimmed();
     if (stayQ.text(QStringLiteral("BRZT00")).trimmed() != QLatin1String("23")
         || stayQ.integer(QStringLiteral("DQBQ00")) != ward)
         call.refuse(u("病人%1不是本病区的挂床病人！").arg(number));
@@ -373,6 +433,22 @@ void spBqBrxz(ProcCall &call)
     if (upd.rowsAffected() != 1)
         call.refuse(u("病人%1不是本病区的挂床病人！").arg(number));
     const Stamp s = stampOf(call.conn);
+    // The bed charges begin again: the bed he comes back to after the last
+    // day his kept bed charged, every extra bed still held after its own.
+    startBedCharges(call, stay, bed,
+                    firstBedChargeDay(dayOf(s), bedChargedThrough(call.conn, stay, kept.isEmpty() ? bed : kept)), s,
+                    op);
+    QStringList extras;
+    {
+        Query q(call.conn, QStringLiteral("SELECT CH0000 FROM BM_CWK000 WHERE ZYID00 = :z AND CWZT00 = '2' "
+                                          "ORDER BY CH0000"));
+        q.bind(QStringLiteral("z"), stay).exec();
+        while (q.next())
+            extras << q.value(0).toString().trimmed();
+    }
+    for (const QString &extra : std::as_const(extras))
+        startBedCharges(call, stay, extra, firstBedChargeDay(dayOf(s), bedChargedThrough(call.conn, stay, extra)), s,
+                        op);
     // A record the leave did not close (a leave registered elsewhere) ends
     // with it, so that the stay has one open record.
     closeMovement(call, stay, ward, s, u("请假"));

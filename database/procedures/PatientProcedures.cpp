@@ -155,8 +155,11 @@ void spBqSzbr(ProcCall &call)
     // the items the stay has).
     if (!cameBefore)
         addAdmissionDefaultItems(call.conn, zyid, ward, today, op);
-    // The bed costs what its class says, from today.
-    addBedChargeItems(call.conn, zyid, bed, today, op, time);
+    // The bed costs what its class says, from today; a stay coming from
+    // another ward whose bed there was already charged for today begins
+    // the day after, so that no day is charged twice.
+    const QDate first = cameBefore ? firstBedChargeDay(now.date(), bedChargedThrough(call.conn, zyid)) : now.date();
+    addBedChargeItems(call.conn, zyid, bed, first.toString(QStringLiteral("yyyyMMdd")), op, time, today);
     call.commitOwnWork();
 }
 

@@ -138,6 +138,74 @@ TEST_P(BedChangeScreen, AnOwnBedChangeTakesTheDialogsBedAndPassesNoneForAnEmptie
     EXPECT_TRUE(s.EdtXm->text().isEmpty());
 }
 
+TEST_P(BedChangeScreen, AnOwnBedChangeMovesTheBedChargesFromTheOldBedToTheNewBedsClass)
+{
+    // A patient in his bed since before the ward's last posting three days ago.
+    const QDate today = conn().serverNow().date();
+    const auto ymd = [](const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); };
+    const qint64 stay = value(QStringLiteral("SELECT MIN(z.ZYID00) FROM ZY_BRXXB0 z JOIN BQ_JZXM00 j ON j.ZYID00 = z.ZYID00 "
+                                             "AND j.XMLB00 = '1' AND j.CH0000 = z.RYCWH0 AND j.TZRQ00 IS NULL "
+                                             "WHERE z.DQBQ00 = :w AND z.BRZT00 = '20' AND j.QSRQ00 < :d"),
+                              {{QStringLiteral("w"), kWard}, {QStringLiteral("d"), ymd(today.addDays(-3))}});
+    ASSERT_GT(stay, 0);
+    const QString from = bedOf(stay);
+    // A bed of another class when the ward has one free: its items differ.
+    const QString to = rows(conn(), QStringLiteral("SELECT b.CH0000 FROM BM_CWK000 b, BM_CWK000 o WHERE b.BQH000 = :w "
+                                                   "AND b.CWZT00 = '0' AND o.CH0000 = :f "
+                                                   "ORDER BY CASE WHEN b.CWDJ00 <> o.CWDJ00 THEN 0 ELSE 1 END, b.CH0000"),
+                               {{QStringLiteral("w"), kWard}, {QStringLiteral("f"), from}})
+                               .value(0)
+                               .trimmed();
+    ASSERT_FALSE(to.isEmpty());
+    const QStringList oldItems = rows(conn(), QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE ZYID00 = :z AND "
+                                                             "XMLB00 = '1' AND CH0000 = :b AND TZRQ00 IS NULL"),
+                                      {{QStringLiteral("z"), stay}, {QStringLiteral("b"), from}});
+    ASSERT_FALSE(oldItems.isEmpty());
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET FBBH00 = '3', RYZD00 = (SELECT MIN(ICD900) FROM XT_ICD900) "
+                                       "WHERE ZYID00 = :z"),
+                {{QStringLiteral("z"), stay}});
+    conn().commit();
+    TfrmBQ_Hcbccl &s = open();
+    typeEnter(s.EdtXch, from);
+    typeEnter(s.EdtXinch, to);
+    drive = [](QDialog &d) -> int {
+        if (auto *dialog = qobject_cast<TfrmBQ_Szys *>(&d)) {
+            dialog->BtnOk->click();
+            return d.result();
+        }
+        return int(QDialog::Rejected);
+    };
+    clearMessages();
+    s.TBtnHc->click();
+    ASSERT_TRUE(said("病人换床成功")) << saidAll().toStdString();
+
+    // The old bed's items charged up to yesterday (the days the ward had not
+    // posted yet, once each) and stop today.
+    for (const QString &id : oldItems)
+        EXPECT_EQ(rows(conn(), QStringLiteral("SELECT GZRQ00, TZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"),
+                       {{QStringLiteral("i"), id.toLongLong()}}),
+                  QStringList{ymd(today.addDays(-1)) + QLatin1Char('|') + ymd(today)});
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT CZRQ00, COUNT(*) FROM ZY_FYMX00 m JOIN BQ_JZXM00 j ON j.ID0000 = m.JZXMID "
+                                          "WHERE j.ZYID00 = :z AND j.CH0000 = :b AND m.CZRQ00 >= :d "
+                                          "GROUP BY CZRQ00 ORDER BY CZRQ00"),
+                   {{QStringLiteral("z"), stay}, {QStringLiteral("b"), from}, {QStringLiteral("d"), ymd(today.addDays(-2))}}),
+              (QStringList{ymd(today.addDays(-2)) + QStringLiteral("|") + QString::number(oldItems.size()),
+                           ymd(today.addDays(-1)) + QStringLiteral("|") + QString::number(oldItems.size())}));
+    // The new bed's class items begin today, at the class's count and the item's price.
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT j.SFXMID, j.CS0000, j.SFJE00, j.QSRQ00, COALESCE(j.GZRQ00, '-') "
+                                          "FROM BQ_JZXM00 j WHERE j.ZYID00 = :z AND j.XMLB00 = '1' AND j.CH0000 = :b "
+                                          "AND j.TZRQ00 IS NULL ORDER BY j.SFXMID"),
+                   {{QStringLiteral("z"), stay}, {QStringLiteral("b"), to}}),
+              rows(conn(), QStringLiteral("SELECT s.SFXMID, c.SFCS00, s.SFJE00, CAST(:d AS VARCHAR(8)), '-' FROM BM_CWK000 b "
+                                          "JOIN BM_CWJM00 c ON c.CWDJ00 = b.CWDJ00 JOIN BM_YYSFXM s ON s.SFXMID = c.SFXMID "
+                                          "WHERE b.CH0000 = :b ORDER BY s.SFXMID"),
+                   {{QStringLiteral("d"), ymd(today)}, {QStringLiteral("b"), to}}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '1' AND TZRQ00 IS NULL "
+                                   "AND CH0000 <> :b"),
+                    {{QStringLiteral("z"), stay}, {QStringLiteral("b"), to}}),
+              0);
+}
+
 TEST_P(BedChangeScreen, TheAdmissionDialogCancelledChangesNothing)
 {
     const qint64 stay = stays().first();
