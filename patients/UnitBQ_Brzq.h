@@ -6,60 +6,34 @@
 // A hospital can require every fee bill of the stay settled first
 // (BQ_ZQSFBXJS). Opened by the form name "frmBQ_BRZQ" (menu command
 // BQ_L_BRZQ, and the ward browser).
-#include "app/BaseForms.h"
-#include "patients/DischargeRules.h"
+#include "patients/PendingItemsScreen.h"
 
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QToolButton;
 
 namespace ward {
 
 class TGridNavigator;
-class TPendingItemsPages;
 class TWardGrid;
-class WardPatientChooser;
 
-class TfrmBQ_Brzq : public TfrmOperateModel {
+class TfrmBQ_Brzq : public TPendingItemsScreen {
     Q_OBJECT
 public:
     explicit TfrmBQ_Brzq(QWidget *parent = nullptr);
     ~TfrmBQ_Brzq() override;
 
     QToolButton *TBtnZq = nullptr; // 转区(&O)
-    QToolButton *TBtnSx = nullptr, *TBtnGz = nullptr, *TBtnTq = nullptr, *TBtnFq = nullptr, *TBtnZx = nullptr,
-                *TBtnTz = nullptr, *TBtnYg = nullptr, *TBtnTc = nullptr, *TBtnBz = nullptr;
     TGridNavigator *DBN1 = nullptr;
-    QLineEdit *EdtCh = nullptr, *EdtZyh = nullptr, *EdtXm = nullptr, *EdtXb = nullptr, *EdtFb = nullptr,
-              *EdtKyje = nullptr;
-    TWardGrid *GridBr = nullptr;
-    QLabel *LblRs = nullptr;
-    TPendingItemsPages *Pages = nullptr;
 
-    void FormShow() override;
-    // The show step: day counts, cut-offs from now, the list, the context's
-    // patient.
-    void ShowStep();
-    void ShowPatient();
-    void EdtChEnter();
-    void Refresh();      // 刷新(&R)
     void TransferRun();  // 转区(&O)
     void RegisterTransfer();
 
-    WardPatientChooser *Patients() const { return m_patients; }
-    double StayId() const { return m_stay; }
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Cut-offs counted back from now.
+    void ShowCutoffs(const QDate &today) override;
 
 private:
     void buildForm();
 
-    WardPatientChooser *m_patients = nullptr;
-    double m_stay = 0;
-    CutoffDays m_days;
     QPointer<TWardGrid> m_navigated;
 };
 
