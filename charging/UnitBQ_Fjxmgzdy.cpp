@@ -1,6 +1,5 @@
 #include "charging/UnitBQ_Fjxmgzdy.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
@@ -9,14 +8,13 @@
 #include "app/TfrmDB.h"
 #include "components/CheckedRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
-#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
-#include "database/Query.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,14 +55,9 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(900, 460);
     auto *tools = new QHBoxLayout;
-    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
     tools->addStretch();
     DBGridEhDcxmgz = new TWardGrid(this);
     DBGridEhDcxmgz->setObjectName(QStringLiteral("DBGridEhDcxmgz"));
@@ -124,20 +117,9 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
     m_edit->addControl(TBtnSave, true, false);
     m_edit->addControl(TBtnCancel, true, false);
 
-    const auto picker = [this](const char *name, const QString &table,
-                               const QList<std::tuple<QString, QString, int, bool>> &fields, const QString &code,
+    const auto picker = [this](const char *name, const QString &table, const LookupFields &fields, const QString &code,
                                const QString &nameField) {
-        auto *p = new TInputEditBDE(DBGridEhDcxmgz->viewport());
-        p->setObjectName(QLatin1String(name));
-        p->hide();
-        TQueryOption &o = p->QueryOption();
-        o.TableName = table;
-        o.RecordNumber = 30;
-        o.setFields(fields);
-        o.InputFieldBM = code;
-        o.InputFieldMC = nameField;
-        o.InputFieldPYM = QStringLiteral("pysm00");
-        o.InputFieldWBM = QStringLiteral("wbsm00");
+        TInputEditBDE *p = CreateCellLookup(DBGridEhDcxmgz, name, table, fields, code, nameField);
         p->installEventFilter(this);
         connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
         return p;
@@ -181,18 +163,14 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
                          {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
                         QStringLiteral("gjbm00"), QStringLiteral("xmmc00"));
 
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Fjxmgzdy::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Fjxmgzdy::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Fjxmgzdy::TBtnEditClick);
-    command(TBtnRefresh, &TfrmBQ_Fjxmgzdy::TBtnRefreshClick);
-    command(TBtnSave, &TfrmBQ_Fjxmgzdy::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Fjxmgzdy::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Fjxmgzdy::TBtnDeleteClick);
+    using F = TfrmBQ_Fjxmgzdy;
+    ConnectGuardedCommands(this, kAction,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnRefresh, &F::TBtnRefreshClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 }
@@ -254,26 +232,12 @@ void TfrmBQ_Fjxmgzdy::kindsChanged(int first, int last)
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Fjxmgzdy::appendRow()
-{
-    const int row = m_rules->appendRow();
-    moveToField(row, QStringLiteral("CSLY00"));
-}
-
-void TfrmBQ_Fjxmgzdy::moveToField(int row, const QString &field)
-{
-    const int col = m_rules->columnOfField(field);
-    const int viewRow = DBGridEhDcxmgz->viewRowOfSource(row);
-    if (col >= 0 && viewRow >= 0)
-        DBGridEhDcxmgz->setCurrentIndex(DBGridEhDcxmgz->model()->index(viewRow, col));
-}
-
 void TfrmBQ_Fjxmgzdy::TBtnAddClick()
 {
     if (!m_rules->isOpen())
         return;
     DBGridEhDcxmgz->setFocus();
-    appendRow();
+    AppendRowAt(DBGridEhDcxmgz, m_rules, QStringLiteral("CSLY00"));
     SetEditState(QStringLiteral("Add"));
 }
 
@@ -284,7 +248,7 @@ void TfrmBQ_Fjxmgzdy::TBtnEditClick()
     DBGridEhDcxmgz->setFocus();
     SetEditState(QStringLiteral("Edit"));
     if (!DBGridEhDcxmgz->currentIndex().isValid() && m_rules->rowCount() > 0)
-        moveToField(0, QStringLiteral("CSLY00"));
+        MoveToField(DBGridEhDcxmgz, m_rules, 0, QStringLiteral("CSLY00"));
 }
 
 void TfrmBQ_Fjxmgzdy::TBtnRefreshClick()
@@ -339,35 +303,14 @@ void TfrmBQ_Fjxmgzdy::TBtnSaveClick()
 
 void TfrmBQ_Fjxmgzdy::TBtnDeleteClick()
 {
-    if (!m_rules->isOpen() || m_rules->rowCount() == 0)
-        return;
-    const int row = DBGridEhDcxmgz->currentSourceRow();
+    const int row = TakeRowForDelete(*m_edit, DBGridEhDcxmgz, m_rules);
     if (row < 0)
         return;
-    if (m_edit->isEditing()) {
-        DBGridEhDcxmgz->setFocus();
-        m_rules->deleteRow(row);
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
-        return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BQ_DCXMGZ WHERE ID0000 = :id"),
-                                  {{QStringLiteral("id"), m_rules->value(row, QStringLiteral("ID0000")).toLongLong()}});
-        // Deleted meanwhile by another workstation: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该规则已被他人删除"));
-        c.commit();
-        ShowInfo(QStringLiteral("删除成功!"));
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-    }
-    openList();
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BQ_DCXMGZ WHERE ID0000 = :id"),
+                        {{QStringLiteral("id"), m_rules->value(row, QStringLiteral("ID0000")).toLongLong()}},
+                        QStringLiteral("该规则已被他人删除"))
+        != StoredDelete::Declined)
+        openList();
 }
 
 // ---- The look-ups --------------------------------------------------------------------------------
@@ -395,12 +338,7 @@ bool TfrmBQ_Fjxmgzdy::ShowPicker(const QString &firstText)
     m_pickRow = row;
     m_enterInPicker = false;
     m_rules->setValue(row, field, QStringLiteral(" "));
-    const QRect r = DBGridEhDcxmgz->visualRect(DBGridEhDcxmgz->currentIndex());
-    p->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    p->ResultValues.clear();
-    p->setText(firstText);
-    p->show();
-    p->setFocus();
+    ShowCellLookup(p, DBGridEhDcxmgz, DBGridEhDcxmgz->currentIndex(), firstText);
     return true;
 }
 
@@ -439,58 +377,36 @@ void TfrmBQ_Fjxmgzdy::PickerExit(TInputEditBDE *picker)
             next = QStringLiteral("CJFS00");
         }
     }
-    picker->clear();
-    picker->ResultValues.clear();
-    picker->hide();
+    CloseCellLookup(picker);
     DBGridEhDcxmgz->setFocus();
     if (m_enterInPicker && !next.isEmpty())
-        moveToField(row, next);
+        MoveToField(DBGridEhDcxmgz, m_rules, row, next);
     m_enterInPicker = false;
-}
-
-void TfrmBQ_Fjxmgzdy::moveToNextCell()
-{
-    QAbstractItemModel *m = DBGridEhDcxmgz->model();
-    const QModelIndex i = DBGridEhDcxmgz->currentIndex();
-    if (!i.isValid())
-        return;
-    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
-        const QString field = m_rules->fieldOfColumn(col);
-        if (!m_rules->isFieldReadOnly(field) || field == QLatin1String("LYXMMC") || field == QLatin1String("DCXMMC")
-            || field == QLatin1String("GJBM00")) {
-            DBGridEhDcxmgz->setCurrentIndex(m->index(i.row(), col));
-            return;
-        }
-    }
-    if (i.row() + 1 < m->rowCount())
-        moveToField(DBGridEhDcxmgz->sourceRow(i.row() + 1), QStringLiteral("CSLY00"));
-    else
-        appendRow();
 }
 
 bool TfrmBQ_Fjxmgzdy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+    // The name and code columns, read-only to typing, open their look-ups.
+    const auto lookupField = [](const QString &field) {
+        return field == QLatin1String("LYXMMC") || field == QLatin1String("DCXMMC") || field == QLatin1String("GJBM00");
+    };
+    if (IsEnterKey(event)) {
         for (TInputEditBDE *p : {InpEdtYpyf, InpEdtps, InpEdtSfxm, InpEdtZlxm, InpEdtGJBM})
-            if (watched == p && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (watched == p) {
                 m_enterInPicker = true;
                 DBGridEhDcxmgz->setFocus();
                 return true;
             }
     }
     if (watched == DBGridEhDcxmgz && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            moveToNextCell();
+        if (IsEnterKey(event)) {
+            MoveToNextCell(DBGridEhDcxmgz, m_rules, QStringLiteral("CSLY00"), lookupField);
             return true;
         }
         const QString field = m_rules->fieldOfColumn(DBGridEhDcxmgz->currentIndex().column());
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if ((field == QLatin1String("LYXMMC") || field == QLatin1String("DCXMMC") || field == QLatin1String("GJBM00"))
-            && plain && typed.size() == 1 && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        const std::optional<QString> first = LookupStartText(event);
+        if (lookupField(field) && first) {
+            ShowPicker(*first);
             return true;
         }
     }

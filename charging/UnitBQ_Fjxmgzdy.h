@@ -57,9 +57,6 @@ private:
     void openList();
     void snapshotKinds();
     void kindsChanged(int first, int last);
-    void appendRow();
-    void moveToNextCell();
-    void moveToField(int row, const QString &field);
 
     CheckedRowSet *m_rules = nullptr;
     EditScreenController *m_edit = nullptr;
