@@ -1,6 +1,5 @@
 #include "charging/UnitBQ_Szmrxmwh.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
@@ -8,14 +7,13 @@
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
-#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
-#include "database/Query.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,14 +48,9 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(640, 460);
     auto *tools = new QHBoxLayout;
-    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
     tools->addStretch();
     DBGridEhZdcsxm = new TWardGrid(this);
     DBGridEhZdcsxm->setObjectName(QStringLiteral("DBGridEhZdcsxm"));
@@ -101,54 +94,33 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     m_edit->addControl(TBtnSave, true, false);
     m_edit->addControl(TBtnCancel, true, false);
 
-    const auto picker = [this](const char *name) {
-        auto *p = new TInputEditBDE(DBGridEhZdcsxm->viewport());
-        p->setObjectName(QLatin1String(name));
-        p->hide();
+    InpEdtSfxm = CreateCellLookup(DBGridEhZdcsxm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
+                                  {{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 180, true},
+                                   {QStringLiteral("bh0000"), QStringLiteral("项目编号"), 70, true},
+                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
+                                   {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
+                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
+                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
+    InpEdtZlxm = CreateCellLookup(DBGridEhZdcsxm, "InpEdtZlxm", QStringLiteral("VW_BM_ZLZD00"),
+                                  {{QStringLiteral("zlxmjc"), QStringLiteral("项目简称"), 180, true},
+                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                   {QStringLiteral("zlxmbh"), QStringLiteral("zlxmbh"), 0, false},
+                                   {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}},
+                                  QStringLiteral("zlxmbh"), QStringLiteral("zlxmjc"));
+    for (TInputEditBDE *p : {InpEdtSfxm, InpEdtZlxm})
         connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
-        return p;
-    };
-    InpEdtSfxm = picker("InpEdtSfxm");
-    TQueryOption &s = InpEdtSfxm->QueryOption();
-    s.TableName = QStringLiteral("VW_BQ_ZYSFXM");
-    s.RecordNumber = 30;
-    s.setFields({{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 180, true},
-                 {QStringLiteral("bh0000"), QStringLiteral("项目编号"), 70, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                 {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
-                 {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
-    s.InputFieldBM = QStringLiteral("bh0000");
-    s.InputFieldMC = QStringLiteral("xmmc00");
-    s.InputFieldPYM = QStringLiteral("pysm00");
-    s.InputFieldWBM = QStringLiteral("wbsm00");
-    InpEdtZlxm = picker("InpEdtZlxm");
-    TQueryOption &t = InpEdtZlxm->QueryOption();
-    t.TableName = QStringLiteral("VW_BM_ZLZD00");
-    t.RecordNumber = 30;
-    t.setFields({{QStringLiteral("zlxmjc"), QStringLiteral("项目简称"), 180, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("zlxmbh"), QStringLiteral("zlxmbh"), 0, false},
-                 {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}});
-    t.InputFieldBM = QStringLiteral("zlxmbh");
-    t.InputFieldMC = QStringLiteral("zlxmjc");
-    t.InputFieldPYM = QStringLiteral("pysm00");
-    t.InputFieldWBM = QStringLiteral("wbsm00");
 
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Szmrxmwh::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Szmrxmwh::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Szmrxmwh::TBtnEditClick);
-    command(TBtnRefresh, &TfrmBQ_Szmrxmwh::TBtnRefreshClick);
-    command(TBtnSave, &TfrmBQ_Szmrxmwh::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Szmrxmwh::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Szmrxmwh::TBtnDeleteClick);
+    using F = TfrmBQ_Szmrxmwh;
+    ConnectGuardedCommands(this, kAction,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnRefresh, &F::TBtnRefreshClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
 }
@@ -204,20 +176,13 @@ void TfrmBQ_Szmrxmwh::kindsChanged(int first, int last)
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Szmrxmwh::appendRow()
-{
-    const int row = m_items->appendRow();
-    const int col = m_items->columnOfField(QStringLiteral("XMLB00"));
-    DBGridEhZdcsxm->setCurrentIndex(DBGridEhZdcsxm->model()->index(DBGridEhZdcsxm->viewRowOfSource(row), col));
-}
-
 void TfrmBQ_Szmrxmwh::TBtnAddClick()
 {
     if (!m_items->isOpen())
         return;
     DBGridEhZdcsxm->setFocus();
     SetEditState(QStringLiteral("Add"));
-    appendRow();
+    AppendRowAt(DBGridEhZdcsxm, m_items, QStringLiteral("XMLB00"));
 }
 
 void TfrmBQ_Szmrxmwh::TBtnEditClick()
@@ -284,38 +249,16 @@ void TfrmBQ_Szmrxmwh::TBtnSaveClick()
 
 void TfrmBQ_Szmrxmwh::TBtnDeleteClick()
 {
-    if (!m_items->isOpen() || m_items->rowCount() == 0)
-        return;
-    if (m_edit->isEditing()) {
-        DBGridEhZdcsxm->setFocus();
-        const int row = DBGridEhZdcsxm->currentSourceRow();
-        if (row >= 0)
-            m_items->deleteRow(row);
-        return;
-    }
-    const int row = DBGridEhZdcsxm->currentSourceRow();
+    const int row = TakeRowForDelete(*m_edit, DBGridEhZdcsxm, m_items);
     if (row < 0)
         return;
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
-        return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BQ_ZDCSXM WHERE ID0000 = :id AND BQH000 = :w"),
-                                  {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()},
-                                   {QStringLiteral("w"), CurrentWardId.trimmed().toLongLong()}});
-        // Deleted meanwhile by another workstation: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该项目已被他人删除"));
-        c.commit();
-        ShowInfo(QStringLiteral("删除成功!"));
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-    }
-    openList();
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(),
+                        QStringLiteral("DELETE FROM BQ_ZDCSXM WHERE ID0000 = :id AND BQH000 = :w"),
+                        {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()},
+                         {QStringLiteral("w"), CurrentWardId.trimmed().toLongLong()}},
+                        QStringLiteral("该项目已被他人删除"))
+        != StoredDelete::Declined)
+        openList();
 }
 
 // ---- The look-ups ------------------------------------------------------------------------------
@@ -330,12 +273,8 @@ void TfrmBQ_Szmrxmwh::ShowPicker(const QString &firstText)
     // The one blank makes the row count as changed until an item is chosen.
     m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
     const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
-    const QRect r = DBGridEhZdcsxm->visualRect(DBGridEhZdcsxm->model()->index(DBGridEhZdcsxm->viewRowOfSource(row), col));
-    p->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    p->ResultValues.clear();
-    p->setText(firstText);
-    p->show();
-    p->setFocus();
+    ShowCellLookup(p, DBGridEhZdcsxm, DBGridEhZdcsxm->model()->index(DBGridEhZdcsxm->viewRowOfSource(row), col),
+                   firstText);
 }
 
 void TfrmBQ_Szmrxmwh::PickerExit(TInputEditBDE *picker)
@@ -347,45 +286,23 @@ void TfrmBQ_Szmrxmwh::PickerExit(TInputEditBDE *picker)
         m_items->setValue(row, QStringLiteral("XMMC00"), v.at(0).trimmed());
         m_items->setValue(row, QStringLiteral("XMID00"), v.at(idAt).trimmed().toLongLong());
     }
-    picker->clear();
-    picker->ResultValues.clear();
-    picker->hide();
+    CloseCellLookup(picker);
     m_pickRow = -1;
-}
-
-void TfrmBQ_Szmrxmwh::moveToNextCell()
-{
-    QAbstractItemModel *m = DBGridEhZdcsxm->model();
-    const QModelIndex i = DBGridEhZdcsxm->currentIndex();
-    if (!i.isValid())
-        return;
-    for (int col = i.column() + 1; col < m->columnCount(); ++col) {
-        const QString field = m_items->fieldOfColumn(col);
-        if (!m_items->isFieldReadOnly(field) || field == QLatin1String("XMMC00")) {
-            DBGridEhZdcsxm->setCurrentIndex(m->index(i.row(), col));
-            return;
-        }
-    }
-    if (i.row() + 1 < m->rowCount())
-        DBGridEhZdcsxm->setCurrentIndex(m->index(i.row() + 1, m_items->columnOfField(QStringLiteral("XMLB00"))));
-    else
-        appendRow();
 }
 
 bool TfrmBQ_Szmrxmwh::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGridEhZdcsxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            moveToNextCell();
+        if (IsEnterKey(event)) {
+            // The name column, read-only to typing, opens the look-ups.
+            MoveToNextCell(DBGridEhZdcsxm, m_items, QStringLiteral("XMLB00"),
+                           [](const QString &field) { return field == QLatin1String("XMMC00"); });
             return true;
         }
         const QString field = m_items->fieldOfColumn(DBGridEhZdcsxm->currentIndex().column());
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (field == QLatin1String("XMMC00") && plain && typed.size() == 1
-            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        const std::optional<QString> first = LookupStartText(event);
+        if (field == QLatin1String("XMMC00") && first) {
+            ShowPicker(*first);
             return true;
         }
     }

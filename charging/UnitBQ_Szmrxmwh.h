@@ -52,8 +52,6 @@ private:
     void openList();
     void snapshotKinds();
     void kindsChanged(int first, int last);
-    void moveToNextCell();
-    void appendRow();
 
     EditRowSet *m_items = nullptr;
     EditScreenController *m_edit = nullptr;
