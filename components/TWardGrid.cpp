@@ -156,7 +156,7 @@ private:
         int after;
     };
 
-    int neededWidth(int column, int firstRow, int lastRow) const
+    int neededWidth(int column, int firstRow, int lastRow)
     {
         QHeaderView *h = m_grid->horizontalHeader();
         int need = std::max(0, h->sectionSizeHint(column));
@@ -169,9 +169,31 @@ private:
         for (int r = firstRow; r <= lastRow; ++r) {
             const QModelIndex i = m_grid->proxy()->index(r, column);
             if (QAbstractItemDelegate *d = m_grid->itemDelegateForIndex(i))
-                need = std::max(need, d->sizeHint(option, i).width() + grid);
+                need = std::max(need, cellWidth(d, option, i) + grid);
         }
         return need;
+    }
+
+    // A plain text cell's width depends on its column and text alone, and
+    // measuring it lays the text out: rows seen before, and texts that
+    // repeat down a column, are measured once.
+    int cellWidth(QAbstractItemDelegate *d, const QStyleOptionViewItem &option, const QModelIndex &i)
+    {
+        const QVariant text = i.data(Qt::DisplayRole);
+        const bool plain = (!text.isValid() || text.canConvert<QString>())
+                           && !i.data(Qt::DecorationRole).isValid() && !i.data(Qt::CheckStateRole).isValid()
+                           && !i.data(Qt::FontRole).isValid() && !i.data(Qt::SizeHintRole).isValid();
+        if (!plain)
+            return d->sizeHint(option, i).width();
+        if (option.font != m_widthsFont || m_widths.size() > 20000) {
+            m_widths.clear();
+            m_widthsFont = option.font;
+        }
+        const WidthKey key{d, i.column(), text.typeId(), text.toString()};
+        auto it = m_widths.constFind(key);
+        if (it == m_widths.constEnd())
+            it = m_widths.insert(key, d->sizeHint(option, i).width());
+        return it.value();
     }
 
     void spread()
@@ -228,7 +250,24 @@ private:
         m_own = false;
     }
 
+    struct WidthKey {
+        const QAbstractItemDelegate *delegate;
+        int column;
+        int type; // a number is shown in the locale's form, a text as it stands
+        QString text;
+        bool operator==(const WidthKey &o) const
+        {
+            return delegate == o.delegate && column == o.column && type == o.type && text == o.text;
+        }
+        friend size_t qHash(const WidthKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.delegate, k.column, k.type, k.text);
+        }
+    };
+
     TWardGrid *m_grid;
+    QHash<WidthKey, int> m_widths;
+    QFont m_widthsFont;
     QHash<int, Spread> m_spread;
     QSet<int> m_userSized;
     bool m_pending = false;

@@ -187,6 +187,13 @@ TEST(WardGridSpread, CutColumnsTakeTheFreeSpaceBesideThem)
                   {{longName, QStringLiteral("停止"), QStringLiteral("护士丙")}});
     QApplication::processEvents();
     EXPECT_GE(grid.columnWidth(0), needed) << "a new set of rows starts from the design widths again";
+    // Widths measured once are measured again in a larger font.
+    QFont larger = grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    grid.setFont(larger);
+    QApplication::processEvents(); // the design widths in the new font
+    QApplication::processEvents(); // the room spread again
+    EXPECT_GE(grid.columnWidth(0), QFontMetrics(larger).horizontalAdvance(longName));
 }
 
 class QueryModelDb : public componenttest::DictTest {};
