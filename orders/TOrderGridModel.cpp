@@ -426,12 +426,14 @@ const QStaticText &laidOut(const QString &text, const QFont &font, int width)
 
 // A one-line text cell (`o` as the delegate sets it up): the style draws
 // the cell without its text, the text goes on as laid out once, elided to
-// the cell's width as the style would. False for any other cell.
+// the cell's width as the style would (or cut at its edge where the grid
+// elides nothing). False for any other cell.
 bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
 {
     if ((o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
                        | QStyleOptionViewItem::WrapText))
-        || o.textElideMode != Qt::ElideRight || o.text.contains(QLatin1Char('\n')))
+        || (o.textElideMode != Qt::ElideRight && o.textElideMode != Qt::ElideNone)
+        || o.text.contains(QLatin1Char('\n')))
         return false;
     const QString text = o.text;
     o.text.clear();
@@ -445,7 +447,8 @@ bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(margin, 0, -margin, 0);
     const QFontMetrics fm(o.font);
-    const QStaticText &t = laidOut(text, o.font, fm.horizontalAdvance(text) > area.width() ? area.width() : -1);
+    const bool elide = o.textElideMode == Qt::ElideRight && fm.horizontalAdvance(text) > area.width();
+    const QStaticText &t = laidOut(text, o.font, elide ? area.width() : -1);
     const QSize size(int(std::ceil(t.size().width())), fm.height());
     const QRect at = QStyle::alignedRect(o.direction, o.displayAlignment, size, area);
     const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
