@@ -80,9 +80,19 @@ TfrmGY_WPLYDJ::TfrmGY_WPLYDJ(QWidget *parent) : TfrmOperateModel(parent)
     m_lines = new TQueryTableModel(this);
     DBGridEh1 = readOnlyGrid(this, "DBGridEh1", m_heads);
     DBGridEh2 = readOnlyGrid(this, "DBGridEh2", m_lines);
+    LblQldFooter = new QLabel(this);
+    LblQldFooter->setObjectName(QStringLiteral("LblQldFooter"));
+    LblMxFooter = new QLabel(this);
+    LblMxFooter->setObjectName(QStringLiteral("LblMxFooter"));
+    auto *left = new QVBoxLayout;
+    left->addWidget(DBGridEh1, 1);
+    left->addWidget(LblQldFooter);
+    auto *right = new QVBoxLayout;
+    right->addWidget(DBGridEh2, 1);
+    right->addWidget(LblMxFooter);
     auto *grids = new QHBoxLayout;
-    grids->addWidget(DBGridEh1, 3);
-    grids->addWidget(DBGridEh2, 2);
+    grids->addLayout(left, 3);
+    grids->addLayout(right, 2);
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
     root->addLayout(criteria);
@@ -106,6 +116,14 @@ TfrmGY_WPLYDJ::TfrmGY_WPLYDJ(QWidget *parent) : TfrmOperateModel(parent)
                 Refresh();
         });
     connect(DBGridEh1, &TWardGrid::currentSourceRowChanged, this, [this] { loadLines(); });
+    for (TWardGrid *g : {DBGridEh1, DBGridEh2}) {
+        QAbstractItemModel *shown = g->proxy();
+        connect(shown, &QAbstractItemModel::modelReset, this, [this] { updateFooters(); });
+        connect(shown, &QAbstractItemModel::layoutChanged, this, [this] { updateFooters(); });
+        connect(shown, &QAbstractItemModel::rowsInserted, this, [this] { updateFooters(); });
+        connect(shown, &QAbstractItemModel::rowsRemoved, this, [this] { updateFooters(); });
+    }
+    updateFooters();
 }
 
 TfrmGY_WPLYDJ::~TfrmGY_WPLYDJ() = default;
@@ -185,6 +203,12 @@ void TfrmGY_WPLYDJ::loadLines()
                                 QStringLiteral("单位"), QStringLiteral("请领数量")};
     for (int i = 0; i < titles.size(); ++i)
         m_lines->setColumnTitle(i, titles.at(i));
+}
+
+void TfrmGY_WPLYDJ::updateFooters()
+{
+    LblQldFooter->setText(QStringLiteral("合计: %1").arg(DBGridEh1->visibleRowCount()));
+    LblMxFooter->setText(QStringLiteral("合计: %1").arg(DBGridEh2->visibleRowCount()));
 }
 
 void TfrmGY_WPLYDJ::runDialog(const GoodsRequisitionHandOver &h)

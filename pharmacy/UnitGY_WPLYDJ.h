@@ -5,6 +5,7 @@
 #include "app/BaseForms.h"
 
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -25,6 +26,8 @@ public:
     QDateEdit *DTPFrom = nullptr, *DTPEnd = nullptr;
     QPushButton *BtnReConfirm = nullptr;
     TWardGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr;
+    // Under each grid: "合计:" and the number of rows it shows.
+    QLabel *LblQldFooter = nullptr, *LblMxFooter = nullptr;
 
     void FormShow() override;
     void FormActivate() override;
@@ -39,6 +42,7 @@ public:
 
 private:
     void loadLines();
+    void updateFooters();
     void runDialog(const GoodsRequisitionHandOver &h);
 
     TQueryTableModel *m_heads = nullptr, *m_lines = nullptr;

@@ -126,8 +126,12 @@ TfrmGY_WPLYMX::TfrmGY_WPLYMX(const GoodsRequisitionHandOver &handOver, QWidget *
                  {QStringLiteral("WPDW00"), QStringLiteral("WPDW00"), 0, false},
                  {QStringLiteral("WPBH00"), QStringLiteral("WPBH00"), 0, false}});
     o.InputFieldPYM = QStringLiteral("PYSM00");
+    o.InputFieldWBM = QStringLiteral("WBSM00");
     o.InputFieldMC = QStringLiteral("WPMC00");
+    // Goods have no code to type: a typed text is their pinyin initials.
+    edtWP->setInputFieldIndex(svPYM);
     connect(edtWP, &TInputEditBDE::exited, this, [this] { PickerExit(); });
+    edtWP->installEventFilter(this);
 
     SB = new QStatusBar(this);
     SB->setObjectName(QStringLiteral("SB"));
@@ -502,6 +506,15 @@ void TfrmGY_WPLYMX::moveToNextCell()
 
 bool TfrmGY_WPLYMX::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in the pick-up (also the one the pop-up sends after a choice)
+    // takes the goods back to the line; leaving the pick-up copies them.
+    if (watched == edtWP && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DBGridEh1->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == DBGridEh1 && event->type() == QEvent::KeyPress && m_mode != Mode::Browse) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

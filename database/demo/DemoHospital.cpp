@@ -25,6 +25,7 @@
 #include "database/demo/DemoModules.h"
 #include "database/demo/DemoReports.h"
 #include "database/demo/DemoSigns.h"
+#include "database/demo/DemoSupplyRoom.h"
 #include "database/Query.h"
 #include "database/SchemaInstaller.h"
 
@@ -474,6 +475,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoReportCentre(c);
         fillDemoDuty(c, today);
         fillDemoWardQueries(c, today);
+        fillDemoSupplyRoom(c, today);
         applyDemoInputCodes(c);
         c.commit();
     } catch (...) {

@@ -26,7 +26,7 @@ const CodedTable kTables[] = {
     {"BM_YYSFXM", "SFXMID", "XMMC00", 20}, {"XT_ICD900", "ICD900", "JBMC00", 20},
     {"BM_YGBM00", "YGBH00", "ZWXM00", 20}, {"BM_BMBM00", "BMBH00", "BMMC00", 20},
     {"BM_SSZD00", "SSBH00", "SSMC00", 20}, {"BM_MZZD00", "MZBH00", "MZMC00", 20},
-    {"BM_ZDZD00", "ZDID00", "ZDMC00", 20},
+    {"BM_ZDZD00", "ZDID00", "ZDMC00", 20}, {"GY_WPBM00", "WPBH00", "WPMC00", 20},
 };
 
 } // namespace

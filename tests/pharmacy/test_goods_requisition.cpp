@@ -241,6 +241,7 @@ TEST_P(GoodsRequisition, RequestAgainOnlyInStateTwoAndDeletingAsksFirst)
     conn().commit();
     TfrmGY_WPLYDJ &list = openList();
     ASSERT_EQ(list.Requisitions()->rowCount(), 2) << "states 1 and 2 of the own ward only";
+    EXPECT_EQ(list.LblQldFooter->text(), QStringLiteral("合计: 2"));
     list.DBGridEh1->setCurrentSourceRow(0);
     EXPECT_FALSE(list.BtnReConfirm->isEnabled());
     list.DBGridEh1->setCurrentSourceRow(1);
@@ -259,6 +260,8 @@ TEST_P(GoodsRequisition, RequestAgainOnlyInStateTwoAndDeletingAsksFirst)
     EXPECT_EQ(table(QStringLiteral("SELECT QLDH00 FROM GY_KSWPLY ORDER BY QLDH00")), (QStringList{"60", "62", "63"}));
     EXPECT_EQ(table(QStringLiteral("SELECT QLDH00 FROM GY_WPLYMX")), QStringList{"60"});
     EXPECT_EQ(list.Requisitions()->rowCount(), 1);
+    EXPECT_EQ(list.LblQldFooter->text(), QStringLiteral("合计: 1"));
+    EXPECT_EQ(list.LblMxFooter->text(), QStringLiteral("合计: 1")) << "the lines of the one left";
 }
 
 WARD_DB_TEST_SUITE(GoodsRequisition);
