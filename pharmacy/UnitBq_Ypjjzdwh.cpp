@@ -8,6 +8,7 @@
 #include "app/TfrmDB.h"
 #include "components/CheckedRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/GridPagePrint.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/TDbGridEhFilter.h"
@@ -21,6 +22,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <optional>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,18 +48,14 @@ TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(640, 460);
     auto *tools = new QHBoxLayout;
-    TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
+    AddEditToolButtons(this, tools, {.add = &TBtnAdd});
     TBtnInsert = addToolButton(this, tools, "TBtnInsert", QStringLiteral("插入(&I)"));
-    TBtnDelete = addToolButton(this, tools, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolButton(this, tools, "TBtnEdit", QStringLiteral("修改(&E)"));
+    AddEditToolButtons(this, tools, {.del = &TBtnDelete, .edit = &TBtnEdit});
     TBtnFilter = addToolButton(this, tools, "TBtnFilter", QStringLiteral("过滤(&F)"));
     TBtnSelect = addToolButton(this, tools, "TBtnSelect", QStringLiteral("选项(&O)"));
-    TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
+    AddEditToolButtons(this, tools, {.refresh = &TBtnRefresh});
     TBtnPrint = addToolButton(this, tools, "TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnSave = addToolButton(this, tools, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolButton(this, tools, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(this, tools, {.save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
     TBtnHelp->setVisible(false);
     DBNavigator1 = new TGridNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -112,20 +110,12 @@ TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
     m_filter = new TDbGridEhFilter(this);
     m_filter->setDbGridEh(DBGridEhYpjj);
 
-    InpEdtYp = new TInputEditBDE(DBGridEhYpjj->viewport());
-    InpEdtYp->setObjectName(QStringLiteral("InpEdtYp"));
-    InpEdtYp->hide();
-    TQueryOption &o = InpEdtYp->QueryOption();
-    o.TableName = QStringLiteral("VW_BQ_YZYYP0");
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("ypmc00"), QStringLiteral("药品名称"), 180, true},
-                 {QStringLiteral("yzyyp0"), QStringLiteral("编号"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true}});
-    o.InputFieldBM = QStringLiteral("yzyyp0");
-    o.InputFieldMC = QStringLiteral("ypmc00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtYp = CreateCellLookup(DBGridEhYpjj, "InpEdtYp", QStringLiteral("VW_BQ_YZYYP0"),
+                                {{QStringLiteral("ypmc00"), QStringLiteral("药品名称"), 180, true},
+                                 {QStringLiteral("yzyyp0"), QStringLiteral("编号"), 60, true},
+                                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true}},
+                                QStringLiteral("yzyyp0"), QStringLiteral("ypmc00"));
     connect(InpEdtYp, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
     const auto command = [this](QToolButton *b, std::function<void()> run) {
@@ -215,25 +205,13 @@ void TfrmBq_Ypjjzdwh::TBtnDeleteClick()
     if (m_edit->isEditing() || !m_rows->isOpen() || m_rows->rowCount() == 0)
         return;
     const int row = DBGridEhYpjj->currentSourceRow();
-    if (row < 0 || !AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
+    if (row < 0)
         return;
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BM_YPJJB0 WHERE ID0000 = :id"),
-                                  {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("ID0000")).toLongLong()}});
-        // Deleted meanwhile by another workstation: nothing was deleted.
-        if (n != 1)
-            throw db::DbError::application(QStringLiteral("该行已被他人删除"));
-        c.commit();
-        ShowInfo(QStringLiteral("删除成功!"));
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowWarning(QStringLiteral("删除出错!"));
-    }
-    openGrid();
+    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_YPJJB0 WHERE ID0000 = :id"),
+                        {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("ID0000")).toLongLong()}},
+                        QStringLiteral("该行已被他人删除"))
+        != StoredDelete::Declined)
+        openGrid();
 }
 
 void TfrmBq_Ypjjzdwh::TBtnRefreshClick()
@@ -330,12 +308,8 @@ void TfrmBq_Ypjjzdwh::ShowPicker(const QString &firstText)
     m_pickRow = row;
     m_rows->setValue(row, QStringLiteral("YPMC00"), QStringLiteral(" "));
     const int col = m_rows->columnOfField(QStringLiteral("YPMC00"));
-    const QRect r = DBGridEhYpjj->visualRect(DBGridEhYpjj->model()->index(DBGridEhYpjj->viewRowOfSource(row), col));
-    InpEdtYp->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    InpEdtYp->ResultValues.clear();
-    InpEdtYp->setText(firstText);
-    InpEdtYp->show();
-    InpEdtYp->setFocus();
+    ShowCellLookup(InpEdtYp, DBGridEhYpjj, DBGridEhYpjj->model()->index(DBGridEhYpjj->viewRowOfSource(row), col),
+                   firstText);
 }
 
 void TfrmBq_Ypjjzdwh::PickerExit()
@@ -347,9 +321,7 @@ void TfrmBq_Ypjjzdwh::PickerExit()
         m_rows->setValue(row, QStringLiteral("YPMC00"), InpEdtYp->text().trimmed());
         m_rows->setValue(row, QStringLiteral("YZYYP0"), v.at(1).trimmed().toLongLong());
     }
-    InpEdtYp->clear();
-    InpEdtYp->ResultValues.clear();
-    InpEdtYp->hide();
+    CloseCellLookup(InpEdtYp);
     m_pickRow = -1;
     DBGridEhYpjj->setFocus();
     if (chosen)
@@ -402,11 +374,9 @@ bool TfrmBq_Ypjjzdwh::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const QString field = m_rows->fieldOfColumn(DBGridEhYpjj->currentIndex().column());
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (field == QLatin1String("YPMC00") && plain && typed.size() == 1
-            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        const std::optional<QString> first = LookupStartText(event);
+        if (field == QLatin1String("YPMC00") && first) {
+            ShowPicker(*first);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
+#include "components/EditScreenParts.h"
 #include "components/TExpandComboBox.h"
 #include "components/TGridNavigator.h"
 #include "components/TInputEditBDE.h"
@@ -454,12 +455,7 @@ void TfrmGY_WPLYMX::ShowPicker(const QString &firstText)
     m_pickRow = row;
     if (m_lines->text(row, QStringLiteral("WPMC00")).isEmpty())
         m_lines->setValue(row, QStringLiteral("WPMC00"), QStringLiteral(" "));
-    const QRect r = DBGridEh1->visualRect(DBGridEh1->model()->index(DBGridEh1->viewRowOfSource(row), 0));
-    edtWP->setGeometry(r.left(), r.top(), r.width() + 3, r.height());
-    edtWP->ResultValues.clear();
-    edtWP->setText(firstText);
-    edtWP->show();
-    edtWP->setFocus();
+    ShowCellLookup(edtWP, DBGridEh1, DBGridEh1->model()->index(DBGridEh1->viewRowOfSource(row), 0), firstText);
 }
 
 void TfrmGY_WPLYMX::PickerExit()
@@ -477,9 +473,7 @@ void TfrmGY_WPLYMX::PickerExit()
             m_lines->setValue(row, QStringLiteral("QLDH00"), m_h.number.toLongLong());
         quantityEdited(row);
     }
-    edtWP->clear();
-    edtWP->ResultValues.clear();
-    edtWP->hide();
+    CloseCellLookup(edtWP);
     m_pickRow = -1;
     DBGridEh1->setFocus();
     if (row >= 0 && row < m_lines->rowCount())
@@ -527,11 +521,9 @@ bool TfrmGY_WPLYMX::eventFilter(QObject *watched, QEvent *event)
                 m_lines->deleteRow(row);
             return true;
         }
-        const QString typed = k->text();
-        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (DBGridEh1->currentIndex().column() == 0 && plain && typed.size() == 1
-            && (typed.at(0).isLetterOrNumber() || typed == QLatin1String(" "))) {
-            ShowPicker(typed == QLatin1String(" ") ? QString() : typed.toLower());
+        const std::optional<QString> first = LookupStartText(event);
+        if (DBGridEh1->currentIndex().column() == 0 && first) {
+            ShowPicker(*first);
             return true;
         }
     }
