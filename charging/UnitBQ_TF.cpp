@@ -1,14 +1,10 @@
 #include "charging/UnitBQ_TF.h"
 
-#include "app/CommandGuard.h"
-#include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
-#include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
@@ -16,14 +12,9 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,11 +41,6 @@ const QString kBillsSql = QStringLiteral(
     "WHERE M2.DJH000 = Z.DJH000 AND G.GDBZ00 = 'N' AND G.FJFYBZ = 'Y' AND G.BQSFBZ = 'Y' AND M2.ZXKS00 = A.DQKS00)) "
     "AND %1 ORDER BY Z.ZYH000, Z.CZRQ00, Z.CZSJ00, Z.DJH000");
 
-const QStringList kBillTitles = {QStringLiteral("住院号"),   QStringLiteral("床号"),     QStringLiteral("姓名"),
-                                 QStringLiteral("收费单据号"), QStringLiteral("合计金额"), QStringLiteral("现金支付"),
-                                 QStringLiteral("其他支付"), QStringLiteral("记帐金额"), QStringLiteral("操作日期"),
-                                 QStringLiteral("操作时间"), QStringLiteral("病案号")};
-
 // The lines of a bill with their refund state; the bill is bound at both
 // places.
 QString linesSql()
@@ -74,20 +60,9 @@ const QStringList kLineTitles = {QStringLiteral("状态"),     QStringLiteral("�
                                  QStringLiteral("合计金额"), QStringLiteral("现金支付"), QStringLiteral("其他支付"),
                                  QStringLiteral("记帐金额"), QStringLiteral("减免金额")};
 
-qint64 cents(const QVariant &v) { return qRound64(v.toDouble() * 100); }
-
-QString money(qint64 c)
-{
-    return QStringLiteral("%1%2.%3")
-        .arg(c < 0 ? QStringLiteral("-") : QString())
-        .arg(qAbs(c) / 100)
-        .arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
-TfrmBQ_TF::TfrmBQ_TF(QWidget *parent)
-    : TfrmChildModel(parent), m_bills(std::make_unique<TQueryTableModel>()), m_lines(std::make_unique<TQueryTableModel>())
+TfrmBQ_TF::TfrmBQ_TF(QWidget *parent) : TRefundBillForm(kCaption, kAction, parent)
 {
     setObjectName(QStringLiteral("frmBQ_TF"));
     setWindowTitle(kCaption);
@@ -99,113 +74,39 @@ TfrmBQ_TF::~TfrmBQ_TF() = default;
 void TfrmBQ_TF::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *bar = newToolBar(root);
     TBtnSearch = addToolBarButton(bar, "TBtnSearch", QStringLiteral("查询(&Q)"));
     BtnRefresh = addToolBarButton(bar, "BtnRefresh", QStringLiteral("申请退费(&T)"));
     TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("撤消申请(&C)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = addToolBarButton(bar, "BtnHelp", QStringLiteral("帮助(&H)"));
-    root->addWidget(bar);
-    auto *group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    auto *grid = new QGridLayout(group);
-    Search.build(group, grid);
-    root->addWidget(group);
+    addExitAndHelp(bar, QStringLiteral("退费申请"));
+    addSearchGroup(root);
 
-    DBGridEhFy = new TWardGrid(this);
-    DBGridEhFy->setObjectName(QStringLiteral("DBGridEhFy"));
-    DBGridEhFy->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEhFy->setSourceModel(m_bills.get());
-    DBGridEhFymx = new TWardGrid(this);
-    DBGridEhFymx->setObjectName(QStringLiteral("DBGridEhFymx"));
-    DBGridEhFymx->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEhFy = newList("DBGridEhFy", m_bills.get());
+    DBGridEhFymx = newList("DBGridEhFymx", m_lines.get());
     DBGridEhFymx->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridEhFymx->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    DBGridEhFymx->setSourceModel(m_lines.get());
-    LabelFooter = new QLabel(this);
-    LabelFooter->setObjectName(QStringLiteral("LabelFooter"));
     root->addWidget(DBGridEhFy, 1);
     root->addWidget(DBGridEhFymx, 1);
-    root->addWidget(LabelFooter);
+    root->addWidget(newFooter());
+    openSelects();
 
-    db::Connection &c = frmDB()->DBHis();
-    m_billSelect = std::make_unique<BoundSelect>(c, [this](db::Query &q) {
-        m_bills->load(q);
-        return m_bills->rowCount();
-    });
-    m_lineSelect = std::make_unique<BoundSelect>(c, [this](db::Query &q) {
-        m_lines->load(q);
-        return m_lines->rowCount();
-    });
-    DBGridEhFy->sortOnServer(m_billSelect.get());
-
-    const auto guarded = [this](QToolButton *b, std::function<void()> run) {
-        connect(b, &QToolButton::clicked, this, [run] {
-            if (CommandAllowed(kAction))
-                run();
-        });
-    };
     guarded(TBtnSearch, [this] { Query(); });
     guarded(BtnRefresh, [this] { ApplyOrWithdraw(true); });
     guarded(TBtnCancel, [this] { ApplyOrWithdraw(false); });
-    connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("退费申请")); });
     connect(DBGridEhFy, &TWardGrid::currentSourceRowChanged, this, [this] { loadLines(); });
-    for (QWidget *w : Search.order())
-        w->installEventFilter(this);
-}
-
-void TfrmBQ_TF::FormShow()
-{
-    TfrmChildModel::FormShow();
-    try {
-        Search.fill(serverNowFromOffset().date());
-    } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
-    }
 }
 
 void TfrmBQ_TF::FormClose()
 {
     m_billSelect->close();
     m_lineSelect->close();
-    TfrmChildModel::FormClose();
+    TRefundBillForm::FormClose();
 }
 
 void TfrmBQ_TF::Query()
 {
-    const RefundCondition f = RefundSearchCondition(Search.criteria());
-    QVariantMap binds = f.binds;
-    binds.insert(QStringLiteral("tf_ward"), CurrentWardId.toLongLong());
-    try {
-        m_billSelect->setQuery(kBillsSql.arg(f.text()), binds);
-        m_billSelect->open();
-    } catch (const db::DbError &e) {
-        m_bills->clear();
-        m_lines->clear();
-        m_lineSelect->close();
-        updateFooter();
-        ShowErrorDetail(kCaption, e.text());
-        return;
-    }
-    for (int i = 0; i < m_bills->fieldCount(); ++i) {
-        if (i < kBillTitles.size())
-            m_bills->setColumnTitle(i, kBillTitles.at(i));
-        DBGridEhFy->setColumnHidden(i, i >= kBillTitles.size());
-    }
-    if (m_bills->rowCount() == 0) {
-        m_lines->clear();
-        m_lineSelect->close();
-        updateFooter();
-        messageBox(DialogRequest::Information, QStringLiteral("系统提示"), QStringLiteral("系统查找不到满足条件的记录!"),
-                   QMessageBox::Ok, QMessageBox::Ok);
-        Search.edZYH->setFocus();
-        return;
-    }
-    if (DBGridEhFy->currentSourceRow() < 0)
-        DBGridEhFy->setCurrentSourceRow(0);
-    loadLines();
+    if (ListBills(kBillsSql))
+        loadLines();
 }
 
 void TfrmBQ_TF::loadLines()
@@ -227,11 +128,7 @@ void TfrmBQ_TF::loadLines()
         ShowErrorDetail(kCaption, e.text());
         return;
     }
-    for (int i = 0; i < m_lines->fieldCount(); ++i) {
-        if (i < kLineTitles.size())
-            m_lines->setColumnTitle(i, kLineTitles.at(i));
-        DBGridEhFymx->setColumnHidden(i, i >= kLineTitles.size());
-    }
+    ShowTitles(m_lines.get(), DBGridEhFymx, kLineTitles);
     if (m_lines->rowCount() > 0)
         DBGridEhFymx->setCurrentSourceRow(0);
     updateFooter();
@@ -239,14 +136,10 @@ void TfrmBQ_TF::loadLines()
 
 void TfrmBQ_TF::updateFooter()
 {
-    qint64 sums[5] = {};
-    const char *const fields[5] = {"HJJE00", "ZFJE00", "GFJE00", "JZJE00", "JMJE00"};
-    for (int r = 0; r < m_lines->rowCount(); ++r)
-        for (int i = 0; i < 5; ++i)
-            sums[i] += cents(m_lines->value(r, QLatin1String(fields[i])));
+    const QStringList sums = MoneySums(m_lines.get(), {"HJJE00", "ZFJE00", "GFJE00", "JZJE00", "JMJE00"});
     LabelFooter->setText(QStringLiteral("合计  %1条  合计金额：%2  现金支付：%3  其他支付：%4  记帐金额：%5  减免金额：%6")
                              .arg(m_lines->rowCount())
-                             .arg(money(sums[0]), money(sums[1]), money(sums[2]), money(sums[3]), money(sums[4])));
+                             .arg(sums[0], sums[1], sums[2], sums[3], sums[4]));
 }
 
 QList<int> TfrmBQ_TF::chosenLines(bool *several) const
@@ -328,24 +221,6 @@ void TfrmBQ_TF::ApplyOrWithdraw(bool apply)
     }
     ShowInfo(done);
     loadLines();
-}
-
-bool TfrmBQ_TF::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(event);
-        const QList<QWidget *> order = Search.order();
-        const int i = int(order.indexOf(static_cast<QWidget *>(watched)));
-        if (i >= 0 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            order.at((i + 1) % order.size())->setFocus();
-            return true;
-        }
-        if (watched == Search.ECmbKs && k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier) {
-            Search.ECmbKs->showPopup();
-            return true;
-        }
-    }
-    return TfrmChildModel::eventFilter(watched, event);
 }
 
 } // namespace ward

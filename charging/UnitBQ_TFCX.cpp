@@ -1,25 +1,13 @@
 #include "charging/UnitBQ_TFCX.h"
 
-#include "app/CommandGuard.h"
-#include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
-#include "app/Globals.h"
-#include "app/HelpViewer.h"
-#include "app/TfrmDB.h"
 #include "components/GridSort.h"
-#include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
-#include "database/Query.h"
 
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,11 +28,6 @@ const QString kBillsSql = QStringLiteral(
     "JOIN YJ_YW0000 Y ON Y.ZLXMID = 0 AND Y.SFDJH0 = Z.DJH000 "
     "WHERE Z.HJJE00 >= 0 AND A.DQBQ00 = :tf_ward AND %1 ORDER BY Z.ZYH000, Z.DJH000");
 
-const QStringList kBillTitles = {QStringLiteral("住院号"),   QStringLiteral("床号"),     QStringLiteral("姓名"),
-                                 QStringLiteral("收费单据号"), QStringLiteral("合计金额"), QStringLiteral("现金支付"),
-                                 QStringLiteral("其他支付"), QStringLiteral("记帐金额"), QStringLiteral("操作日期"),
-                                 QStringLiteral("操作时间"), QStringLiteral("病案号")};
-
 // The lines of the bill's requests that a reversing request covers, with
 // the reversing request's bill: none yet ("0") while the refund is only
 // applied for.
@@ -60,127 +43,49 @@ const QStringList kLineTitles = {QStringLiteral("状态"),     QStringLiteral("�
                                  QStringLiteral("其它支付"), QStringLiteral("现金支付"),     QStringLiteral("记帐金额"),
                                  QStringLiteral("申请人"),   QStringLiteral("申请日期"),     QStringLiteral("申请时间")};
 
-qint64 cents(const QVariant &v) { return qRound64(v.toDouble() * 100); }
-
-QString money(qint64 c)
-{
-    return QStringLiteral("%1%2.%3")
-        .arg(c < 0 ? QStringLiteral("-") : QString())
-        .arg(qAbs(c) / 100)
-        .arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
-TfrmBQ_TFCX::TfrmBQ_TFCX(QWidget *parent)
-    : TfrmChildModel(parent), m_bills(std::make_unique<TQueryTableModel>()), m_lines(std::make_unique<TQueryTableModel>())
+TfrmBQ_TFCX::TfrmBQ_TFCX(QWidget *parent) : TRefundBillForm(kCaption, kAction, parent)
 {
     setObjectName(QStringLiteral("frmBQ_TFCX"));
     setWindowTitle(kCaption);
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *bar = newToolBar(root);
     TlBtnSearch = addToolBarButton(bar, "TlBtnSearch", QStringLiteral("查询(&Q)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = addToolBarButton(bar, "BtnHelp", QStringLiteral("帮助(&H)"));
-    root->addWidget(bar);
-    auto *group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    auto *grid = new QGridLayout(group);
-    Search.build(group, grid);
-    root->addWidget(group);
-    DBGridEhFy = new TWardGrid(this);
-    DBGridEhFy->setObjectName(QStringLiteral("DBGridEhFy"));
-    DBGridEhFy->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEhFy->setSourceModel(m_bills.get());
-    LabelFooter = new QLabel(this);
-    LabelFooter->setObjectName(QStringLiteral("LabelFooter"));
-    DBGridEhYwmx = new TWardGrid(this);
-    DBGridEhYwmx->setObjectName(QStringLiteral("DBGridEhYwmx"));
-    DBGridEhYwmx->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEhYwmx->setSourceModel(m_lines.get());
+    addExitAndHelp(bar, QStringLiteral("病人退费查询"));
+    addSearchGroup(root);
+    DBGridEhFy = newList("DBGridEhFy", m_bills.get());
     root->addWidget(DBGridEhFy, 1);
-    root->addWidget(LabelFooter);
+    root->addWidget(newFooter());
+    DBGridEhYwmx = newList("DBGridEhYwmx", m_lines.get());
     root->addWidget(DBGridEhYwmx, 1);
+    openSelects();
 
-    db::Connection &c = frmDB()->DBHis();
-    m_billSelect = std::make_unique<BoundSelect>(c, [this](db::Query &q) {
-        m_bills->load(q);
-        return m_bills->rowCount();
-    });
-    m_lineSelect = std::make_unique<BoundSelect>(c, [this](db::Query &q) {
-        m_lines->load(q);
-        return m_lines->rowCount();
-    });
-    DBGridEhFy->sortOnServer(m_billSelect.get());
-    connect(TlBtnSearch, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
-            Query();
-    });
-    connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("病人退费查询")); });
+    guarded(TlBtnSearch, [this] { Query(); });
     connect(DBGridEhFy, &TWardGrid::currentSourceRowChanged, this, [this] {
         if (m_following)
             loadLines();
     });
-    for (QWidget *w : Search.order())
-        w->installEventFilter(this);
 }
 
 TfrmBQ_TFCX::~TfrmBQ_TFCX() = default;
 
-void TfrmBQ_TFCX::FormShow()
-{
-    TfrmChildModel::FormShow();
-    try {
-        Search.fill(serverNowFromOffset().date());
-    } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
-    }
-}
-
 void TfrmBQ_TFCX::FormClose()
 {
     m_following = false;
-    TfrmChildModel::FormClose();
+    TRefundBillForm::FormClose();
 }
 
 void TfrmBQ_TFCX::Query()
 {
+    // The bills are listed without following them row by row; the lines
+    // come once, for the bill current at the end.
     m_following = false;
-    const RefundCondition f = RefundSearchCondition(Search.criteria());
-    QVariantMap binds = f.binds;
-    binds.insert(QStringLiteral("tf_ward"), CurrentWardId.toLongLong());
-    try {
-        m_billSelect->setQuery(kBillsSql.arg(f.text()), binds);
-        m_billSelect->open();
-    } catch (const db::DbError &e) {
-        m_following = true;
-        m_bills->clear();
-        m_lines->clear();
-        m_lineSelect->close();
-        updateFooter();
-        ShowErrorDetail(kCaption, e.text());
-        return;
-    }
-    for (int i = 0; i < m_bills->fieldCount(); ++i) {
-        if (i < kBillTitles.size())
-            m_bills->setColumnTitle(i, kBillTitles.at(i));
-        DBGridEhFy->setColumnHidden(i, i >= kBillTitles.size());
-    }
-    updateFooter();
-    if (m_bills->rowCount() == 0) {
-        m_lines->clear();
-        m_lineSelect->close();
-        m_following = true;
-        messageBox(DialogRequest::Information, QStringLiteral("系统提示"), QStringLiteral("系统查找不到满足条件的记录!"),
-                   QMessageBox::Ok, QMessageBox::Ok);
-        Search.edZYH->setFocus();
-        return;
-    }
-    if (DBGridEhFy->currentSourceRow() < 0)
-        DBGridEhFy->setCurrentSourceRow(0);
+    const bool listed = ListBills(kBillsSql);
     m_following = true;
+    if (!listed)
+        return;
+    updateFooter();
     loadLines();
 }
 
@@ -203,42 +108,16 @@ void TfrmBQ_TFCX::loadLines()
         ShowErrorDetail(kCaption, e.text());
         return;
     }
-    for (int i = 0; i < m_lines->fieldCount(); ++i) {
-        if (i < kLineTitles.size())
-            m_lines->setColumnTitle(i, kLineTitles.at(i));
-        DBGridEhYwmx->setColumnHidden(i, i >= kLineTitles.size());
-    }
+    ShowTitles(m_lines.get(), DBGridEhYwmx, kLineTitles);
     m_lines->setColorColumn(m_lines->fieldIndex(QStringLiteral("YSBZ00")));
 }
 
 void TfrmBQ_TFCX::updateFooter()
 {
-    qint64 sums[4] = {};
-    const char *const fields[4] = {"HJJE00", "ZFJE00", "GFJE00", "JZJE00"};
-    for (int r = 0; r < m_bills->rowCount(); ++r)
-        for (int i = 0; i < 4; ++i)
-            sums[i] += cents(m_bills->value(r, QLatin1String(fields[i])));
+    const QStringList sums = MoneySums(m_bills.get(), {"HJJE00", "ZFJE00", "GFJE00", "JZJE00"});
     LabelFooter->setText(QStringLiteral("合计  %1张  合计金额：%2  现金支付：%3  其他支付：%4  记帐金额：%5")
                              .arg(m_bills->rowCount())
-                             .arg(money(sums[0]), money(sums[1]), money(sums[2]), money(sums[3])));
-}
-
-bool TfrmBQ_TFCX::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(event);
-        const QList<QWidget *> order = Search.order();
-        const int i = int(order.indexOf(static_cast<QWidget *>(watched)));
-        if (i >= 0 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            order.at((i + 1) % order.size())->setFocus();
-            return true;
-        }
-        if (watched == Search.ECmbKs && k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier) {
-            Search.ECmbKs->showPopup();
-            return true;
-        }
-    }
-    return TfrmChildModel::eventFilter(watched, event);
+                             .arg(sums[0], sums[1], sums[2], sums[3]));
 }
 
 } // namespace ward

@@ -4,48 +4,28 @@
 // applied for or already refunded. Read only; opened by the form name
 // "frmBQ_TFCX" (no menu command names it), needing the right of the refund
 // application's menu command BQ_J_TFSQ.
-#include "app/BaseForms.h"
-#include "charging/RefundRules.h"
-
-#include <memory>
-
-class QLabel;
-class QToolButton;
+#include "charging/RefundBillForm.h"
 
 namespace ward {
 
-class BoundSelect;
-class TQueryTableModel;
-class TWardGrid;
-
-class TfrmBQ_TFCX : public TfrmChildModel {
+class TfrmBQ_TFCX : public TRefundBillForm {
     Q_OBJECT
 public:
     explicit TfrmBQ_TFCX(QWidget *parent = nullptr);
     ~TfrmBQ_TFCX() override;
-    bool StartsMaximised() const override { return true; }
 
-    QToolButton *TlBtnSearch = nullptr, *TBtnExit = nullptr, *BtnHelp = nullptr;
-    RefundSearchFields Search;
-    TWardGrid *DBGridEhFy = nullptr, *DBGridEhYwmx = nullptr;
-    QLabel *LabelFooter = nullptr; // the bill list's footer: count and sums
+    QToolButton *TlBtnSearch = nullptr;
+    TWardGrid *DBGridEhYwmx = nullptr; // the lines; LabelFooter: the bills' count and sums
 
-    TQueryTableModel *Bills() const { return m_bills.get(); }
-    TQueryTableModel *Lines() const { return m_lines.get(); }
-
-    void FormShow() override;
     void FormClose() override;
     void Query();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void updateFooter() override;
 
 private:
     void loadLines();
-    void updateFooter();
 
-    std::unique_ptr<TQueryTableModel> m_bills, m_lines;
-    std::unique_ptr<BoundSelect> m_billSelect, m_lineSelect;
     bool m_following = true;
 };
 
