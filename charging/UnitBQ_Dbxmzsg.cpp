@@ -127,12 +127,7 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     DBGridEhSfxm->setColumnWidths({90, 40, 150, 40, 40, 60, 70, 80, 60, 60, 60});
     DBGridEhSfxm->installEventFilter(this);
 
-    m_edit = new EditScreenController(this, kCaption, conn);
-    m_edit->setGrid(DBGridEhSfxm, m_items);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, conn, DBGridEhSfxm, m_items, {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel});
     m_edit->addControl(DBGridEhZybr, false, true);
     m_edit->addControl(Edtch, false, true);
 

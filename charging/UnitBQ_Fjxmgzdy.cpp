@@ -110,12 +110,8 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
     connect(m_rules, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &a, const QModelIndex &b) { kindsChanged(a.row(), b.row()); });
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEhDcxmgz, m_rules);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules, {TBtnAdd, TBtnEdit},
+                                  {TBtnSave, TBtnCancel});
 
     const auto picker = [this](const char *name, const QString &table, const LookupFields &fields, const QString &code,
                                const QString &nameField) {

@@ -87,12 +87,8 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     connect(m_items, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &a, const QModelIndex &b) { kindsChanged(a.row(), b.row()); });
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEhZdcsxm, m_items);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items, {TBtnAdd, TBtnEdit},
+                                  {TBtnSave, TBtnCancel});
 
     InpEdtSfxm = CreateCellLookup(DBGridEhZdcsxm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
                                   {{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 180, true},

@@ -54,12 +54,8 @@ TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhSfxm->horizontalHeader()->setStretchLastSection(true);
     DBGridEhSfxm->installEventFilter(this);
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEhSfxm, m_items);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhSfxm, m_items, {TBtnAdd, TBtnEdit},
+                                  {TBtnSave, TBtnCancel});
 
     InpEdtSfxm = CreateCellLookup(DBGridEhSfxm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
                                   {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 120, true},

@@ -47,6 +47,19 @@ void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons)
         *slot = addToolBarButton(bar, name, caption);
 }
 
+EditScreenController *CreateEditController(QObject *parent, const QString &caption, db::Connection &c, TWardGrid *grid,
+                                           EditRowSet *rows, std::initializer_list<QObject *> browsing,
+                                           std::initializer_list<QObject *> editing)
+{
+    auto *edit = new EditScreenController(parent, caption, c);
+    edit->setGrid(grid, rows);
+    for (QObject *control : browsing)
+        edit->addControl(control, false, true);
+    for (QObject *control : editing)
+        edit->addControl(control, true, false);
+    return edit;
+}
+
 void ConnectGuarded(QObject *context, QAbstractButton *button, const QString &action, std::function<void()> run)
 {
     QObject::connect(button, &QAbstractButton::clicked, context, [action, run = std::move(run)] {

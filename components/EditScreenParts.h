@@ -47,6 +47,14 @@ struct EditToolButtons {
 void AddEditToolButtons(QWidget *parent, QBoxLayout *row, const EditToolButtons &buttons);
 void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons);
 
+// ---- The controller --------------------------------------------------------------------------------
+// The screen's controller over `grid` showing `rows`, with the controls
+// `browsing` enabled only while browsing, then those `editing` only while
+// editing.
+EditScreenController *CreateEditController(QObject *parent, const QString &caption, db::Connection &c, TWardGrid *grid,
+                                           EditRowSet *rows, std::initializer_list<QObject *> browsing,
+                                           std::initializer_list<QObject *> editing);
+
 // ---- Commands -------------------------------------------------------------------------------------
 // A click runs `run` only when the user holds the right of `action`.
 void ConnectGuarded(QObject *context, QAbstractButton *button, const QString &action, std::function<void()> run);

@@ -104,14 +104,8 @@ TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhCwjm->setColumnWidths({160, 50, 60, 40, 100});
     DBGridEhCwjm->installEventFilter(this);
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEhCwjm, m_items);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnTj, false, true);
-    m_edit->addControl(LvCwdj, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwjm, m_items,
+                                  {TBtnAdd, TBtnEdit, TBtnTj, LvCwdj}, {TBtnSave, TBtnCancel});
 
     InpEdtSfxm = CreateCellLookup(DBGridEhCwjm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
                                   {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 180, true},

@@ -121,13 +121,8 @@ TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhCwk->setColumnWidths({60, 90, 90, 60, 40, 70, 70, 70, 70, 60, 70});
     DBGridEhCwk->installEventFilter(this);
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEhCwk, m_beds);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnRefresh, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwk, m_beds,
+                                  {TBtnAdd, TBtnEdit, TBtnRefresh}, {TBtnSave, TBtnCancel});
 
     // The view is that of the staff column the look-up opens on.
     InpEdtYg = CreateCellLookup(DBGridEhCwk, "InpEdtYg", QString(),
