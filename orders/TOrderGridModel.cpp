@@ -425,7 +425,7 @@ const QStaticText &laidOut(const QString &text, const QFont &font, int width)
 }
 
 // A one-line text cell (`o` as the delegate sets it up): the style draws
-// the cell without its text, the text goes on as laid out once, elided to
+// the cell's panel, the text goes on as laid out once, elided to
 // the cell's width as the style would (or cut at its edge where the grid
 // elides nothing). False for any other cell.
 bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
@@ -436,16 +436,16 @@ bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
         || o.text.contains(QLatin1Char('\n')))
         return false;
     const QString text = o.text;
-    o.text.clear();
     const QWidget *w = o.widget;
     QStyle *style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    // Without a check box or an icon the text takes the whole cell, and the
+    // style draws nothing but the cell's panel (background, selection); asking
+    // the style for the text's rectangle would lay the text out first.
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, w);
     if (text.isEmpty())
         return true;
-    // Where the style would put the text: its rectangle less the margins.
-    o.text = text;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(margin, 0, -margin, 0);
+    const QRect area = o.rect.adjusted(margin, 0, -margin, 0);
     const QFontMetrics fm(o.font);
     const bool elide = o.textElideMode == Qt::ElideRight && fm.horizontalAdvance(text) > area.width();
     const QStaticText &t = laidOut(text, o.font, elide ? area.width() : -1);
@@ -479,7 +479,10 @@ void TOrderGridDelegate::paintContent(QPainter *painter, const QStyleOptionViewI
     o.text.clear();
     const QWidget *w = o.widget;
     QStyle *style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    if (o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    else
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, w); // all the style would draw
     if (text.isEmpty())
         return;
 
