@@ -3,6 +3,7 @@
 // the rows of one bound select (sorted on the server by its titles), its
 // footer of sums, tool buttons, and the money and date texts they show.
 #include "components/TQueryTableModel.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QColor>
 #include <QString>
@@ -84,15 +85,5 @@ private:
     QString m_footerCaption;
     QStringList m_sumFields;
 };
-
-// A value to ten-thousandths, exactly as the decimal the database gives.
-qint64 ScaledValue(const QVariant &value);
-// Scaled ten-thousandths in their shortest decimal form ("12.5", "-3").
-QString ScaledText(qint64 scaled);
-// An amount in its shortest decimal form, as the trees and lists show it.
-QString AmountText(const QVariant &value);
-
-// The red-brown of alarm rows (red E2, green 69, blue 27).
-QColor AlarmColour();
 
 } // namespace ward

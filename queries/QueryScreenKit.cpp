@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -53,6 +54,26 @@ void fillCodeCombo(TExpandComboBox *combo, const QString &sql, const QVariantMap
 }
 
 // ---- WardQueryGrid ------------------------------------------------------------------
+
+namespace {
+
+// The rows of a grid, whole rows coloured by the screen's hook.
+class ColouredRows : public TQueryTableModel {
+public:
+    explicit ColouredRows(QObject *parent) : TQueryTableModel(parent) {}
+    WardQueryGrid::RowColours hook;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (hook && index.isValid() && (role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
+            const QVariant v = hook(*this, index.row(), role);
+            if (v.isValid())
+                return v;
+        }
+        return TQueryTableModel::data(index, role);
+    }
+};
+
+} // namespace
 
 // One row under the grid, its columns kept as wide, as ordered and as hidden
 // as the grid's.
@@ -111,12 +132,13 @@ WardQueryGrid::WardQueryGrid(QWidget *owner, const QString &objectName) : QObjec
     m_grid->setObjectName(objectName);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_rows = new TQueryTableModel(this);
+    m_rows = new ColouredRows(this);
     m_grid->setSourceModel(m_rows);
     m_select = std::make_unique<BoundSelect>(queryConnection(), [this](db::Query &q) {
         m_rows->load(q);
         applyColumns();
         refreshFooter();
+        refreshSumLine();
         return m_rows->rowCount();
     });
     m_grid->sortOnServer(m_select.get());
@@ -127,6 +149,11 @@ WardQueryGrid::WardQueryGrid(QWidget *owner, const QString &objectName) : QObjec
 }
 
 WardQueryGrid::~WardQueryGrid() = default;
+
+void WardQueryGrid::setRowColours(RowColours hook)
+{
+    static_cast<ColouredRows *>(m_rows)->hook = std::move(hook);
+}
 
 void WardQueryGrid::setColumns(const QList<WardQueryColumn> &columns)
 {
@@ -140,11 +167,13 @@ void WardQueryGrid::applyColumns()
 {
     QHeaderView *header = m_grid->horizontalHeader();
     const int n = m_rows->fieldCount();
-    QList<int> shown;
+    QList<int> shown, widths;
     for (const WardQueryColumn &c : m_columns) {
         const int col = m_rows->fieldIndex(c.field);
-        if (col >= 0 && !shown.contains(col))
+        if (col >= 0 && !shown.contains(col)) {
             shown << col;
+            widths << c.width;
+        }
     }
     for (int col = 0; col < n; ++col)
         m_grid->setColumnHidden(col, !shown.contains(col));
@@ -153,7 +182,8 @@ void WardQueryGrid::applyColumns()
         const int from = header->visualIndex(shown.at(i));
         if (from != i)
             header->moveSection(from, i);
-        m_grid->setDesignColumnWidth(shown.at(i), m_columns.at(i).width);
+        if (widths.at(i) > 0)
+            m_grid->setDesignColumnWidth(shown.at(i), widths.at(i));
     }
     QStringList fields;
     for (int col = 0; col < n; ++col)
@@ -216,6 +246,42 @@ void WardQueryGrid::refreshFooter()
     m_footer->setTexts(texts);
 }
 
+QLabel *WardQueryGrid::addSumLine(const char *objectName, const QString &caption, const QStringList &sumFields)
+{
+    m_sumLine = new QLabel(m_grid->parentWidget());
+    m_sumLine->setObjectName(QLatin1String(objectName));
+    m_sumCaption = caption;
+    m_sumLineFields = sumFields;
+    refreshSumLine();
+    return m_sumLine;
+}
+
+void WardQueryGrid::refreshSumLine()
+{
+    if (!m_sumLine)
+        return;
+    QStringList parts{m_sumCaption};
+    // Called while the select loads, before it counts as open.
+    if (m_rows->isOpen()) {
+        for (const QString &f : m_sumLineFields) {
+            QString title = f;
+            for (const WardQueryColumn &c : m_columns)
+                if (f.compare(c.field, Qt::CaseInsensitive) == 0)
+                    title = c.title;
+            parts << title + QLatin1Char(' ') + ScaledText(sumScaled(f));
+        }
+    }
+    m_sumLine->setText(parts.join(QStringLiteral("  ")));
+}
+
+qint64 WardQueryGrid::sumScaled(const QString &field) const
+{
+    qint64 sum = 0;
+    for (int r = 0; r < m_rows->rowCount(); ++r)
+        sum += ScaledValue(m_rows->value(r, field));
+    return sum;
+}
+
 void WardQueryGrid::open(const QString &sql, const QVariantMap &binds)
 {
     m_select->setQuery(sql, binds);
@@ -223,6 +289,7 @@ void WardQueryGrid::open(const QString &sql, const QVariantMap &binds)
         m_select->open();
     } catch (...) {
         m_rows->clear();
+        refreshSumLine();
         throw;
     }
 }
@@ -231,6 +298,7 @@ void WardQueryGrid::close()
 {
     m_select->close();
     m_rows->clear();
+    refreshSumLine();
 }
 
 bool WardQueryGrid::isOpen() const
@@ -250,6 +318,14 @@ QString WardQueryGrid::text(int row, const QString &field) const
 
 QVariant WardQueryGrid::value(int row, const QString &field) const
 {
+    return m_rows->value(row, field);
+}
+
+QVariant WardQueryGrid::current(const QString &field) const
+{
+    const int row = m_grid->currentSourceRow();
+    if (row < 0 || row >= m_rows->rowCount())
+        return QVariant();
     return m_rows->value(row, field);
 }
 
@@ -277,13 +353,19 @@ WardQueryToolBar::WardQueryToolBar(QWidget *screen, const QString &right)
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
-QToolButton *WardQueryToolBar::addButton(const char *objectName, const QString &text, std::function<void()> command)
+QToolButton *WardQueryToolBar::addTool(const char *objectName, const QString &text)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(QLatin1String(objectName));
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_layout->addWidget(b);
+    return b;
+}
+
+QToolButton *WardQueryToolBar::addButton(const char *objectName, const QString &text, std::function<void()> command)
+{
+    QToolButton *b = addTool(objectName, text);
     connect(b, &QToolButton::clicked, this, [this, command] {
         RunGuarded([this, command] {
             if (CommandAllowed(m_right))
@@ -295,30 +377,22 @@ QToolButton *WardQueryToolBar::addButton(const char *objectName, const QString &
 
 QToolButton *WardQueryToolBar::addExit(const char *objectName)
 {
-    auto *b = new QToolButton(this);
-    b->setObjectName(QLatin1String(objectName));
-    b->setText(QStringLiteral("退出(&X)"));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_layout->addWidget(b);
+    QToolButton *b = addTool(objectName, QStringLiteral("退出(&X)"));
     connect(b, &QToolButton::clicked, m_screen, &QWidget::close);
     return b;
 }
 
-QToolButton *WardQueryToolBar::addHelp(const QString &topic, const char *objectName)
+QToolButton *WardQueryToolBar::addHelp(const QString &topic, const char *objectName, const QString &text)
 {
-    auto *b = new QToolButton(this);
-    b->setObjectName(QLatin1String(objectName));
-    b->setText(QStringLiteral("帮助(&H)"));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_layout->addWidget(b);
+    QToolButton *b = addTool(objectName, text);
     connect(b, &QToolButton::clicked, this, [topic] { ShowHelpTopic(topic); });
     return b;
 }
 
-TGridNavigator *WardQueryToolBar::addNavigator(std::function<TWardGrid *()> target)
+TGridNavigator *WardQueryToolBar::addNavigator(std::function<TWardGrid *()> target, const char *objectName)
 {
     auto *nav = new TGridNavigator(this);
-    nav->setObjectName(QStringLiteral("DBNavigator1"));
+    nav->setObjectName(QLatin1String(objectName));
     nav->setTarget(std::move(target));
     const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
                                QStringLiteral("末记录")};
@@ -338,5 +412,60 @@ void WardQueryToolBar::addStretch()
 {
     m_layout->addStretch();
 }
+
+// ---- Money texts ------------------------------------------------------------
+
+qint64 ScaledValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    // The text of the value, so that a decimal is taken as written.
+    const QString t = gridText(value).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool negative = t.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? t.mid(1) : t;
+    const int dot = digits.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? digits : digits.left(dot);
+    QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
+    bool ok = true;
+    qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    if (!ok)
+        return qRound64(value.toDouble() * 10000.0);
+    // Round at the fifth place, half away from zero.
+    qint64 f = 0;
+    int roundUp = 0;
+    for (int i = 0; i < frac.size(); ++i) {
+        if (!frac.at(i).isDigit())
+            return qRound64(value.toDouble() * 10000.0);
+        if (i < 4)
+            f = f * 10 + frac.at(i).digitValue();
+        else if (i == 4)
+            roundUp = frac.at(i).digitValue() >= 5 ? 1 : 0;
+    }
+    for (int i = frac.size(); i < 4; ++i)
+        f *= 10;
+    const qint64 s = w * 10000 + f + roundUp;
+    return negative ? -s : s;
+}
+
+QString ScaledText(qint64 scaled)
+{
+    const bool negative = scaled < 0;
+    const quint64 a = negative ? quint64(-scaled) : quint64(scaled);
+    QString text = QString::number(a / 10000);
+    quint64 frac = a % 10000;
+    if (frac) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        text += QLatin1Char('.') + f;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString AmountText(const QVariant &value) { return ScaledText(ScaledValue(value)); }
+
+QColor AlarmColour() { return QColor(0xE2, 0x69, 0x27); }
 
 } // namespace ward

@@ -2,10 +2,12 @@
 // What every ward query screen is made of, so that a screen adds only its
 // criteria and its SQL: grids of read-only rows behind a select whose values
 // are bound (re-sorted on the server by a click on a column title), each with
-// its find/filter and column chooser; a tool bar whose commands ask the
-// screen's right first; the record navigator; the grid's print on pages.
+// its find/filter and column chooser and, where asked, its sums and row
+// colours; a tool bar whose commands ask the screen's right first; the
+// record navigator; the grid's print on pages; the money texts they show.
 #include <QList>
 #include <QPair>
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@
 #include <memory>
 
 class QHBoxLayout;
+class QLabel;
 class QToolButton;
 
 namespace db {
@@ -32,11 +35,11 @@ class TQueryTableModel;
 class TWardGrid;
 
 // A column a grid shows: the query's field, its title and its width in
-// design pixels (9-point 宋体).
+// design pixels (9-point 宋体; none given: the grid's own width).
 struct WardQueryColumn {
     QString field;
     QString title;
-    int width = 80;
+    int width = 0;
 };
 
 // One grid of a query screen with its rows, its select, its filter and its
@@ -54,6 +57,11 @@ public:
     TDBgridEhAgent *agent() const { return m_agent; }
     BoundSelect &select() const { return *m_select; }
 
+    // Colours whole rows: the hook answers Qt::ForegroundRole and
+    // Qt::BackgroundRole for a row (an invalid value: the grid's own).
+    using RowColours = std::function<QVariant(const TQueryTableModel &rows, int row, int role)>;
+    void setRowColours(RowColours hook);
+
     void setColumns(const QList<WardQueryColumn> &columns);
     // Runs `sql` with its values bound on the working connection and shows
     // its rows; a failure throws db::DbError and leaves the grid empty.
@@ -64,6 +72,10 @@ public:
     int rowCount() const;
     QString text(int row, const QString &field) const;
     QVariant value(int row, const QString &field) const;
+    // The value of a field in the grid's current row (invalid when none).
+    QVariant current(const QString &field) const;
+    // The exact sum of a field over the rows read, in ten-thousandths.
+    qint64 sumScaled(const QString &field) const;
     // A footer row under the grid: `labelText` under the column of
     // `labelField`, and under each of `sumFields` the sum of the rows the
     // grid shows (exact to four decimals). The footer widget is placed by
@@ -71,6 +83,11 @@ public:
     void setFooter(const QString &labelField, const QString &labelText, const QStringList &sumFields);
     QWidget *footer() const;
     QString footerText(const QString &field) const;
+    // A line of sums instead, which the screen places: `caption`, then each
+    // of `sumFields` by its title with its exact sum over the rows read
+    // ("合计:  合计金额 0.3"); the caption alone while the grid is closed.
+    QLabel *addSumLine(const char *objectName, const QString &caption, const QStringList &sumFields);
+    QLabel *sumLine() const { return m_sumLine; }
     // The column chooser over the columns the grid holds now.
     void showColumnChooser();
     // The grid's print on pages (margins 2 mm) under a title and header
@@ -80,6 +97,7 @@ public:
 private:
     void applyColumns();
     void refreshFooter();
+    void refreshSumLine();
 
     TWardGrid *m_grid = nullptr;
     TQueryTableModel *m_rows = nullptr;
@@ -92,6 +110,9 @@ private:
     Footer *m_footer = nullptr;
     QPair<QString, QString> m_footerLabel;
     QStringList m_footerSums;
+    QLabel *m_sumLine = nullptr;
+    QString m_sumCaption;
+    QStringList m_sumLineFields;
 };
 
 // The tool bar of a query screen. Every command asks the guard for the
@@ -102,12 +123,15 @@ public:
     WardQueryToolBar(QWidget *screen, const QString &right);
 
     QToolButton *addButton(const char *objectName, const QString &text, std::function<void()> command);
+    // A button the screen connects itself, asking no right.
+    QToolButton *addTool(const char *objectName, const QString &text);
     // 退出(&X): closes the screen.
     QToolButton *addExit(const char *objectName = "TBtnExit");
     // 帮助(&H): the screen's help topic.
-    QToolButton *addHelp(const QString &topic, const char *objectName = "TBtnHelp");
+    QToolButton *addHelp(const QString &topic, const char *objectName = "TBtnHelp",
+                         const QString &text = QStringLiteral("帮助(&H)"));
     // The navigator with its hints, moving the grid `target` names.
-    TGridNavigator *addNavigator(std::function<TWardGrid *()> target);
+    TGridNavigator *addNavigator(std::function<TWardGrid *()> target, const char *objectName = "DBNavigator1");
     void addWidget(QWidget *w);
     void addStretch();
     const QString &right() const { return m_right; }
@@ -126,5 +150,15 @@ class TExpandComboBox;
 // the rows of `sql`, its values bound; a blank entry first when asked, and
 // that entry (or the first) chosen.
 void fillCodeCombo(TExpandComboBox *combo, const QString &sql, const QVariantMap &binds, bool blankFirst);
+
+// A value to ten-thousandths, exactly as the decimal the database gives.
+qint64 ScaledValue(const QVariant &value);
+// Scaled ten-thousandths in their shortest decimal form ("12.5", "-3").
+QString ScaledText(qint64 scaled);
+// An amount in its shortest decimal form, as the trees and lists show it.
+QString AmountText(const QVariant &value);
+
+// The red-brown of alarm rows (red E2, green 69, blue 27).
+QColor AlarmColour();
 
 } // namespace ward
