@@ -107,7 +107,7 @@ TfrmBQ_QueryBrzhcx::TfrmBQ_QueryBrzhcx(QWidget *parent) : TfrmQueryModel(parent)
     PgConBrzh->addTab(TSBrzh, QStringLiteral("在院病人账户"));
 
     // Frozen blue; stopped on red-brown; a normal account in alarm red-brown.
-    m_brzh->model()->setRowRole([](const QueryRowsModel &m, int row, int role) -> QVariant {
+    m_brzh->setRowColours([](const TQueryTableModel &m, int row, int role) -> QVariant {
         const QString state = m.value(row, QStringLiteral("SFDJ00")).toString();
         if (state == QStringLiteral("冻结"))
             return role == Qt::ForegroundRole ? QVariant(QColor(Qt::blue)) : QVariant();

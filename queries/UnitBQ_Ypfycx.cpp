@@ -59,7 +59,7 @@ TfrmBQ_Ypfycx::TfrmBQ_Ypfycx(QWidget *parent) : TfrmRootModel(parent)
                                                                    {"KYJE00", "可用金额"},
                                                                    {"BJJE00", "报警金额"}});
     DBGridEhYf = m_query->grid();
-    m_query->model()->setRowRole([this](const QueryRowsModel &, int row, int role) -> QVariant {
+    m_query->setRowColours([this](const TQueryTableModel &, int row, int role) -> QVariant {
         if (role == Qt::ForegroundRole && RowMarked(row))
             return AlarmColour();
         return QVariant();

@@ -148,7 +148,7 @@ protected:
                 return s;
         return nullptr;
     }
-    QStringList column(const ward::QueryGrid &q, const QString &field) const
+    QStringList column(const ward::WardQueryGrid &q, const QString &field) const
     {
         QStringList out;
         for (int r = 0; r < q.rowCount(); ++r)
