@@ -3,14 +3,12 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
-#include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "queries/FeeFlowParts.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ward {
@@ -63,16 +60,19 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
 {
     setWindowTitle(QStringLiteral("药品医嘱提取异常记录查询"));
     resize(960, 600);
-    BtnQuery = QueryToolButton(this, "BtnQuery", QStringLiteral("查询(&Q)"));
-    BtnExit = QueryToolButton(this, "BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = QueryToolButton(this, "BtnHelp", QStringLiteral("帮助&B"));
-    DBNavigator1 = new TGridNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
-                               QStringLiteral("末记录")};
-    for (int i = 0; i < 4; ++i)
-        if (QToolButton *b = DBNavigator1->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
+    BtnExit = tools->addExit("BtnExit");
+    BtnHelp = tools->addHelp(QStringLiteral("药品医嘱提取异常查询"), "BtnHelp", QStringLiteral("帮助&B"));
+    DBNavigator1 = tools->addNavigator([this] {
+        QWidget *f = QApplication::focusWidget();
+        if (f == DBGridEh2 || (f && DBGridEh2->isAncestorOf(f)))
+            m_lastGrid = DBGridEh2;
+        else if (f == DBGridEh1 || (f && DBGridEh1->isAncestorOf(f)))
+            m_lastGrid = DBGridEh1;
+        return m_lastGrid;
+    });
+    tools->addStretch();
 
     DTPKSRQ = new QDateEdit(this);
     DTPKSRQ->setObjectName(QStringLiteral("DTPKSRQ"));
@@ -95,38 +95,17 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
                 Query();
         });
 
-    m_shortage = std::make_unique<QueryGrid>(this, "DBGridEh1",
-                                             std::vector<ShownColumn>{{"RYCWH0", "床号"},
-                                                                      {"ZYH000", "住院号"},
-                                                                      {"XM0000", "姓名"},
-                                                                      {"YPMC00", "药品名称"},
-                                                                      {"YPGG00", "规格"},
-                                                                      {"BMMC00", "药房"},
-                                                                      {"YPZSL0", "数量"},
-                                                                      {"QLDW00", "单位"},
-                                                                      {"TQRQ00", "提取日期"},
-                                                                      {"BGR000", "报告人"},
-                                                                      {"BGRQSJ", "报告日期"}});
-    m_deposit = std::make_unique<QueryGrid>(this, "DBGridEh2",
-                                            std::vector<ShownColumn>{{"RYCWH0", "床号"},
-                                                                     {"ZYH000", "住院号"},
-                                                                     {"XM0000", "姓名"},
-                                                                     {"FY0000", "药费总和"},
-                                                                     {"KYJE00", "账户可用金额"},
-                                                                     {"TQRQ00", "提取日期"},
-                                                                     {"BGR000", "报告人"},
-                                                                     {"BGRQSJ", "报告日期"}});
+    m_shortage = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_shortage->setColumns({{"RYCWH0", "床号"}, {"ZYH000", "住院号"}, {"XM0000", "姓名"}, {"YPMC00", "药品名称"},
+                            {"YPGG00", "规格"}, {"BMMC00", "药房"}, {"YPZSL0", "数量"}, {"QLDW00", "单位"},
+                            {"TQRQ00", "提取日期"}, {"BGR000", "报告人"}, {"BGRQSJ", "报告日期"}});
+    m_deposit = new WardQueryGrid(this, QStringLiteral("DBGridEh2"));
+    m_deposit->setColumns({{"RYCWH0", "床号"}, {"ZYH000", "住院号"}, {"XM0000", "姓名"}, {"FY0000", "药费总和"},
+                           {"KYJE00", "账户可用金额"}, {"TQRQ00", "提取日期"}, {"BGR000", "报告人"},
+                           {"BGRQSJ", "报告日期"}});
     DBGridEh1 = m_shortage->grid();
     DBGridEh2 = m_deposit->grid();
     m_lastGrid = DBGridEh1;
-    DBNavigator1->setTarget([this] {
-        QWidget *f = QApplication::focusWidget();
-        if (f == DBGridEh2 || (f && DBGridEh2->isAncestorOf(f)))
-            m_lastGrid = DBGridEh2;
-        else if (f == DBGridEh1 || (f && DBGridEh1->isAncestorOf(f)))
-            m_lastGrid = DBGridEh1;
-        return m_lastGrid;
-    });
 
     auto *caption = new QHBoxLayout;
     auto *upper = new QLabel(QStringLiteral("药房缺药记录"), this);
@@ -145,24 +124,11 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
     ll->addWidget(DBGridEh2, 1);
     split->addWidget(lowerPage);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {BtnQuery, BtnExit, BtnHelp})
-        tools->addWidget(b);
-    tools->addWidget(DBNavigator1);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(filters);
     root->addWidget(split, 1);
 
-    connect(BtnQuery, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (CommandAllowed(kRight))
-                Query();
-        });
-    });
-    connect(BtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("药品医嘱提取异常查询")); });
 }
 
 TfrmBQ_QueryTqycjlcx::~TfrmBQ_QueryTqycjlcx() = default;

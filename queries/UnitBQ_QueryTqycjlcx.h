@@ -4,15 +4,13 @@
 // grid) and patients whose deposit did not cover the drugs (lower grid).
 #include "app/BaseForms.h"
 
-#include <memory>
-
 class QDateEdit;
 class QLineEdit;
 class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TGridNavigator;
 class TWardGrid;
 
@@ -27,14 +25,14 @@ public:
     QToolButton *BtnQuery = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr;
     TGridNavigator *DBNavigator1 = nullptr;
     TWardGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr;
-    QueryGrid &QueryQyjl() { return *m_shortage; }
-    QueryGrid &QueryQqjl() { return *m_deposit; }
+    WardQueryGrid &QueryQyjl() { return *m_shortage; }
+    WardQueryGrid &QueryQqjl() { return *m_deposit; }
 
     void Query();
     void FormShow() override;
 
 private:
-    std::unique_ptr<QueryGrid> m_shortage, m_deposit;
+    WardQueryGrid *m_shortage = nullptr, *m_deposit = nullptr;
     TWardGrid *m_lastGrid = nullptr;
 };
 

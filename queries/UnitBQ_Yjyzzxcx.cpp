@@ -3,21 +3,18 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "components/TUserMaskEdit.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "queries/FeeFlowParts.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ward {
@@ -71,10 +68,12 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("非药医嘱执行记录查询"));
     resize(1000, 660);
-    TBtnQuery = QueryToolButton(this, "TBtnQuery", QStringLiteral("查询(&Q)"));
-    TBtnPrint = QueryToolButton(this, "TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = QueryToolButton(this, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    TBtnQuery = tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
+    TBtnPrint = tools->addTool("TBtnPrint", QStringLiteral("打印(&P)"));
+    TBtnExit = tools->addExit();
+    TBtnHelp = tools->addHelp(QStringLiteral("非药医嘱执行记录查询"));
+    tools->addStretch();
 
     auto *filters = new QGridLayout;
     Criteria.build(this, filters);
@@ -84,54 +83,23 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
                 Query();
         });
 
-    m_orders = std::make_unique<QueryGrid>(this, "DBGridEhYz",
-                                           std::vector<ShownColumn>{{"YZZT00", "状态"},
-                                                                    {"YZMXID", "医嘱号"},
-                                                                    {"CLBZ00", "长/临"},
-                                                                    {"ZLXMJC", "项目名称"},
-                                                                    {"MCSL00", "数量"},
-                                                                    {"DW0000", "单位"},
-                                                                    {"PCMC00", "频次"},
-                                                                    {"CXSJ00", "持续"},
-                                                                    {"YZCLLB", "说明"},
-                                                                    {"QYRQSJ", "起用时间"},
-                                                                    {"TQRQSJ", "执行日期"},
-                                                                    {"LRRQSJ", "录入时间"},
-                                                                    {"LRRXM0", "录入人"}});
-    m_execs = std::make_unique<QueryGrid>(this, "DBGridEhYzzxjl",
-                                          std::vector<ShownColumn>{{"TQPC00", "执行批次"},
-                                                                   {"QSRQSJ", "起始时间"},
-                                                                   {"JSRQSJ", "截至日期"},
-                                                                   {"CS0000", "执行次数"},
-                                                                   {"CZRQSJ", "操作时间"},
-                                                                   {"ZT0000", "状态"},
-                                                                   {"DYBZ00", "打印"},
-                                                                   {"CZR000", "操作人"},
-                                                                   {"ZXRXM0", "执行人"}});
-    m_records = std::make_unique<QueryGrid>(this, "DBGridEhYzypsq",
-                                            std::vector<ShownColumn>{{"DJH000", "收费单号"},
-                                                                     {"LBMC00", "类别"},
-                                                                     {"ZLXMJC", "项目名称"},
-                                                                     {"SL0000", "数量"},
-                                                                     {"DW0000", "单位"},
-                                                                     {"ZJE000", "金额"},
-                                                                     {"BMMC00", "执行科室"},
-                                                                     {"XMZT00", "状态"},
-                                                                     {"LRXM00", "录入人"},
-                                                                     {"SRRQSJ", "开单日期"},
-                                                                     {"CXBZ00", "冲销"}});
-    m_fees = std::make_unique<QueryGrid>(this, "DBGridEhFy",
-                                         std::vector<ShownColumn>{{"CZRQSJ", "收费时间"},
-                                                                  {"CZYXM0", "收费人"},
-                                                                  {"XMMC00", "收费项目"},
-                                                                  {"XMDJ00", "单价"},
-                                                                  {"XMSL00", "数量"},
-                                                                  {"HJJE00", "合计金额"},
-                                                                  {"ZFJE00", "现金支付"},
-                                                                  {"JZJE00", "记账金额"},
-                                                                  {"GFJE00", "其他支付"},
-                                                                  {"JMJE00", "减免金额"},
-                                                                  {"CXBZ00", "冲销"}});
+    m_orders = new WardQueryGrid(this, QStringLiteral("DBGridEhYz"));
+    m_orders->setColumns({{"YZZT00", "状态"}, {"YZMXID", "医嘱号"}, {"CLBZ00", "长/临"}, {"ZLXMJC", "项目名称"},
+                          {"MCSL00", "数量"}, {"DW0000", "单位"}, {"PCMC00", "频次"}, {"CXSJ00", "持续"},
+                          {"YZCLLB", "说明"}, {"QYRQSJ", "起用时间"}, {"TQRQSJ", "执行日期"},
+                          {"LRRQSJ", "录入时间"}, {"LRRXM0", "录入人"}});
+    m_execs = new WardQueryGrid(this, QStringLiteral("DBGridEhYzzxjl"));
+    m_execs->setColumns({{"TQPC00", "执行批次"}, {"QSRQSJ", "起始时间"}, {"JSRQSJ", "截至日期"},
+                         {"CS0000", "执行次数"}, {"CZRQSJ", "操作时间"}, {"ZT0000", "状态"}, {"DYBZ00", "打印"},
+                         {"CZR000", "操作人"}, {"ZXRXM0", "执行人"}});
+    m_records = new WardQueryGrid(this, QStringLiteral("DBGridEhYzypsq"));
+    m_records->setColumns({{"DJH000", "收费单号"}, {"LBMC00", "类别"}, {"ZLXMJC", "项目名称"}, {"SL0000", "数量"},
+                           {"DW0000", "单位"}, {"ZJE000", "金额"}, {"BMMC00", "执行科室"}, {"XMZT00", "状态"},
+                           {"LRXM00", "录入人"}, {"SRRQSJ", "开单日期"}, {"CXBZ00", "冲销"}});
+    m_fees = new WardQueryGrid(this, QStringLiteral("DBGridEhFy"));
+    m_fees->setColumns({{"CZRQSJ", "收费时间"}, {"CZYXM0", "收费人"}, {"XMMC00", "收费项目"}, {"XMDJ00", "单价"},
+                        {"XMSL00", "数量"}, {"HJJE00", "合计金额"}, {"ZFJE00", "现金支付"}, {"JZJE00", "记账金额"},
+                        {"GFJE00", "其他支付"}, {"JMJE00", "减免金额"}, {"CXBZ00", "冲销"}});
     DBGridEhYz = m_orders->grid();
     DBGridEhYzzxjl = m_execs->grid();
     DBGridEhYzypsq = m_records->grid();
@@ -146,23 +114,11 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
     PageControl1->addTab(DBGridEhFy, QStringLiteral("收费记录"));
     split->addWidget(PageControl1);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnQuery, TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(filters);
     root->addWidget(split, 1);
 
-    connect(TBtnQuery, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (allowed())
-                Query();
-        });
-    });
-    connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("非药医嘱执行记录查询")); });
     connect(DBGridEhYz, &TWardGrid::currentSourceRowChanged, this, [this] { RunGuarded([this] { openExecs(); }); });
     connect(DBGridEhYzzxjl, &TWardGrid::currentSourceRowChanged, this,
             [this] { RunGuarded([this] { openRecords(); }); });

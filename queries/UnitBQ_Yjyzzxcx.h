@@ -5,14 +5,12 @@
 #include "app/BaseForms.h"
 #include "queries/OrderExecutionParts.h"
 
-#include <memory>
-
 class QTabWidget;
 class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TWardGrid;
 
 class TfrmBQ_Yjyzzxcx : public TfrmQueryModel {
@@ -26,10 +24,10 @@ public:
     QToolButton *TBtnQuery = nullptr, *TBtnPrint = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TWardGrid *DBGridEhYz = nullptr, *DBGridEhYzzxjl = nullptr, *DBGridEhYzypsq = nullptr, *DBGridEhFy = nullptr;
-    QueryGrid &QueryYz() { return *m_orders; }
-    QueryGrid &QueryYzzxjl() { return *m_execs; }
-    QueryGrid &QueryYzypsq() { return *m_records; }
-    QueryGrid &QueryFy() { return *m_fees; }
+    WardQueryGrid &QueryYz() { return *m_orders; }
+    WardQueryGrid &QueryYzzxjl() { return *m_execs; }
+    WardQueryGrid &QueryYzypsq() { return *m_records; }
+    WardQueryGrid &QueryFy() { return *m_fees; }
 
     void Query();
     void FormShow() override;
@@ -40,7 +38,7 @@ private:
     void openFees();
     bool allowed() const;
 
-    std::unique_ptr<QueryGrid> m_orders, m_execs, m_records, m_fees;
+    WardQueryGrid *m_orders = nullptr, *m_execs = nullptr, *m_records = nullptr, *m_fees = nullptr;
 };
 
 } // namespace ward

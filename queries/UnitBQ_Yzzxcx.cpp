@@ -3,7 +3,6 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
@@ -11,18 +10,16 @@
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "queries/FeeFlowParts.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ward {
@@ -88,7 +85,7 @@ QString requisitionsSql()
                          "WHERE c.TQDJH0 = :tqdjh0 AND c.YZID00 = :yzid00 AND c.ZYID00 = :zyid00 ORDER BY SRRQSJ");
 }
 
-std::vector<ShownColumn> reqColumns()
+QList<WardQueryColumn> reqColumns()
 {
     return {{"DJH000", "收费单据号"}, {"BMMC00", "药房"},   {"YPLBBH", "类别"},   {"YPMC00", "药品名称"},
             {"YPGG00", "药品规格"},   {"YPZSL0", "数量"},   {"DW0000", "单位"},   {"LSDJ00", "零售价"},
@@ -96,7 +93,7 @@ std::vector<ShownColumn> reqColumns()
             {"LYRXM0", "操作人"}};
 }
 
-std::vector<ShownColumn> feeColumns()
+QList<WardQueryColumn> feeColumns()
 {
     return {{"CZRQSJ", "收费时间"}, {"CZYXM0", "收费人"},   {"XMMC00", "收费项目"}, {"XMDJ00", "单价"},
             {"XMSL00", "数量"},     {"HJJE00", "合计金额"}, {"ZFJE00", "现金支付"}, {"JZJE00", "记账金额"},
@@ -116,10 +113,12 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("药品医嘱执行记录查询"));
     resize(1000, 660);
-    TBtnQuery = QueryToolButton(this, "TBtnQuery", QStringLiteral("查询(&Q)"));
-    TBtnPrint = QueryToolButton(this, "TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = QueryToolButton(this, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    TBtnQuery = tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
+    TBtnPrint = tools->addTool("TBtnPrint", QStringLiteral("打印(&P)"));
+    TBtnExit = tools->addExit();
+    TBtnHelp = tools->addHelp(QStringLiteral("药品医嘱执行记录查询"));
+    tools->addStretch();
 
     auto *filters = new QGridLayout;
     Criteria.build(this, filters);
@@ -137,46 +136,32 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
                 Query();
         });
 
-    m_orders = std::make_unique<QueryGrid>(this, "DBGridEhYz",
-                                           std::vector<ShownColumn>{{"YZZT00", "状态"},
-                                                                    {"YZID00", "医嘱号"},
-                                                                    {"YZCLLB", "说明"},
-                                                                    {"CLBZ00", "长/临"},
-                                                                    {"YPMC00", "药品名称"},
-                                                                    {"MCSL00", "用量"},
-                                                                    {"JLDW00", "单位"},
-                                                                    {"TS0000", "帖数"},
-                                                                    {"YPYFMC", "用法"},
-                                                                    {"PCMC00", "频次"},
-                                                                    {"YYZF00", "嘱咐"},
-                                                                    {"QYRQSJ", "起用时间"},
-                                                                    {"TQRQSJ", "提取时间"},
-                                                                    {"ZXRQ00", "执行日期"},
-                                                                    {"LRRQSJ", "录入时间"},
-                                                                    {"LRRXM0", "录入人"}});
-    const std::vector<ShownColumn> execColumns{{"TQDJH0", "提取批次"}, {"QSRQSJ", "起始时间"},
+    m_orders = new WardQueryGrid(this, QStringLiteral("DBGridEhYz"));
+    m_orders->setColumns({{"YZZT00", "状态"}, {"YZID00", "医嘱号"}, {"YZCLLB", "说明"}, {"CLBZ00", "长/临"},
+                          {"YPMC00", "药品名称"}, {"MCSL00", "用量"}, {"JLDW00", "单位"}, {"TS0000", "帖数"},
+                          {"YPYFMC", "用法"}, {"PCMC00", "频次"}, {"YYZF00", "嘱咐"}, {"QYRQSJ", "起用时间"},
+                          {"TQRQSJ", "提取时间"}, {"ZXRQ00", "执行日期"}, {"LRRQSJ", "录入时间"},
+                          {"LRRXM0", "录入人"}});
+    const QList<WardQueryColumn> execColumns{{"TQDJH0", "提取批次"}, {"QSRQSJ", "起始时间"},
                                                {"JSRQSJ", "截至日期"}, {"ZXRQSJ", "执行操作时间"},
                                                {"CZRQSJ", "提取操作时间"}, {"ZT0000", "状态"},
                                                {"CS0000", "执行次数"}, {"DYBZ00", "打印"},
                                                {"CZR000", "操作人"},   {"ZXRXM0", "执行人"}};
-    m_execs = std::make_unique<QueryGrid>(this, "DBGridEhYzzxjl", execColumns);
-    m_reqs = std::make_unique<QueryGrid>(this, "DBGridEhYzypsq", reqColumns());
-    m_fees = std::make_unique<QueryGrid>(this, "DBGridEhFy", feeColumns());
-    m_execs2 = std::make_unique<QueryGrid>(this, "DBGridEh1",
-                                           std::vector<ShownColumn>{{"TQDJH0", "提取批次"},
-                                                                    {"YZID00", "医嘱号"},
-                                                                    {"YZNR00", "医嘱内容"},
-                                                                    {"YZNR01", "医嘱内容"},
-                                                                    {"QSRQSJ", "起始时间"},
-                                                                    {"JSRQSJ", "截至日期"},
-                                                                    {"ZXRQSJ", "执行操作时间"},
-                                                                    {"CS0000", "执行次数"},
-                                                                    {"ZT0000", "状态"},
-                                                                    {"CZR000", "操作人"},
-                                                                    {"ZXRXM0", "执行人"},
-                                                                    {"DYBZ00", "打印"}});
-    m_reqs2 = std::make_unique<QueryGrid>(this, "DBGridEh2", reqColumns());
-    m_fees2 = std::make_unique<QueryGrid>(this, "DBGridEh3", feeColumns());
+    m_execs = new WardQueryGrid(this, QStringLiteral("DBGridEhYzzxjl"));
+    m_execs->setColumns(execColumns);
+    m_reqs = new WardQueryGrid(this, QStringLiteral("DBGridEhYzypsq"));
+    m_reqs->setColumns(reqColumns());
+    m_fees = new WardQueryGrid(this, QStringLiteral("DBGridEhFy"));
+    m_fees->setColumns(feeColumns());
+    m_execs2 = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_execs2->setColumns({{"TQDJH0", "提取批次"}, {"YZID00", "医嘱号"}, {"YZNR00", "医嘱内容"},
+                          {"YZNR01", "医嘱内容"}, {"QSRQSJ", "起始时间"}, {"JSRQSJ", "截至日期"},
+                          {"ZXRQSJ", "执行操作时间"}, {"CS0000", "执行次数"}, {"ZT0000", "状态"},
+                          {"CZR000", "操作人"}, {"ZXRXM0", "执行人"}, {"DYBZ00", "打印"}});
+    m_reqs2 = new WardQueryGrid(this, QStringLiteral("DBGridEh2"));
+    m_reqs2->setColumns(reqColumns());
+    m_fees2 = new WardQueryGrid(this, QStringLiteral("DBGridEh3"));
+    m_fees2->setColumns(feeColumns());
     DBGridEhYz = m_orders->grid();
     DBGridEhYzzxjl = m_execs->grid();
     DBGridEhYzypsq = m_reqs->grid();
@@ -202,23 +187,11 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
     Views->addWidget(PnlCx);
     Views->addWidget(PageControl2);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnQuery, TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(filters);
     root->addWidget(Views, 1);
 
-    connect(TBtnQuery, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (allowed())
-                Query();
-        });
-    });
-    connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("药品医嘱执行记录查询")); });
     connect(ChkBoxCzrq, &QCheckBox::toggled, this, [this](bool on) { Views->setCurrentIndex(on ? 1 : 0); });
     connect(DBGridEhYz, &TWardGrid::currentSourceRowChanged, this, [this] { RunGuarded([this] { openExecs(); }); });
     connect(DBGridEhYzzxjl, &TWardGrid::currentSourceRowChanged, this,
@@ -295,7 +268,7 @@ void TfrmBQ_Yzzxcx::openExecs()
     openReqs(*m_execs, *m_reqs, *m_fees);
 }
 
-void TfrmBQ_Yzzxcx::openReqs(QueryGrid &execs, QueryGrid &reqs, QueryGrid &fees)
+void TfrmBQ_Yzzxcx::openReqs(WardQueryGrid &execs, WardQueryGrid &reqs, WardQueryGrid &fees)
 {
     const QVariant batch = execs.current(QStringLiteral("TQDJH0"));
     const QVariant order = execs.current(QStringLiteral("YZID00"));
@@ -309,7 +282,7 @@ void TfrmBQ_Yzzxcx::openReqs(QueryGrid &execs, QueryGrid &reqs, QueryGrid &fees)
     openFees(reqs, fees);
 }
 
-void TfrmBQ_Yzzxcx::openFees(QueryGrid &reqs, QueryGrid &fees)
+void TfrmBQ_Yzzxcx::openFees(WardQueryGrid &reqs, WardQueryGrid &fees)
 {
     const QVariant bill = reqs.current(QStringLiteral("DJH000"));
     fees.open(BillFeesSql(false),

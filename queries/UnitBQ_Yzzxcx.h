@@ -7,8 +7,6 @@
 #include "app/BaseForms.h"
 #include "queries/OrderExecutionParts.h"
 
-#include <memory>
-
 class QCheckBox;
 class QDateEdit;
 class QStackedWidget;
@@ -17,7 +15,7 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TWardGrid;
 
 class TfrmBQ_Yzzxcx : public TfrmQueryModel {
@@ -36,24 +34,24 @@ public:
     QTabWidget *PageControl1 = nullptr, *PageControl2 = nullptr;
     TWardGrid *DBGridEhYz = nullptr, *DBGridEhYzzxjl = nullptr, *DBGridEhYzypsq = nullptr, *DBGridEhFy = nullptr;
     TWardGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr, *DBGridEh3 = nullptr;
-    QueryGrid &QueryYz() { return *m_orders; }
-    QueryGrid &QueryYzzxjl() { return *m_execs; }
-    QueryGrid &QueryYzypsq() { return *m_reqs; }
-    QueryGrid &QueryFy() { return *m_fees; }
-    QueryGrid &QueryYzzxjl2() { return *m_execs2; }
-    QueryGrid &QueryYzypsq2() { return *m_reqs2; }
-    QueryGrid &QueryFy2() { return *m_fees2; }
+    WardQueryGrid &QueryYz() { return *m_orders; }
+    WardQueryGrid &QueryYzzxjl() { return *m_execs; }
+    WardQueryGrid &QueryYzypsq() { return *m_reqs; }
+    WardQueryGrid &QueryFy() { return *m_fees; }
+    WardQueryGrid &QueryYzzxjl2() { return *m_execs2; }
+    WardQueryGrid &QueryYzypsq2() { return *m_reqs2; }
+    WardQueryGrid &QueryFy2() { return *m_fees2; }
 
     void Query();
     void FormShow() override;
 
 private:
     void openExecs();
-    void openReqs(QueryGrid &execs, QueryGrid &reqs, QueryGrid &fees);
-    void openFees(QueryGrid &reqs, QueryGrid &fees);
+    void openReqs(WardQueryGrid &execs, WardQueryGrid &reqs, WardQueryGrid &fees);
+    void openFees(WardQueryGrid &reqs, WardQueryGrid &fees);
     bool allowed() const;
 
-    std::unique_ptr<QueryGrid> m_orders, m_execs, m_reqs, m_fees, m_execs2, m_reqs2, m_fees2;
+    WardQueryGrid *m_orders = nullptr, *m_execs = nullptr, *m_reqs = nullptr, *m_fees = nullptr, *m_execs2 = nullptr, *m_reqs2 = nullptr, *m_fees2 = nullptr;
 };
 
 } // namespace ward
