@@ -7,6 +7,7 @@
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
 #include "charging/AgencyItems.h"
+#include "charging/ChargeItemLookups.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -131,15 +132,10 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     m_edit->addControl(DBGridEhZybr, false, true);
     m_edit->addControl(Edtch, false, true);
 
-    InpEdtSfxm = CreateCellLookup(DBGridEhSfxm, "InpEdtSfxm", QStringLiteral("VW_BQ_DBSFXM"),
-                                  {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 150, true},
-                                   {QStringLiteral("bh0000"), QStringLiteral("编号"), 60, true},
-                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                                   {QStringLiteral("dw0000"), QStringLiteral("单位"), 40, true},
-                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
-                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
+    InpEdtSfxm = CreateChargeItemLookup(DBGridEhSfxm, QStringLiteral("VW_BQ_DBSFXM"), QStringLiteral("收费项目名称"), 150,
+                                        QStringLiteral("编号"), 60,
+                                        {{QStringLiteral("dw0000"), QStringLiteral("单位"), 40, true},
+                                         {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
     InpEdtSfxm->setInputFieldIndex(svPYM);
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });

@@ -6,6 +6,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
+#include "charging/ChargeItemLookups.h"
 #include "components/CheckedRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -113,12 +114,14 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
     m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
 
-    const auto picker = [this](const char *name, const QString &table, const LookupFields &fields, const QString &code,
-                               const QString &nameField) {
-        TInputEditBDE *p = CreateCellLookup(DBGridEhDcxmgz, name, table, fields, code, nameField);
+    const auto wired = [this](TInputEditBDE *p) {
         p->installEventFilter(this);
         connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
         return p;
+    };
+    const auto picker = [this, wired](const char *name, const QString &table, const LookupFields &fields,
+                                      const QString &code, const QString &nameField) {
+        return wired(CreateCellLookup(DBGridEhDcxmgz, name, table, fields, code, nameField));
     };
     InpEdtYpyf = picker("InpEdtYpyf", QStringLiteral("bm_ypyf00"),
                         {{QStringLiteral("ypyfmc"), QStringLiteral("药品用法名称"), 120, true},
@@ -132,24 +135,13 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
                        {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
                        {QStringLiteral("psid00"), QStringLiteral("psid00"), 0, false}},
                       QStringLiteral("psid00"), QStringLiteral("psmc00"));
-    InpEdtSfxm = picker("InpEdtSfxm", QStringLiteral("vw_bq_zysfxm"),
-                        {{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 150, true},
-                         {QStringLiteral("bh0000"), QStringLiteral("项目编号"), 60, true},
-                         {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                         {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                         {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                         {QStringLiteral("gjbm00"), QStringLiteral("国家编码"), 80, true},
-                         {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
-                         {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
-                        QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
+    InpEdtSfxm = wired(CreateChargeItemLookup(DBGridEhDcxmgz, QStringLiteral("vw_bq_zysfxm"), QStringLiteral("项目名称"),
+                                              150, QStringLiteral("项目编号"), 60,
+                                              {{QStringLiteral("gjbm00"), QStringLiteral("国家编码"), 80, true},
+                                               {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
+                                               {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}}));
     InpEdtSfxm->setDispWinWidth(500);
-    InpEdtZlxm = picker("InpEdtZlxm", QStringLiteral("vw_bm_zlzd00"),
-                        {{QStringLiteral("zlxmjc"), QStringLiteral("项目简称"), 150, true},
-                         {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                         {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                         {QStringLiteral("zlxmbh"), QStringLiteral("zlxmbh"), 0, false},
-                         {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}},
-                        QStringLiteral("zlxmbh"), QStringLiteral("zlxmjc"));
+    InpEdtZlxm = wired(CreateTreatmentItemLookup(DBGridEhDcxmgz, 150));
     InpEdtGJBM = picker("InpEdtGJBM", QStringLiteral("VW_BM_JSGJBM"),
                         {{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 150, true},
                          {QStringLiteral("gjbm00"), QStringLiteral("国家编码"), 90, true},

@@ -5,6 +5,7 @@
 #include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "charging/ChargeItemLookups.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -90,22 +91,11 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
 
-    InpEdtSfxm = CreateCellLookup(DBGridEhZdcsxm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
-                                  {{QStringLiteral("xmmc00"), QStringLiteral("项目名称"), 180, true},
-                                   {QStringLiteral("bh0000"), QStringLiteral("项目编号"), 70, true},
-                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                                   {QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
-                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
-                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
-    InpEdtZlxm = CreateCellLookup(DBGridEhZdcsxm, "InpEdtZlxm", QStringLiteral("VW_BM_ZLZD00"),
-                                  {{QStringLiteral("zlxmjc"), QStringLiteral("项目简称"), 180, true},
-                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                                   {QStringLiteral("zlxmbh"), QStringLiteral("zlxmbh"), 0, false},
-                                   {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}},
-                                  QStringLiteral("zlxmbh"), QStringLiteral("zlxmjc"));
+    InpEdtSfxm = CreateChargeItemLookup(DBGridEhZdcsxm, QStringLiteral("VW_BQ_ZYSFXM"), QStringLiteral("项目名称"), 180,
+                                        QStringLiteral("项目编号"), 70,
+                                        {{QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
+                                         {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
+    InpEdtZlxm = CreateTreatmentItemLookup(DBGridEhZdcsxm, 180);
     for (TInputEditBDE *p : {InpEdtSfxm, InpEdtZlxm})
         connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
 

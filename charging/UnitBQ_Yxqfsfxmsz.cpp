@@ -3,6 +3,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
+#include "charging/ChargeItemLookups.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -57,14 +58,9 @@ TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
     m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhSfxm, m_items, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
 
-    InpEdtSfxm = CreateCellLookup(DBGridEhSfxm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
-                                  {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 120, true},
-                                   {QStringLiteral("bh0000"), QStringLiteral("编号"), 70, true},
-                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                                   {QStringLiteral("sfje00"), QStringLiteral("收费金额"), 60, true},
-                                   {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
-                                  QStringLiteral("bh0000"), QStringLiteral("xmmc00"));
+    InpEdtSfxm = CreateChargeItemLookup(DBGridEhSfxm, QStringLiteral("VW_BQ_ZYSFXM"), QStringLiteral("收费项目名称"), 120,
+                                        QStringLiteral("编号"), 70,
+                                        {{QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
