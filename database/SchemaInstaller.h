@@ -33,7 +33,9 @@ namespace db {
 // The files are plain SQL, statements ending with ';' at the end of a line:
 // database/schema/*.sql (run in file-name order), database/schema/views/*.sql
 // (dropped and created again on every upgrade), the objects of one back end
-// in database/schema/<backend>/ and database/schema/views/<backend>/.
+// in database/schema/<backend>/ and database/schema/views/<backend>/. A file
+// whose lines repeat by number is made at build time from <name>.sql.in
+// (database/CMakeLists.txt) and installed under <name>.sql.
 class SchemaInstaller {
 public:
     // The schema version of this build: the highest number of the upgrade
