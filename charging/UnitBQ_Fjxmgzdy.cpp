@@ -7,6 +7,7 @@
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
 #include "charging/ChargeItemLookups.h"
+#include "charging/RowKindWatch.h"
 #include "components/CheckedRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -105,11 +106,9 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhDcxmgz->setSourceModel(m_rules);
     DBGridEhDcxmgz->setColumnWidths({40, 50, 110, 80, 160, 90, 130, 40, 40, 90});
     DBGridEhDcxmgz->installEventFilter(this);
-    connect(m_rules, &QAbstractItemModel::modelReset, this, [this] { snapshotKinds(); });
-    connect(m_rules, &QAbstractItemModel::rowsInserted, this, [this] { snapshotKinds(); });
-    connect(m_rules, &QAbstractItemModel::rowsRemoved, this, [this] { snapshotKinds(); });
-    connect(m_rules, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &a, const QModelIndex &b) { kindsChanged(a.row(), b.row()); });
+    // A cause or item of the other dictionary must be chosen again.
+    new RowKindWatch(m_rules, {{QStringLiteral("CSLY00"), {QStringLiteral("LYXMID"), QStringLiteral("LYXMMC")}},
+                               {QStringLiteral("XMLB00"), {QStringLiteral("DCXMID"), QStringLiteral("DCXMMC")}}});
 
     m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
@@ -183,38 +182,6 @@ void TfrmBQ_Fjxmgzdy::openList()
         m_rules->open(frmDB()->DBHis(), kSelect);
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());
-    }
-}
-
-// ---- The kinds of a row ---------------------------------------------------------------------
-
-void TfrmBQ_Fjxmgzdy::snapshotKinds()
-{
-    m_kinds.clear();
-    for (int r = 0; r < m_rules->rowCount(); ++r)
-        m_kinds.insert(r, {m_rules->text(r, QStringLiteral("CSLY00")), m_rules->text(r, QStringLiteral("XMLB00"))});
-}
-
-void TfrmBQ_Fjxmgzdy::kindsChanged(int first, int last)
-{
-    if (m_clearing)
-        return;
-    for (int r = qMax(0, first); r <= last && r < m_rules->rowCount(); ++r) {
-        const std::pair<QString, QString> now{m_rules->text(r, QStringLiteral("CSLY00")),
-                                              m_rules->text(r, QStringLiteral("XMLB00"))};
-        const auto was = m_kinds.value(r, now);
-        m_kinds.insert(r, now);
-        m_clearing = true;
-        // A cause or item of the other dictionary must be chosen again.
-        if (was.first != now.first) {
-            m_rules->setValue(r, QStringLiteral("LYXMID"), QVariant());
-            m_rules->setValue(r, QStringLiteral("LYXMMC"), QVariant());
-        }
-        if (was.second != now.second) {
-            m_rules->setValue(r, QStringLiteral("DCXMID"), QVariant());
-            m_rules->setValue(r, QStringLiteral("DCXMMC"), QVariant());
-        }
-        m_clearing = false;
     }
 }
 

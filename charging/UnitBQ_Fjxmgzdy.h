@@ -9,7 +9,6 @@
 // "刷新" with changes pending asks first.
 #include "app/BaseForms.h"
 
-#include <QHash>
 
 class QLabel;
 class QToolButton;
@@ -55,14 +54,10 @@ protected:
 
 private:
     void openList();
-    void snapshotKinds();
-    void kindsChanged(int first, int last);
 
     CheckedRowSet *m_rules = nullptr;
     EditScreenController *m_edit = nullptr;
-    QHash<int, std::pair<QString, QString>> m_kinds; // row -> cause kind, extra item kind
     int m_pickRow = -1;
-    bool m_clearing = false;
     bool m_enterInPicker = false;
 };
 

@@ -6,6 +6,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "charging/ChargeItemLookups.h"
+#include "charging/RowKindWatch.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -82,11 +83,8 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhZdcsxm->setItemDelegate(new EditRowSetDelegate(DBGridEhZdcsxm));
     DBGridEhZdcsxm->setColumnWidth(3, 300);
     DBGridEhZdcsxm->installEventFilter(this);
-    connect(m_items, &QAbstractItemModel::modelReset, this, [this] { snapshotKinds(); });
-    connect(m_items, &QAbstractItemModel::rowsInserted, this, [this] { snapshotKinds(); });
-    connect(m_items, &QAbstractItemModel::rowsRemoved, this, [this] { snapshotKinds(); });
-    connect(m_items, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &a, const QModelIndex &b) { kindsChanged(a.row(), b.row()); });
+    // An item of the other dictionary must be chosen again.
+    new RowKindWatch(m_items, {{QStringLiteral("XMLB00"), {QStringLiteral("XMID00"), QStringLiteral("XMMC00")}}});
 
     m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
@@ -131,32 +129,6 @@ void TfrmBQ_Szmrxmwh::openList()
         m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());
-    }
-}
-
-// ---- The kind of a row ----------------------------------------------------------------------
-
-void TfrmBQ_Szmrxmwh::snapshotKinds()
-{
-    m_kinds.clear();
-    for (int r = 0; r < m_items->rowCount(); ++r)
-        m_kinds.insert(r, m_items->text(r, QStringLiteral("XMLB00")));
-}
-
-void TfrmBQ_Szmrxmwh::kindsChanged(int first, int last)
-{
-    if (m_clearing)
-        return;
-    for (int r = qMax(0, first); r <= last && r < m_items->rowCount(); ++r) {
-        const QString kind = m_items->text(r, QStringLiteral("XMLB00"));
-        if (m_kinds.value(r) == kind)
-            continue;
-        m_kinds.insert(r, kind);
-        // An item of the other dictionary must be chosen again.
-        m_clearing = true;
-        m_items->setValue(r, QStringLiteral("XMID00"), QVariant());
-        m_items->setValue(r, QStringLiteral("XMMC00"), QVariant());
-        m_clearing = false;
     }
 }
 

@@ -7,7 +7,6 @@
 // on the common edit-screen rule (EditScreenController).
 #include "app/BaseForms.h"
 
-#include <QHash>
 
 class QToolButton;
 
@@ -50,14 +49,10 @@ protected:
 
 private:
     void openList();
-    void snapshotKinds();
-    void kindsChanged(int first, int last);
 
     EditRowSet *m_items = nullptr;
     EditScreenController *m_edit = nullptr;
-    QHash<int, QString> m_kinds; // the kind each row had, to see it change
     int m_pickRow = -1;
-    bool m_clearing = false;
 };
 
 } // namespace ward
