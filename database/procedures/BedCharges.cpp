@@ -72,15 +72,23 @@ QDate firstBedChargeDay(const QDate &day, const QDate &chargedThrough)
 }
 
 QDate endBedChargeItems(const ProcCall &call, qint64 stay, qint64 ward, const QString &bed, const QDate &day,
-                        qint64 operatorId, const QString &operatorName, const QString &time)
+                        qint64 operatorId, const QString &operatorName, const QString &time, const QList<qint64> &only)
 {
     Connection &c = call.conn;
     const QDate lastHeld = day.addDays(-1);
+    // The item keys are our own numbers, read from the table by the caller.
+    QString chosen;
+    if (!only.isEmpty()) {
+        QStringList ids;
+        for (qint64 id : only)
+            ids << QString::number(id);
+        chosen = QStringLiteral(" AND ID0000 IN (%1)").arg(ids.join(QLatin1Char(',')));
+    }
     QStringList due;
     {
         Query q(c, QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch "
                                   "AND ")
-                       + ChargeItemDueCondition() + QStringLiteral(" ORDER BY ID0000"));
+                       + ChargeItemDueCondition() + chosen + QStringLiteral(" ORDER BY ID0000"));
         q.bindAll({{QStringLiteral("z"), stay}, {QStringLiteral("ch"), bed}, {QStringLiteral("GZRQ00"), ymd(lastHeld)}});
         q.exec();
         while (q.next())
@@ -105,7 +113,8 @@ QDate endBedChargeItems(const ProcCall &call, qint64 stay, qint64 ward, const QS
     }
     execSql(c,
             QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :n "
-                           "WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch AND TZRQ00 IS NULL"),
+                           "WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch AND TZRQ00 IS NULL")
+                + chosen,
             {{QStringLiteral("d"), ymd(day)},
              {QStringLiteral("t"), time},
              {QStringLiteral("n"), operatorName},

@@ -8,12 +8,16 @@
 // it leaves the commit to that caller. A refusal raises "ORA-20001: …" and,
 // the call being atomic, changes nothing.
 //
-// Re-pricing, per bed charge item in force of an occupied bed:
-//   | the bed's class has the item      | the price and count follow the class |
-//   | the class no longer has the item  | the item stops today                  |
-//   | the class has an item the bed lacks | a new item begins today             |
-// Items of stays that are no longer in hospital, and items without a bed,
-// are left alone.
+// Re-pricing, per bed charge item in force of an occupied bed, on the
+// rules a bed move follows (BedCharges.cpp), so that each day is charged
+// once:
+//   | the bed's class has the item        | the price and count follow the class  |
+//   | the class no longer has the item    | posted up to yesterday, stopped today |
+//   | the class has an item the bed lacks | begins today, or the day after the    |
+//   |                                     | last day the bed has charged already  |
+// A changed price counts from the first day not yet posted: posted days keep
+// the price they were charged at and are not charged again. Items of stays
+// that are no longer in hospital, and items without a bed, are left alone.
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -73,20 +77,26 @@ void spBqCwtj00(ProcCall &call)
 {
     Connection &c = call.conn;
     const QString op = requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const qint64 opId = qint64(call.number(QStringLiteral("PCZY000")));
     const QDateTime now = c.serverNow();
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
 
-    // The occupied beds with their stays in hospital.
-    QList<std::pair<qint64, QString>> beds;
+    // The occupied beds with their stays in hospital and the stays' wards.
+    struct Occupied {
+        qint64 stay, ward;
+        QString bed;
+    };
+    QList<Occupied> beds;
     {
-        Query q(c, QStringLiteral("SELECT b.ZYID00, b.CH0000 FROM BM_CWK000 b JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00 "
+        Query q(c, QStringLiteral("SELECT b.ZYID00, z.DQBQ00, b.CH0000 FROM BM_CWK000 b "
+                                  "JOIN ZY_BRXXB0 z ON z.ZYID00 = b.ZYID00 "
                                   "WHERE b.CWZT00 IN ('1', '2') AND SUBSTR(z.BRZT00, 1, 1) = '2' ORDER BY b.CH0000"));
         q.exec();
         while (q.next())
-            beds.append({q.value(0).toLongLong(), q.value(1).toString()});
+            beds.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
     }
-    for (const auto &[stay, bed] : beds) {
+    for (const auto &[stay, ward, bed] : beds) {
         // Price and count of the items the class still has.
         Query upd(c, QStringLiteral(
                          "UPDATE BQ_JZXM00 SET "
@@ -102,21 +112,31 @@ void spBqCwtj00(ProcCall &call)
                      {QStringLiteral("ch2"), bed},
                      {QStringLiteral("ch3"), bed}});
         upd.exec();
-        // Items the class no longer has (or that left the hospital's list) stop today.
-        Query stop(c, QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :u "
-                                     "WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch AND TZRQ00 IS NULL "
-                                     "AND NOT EXISTS (SELECT 1 FROM BM_CWJM00 j JOIN BM_CWK000 b ON b.CWDJ00 = j.CWDJ00 "
-                                     "JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID WHERE b.CH0000 = :ch2 "
-                                     "AND j.SFXMID = BQ_JZXM00.SFXMID AND s.FLAG00 = '1' AND s.TZRQ00 IS NULL)"));
-        stop.bindAll({{QStringLiteral("d"), today},
-                      {QStringLiteral("t"), time},
-                      {QStringLiteral("u"), op},
-                      {QStringLiteral("z"), stay},
-                      {QStringLiteral("ch"), bed},
-                      {QStringLiteral("ch2"), bed}});
-        stop.exec();
-        // Items the class has and the bed lacks begin today.
-        addBedChargeItems(c, stay, bed, today, op, time);
+        // Items the class no longer has (or that left the hospital's list)
+        // end as a bed given up today does: their days not yet posted are
+        // charged at the old price first.
+        QList<qint64> dropped;
+        {
+            Query q(c, QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 "
+                                      "WHERE ZYID00 = :z AND XMLB00 = '1' AND CH0000 = :ch AND TZRQ00 IS NULL "
+                                      "AND NOT EXISTS (SELECT 1 FROM BM_CWJM00 j JOIN BM_CWK000 b ON b.CWDJ00 = j.CWDJ00 "
+                                      "JOIN BM_YYSFXM s ON s.SFXMID = j.SFXMID WHERE b.CH0000 = :ch2 "
+                                      "AND j.SFXMID = BQ_JZXM00.SFXMID AND s.FLAG00 = '1' AND s.TZRQ00 IS NULL) "
+                                      "ORDER BY ID0000"));
+            q.bindAll({{QStringLiteral("z"), stay}, {QStringLiteral("ch"), bed}, {QStringLiteral("ch2"), bed}});
+            q.exec();
+            while (q.next())
+                dropped << q.value(0).toLongLong();
+        }
+        const QDate through = dropped.isEmpty()
+            ? bedChargedThrough(c, stay, bed)
+            : endBedChargeItems(call, stay, ward, bed, now.date(), opId, op, time, dropped);
+        // Items the class has and the bed lacks begin on the first day the
+        // bed has not charged yet, so that a replacement never charges a
+        // day its predecessor was posted for.
+        addBedChargeItems(c, stay, bed,
+                          firstBedChargeDay(now.date(), through).toString(QStringLiteral("yyyyMMdd")), op, time,
+                          today);
     }
     call.commitOwnWork();
 }

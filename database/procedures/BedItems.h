@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -31,8 +32,10 @@ QDate firstBedChargeDay(const QDate &day, const QDate &chargedThrough);
 // posted yet), then stop on `day`. A missing or short account refuses
 // with a text that names the bed, so that no held day goes uncharged. Runs
 // inside the caller's transaction. Returns the day the bed has charged
-// through afterwards (bedChargedThrough).
+// through afterwards (bedChargedThrough). With `only`, just those of the
+// bed's items (by ID0000) end, as when the bed's class drops an item.
 QDate endBedChargeItems(const ProcCall &call, qint64 stay, qint64 ward, const QString &bed, const QDate &day,
-                        qint64 operatorId, const QString &operatorName, const QString &time);
+                        qint64 operatorId, const QString &operatorName, const QString &time,
+                        const QList<qint64> &only = {});
 
 } // namespace db

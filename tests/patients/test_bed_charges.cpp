@@ -355,6 +355,110 @@ TEST_P(BedCharges, APostingAcrossTheMovesChargesEveryDayOnceAtTheBedsPrice)
     }
 }
 
+// The hospital-wide re-pricing moves a bed's items to its class's new ones
+// by the same rules: a dropped item has its days not yet posted charged
+// before it stops, a new one begins on the first day the bed has not
+// charged, and a changed price counts from the first day not yet posted.
+TEST_P(BedCharges, ARepricingChargesEveryDayOnceAtThePriceOfTheDay)
+{
+    constexpr int kHeatFee = 2019;
+    struct Charged {
+        int from, to;
+        const char *bed;
+        int itemId;
+        const char *price;
+    };
+    const auto replaceAirByHeat = [](BedCharges &t) {
+        db::execSql(t.conn(), QStringLiteral("UPDATE BM_CWJM00 SET SFXMID = 2019 WHERE CWDJ00 = 2 AND SFXMID = 2018"));
+    };
+    const auto dropAir = [](BedCharges &t) {
+        db::execSql(t.conn(), QStringLiteral("DELETE FROM BM_CWJM00 WHERE CWDJ00 = 2 AND SFXMID = 2018"));
+    };
+    const auto addAir = [](BedCharges &t) {
+        db::execSql(t.conn(), QStringLiteral("INSERT INTO BM_CWJM00 (ID0000, CWDJ00, SFXMID, SFCS00, JJSFBZ) "
+                                             "VALUES (9, 1, 2018, 1, 'N')"));
+    };
+    const auto dearerBedFee = [](BedCharges &t) {
+        db::execSql(t.conn(), QStringLiteral("UPDATE BM_YYSFXM SET SFJE00 = 35 WHERE SFXMID = 2017"));
+    };
+    const struct Case {
+        const char *what;
+        const char *bed;
+        int postedBefore;                   // the day posted to before the re-pricing on day 3
+        std::function<void(BedCharges &)> change; // the class's new items or prices
+        std::vector<Charged> charged;
+    } cases[] = {
+        {"item replaced, today already posted", "06", 3, replaceAirByHeat,
+         {{0, 5, "06", kSingleFee, "80"}, {0, 3, "06", kAirFee, "5.5"}, {4, 5, "06", kHeatFee, "4"}}},
+        {"item replaced, two days not posted", "06", 0, replaceAirByHeat,
+         {{0, 5, "06", kSingleFee, "80"}, {0, 2, "06", kAirFee, "5.5"}, {3, 5, "06", kHeatFee, "4"}}},
+        {"item dropped, today already posted", "06", 3, dropAir,
+         {{0, 5, "06", kSingleFee, "80"}, {0, 3, "06", kAirFee, "5.5"}}},
+        {"item dropped, yesterday not posted", "06", 1, dropAir,
+         {{0, 5, "06", kSingleFee, "80"}, {0, 2, "06", kAirFee, "5.5"}}},
+        {"item added, today already posted", "02", 3, addAir,
+         {{0, 5, "02", kBedFee, "30"}, {4, 5, "02", kAirFee, "5.5"}}},
+        {"item added, today not posted", "02", 2, addAir, {{0, 5, "02", kBedFee, "30"}, {3, 5, "02", kAirFee, "5.5"}}},
+        {"price changed, today already posted", "02", 3, dearerBedFee,
+         {{0, 3, "02", kBedFee, "30"}, {4, 5, "02", kBedFee, "35"}}},
+        {"price changed, yesterday not posted", "02", 1, dearerBedFee,
+         {{0, 1, "02", kBedFee, "30"}, {2, 5, "02", kBedFee, "35"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        db::execSql(conn(), QStringLiteral("INSERT INTO BM_YYSFXM (SFXMID, XMMC00, BH0000, FLAG00, SFJE00, DW0000) "
+                                           "VALUES (2019, '取暖费', '0504', '1', 4, '日')"));
+        conn().commit();
+        admit(QString::fromLatin1(c.bed));
+        at(3);
+        post(c.postedBefore);
+        c.change(*this);
+        conn().commit();
+        call(conn(), "SP_BQ_CWTJ00", {{"PCZY000", kNurse}});
+        EXPECT_FALSE(conn().inTransaction());
+        // Re-pricing again the same day changes nothing more.
+        const QStringList once = items();
+        call(conn(), "SP_BQ_CWTJ00", {{"PCZY000", kNurse}});
+        EXPECT_EQ(items(), once);
+        at(5);
+        post(5);
+        QStringList expected;
+        for (const Charged &h : c.charged)
+            for (int n = h.from; n <= h.to; ++n)
+                expected << QStringList{day(n), QLatin1String(h.bed), QString::number(h.itemId),
+                                        QLatin1String(h.price)}
+                                .join(QLatin1Char('|'));
+        expected.sort();
+        QStringList got = charged();
+        got.sort();
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// A dropped item whose days not yet posted the account cannot pay stops
+// the re-pricing as a bed move is stopped, naming the bed.
+TEST_P(BedCharges, ARepricingThatCannotChargeADroppedItemsDaysIsRefusedAndChangesNothing)
+{
+    admit(QStringLiteral("06"));
+    at(4);
+    // Four unposted days of air conditioning cost 22.
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = 10, YKZYE0 = 10 WHERE BRID00 = 105"));
+    db::execSql(conn(), QStringLiteral("DELETE FROM BM_CWJM00 WHERE CWDJ00 = 2 AND SFXMID = 2018"));
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET SFJE00 = 90 WHERE SFXMID = 2020"));
+    conn().commit();
+    const QStringList before = state();
+    try {
+        call(conn(), "SP_BQ_CWTJ00", {{"PCZY000", kNurse}});
+        ADD_FAILURE() << "not refused";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("床位06的床位费无法过账到"))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(state(), before);
+}
+
 WARD_DB_TEST_SUITE(BedCharges);
 
 } // namespace
