@@ -3,7 +3,6 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -12,7 +11,7 @@
 #include "database/Query.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "queries/FeeFlowParts.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,7 +47,7 @@ QIcon sexIcon(const QString &sex)
     return QIcon(p);
 }
 
-std::vector<ShownColumn> lineColumns()
+QList<WardQueryColumn> lineColumns()
 {
     return {{"XMMC00", "项目名称"}, {"XMDJ00", "单价"},     {"XMSL00", "数量"},   {"HJJE00", "合计金额"},
             {"ZFJE00", "自付金额"}, {"CZRQ00", "记账日期"}, {"CZSJ00", "记账时间"}, {"CZYXM0", "记账人"},
@@ -71,9 +70,16 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人费用详细查询"));
     resize(1000, 640);
-    BtnQuery = QueryToolButton(this, "BtnQuery", QStringLiteral("查询(&Q)"));
-    BtnExit = QueryToolButton(this, "BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = QueryToolButton(this, "BtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] {
+        if (!EditCH->text().trimmed().isEmpty())
+            Search(0, EditCH->text().trimmed());
+        else
+            Search(1, EditZYH->text().trimmed());
+    });
+    BtnExit = tools->addExit("BtnExit");
+    BtnHelp = tools->addHelp(QStringLiteral("病人费用信息查询"), "BtnHelp");
+    tools->addStretch();
 
     ListViewBRXX = new QListWidget(this);
     ListViewBRXX->setObjectName(QStringLiteral("ListViewBRXX"));
@@ -99,13 +105,15 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_byItem = std::make_unique<QueryGrid>(this, "DBGridEh1", lineColumns());
-    m_byDay = std::make_unique<QueryGrid>(this, "DBGridEh2", lineColumns());
+    m_byItem = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_byItem->setColumns(lineColumns());
+    m_byDay = new WardQueryGrid(this, QStringLiteral("DBGridEh2"));
+    m_byDay->setColumns(lineColumns());
     DBGridEh1 = m_byItem->grid();
     DBGridEh2 = m_byDay->grid();
     InstallFeeGridKeys(DBGridEh1);
     InstallFeeGridKeys(DBGridEh2);
-    const auto page = [this](const char *treeName, const char *listName, const char *stackName, QueryGrid &grid,
+    const auto page = [this](const char *treeName, const char *listName, const char *stackName, WardQueryGrid &grid,
                              const char *footerName, QTreeWidget *&tree, QListWidget *&list, QStackedWidget *&stack) {
         auto *split = new QSplitter(Qt::Horizontal, PageControl1);
         tree = new QTreeWidget(split);
@@ -120,7 +128,7 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
         l->setContentsMargins(0, 0, 0, 0);
         grid.grid()->setParent(gridPage);
         l->addWidget(grid.grid(), 1);
-        l->addWidget(grid.addFooter(footerName, QStringLiteral("合计:"),
+        l->addWidget(grid.addSumLine(footerName, QStringLiteral("合计:"),
                                     {QStringLiteral("HJJE00"), QStringLiteral("ZFJE00")}));
         stack->addWidget(list);
         stack->addWidget(gridPage);
@@ -134,10 +142,6 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
                               ListViewZMXX, StackZMXX),
                          QStringLiteral("帐目信息(&3)"));
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {BtnQuery, BtnExit, BtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *right = new QVBoxLayout;
     right->addLayout(head);
     right->addWidget(PageControl1, 1);
@@ -145,21 +149,9 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
     body->addWidget(ListViewBRXX);
     body->addLayout(right, 1);
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(body, 1);
 
-    connect(BtnQuery, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (!allowed())
-                return;
-            if (!EditCH->text().trimmed().isEmpty())
-                Search(0, EditCH->text().trimmed());
-            else
-                Search(1, EditZYH->text().trimmed());
-        });
-    });
-    connect(BtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("病人费用信息查询")); });
     connect(ListViewBRXX, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         RunGuarded([this, item] { choose(ListViewBRXX->row(item)); });
     });

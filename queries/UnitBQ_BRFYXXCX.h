@@ -6,8 +6,6 @@
 #include "app/BaseForms.h"
 #include "queries/FeeTreeRules.h"
 
-#include <memory>
-
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
@@ -18,7 +16,7 @@ class QTreeWidgetItem;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TWardGrid;
 
 class TfrmBQ_BRFYXXCX : public TfrmQueryModel {
@@ -37,8 +35,8 @@ public:
     QListWidget *ListViewFYMX = nullptr, *ListViewZMXX = nullptr;
     QStackedWidget *StackFYMX = nullptr, *StackZMXX = nullptr;
     TWardGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr;
-    QueryGrid &QueryBRFPRQ() { return *m_byItem; }
-    QueryGrid &QueryBRRQFP() { return *m_byDay; }
+    WardQueryGrid &QueryBRFPRQ() { return *m_byItem; }
+    WardQueryGrid &QueryBRRQFP() { return *m_byDay; }
 
     int CurrentIndex() const { return m_current; }
     QString CurrentStay() const { return m_stay; }
@@ -63,7 +61,7 @@ private:
     QString feeSumsSql(const QString &select, const QString &tail) const;
     bool allowed() const;
 
-    std::unique_ptr<QueryGrid> m_byItem, m_byDay;
+    WardQueryGrid *m_byItem = nullptr, *m_byDay = nullptr;
     int m_current = -1;
     QString m_stay;
     QString m_name, m_sex;

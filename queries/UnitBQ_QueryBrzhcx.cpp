@@ -1,21 +1,16 @@
 #include "queries/UnitBQ_QueryBrzhcx.h"
 
-#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/Startup.h"
 #include "app/TfrmMain.h"
-#include "components/GridPagePrint.h"
-#include "components/TDBgridEhAgent.h"
 #include "components/TDbGridEhFilter.h"
-#include "components/TGridNavigator.h"
+#include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,7 +23,7 @@ namespace {
 const QString kRight = QStringLiteral("BQ_Q_BRZHCX");
 const QString kTopic = QStringLiteral("病人帐户查询");
 
-std::vector<ShownColumn> accountColumns()
+QList<WardQueryColumn> accountColumns()
 {
     return {{"RYCWH0", "床号"},     {"ZYH000", "住院号"},     {"XM0000", "姓名"},       {"JFLBMC", "账户名称"},
             {"ZYE000", "总余额"},   {"YKZYE0", "预扣后余额"}, {"KYJE00", "可用金额"},   {"TYJE00", "停用额"},
@@ -72,21 +67,19 @@ TfrmBQ_QueryBrzhcx::TfrmBQ_QueryBrzhcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人账户信息查询"));
     resize(900, 600);
-    TBtnFilter = QueryToolButton(this, "TBtnFilter", QStringLiteral("过滤(&F)"));
-    TBtnSelect = QueryToolButton(this, "TBtnSelect", QStringLiteral("选项(&O)"));
-    TBtnRefresh = QueryToolButton(this, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    ToolButton1 = QueryToolButton(this, "ToolButton1", QStringLiteral("预交明细(&M)"));
-    TBtnPrint = QueryToolButton(this, "TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = QueryToolButton(this, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
-    DBNav = new TGridNavigator(this);
-    DBNav->setObjectName(QStringLiteral("DBNav"));
-    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
-                               QStringLiteral("末记录")};
-    for (int i = 0; i < 4; ++i)
-        if (QToolButton *b = DBNav->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
-    DBNav->setTarget([this] { return currentGrid(); });
+    auto *tools = new WardQueryToolBar(this, kRight);
+    TBtnFilter = tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"),
+                                  [this] { currentQuery().filter()->Filter(); });
+    TBtnSelect = tools->addButton("TBtnSelect", QStringLiteral("选项(&O)"),
+                                  [this] { currentQuery().showColumnChooser(); });
+    TBtnRefresh = tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] { refresh(); });
+    ToolButton1 = tools->addButton("ToolButton1", QStringLiteral("预交明细(&M)"), [this] { showPrepayments(); });
+    TBtnPrint = tools->addButton("TBtnPrint", QStringLiteral("打印(&P)"),
+                                 [this] { currentQuery().print(PgConBrzh->tabText(PgConBrzh->currentIndex())); });
+    TBtnExit = tools->addExit();
+    TBtnHelp = tools->addHelp(kTopic);
+    DBNav = tools->addNavigator([this] { return currentGrid(); }, "DBNav");
+    tools->addStretch();
 
     PgConBrzh = new QTabWidget(this);
     PgConBrzh->setObjectName(QStringLiteral("PgConBrzh"));
@@ -94,8 +87,10 @@ TfrmBQ_QueryBrzhcx::TfrmBQ_QueryBrzhcx(QWidget *parent) : TfrmQueryModel(parent)
     TSBjzh->setObjectName(QStringLiteral("TSBjzh"));
     TSBrzh = new QWidget(PgConBrzh);
     TSBrzh->setObjectName(QStringLiteral("TSBrzh"));
-    m_bjzh = std::make_unique<QueryGrid>(TSBjzh, "DBGridEhBjzh", accountColumns());
-    m_brzh = std::make_unique<QueryGrid>(TSBrzh, "DBGridEhBrzh", accountColumns());
+    m_bjzh = new WardQueryGrid(TSBjzh, QStringLiteral("DBGridEhBjzh"));
+    m_bjzh->setColumns(accountColumns());
+    m_brzh = new WardQueryGrid(TSBrzh, QStringLiteral("DBGridEhBrzh"));
+    m_brzh->setColumns(accountColumns());
     DBGridEhBjzh = m_bjzh->grid();
     DBGridEhBrzh = m_brzh->grid();
     for (auto [page, grid] : {std::pair{TSBjzh, DBGridEhBjzh}, std::pair{TSBrzh, DBGridEhBrzh}}) {
@@ -119,43 +114,10 @@ TfrmBQ_QueryBrzhcx::TfrmBQ_QueryBrzhcx(QWidget *parent) : TfrmQueryModel(parent)
         return QVariant();
     });
 
-    m_filterBjzh = new TDbGridEhFilter(this);
-    m_filterBjzh->setDbGridEh(DBGridEhBjzh);
-    m_filterBrzh = new TDbGridEhFilter(this);
-    m_filterBrzh->setDbGridEh(DBGridEhBrzh);
-    m_agentBjzh = new TDBgridEhAgent(this);
-    m_agentBjzh->setSource(DBGridEhBjzh);
-    m_agentBrzh = new TDBgridEhAgent(this);
-    m_agentBrzh->setSource(DBGridEhBrzh);
-
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnFilter, TBtnSelect, TBtnRefresh, ToolButton1, TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addWidget(DBNav);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addWidget(PgConBrzh, 1);
 
-    const auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([this, f] {
-                if (allowed())
-                    f();
-            });
-        });
-    };
-    guarded(TBtnFilter, [this] {
-        (PgConBrzh->currentWidget() == TSBjzh ? m_filterBjzh : m_filterBrzh)->Filter();
-    });
-    guarded(TBtnSelect, [this] {
-        (PgConBrzh->currentWidget() == TSBjzh ? m_agentBjzh : m_agentBrzh)->ShowColumnChooser();
-    });
-    guarded(TBtnRefresh, [this] { refresh(); });
-    guarded(ToolButton1, [this] { showPrepayments(); });
-    guarded(TBtnPrint, [this] { print(); });
-    connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(kTopic); });
     connect(PgConBrzh, &QTabWidget::currentChanged, this, [this] {
         if (m_shown)
             RunGuarded([this] { pageChanged(); });
@@ -164,9 +126,7 @@ TfrmBQ_QueryBrzhcx::TfrmBQ_QueryBrzhcx(QWidget *parent) : TfrmQueryModel(parent)
 
 TfrmBQ_QueryBrzhcx::~TfrmBQ_QueryBrzhcx() = default;
 
-bool TfrmBQ_QueryBrzhcx::allowed() const { return CommandAllowed(kRight); }
-
-QueryGrid &TfrmBQ_QueryBrzhcx::currentQuery() { return PgConBrzh->currentWidget() == TSBjzh ? *m_bjzh : *m_brzh; }
+WardQueryGrid &TfrmBQ_QueryBrzhcx::currentQuery() { return PgConBrzh->currentWidget() == TSBjzh ? *m_bjzh : *m_brzh; }
 
 TWardGrid *TfrmBQ_QueryBrzhcx::currentGrid() { return currentQuery().grid(); }
 
@@ -177,21 +137,18 @@ void TfrmBQ_QueryBrzhcx::FormShow()
     m_shown = true;
     openCurrent();
     setHint(kHintAlarm);
-    m_agentBjzh->AgentCreate();
-    m_agentBrzh->AgentCreate();
 }
 
 void TfrmBQ_QueryBrzhcx::FormClose()
 {
-    m_filterBjzh->ClearFilter();
-    m_filterBrzh->ClearFilter();
+    clearFilters();
     TfrmQueryModel::FormClose();
 }
 
 void TfrmBQ_QueryBrzhcx::openCurrent()
 {
     const bool alarm = PgConBrzh->currentWidget() == TSBjzh;
-    QueryGrid &q = currentQuery();
+    WardQueryGrid &q = currentQuery();
     try {
         q.open(kAccounts + (alarm ? kAlarm : QString()) + kOrder, {{QStringLiteral("bqh000"), CurrentWardId.toInt()}});
     } catch (const db::DbError &e) {
@@ -200,24 +157,28 @@ void TfrmBQ_QueryBrzhcx::openCurrent()
     }
 }
 
+void TfrmBQ_QueryBrzhcx::clearFilters()
+{
+    m_bjzh->filter()->ClearFilter();
+    m_brzh->filter()->ClearFilter();
+}
+
 void TfrmBQ_QueryBrzhcx::pageChanged()
 {
-    m_filterBjzh->ClearFilter();
-    m_filterBrzh->ClearFilter();
+    clearFilters();
     openCurrent();
     setHint(PgConBrzh->currentWidget() == TSBjzh ? kHintAlarm : kHintAll);
 }
 
 void TfrmBQ_QueryBrzhcx::refresh()
 {
-    m_filterBjzh->ClearFilter();
-    m_filterBrzh->ClearFilter();
+    clearFilters();
     openCurrent();
 }
 
 void TfrmBQ_QueryBrzhcx::showPrepayments()
 {
-    QueryGrid &q = currentQuery();
+    WardQueryGrid &q = currentQuery();
     if (!q.isOpen() || q.rowCount() == 0)
         return;
     int row = q.grid()->currentSourceRow();
@@ -229,13 +190,6 @@ void TfrmBQ_QueryBrzhcx::showPrepayments()
     execDialog(dialog);
 }
 
-void TfrmBQ_QueryBrzhcx::print()
-{
-    GridPrintOptions o;
-    o.title = PgConBrzh->tabText(PgConBrzh->currentIndex());
-    PrintGridPages(currentGrid(), o);
-}
-
 // ---- TfrmBQ_QueryYjjmx --------------------------------------------------------
 
 TfrmBQ_QueryYjjmx::TfrmBQ_QueryYjjmx(QWidget *parent) : TfrmRootModel(parent)
@@ -243,56 +197,29 @@ TfrmBQ_QueryYjjmx::TfrmBQ_QueryYjjmx(QWidget *parent) : TfrmRootModel(parent)
     setObjectName(QStringLiteral("frmBQ_QueryYjjmx"));
     setWindowTitle(QStringLiteral("病人预交金明细查询"));
     resize(700, 420);
-    TBtnFilter = QueryToolButton(this, "TBtnFilter", QStringLiteral("过滤(&F)"));
-    TBtnRefresh = QueryToolButton(this, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSelect = QueryToolButton(this, "TBtnSelect", QStringLiteral("选项(&O)"));
-    TBtnPrint = QueryToolButton(this, "TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = QueryToolButton(this, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
-    m_query = std::make_unique<QueryGrid>(this, "DBGridEh1",
-                                          std::vector<ShownColumn>{{"JFRQSJ", "操作日期时间"},
-                                                                   {"JFBZ00", "交/退"},
-                                                                   {"ZFFSMC", "支付方式"},
-                                                                   {"ZPLX00", "支票类型"},
-                                                                   {"JFJE00", "缴费金额"},
-                                                                   {"CZYXM0", "收费员"}});
-    DBGridEh1 = m_query->grid();
-    QLabel *footer = m_query->addFooter("LabelSum", QStringLiteral("金额合计："), {QStringLiteral("JFJE00")});
-    m_filter = new TDbGridEhFilter(this);
-    m_filter->setDbGridEh(DBGridEh1);
-    m_agent = new TDBgridEhAgent(this);
-    m_agent->setSource(DBGridEh1);
-
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnFilter, TBtnRefresh, TBtnSelect, TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
+    auto *tools = new WardQueryToolBar(this, kRight);
+    TBtnFilter = tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { m_query->filter()->Filter(); });
+    TBtnRefresh = tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] {
+        m_query->filter()->ClearFilter();
+        openQuery();
+    });
+    TBtnSelect = tools->addButton("TBtnSelect", QStringLiteral("选项(&O)"), [this] { m_query->showColumnChooser(); });
+    TBtnPrint = tools->addButton("TBtnPrint", QStringLiteral("打印(&P)"), [this] { m_query->print(windowTitle()); });
+    TBtnExit = tools->addTool("TBtnExit", QStringLiteral("退出(&X)"));
+    TBtnHelp = tools->addHelp(kTopic);
     tools->addStretch();
+    m_query = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
+    m_query->setColumns({{"JFRQSJ", "操作日期时间"}, {"JFBZ00", "交/退"}, {"ZFFSMC", "支付方式"},
+                         {"ZPLX00", "支票类型"}, {"JFJE00", "缴费金额"}, {"CZYXM0", "收费员"}});
+    DBGridEh1 = m_query->grid();
+    QLabel *footer = m_query->addSumLine("LabelSum", QStringLiteral("金额合计："), {QStringLiteral("JFJE00")});
+
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addWidget(DBGridEh1, 1);
     root->addWidget(footer);
 
-    const auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([f] {
-                if (CommandAllowed(kRight))
-                    f();
-            });
-        });
-    };
-    guarded(TBtnFilter, [this] { m_filter->Filter(); });
-    guarded(TBtnRefresh, [this] {
-        m_filter->ClearFilter();
-        openQuery();
-    });
-    guarded(TBtnSelect, [this] { m_agent->ShowColumnChooser(); });
-    guarded(TBtnPrint, [this] {
-        GridPrintOptions o;
-        o.title = windowTitle();
-        PrintGridPages(DBGridEh1, o);
-    });
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(kTopic); });
 }
 
 TfrmBQ_QueryYjjmx::~TfrmBQ_QueryYjjmx() = default;
@@ -300,13 +227,12 @@ TfrmBQ_QueryYjjmx::~TfrmBQ_QueryYjjmx() = default;
 void TfrmBQ_QueryYjjmx::FormShow()
 {
     TfrmRootModel::FormShow();
-    m_agent->AgentCreate();
     openQuery();
 }
 
 void TfrmBQ_QueryYjjmx::done(int result)
 {
-    m_filter->ClearFilter();
+    m_query->filter()->ClearFilter();
     TfrmRootModel::done(result);
 }
 

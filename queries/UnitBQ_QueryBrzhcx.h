@@ -5,16 +5,12 @@
 // refunds (TfrmBQ_QueryYjjmx).
 #include "app/BaseForms.h"
 
-#include <memory>
-
 class QTabWidget;
 class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
-class TDBgridEhAgent;
-class TDbGridEhFilter;
+class WardQueryGrid;
 class TGridNavigator;
 class TWardGrid;
 
@@ -38,25 +34,22 @@ public:
     QTabWidget *PgConBrzh = nullptr;
     QWidget *TSBjzh = nullptr, *TSBrzh = nullptr;
     TWardGrid *DBGridEhBjzh = nullptr, *DBGridEhBrzh = nullptr;
-    QueryGrid &QueryBjzh() { return *m_bjzh; }
-    QueryGrid &QueryBrzh() { return *m_brzh; }
+    WardQueryGrid &QueryBjzh() { return *m_bjzh; }
+    WardQueryGrid &QueryBrzh() { return *m_brzh; }
 
     void FormShow() override;
     void FormClose() override;
 
 private:
-    QueryGrid &currentQuery();
+    WardQueryGrid &currentQuery();
     TWardGrid *currentGrid();
     void openCurrent();
     void pageChanged();
     void refresh();
     void showPrepayments();
-    void print();
-    bool allowed() const;
+    void clearFilters();
 
-    std::unique_ptr<QueryGrid> m_bjzh, m_brzh;
-    TDbGridEhFilter *m_filterBjzh = nullptr, *m_filterBrzh = nullptr;
-    TDBgridEhAgent *m_agentBjzh = nullptr, *m_agentBrzh = nullptr;
+    WardQueryGrid *m_bjzh = nullptr, *m_brzh = nullptr;
     bool m_shown = false;
 };
 
@@ -71,7 +64,7 @@ public:
     QToolButton *TBtnFilter = nullptr, *TBtnRefresh = nullptr, *TBtnSelect = nullptr, *TBtnPrint = nullptr,
                 *TBtnExit = nullptr, *TBtnHelp = nullptr;
     TWardGrid *DBGridEh1 = nullptr;
-    QueryGrid &QueryYjjmx() { return *m_query; }
+    WardQueryGrid &QueryYjjmx() { return *m_query; }
 
     void FormShow() override;
 
@@ -81,9 +74,7 @@ protected:
 private:
     void openQuery();
 
-    std::unique_ptr<QueryGrid> m_query;
-    TDbGridEhFilter *m_filter = nullptr;
-    TDBgridEhAgent *m_agent = nullptr;
+    WardQueryGrid *m_query = nullptr;
 };
 
 } // namespace ward

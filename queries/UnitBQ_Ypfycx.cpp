@@ -5,13 +5,11 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
-#include "components/GridPagePrint.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
-#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,36 +44,27 @@ TfrmBQ_Ypfycx::TfrmBQ_Ypfycx(QWidget *parent) : TfrmRootModel(parent)
     setObjectName(QStringLiteral("frmBQ_Ypfycx"));
     setWindowTitle(QStringLiteral("药品费用查询"));
     resize(640, 420);
-    TBtnPrint = QueryToolButton(this, "TBtnPrint", QStringLiteral("打印(&P)"));
+    // A dialog of the batch under confirmation: no right of its own.
+    auto *tools = new WardQueryToolBar(this, QString());
+    TBtnPrint = tools->addTool("TBtnPrint", QStringLiteral("打印(&P)"));
     TBtnPrint->setToolTip(QStringLiteral("打印催款单"));
-    TBtnExit = QueryToolButton(this, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = QueryToolButton(this, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    TBtnExit = tools->addTool("TBtnExit", QStringLiteral("退出(&X)"));
+    TBtnHelp = tools->addTool("TBtnHelp", QStringLiteral("帮助(&H)"));
     TBtnHelp->setVisible(false);
-    m_query = std::make_unique<QueryGrid>(this, "DBGridEhYf",
-                                          std::vector<ShownColumn>{{"RYCWH0", "床号"},
-                                                                   {"XM0000", "姓名"},
-                                                                   {"ZYH000", "住院号"},
-                                                                   {"ZJE000", "药费总和"},
-                                                                   {"KYJE00", "可用金额"},
-                                                                   {"BJJE00", "报警金额"}});
+    tools->addStretch();
+    m_query = new WardQueryGrid(this, QStringLiteral("DBGridEhYf"));
+    m_query->setColumns({{"RYCWH0", "床号"}, {"XM0000", "姓名"}, {"ZYH000", "住院号"}, {"ZJE000", "药费总和"},
+                         {"KYJE00", "可用金额"}, {"BJJE00", "报警金额"}});
     DBGridEhYf = m_query->grid();
     m_query->setRowColours([this](const TQueryTableModel &, int row, int role) -> QVariant {
         if (role == Qt::ForegroundRole && RowMarked(row))
             return AlarmColour();
         return QVariant();
     });
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addWidget(DBGridEhYf, 1);
-    connect(TBtnPrint, &QToolButton::clicked, this, [this] {
-        GridPrintOptions o;
-        o.title = windowTitle();
-        PrintGridPages(DBGridEhYf, o);
-    });
+    connect(TBtnPrint, &QToolButton::clicked, this, [this] { m_query->print(windowTitle()); });
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
 }
 

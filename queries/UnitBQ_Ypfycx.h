@@ -5,13 +5,11 @@
 // its alarm amount; patients who cannot pay are drawn red-brown.
 #include "app/BaseForms.h"
 
-#include <memory>
-
 class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TWardGrid;
 
 // True when a row is drawn as unpaid: the available amount (none counts as
@@ -26,14 +24,14 @@ public:
 
     QToolButton *TBtnPrint = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
     TWardGrid *DBGridEhYf = nullptr;
-    QueryGrid &QueryYf() { return *m_query; }
+    WardQueryGrid &QueryYf() { return *m_query; }
     // Whether the row is drawn red-brown.
     bool RowMarked(int row) const;
 
     void FormShow() override;
 
 private:
-    std::unique_ptr<QueryGrid> m_query;
+    WardQueryGrid *m_query = nullptr;
 };
 
 } // namespace ward

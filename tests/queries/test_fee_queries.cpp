@@ -71,7 +71,7 @@ TEST_P(FeeQueries, AlarmPageAndColoursOfTheAccounts)
     s.PgConBrzh->setCurrentWidget(s.TSBrzh);
     QApplication::processEvents();
     EXPECT_EQ(main->SBarPanel(3)->text(), QStringLiteral("红褐色表示报警帐户"));
-    QueryGrid &all = s.QueryBrzh();
+    WardQueryGrid &all = s.QueryBrzh();
     ASSERT_EQ(all.rowCount(), 6) << column(all, QStringLiteral("XM0000")).join(',').toStdString();
     struct Case {
         const char *bed, *account, *state;
@@ -92,9 +92,9 @@ TEST_P(FeeQueries, AlarmPageAndColoursOfTheAccounts)
                 row = r;
         ASSERT_GE(row, 0) << c.bed;
         EXPECT_EQ(all.value(row, QStringLiteral("SFDJ00")).toString(), QString::fromUtf8(c.state)) << c.bed;
-        const QModelIndex i = all.model()->index(row, 0);
-        EXPECT_EQ(all.model()->data(i, Qt::ForegroundRole).value<QColor>(), c.fore.value<QColor>()) << c.bed;
-        EXPECT_EQ(all.model()->data(i, Qt::BackgroundRole).value<QColor>(), c.back.value<QColor>()) << c.bed;
+        const QModelIndex i = all.rows().index(row, 0);
+        EXPECT_EQ(all.rows().data(i, Qt::ForegroundRole).value<QColor>(), c.fore.value<QColor>()) << c.bed;
+        EXPECT_EQ(all.rows().data(i, Qt::BackgroundRole).value<QColor>(), c.back.value<QColor>()) << c.bed;
     }
     EXPECT_EQ(AccountStateText(QStringLiteral("9")), QStringLiteral("停用"));
 }
@@ -108,7 +108,7 @@ TEST_P(FeeQueries, PrepaymentsOfTheAccountInAlarm)
     recorder->driveDialog = [&](QDialog &d) {
         if (auto *y = qobject_cast<TfrmBQ_QueryYjjmx *>(&d)) {
             kinds = column(y->QueryYjjmx(), QStringLiteral("JFBZ00"));
-            footer << y->QueryYjjmx().footer()->text();
+            footer << y->QueryYjjmx().sumLine()->text();
             y->TBtnExit->click();
         }
         return 0;
@@ -260,7 +260,7 @@ TEST_P(FeeQueries, FeeTreesOfAPatient)
     QStringList amounts = column(s.QueryBRRQFP(), QStringLiteral("HJJE00"));
     amounts.sort();
     EXPECT_EQ(amounts, (QStringList{QStringLiteral("0.1"), QStringLiteral("0.2")}));
-    EXPECT_EQ(s.QueryBRRQFP().footer()->text(), QStringLiteral("合计:  合计金额 0.3  自付金额 0.3"));
+    EXPECT_EQ(s.QueryBRRQFP().sumLine()->text(), QStringLiteral("合计:  合计金额 0.3  自付金额 0.3"));
     s.TrVwBRRQFP->setCurrentItem(root);
     EXPECT_EQ(s.StackZMXX->currentIndex(), 0);
 
