@@ -12,6 +12,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/ExtraItemRules.h"
 #include "patients/DischargeStops.h"
 
 #include <QDateEdit>
@@ -407,33 +408,12 @@ void TPendingItemsPages::EstimateChargeItems()
         setLabel(LblJzxm, cents);
 }
 
+// What executing the waiting drug executions will charge of their orders'
+// extra fees, counted as the execution counts them, so that the nurse sees
+// the cost the execution will then charge.
 void TPendingItemsPages::EstimateUnexecuted()
 {
-    db::Query q(frmDB()->DBHis(),
-                QStringLiteral("SELECT z.CLBZ00, z.YPLBBH, z.CS0000 AS ZCS000, z.ZQCYTS, z.JYCS00, j.SFJE00, "
-                               "j.CS0000 AS JCS000, j.CSLY00 FROM VW_BQ_DDZXYPYZ z "
-                               "JOIN VW_BQ_YXFJXM j ON j.YZID00 = z.YZID00 WHERE z.ZYID00 = :z"));
-    q.bind(QStringLiteral("z"), m_stay).exec();
-    double sum = 0;
-    while (q.next()) {
-        const double price = q.number(QStringLiteral("SFJE00"));
-        const double count = q.number(QStringLiteral("JCS000"));
-        const QString cause = q.text(QStringLiteral("CSLY00")).trimmed();
-        double times = 0;
-        if (cause == QLatin1String("1") || (cause == QLatin1String("0") && q.text(QStringLiteral("CLBZ00")).trimmed() == QLatin1String("1"))) {
-            times = count;
-        } else if (cause == QLatin1String("0")) {
-            const double given = q.number(QStringLiteral("ZCS000"));
-            if (q.text(QStringLiteral("YPLBBH")).trimmed() == QLatin1String("2")) {
-                const double cycle = q.number(QStringLiteral("ZQCYTS"));
-                times = cycle > 0 ? given / cycle * q.number(QStringLiteral("JYCS00")) * count : 0;
-            } else {
-                times = given * count;
-            }
-        }
-        sum += price * times;
-    }
-    const qint64 cents = centsHalfEven(sum);
+    const qint64 cents = db::waitingExtraFeeCents(frmDB()->DBHis(), qint64(m_stay));
     if (cents > 0)
         setLabel(LblWzx, cents);
 }

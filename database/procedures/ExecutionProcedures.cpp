@@ -7,7 +7,8 @@
 //  SP_BQ_YJYZZX_NOHL  non-drug orders except nursing orders (or one class,
 //                     PLBBH00 = 1 for the nursing screen), due by the
 //                     non-drug split time: moved to '2' with their
-//                     executed-to date, and their charge items posted.
+//                     executed-to date, their charge items posted and
+//                     their extra fees charged.
 //  SP_BQ_YJYZZX_XZ    hand-picked non-drug lines of one patient.
 //  SP_BQ_YJYZZX       every non-drug order of a stay (discharge, transfer).
 //
@@ -83,91 +84,9 @@ void refuseFrozen(const ProcCall &call, const QList<qint64> &stays)
     }
 }
 
-// The extra fees of a drug order (BQ_FJZXXM: usage and skin-test fees) are
-// charged when its waiting execution records are executed: the drugs and
-// their fees went with the requisition, what giving them costs besides comes
-// with the giving, and an abandoned record ('2') charges nothing. A record
-// charges once: only the statement that moves it from '0' charges its fees,
-// so a second run, or a second workstation, finds nothing left to charge.
-// Counts follow executedFeeCount; a fee charged once per order is not
-// charged again once the order has a charge of it, refunded or not (the
-// skin test is not repeated when returned drugs are given again).
-//
-// Each charge is a row of BQ_FJF000 under the record's batch, so that a
-// return of that batch's drugs offers it for refund, and a line of the
-// stay's fee bill of the run (SFDJH0/MXID00).
-struct ExtraFeeCharge {
-    qint64 group = 0, batch = 0, item = 0;
-    QString name, unit;
-    qint64 count = 0, price = 0; // scaled
-};
-
-struct ExecutedRecord {
-    qint64 batch = 0, administrations = 0;
-};
-
-void addExtraFeeCharges(Connection &c, qint64 stay, qint64 group, const QList<ExecutedRecord> &records,
-                        QList<ExtraFeeCharge> &charges)
-{
-    ExecutedOrderTerms terms;
-    qint64 frequency = 0;
-    {
-        Query o(c, QStringLiteral("SELECT CLBZ00, YPLBBH, ZQCYTS, JYCS00, PCID00 FROM BQ_YPYZ00 WHERE YZID00 = :g"));
-        o.bind(QStringLiteral("g"), group).exec();
-        if (!o.next())
-            return;
-        terms.longTerm = o.text(QStringLiteral("CLBZ00")).trimmed() != QLatin1String("1");
-        terms.herbal = o.text(QStringLiteral("YPLBBH")).trimmed() == QLatin1String("2");
-        terms.doses = o.integer(QStringLiteral("ZQCYTS"));
-        terms.decocted = o.integer(QStringLiteral("JYCS00"));
-        frequency = o.integer(QStringLiteral("PCID00"));
-    }
-    if (frequency != 0) {
-        const QVariant times = selectValue(c, QStringLiteral("SELECT ZQCS00 FROM BM_PC0000 WHERE PCID00 = :p"),
-                                           {{QStringLiteral("p"), frequency}});
-        if (!times.isNull() && times.toDouble() > 0)
-            terms.timesPerCycle = scaled(times.toDouble());
-    }
-    Query fees(c, QStringLiteral("SELECT f.CSLY00, f.SFXMID, f.SFJE00, f.CS0000, f.ZCS000, s.XMMC00, s.DW0000 "
-                                 "FROM BQ_FJZXXM f LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.SFXMID "
-                                 "WHERE f.YZID00 = :g AND f.TZRQ00 IS NULL AND f.CSLY00 IN ('0', '1') ORDER BY f.ID0000"));
-    fees.bind(QStringLiteral("g"), group).exec();
-    while (fees.next()) {
-        ExtraFeeCharge charge;
-        charge.group = group;
-        charge.item = fees.integer(QStringLiteral("SFXMID"));
-        charge.name = fees.text(QStringLiteral("XMMC00"));
-        charge.unit = fees.text(QStringLiteral("DW0000"));
-        charge.price = scaled(fees.number(QStringLiteral("SFJE00")));
-        const QString cause = fees.text(QStringLiteral("CSLY00"));
-        const qint64 perTime = scaled(fees.number(QStringLiteral("CS0000")));
-        const qint64 perCycle = scaled(fees.number(QStringLiteral("ZCS000")));
-        for (const ExecutedRecord &r : records) {
-            terms.administrations = r.administrations;
-            const ExecutedFeeCount n = executedFeeCount(cause, perTime, perCycle, terms);
-            if (n.oncePerOrder) {
-                const qint64 standing =
-                    selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE ZYID00 = :z AND YZID00 = :g "
-                                                  "AND SFXMID = :i AND CXBZ00 IN ('Z', '+')"),
-                                {{QStringLiteral("z"), stay}, {QStringLiteral("g"), QString::number(group)},
-                                 {QStringLiteral("i"), charge.item}})
-                        .toLongLong();
-                if (standing == 0 && n.count > 0) {
-                    charge.batch = r.batch;
-                    charge.count = n.count;
-                    charges.append(charge);
-                }
-                break;
-            }
-            if (n.count <= 0)
-                continue;
-            charge.batch = r.batch;
-            charge.count = n.count;
-            charges.append(charge);
-        }
-    }
-}
-
+// Each extra fee an execution charges is a row of BQ_FJF000 (under the
+// batch of the drugs given, so that a return of that batch's drugs offers it
+// for refund) and a line of the stay's fee bill of the run (SFDJH0/MXID00).
 // One fee bill per stay with a line per charge, and the charges written to
 // BQ_FJF000 with the bill and their lines.
 void postExtraFeeCharges(Connection &c, qint64 stay, qint64 ward, qint64 operatorId,
@@ -321,7 +240,7 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
     q.exec();
     struct Due {
         qint64 line, stay;
-        QString state;
+        QString state, executedTo;
         qint64 days;
     };
     QList<Due> due;
@@ -332,7 +251,8 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
         d.stay = q.integer(QStringLiteral("ZYID00"));
         d.state = q.text(QStringLiteral("YZZT00")).trimmed();
         const bool longTerm = q.text(QStringLiteral("CLBZ00")).trimmed() == QLatin1String("0");
-        const QString extractedTo = q.text(QStringLiteral("TQRQ00")).trimmed();
+        d.executedTo = q.value(QStringLiteral("TQRQ00")).isNull() ? QString() : q.text(QStringLiteral("TQRQ00"));
+        const QString extractedTo = d.executedTo.trimmed();
         if (!longTerm)
             d.days = 1;
         else if (!extractedTo.isEmpty())
@@ -350,6 +270,7 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
     const QString day = r.date.toString(QStringLiteral("yyyyMMdd"));
     Query items(c, QStringLiteral("SELECT SFXMID, XMMC00, SFJE00, ZSL000 FROM VW_BQ_YJYZJE WHERE YZMXID = :l"));
     QMap<qint64, QList<FeeLine>> fees;
+    QMap<qint64, QList<ExtraFeeCharge>> extra; // by stay
     for (const Due &d : due) {
         items.bind(QStringLiteral("l"), d.line).exec();
         while (items.next()) {
@@ -361,20 +282,36 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
             f.cents = amountCents(f.quantity, f.price);
             fees[d.stay].append(f);
         }
+        // A long-term line stays '2' from one run to the next: only the run
+        // that moves it past the executed-to date it read charges its days.
         const int moved = execSql(c,
                                   QStringLiteral("UPDATE BQ_YJYZ00 SET YZZT00 = '2', TQRQ00 = :d, TQSJ00 = :t, ZXRQ00 = :x "
-                                                 "WHERE YZMXID = :l AND YZZT00 = :s"),
+                                                 "WHERE YZMXID = :l AND YZZT00 = :s AND COALESCE(TQRQ00, '') = COALESCE(:old, '')"),
                                   {{QStringLiteral("d"), day},
                                    {QStringLiteral("t"), split.nonDrug},
                                    {QStringLiteral("x"), today},
                                    {QStringLiteral("l"), d.line},
-                                   {QStringLiteral("s"), d.state}});
+                                   {QStringLiteral("s"), d.state},
+                                   {QStringLiteral("old"), d.executedTo}});
         if (moved != 1)
             call.refuse(u("医嘱%1已被他人修改，请刷新后重试！").arg(d.line));
+        addNonDrugExtraFeeCharges(c, d.stay, d.line, d.days, 0, extra[d.stay]);
     }
     qint64 bill = 0;
-    for (auto it = fees.cbegin(); it != fees.cend(); ++it)
+    QMap<qint64, qint64> bills; // the run's bill of each stay's items
+    for (auto it = fees.cbegin(); it != fees.cend(); ++it) {
         bill = postFeeBill(c, it.key(), r.ward, r.operatorId, it.value());
+        bills.insert(it.key(), bill);
+    }
+    // The extra fees under the run's bill of the stay, the batch a non-drug
+    // execution has.
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        for (ExtraFeeCharge &ch : it.value())
+            ch.batch = bills.value(it.key());
+        postExtraFeeCharges(c, it.key(), r.ward, r.operatorId, it.value());
+    }
     return bill;
 }
 

@@ -3,6 +3,7 @@
 // by its method CJFS00, its multiplier SL0000, the drugs of the order's
 // group (N) and the order's times a day and days. A large infusion's
 // quantity (M) is not known to the order and counts as 1.
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -37,9 +38,38 @@ struct ExecutedFeeCount {
 // administrations, so that a once-a-day rule stays once a day; of a herbal
 // order only for the share of the doses that are decocted. A usage fee of
 // a short-term order is charged once with its whole count (ZCS000), a
-// skin-test fee ('1') once with its count (CS0000). Other causes charge
-// nothing here.
+// skin-test fee ('1') once with its count (CS0000). A non-drug order's fee
+// ('2') counts as a usage fee whose administrations are the days executed
+// and whose cycle is a day (its ZCS000 is a day's count). Other causes
+// charge nothing here.
 ExecutedFeeCount executedFeeCount(const QString &cause, qint64 perTime, qint64 perCycle,
                                   const ExecutedOrderTerms &order);
+
+class Connection;
+
+// One extra fee an execution charges: a row of BQ_FJF000 under `batch` and
+// a line of the stay's fee bill.
+struct ExtraFeeCharge {
+    qint64 group = 0, batch = 0, item = 0; // group: the drug order group or the non-drug order line
+    QString name, unit;
+    qint64 count = 0, price = 0; // scaled
+};
+
+struct ExecutedRecord {
+    qint64 batch = 0, administrations = 0;
+};
+
+// Appends to `charges` what executing these waiting execution records of a
+// drug order group charges of the group's open extra fees; a fee charged
+// once per order only when the order has no charge of it yet.
+void addExtraFeeCharges(Connection &c, qint64 stay, qint64 group, const QList<ExecutedRecord> &records,
+                        QList<ExtraFeeCharge> &charges);
+// The same for a non-drug order line executed for `days` days, the charges
+// under `batch`.
+void addNonDrugExtraFeeCharges(Connection &c, qint64 stay, qint64 line, qint64 days, qint64 batch,
+                               QList<ExtraFeeCharge> &charges);
+// Whole cents that executing every waiting execution record of the stay
+// would charge of extra fees: what the discharge shows as not executed.
+qint64 waitingExtraFeeCents(Connection &c, qint64 stay);
 
 } // namespace db

@@ -241,6 +241,31 @@ protected:
                         * 100);
     }
 
+    // Charges of extra fees without their own fee line, to the cent.
+    qint64 extraFeesWithoutTheirLine(qint64 stay)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 f LEFT JOIN ZY_FYMX00 x ON x.MXID00 = f.MXID00 "
+                                    "AND x.DJH000 = f.SFDJH0 AND x.XMBH00 = f.SFXMID AND x.ZYID00 = f.ZYID00 "
+                                    "WHERE f.ZYID00 = :z AND (x.MXID00 IS NULL OR ABS(x.XMSL00 - f.CS0000) > 0.001 "
+                                    "OR ABS(x.HJJE00 - ROUND(f.CS0000 * f.SFJE00, 2)) > 0.001)"),
+                     {{QStringLiteral("z"), stay}});
+    }
+    // Executes hand-picked non-drug lines of a stay; the run's bill.
+    qint64 executeNonDrugLines(qint64 stay, const QList<qint64> &lines, const QDate &date)
+    {
+        QString list = QStringLiteral("0");
+        for (const qint64 l : lines)
+            list += QLatin1Char(',') + QString::number(l);
+        StoredProc p(conn(), QStringLiteral("SP_BQ_YJYZZX_XZ"));
+        p.setParam(QStringLiteral("PCZY000"), operatorId)
+            .setParam(QStringLiteral("PZYID00"), stay)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PYZMXID"), list)
+            .setParam(QStringLiteral("PZXRQ00"), date);
+        p.execProc();
+        return qint64(p.paramNumber(QStringLiteral("PBCTQID")));
+    }
+
     QDate today;
     qint64 operatorId = 0;
 };
@@ -886,6 +911,126 @@ TEST_P(ExtractionDb, ALineAskingForNothingKeepsItsOrderBack)
                                    "WHERE m.YZID00 = x.YZID00 AND z.YZCLLB NOT IN ('自备药', '嘱托'))"),
                     {{QStringLiteral("b"), batch}, {QStringLiteral("b2"), batch}}),
               0);
+}
+
+// Executing a non-drug order charges its extra fees (the nebuliser fee) in
+// the same run as its own items: a short-term order its whole count once, a
+// long-term one a day's count for each day executed. Each charge has its
+// fee line, under the run's bill as batch, and the account pays for it; a
+// second run finds nothing to charge.
+TEST_P(ExtractionDb, ExecutingANonDrugOrderChargesItsExtraFees)
+{
+    const qint64 stay = stayInBed(0);
+    const Params z{{QStringLiteral("z"), stay}};
+    const qint64 nebuliser = value(QStringLiteral("SELECT MIN(YZMXID) FROM BQ_YJYZ00 WHERE ZYID00 = :z AND ZLXMID = 402"), z);
+    ASSERT_GT(nebuliser, 0);
+    const Params l{{QStringLiteral("l"), nebuliser}};
+    // Checked and not executed yet: twice a day for three days, the fee's
+    // whole count 6 at 10.00.
+    execSql(conn(), QStringLiteral("UPDATE BQ_YJYZ00 SET YZZT00 = '1', TQRQ00 = NULL, TQSJ00 = NULL WHERE YZMXID = :l"), l);
+    conn().commit();
+    ASSERT_EQ(text(QStringLiteral("SELECT ZCS000 FROM BQ_FJZXXM WHERE YZID00 = :l AND CSLY00 = '2' AND TZRQ00 IS NULL"), l)
+                  .toDouble(),
+              6);
+
+    struct Run {
+        const char *what;
+        QDate date;
+        QStringList added; // "count|price" in cents
+    };
+    const auto run = [&](const Run &r) {
+        const QStringList before = extraFees(nebuliser);
+        const double money = available(stay);
+        const qint64 lines = feeLineCents(stay);
+        const qint64 charged = extraFeeCents(stay);
+        const qint64 bill = executeNonDrugLines(stay, {nebuliser}, r.date);
+        EXPECT_FALSE(conn().inTransaction()) << r.what;
+        QStringList expected = before;
+        for (const QString &a : r.added)
+            expected << QStringLiteral("2012|%1|%2|Z").arg(a, QString::number(bill));
+        EXPECT_EQ(extraFees(nebuliser), expected) << r.what;
+        EXPECT_EQ(extraFeesWithoutTheirLine(stay), 0) << r.what;
+        // The account pays for the order's items and its extra fees alike.
+        EXPECT_EQ(qRound64((money - available(stay)) * 100), feeLineCents(stay) - lines) << r.what;
+        EXPECT_EQ(r.added.isEmpty(), extraFeeCents(stay) == charged) << r.what;
+    };
+    run({"short-term: the whole count once", today, {QStringLiteral("600|1000")}});
+    run({"again: nothing left", today.addDays(1), {}});
+
+    // Long-term from yesterday, twice a day: a day's count is 2.
+    execSql(conn(), QStringLiteral("UPDATE BQ_YJYZ00 SET CLBZ00 = '0', YZZT00 = '1', TQRQ00 = NULL, TQSJ00 = NULL "
+                                   "WHERE YZMXID = :l"),
+            l);
+    execSql(conn(), QStringLiteral("UPDATE BQ_FJZXXM SET ZCS000 = 2 WHERE YZID00 = :l AND CSLY00 = '2'"), l);
+    execSql(conn(), QStringLiteral("DELETE FROM BQ_FJF000 WHERE YZID00 = :l"), {{QStringLiteral("l"), QString::number(nebuliser)}});
+    conn().commit();
+    run({"long-term: yesterday and today", today, {QStringLiteral("400|1000")}});
+    run({"long-term: the same day again", today, {}});
+    run({"long-term: the next day", today.addDays(1), {QStringLiteral("200|1000")}});
+}
+
+// What the discharge shows as not executed is what executing the waiting
+// drug executions then charges of their extra fees, for every kind of fee:
+// per administration, a once-a-day rule, a short-term order's whole count,
+// a herbal order's decocted share, a skin test once per order, and nothing
+// for a fee the order has already been charged once.
+TEST_P(ExtractionDb, TheDischargeEstimateIsWhatExecutionCharges)
+{
+    const qint64 stay = stayInBed(0);
+    const qint64 drip = groupOfDrug(stay, 1005); // twice a day
+    ASSERT_GT(drip, 0);
+    confirm(extract(stay, today.addDays(2)), today.addDays(2));
+    const qint64 administrations =
+        value(QStringLiteral("SELECT COALESCE(SUM(CS0000), 0) FROM BQ_YZZXJL WHERE YZID00 = :g AND ZT0000 = '0'"),
+              {{QStringLiteral("g"), drip}});
+    ASSERT_GE(administrations, 4);
+    const struct {
+        const char *what, *cause, *term, *kind, *handling;
+        double perTime, perCycle;
+        bool chargedBefore;
+        qint64 cents;
+    } cases[] = {
+        {"per administration", "0", "0", "0", "正常", 1, 2, false, administrations * 600},
+        {"once a day", "0", "0", "0", "正常", 1, 1, false, administrations * 300},
+        {"short-term, whole count", "0", "1", "0", "正常", 1, 6, false, 3600},
+        {"herbal, 2 of 4 doses decocted", "0", "0", "2", "正常", 1, 2, false, administrations * 300},
+        {"skin test", "1", "0", "0", "正常", 1, 1, false, 600},
+        {"skin test charged before", "1", "0", "0", "正常", 1, 1, true, 0},
+        {"fetched, never executed here", "0", "0", "0", "领药", 1, 2, false, 0},
+    };
+    for (const auto &c : cases) {
+        conn().begin();
+        execSql(conn(), QStringLiteral("DELETE FROM BQ_FJZXXM WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}});
+        execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET CLBZ00 = :t, YPLBBH = :k, YZCLLB = :h, ZQCYTS = 4, "
+                                       "JYCS00 = 2 WHERE YZID00 = :g"),
+                {{QStringLiteral("t"), QLatin1String(c.term)}, {QStringLiteral("k"), QLatin1String(c.kind)},
+                 {QStringLiteral("h"), QString::fromUtf8(c.handling)}, {QStringLiteral("g"), drip}});
+        execSql(conn(),
+                QStringLiteral("INSERT INTO BQ_FJZXXM (ID0000, YZID00, ZYID00, CSLY00, SFXMID, SFJE00, CS0000, ZCS000, BQSFBZ, "
+                               "ZDBZ00, LRRQ00, LRSJ00, LRCZY0) VALUES (:id, :g, :z, :c, 2015, 6, :cs, :zcs, 'Y', 'Y', :d, "
+                               "'08:00:00', :op)"),
+                {{QStringLiteral("id"), conn().nextval(QStringLiteral("SQ_BQ_FJZXXM_ID0000"))},
+                 {QStringLiteral("g"), drip},
+                 {QStringLiteral("z"), stay},
+                 {QStringLiteral("c"), QLatin1String(c.cause)},
+                 {QStringLiteral("cs"), c.perTime},
+                 {QStringLiteral("zcs"), c.perCycle},
+                 {QStringLiteral("d"), ymd(today)},
+                 {QStringLiteral("op"), operatorId}});
+        if (c.chargedBefore)
+            execSql(conn(),
+                    QStringLiteral("INSERT INTO BQ_FJF000 (ID0000, ZYID00, YZID00, TQDJH0, SFXMID, CS0000, SFJE00, CXBZ00) "
+                                   "VALUES (:id, :z, :g, 1, 2015, 1, 6, 'Z')"),
+                    {{QStringLiteral("id"), conn().nextval(QStringLiteral("SQ_BQ_FJF000_ID0000"))},
+                     {QStringLiteral("z"), stay},
+                     {QStringLiteral("g"), QString::number(drip)}});
+        const qint64 estimate = waitingExtraFeeCents(conn(), stay);
+        const qint64 before = extraFeeCents(stay);
+        executeDrugs(stay, today.addDays(5));
+        EXPECT_EQ(estimate, extraFeeCents(stay) - before) << c.what;
+        EXPECT_EQ(estimate, c.cents) << c.what;
+        conn().rollback();
+    }
 }
 
 WARD_DB_TEST_SUITE(ExtractionDb);

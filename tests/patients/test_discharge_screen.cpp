@@ -6,6 +6,8 @@
 #include "DischargeFixture.h"
 
 #include "components/TQueryTableModel.h"
+#include "database/Query.h"
+#include "database/StoredProc.h"
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
 #include "patients/PendingItemsPages.h"
@@ -201,6 +203,57 @@ TEST_P(DischargeScreen, TheEstimateLeavesTheDatabaseExactlyAsItWas)
     EXPECT_EQ(s.Pages->LblYpyz->text(), kNoEstimate);
     EXPECT_EQ(s.Pages->LblWsfy->text(), kNoEstimate);
     EXPECT_EQ(s.Pages->LblYjd->text(), QStringLiteral("105.5"));
+}
+
+// The estimate of what is not executed is what executing the waiting drug
+// executions then charges of their orders' extra fees, also for a rule that
+// charges once a day however often the drug is given.
+TEST_P(DischargeScreen, TheNotExecutedEstimateIsWhatExecutingThenCharges)
+{
+    const qint64 stay = stays().first();
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const QDate cutoff = QDate::currentDate().addDays(1);
+    {
+        db::StoredProc extract(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
+        extract.setParam(QStringLiteral("PCZY000"), kNurse)
+            .setParam(QStringLiteral("PZYID00"), stay)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff);
+        extract.execProc();
+        db::StoredProc confirm(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
+        confirm.setParam(QStringLiteral("PTQID00"), extract.paramNumber(QStringLiteral("PBCTQID")))
+            .setParam(QStringLiteral("PCZY000"), kNurse)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PTQRQ00"), cutoff)
+            .setParam(QStringLiteral("PHLFFBR"), QStringLiteral("Y"));
+        confirm.execProc();
+    }
+    // The usage fees of long-term orders charged once a day.
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_FJZXXM SET ZCS000 = CS0000 WHERE ZYID00 = :z AND CSLY00 = '0' AND YZID00 IN "
+                                       "(SELECT YZID00 FROM BQ_YPYZ00 WHERE CLBZ00 = '0')"),
+                z);
+    conn().commit();
+    const auto charged = [&] {
+        return value(QStringLiteral("SELECT COALESCE(ROUND(SUM(CS0000 * SFJE00) * 100), 0) FROM BQ_FJF000 WHERE ZYID00 = :z"), z);
+    };
+    TfrmBQ_Brcydj &s = open();
+    choose(stay);
+    s.TBtnYg->click();
+    const QString shown = s.Pages->LblWzx->text();
+    const qint64 before = charged();
+    {
+        db::StoredProc execute(conn(), QStringLiteral("SP_BQ_YPYZZX"));
+        execute.setParam(QStringLiteral("PCZY000"), kNurse)
+            .setParam(QStringLiteral("PZYID00"), stay)
+            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PZXRQ00"), cutoff.addDays(3));
+        execute.execProc();
+    }
+    const qint64 cents = charged() - before;
+    ASSERT_GT(cents, 0) << "the patient has extra fees waiting";
+    bool number = false;
+    EXPECT_EQ(qRound64(shown.toDouble(&number) * 100), cents) << shown.toStdString();
+    EXPECT_TRUE(number) << shown.toStdString();
 }
 
 TEST_P(DischargeScreen, TheButtonsFollowThePageMadeCurrent)
