@@ -53,7 +53,7 @@ struct DailyBillRun {
 // The pages of a run. A run without bills gives an empty document.
 PageDocument LayoutDailyBills(const DailyBillRun &run);
 
-// A summary's lines summed per item (name, specification, unit, price,
+// A summary's lines summed per item (name, 规格, unit, price,
 // code, national code, ratio, invoice item); items whose summed quantity is
 // 0 are left out unless `keepZero`. The order is that of each item's first
 // line.

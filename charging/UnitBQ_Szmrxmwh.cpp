@@ -28,7 +28,7 @@ const QString kCaption = QStringLiteral("收治病人自动产生项目(诊疗�
 const QString kAction = QStringLiteral("BQ_S_SZMRXMWH");
 
 // The ward's rows with a name to show: a charge item's name with its
-// specification (a material) or remark in brackets, cut to 60 characters;
+// 规格 (a material) or remark in brackets, cut to 60 characters;
 // a treatment item's short name. Rows whose item left its dictionary are
 // not listed.
 const QString kSelect = QStringLiteral(

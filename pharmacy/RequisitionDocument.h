@@ -78,7 +78,7 @@ struct ReqDocument {
 // false when the drug is unknown.
 bool ReadDrugUnits(db::Connection &c, qint64 drug, DrugUnitData *out);
 
-// The line as a pick of `drug` sets it: name and specification as given,
+// The line as a pick of `drug` sets it: name and strength as given,
 // unit, factor and prices by the kind's unit rule.
 ReqLine LineFromPick(const DocKind &kind, qint64 drug, const QString &name, const QString &spec,
                      const DrugUnitData &units);

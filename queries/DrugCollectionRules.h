@@ -25,7 +25,7 @@ struct CollectionCriteria {
 CollectionCriteria collectionCriteria(const QDate &from, const QDate &to, CollectionState state,
                                       CollectionKind kind, bool viewWords, const QString &column = QString());
 
-// A drug's name as the summary shows it: the specification in square
+// A drug's name as the summary shows it: the strength in square
 // brackets after it when there is one (an empty or blank one shows none).
 QString drugNameWithSpecSql(const QString &column = QString());
 

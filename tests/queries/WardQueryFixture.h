@@ -58,7 +58,7 @@ inline void seedWardHospital(db::Connection &c)
 }
 
 // Drugs: 1 阿莫西林胶囊 [0.25g] (西药, 抗生素, 胶囊), 2 板蓝根颗粒 without a
-// specification (成药, 清热药, 颗粒), 3 人血白蛋白 [10g] (西药, valuable);
+// strength (成药, 清热药, 颗粒), 3 人血白蛋白 [10g] (西药, valuable);
 // kept by pharmacy 301; drug 2 no longer counted (停用).
 inline void seedDrugs(db::Connection &c)
 {

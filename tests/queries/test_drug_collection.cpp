@@ -63,7 +63,7 @@ TEST_P(DrugCollection, TheSummaryHasOneRowPerDrugOfTheWardInThePeriod)
     const WardQueryGrid &g = s.Summary();
     ASSERT_EQ(g.rowCount(), 3);
     // Ordered by category (names sort as the back end's collation does);
-    // the drug without a specification has no brackets.
+    // the drug without a strength has no brackets.
     EXPECT_EQ(sorted(column(g, QStringLiteral("YPMC00"))),
               sorted({QStringLiteral("阿莫西林胶囊[0.25g]"), QStringLiteral("人血白蛋白[10g]"),
                       QStringLiteral("板蓝根颗粒")}));
