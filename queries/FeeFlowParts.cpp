@@ -48,18 +48,18 @@ QString ChargeItemsSql()
                           "ORDER BY GZRQ00, GZSJ00");
 }
 
-std::vector<ShownColumn> FeeLineColumns(bool dateFirst)
+QList<WardQueryColumn> FeeLineColumns(bool dateFirst)
 {
-    std::vector<ShownColumn> money{{"XMMC00", "项目名称"}, {"XMDW00", "单位"},     {"XMDJ00", "单价"},
-                                   {"XMSL00", "数量"},     {"HJJE00", "合计金额"}, {"ZFJE00", "自费金额"},
-                                   {"GFJE00", "公费金额"}, {"JZJE00", "记帐金额"}, {"JMJE00", "减免金额"}};
-    std::vector<ShownColumn> cols;
+    const QList<WardQueryColumn> money{{"XMMC00", "项目名称"}, {"XMDW00", "单位"},     {"XMDJ00", "单价"},
+                                       {"XMSL00", "数量"},     {"HJJE00", "合计金额"}, {"ZFJE00", "自费金额"},
+                                       {"GFJE00", "公费金额"}, {"JZJE00", "记帐金额"}, {"JMJE00", "减免金额"}};
+    QList<WardQueryColumn> cols;
     if (dateFirst) {
         cols = {{"CZRQ00", "记账日期"}, {"CZSJ00", "记账时间"}, {"DJH000", "单据号"}};
-        cols.insert(cols.end(), money.begin(), money.end());
+        cols += money;
     } else {
         cols = {{"DJH000", "单据号"}};
-        cols.insert(cols.end(), money.begin(), money.end());
+        cols += money;
         cols.push_back({"CZRQ00", "记账日期"});
         cols.push_back({"CZSJ00", "记账时间"});
     }
@@ -67,7 +67,7 @@ std::vector<ShownColumn> FeeLineColumns(bool dateFirst)
     return cols;
 }
 
-std::vector<ShownColumn> ChargeItemColumns()
+QList<WardQueryColumn> ChargeItemColumns()
 {
     return {{"CLBZMC", "标志"},   {"QSRQ00", "起始日期"}, {"GZRQ00", "过账日期"}, {"GZSJ00", "过账时间"},
             {"XMLBMC", "类别"},   {"XMMC00", "项目名称"}, {"CS0000", "次数"},     {"DW0000", "单位"},

@@ -3,7 +3,7 @@
 // order browse grid shows them, the fee-line and charge-item selects with
 // their columns, the header edits, and the Enter/Tab moves of their grids.
 #include "orders/UnitBQ_YZPublic.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QList>
 #include <QObject>
@@ -36,8 +36,8 @@ void ShowFeeFlowOrderRows(TWardGrid &grid);
 // The fee lines and the charge items of a stay.
 QString FeeLinesSql();  // binds :zyid00
 QString ChargeItemsSql(); // binds :zyid00
-std::vector<ShownColumn> FeeLineColumns(bool dateFirst);
-std::vector<ShownColumn> ChargeItemColumns();
+QList<WardQueryColumn> FeeLineColumns(bool dateFirst);
+QList<WardQueryColumn> ChargeItemColumns();
 QStringList FeeLineSumFields();
 
 // Grids whose Enter moves to the next column (from the last to the first of

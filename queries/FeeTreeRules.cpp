@@ -1,6 +1,6 @@
 #include "queries/FeeTreeRules.h"
 
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 namespace ward {
 

@@ -29,11 +29,13 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人费用查询"));
     resize(960, 620);
-    BtnQuery = QueryToolButton(this, "BtnQuery", QStringLiteral("查询(&Q)"));
-    BtnRefresh = QueryToolButton(this, "BtnRefresh", QStringLiteral("刷新(&R)"));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    BtnQuery = tools->addTool("BtnQuery", QStringLiteral("查询(&Q)"));
+    BtnRefresh = tools->addTool("BtnRefresh", QStringLiteral("刷新(&R)"));
+    BtnExit = tools->addTool("BtnExit", QStringLiteral("退出(&X)"));
+    BtnHelp = tools->addTool("BtnHelp", QStringLiteral("帮助(&H)"));
+    tools->addStretch();
     BtnRefresh->setVisible(false);
-    BtnExit = QueryToolButton(this, "BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = QueryToolButton(this, "BtnHelp", QStringLiteral("帮助(&H)"));
 
     auto *head = new QGridLayout;
     EditCH = m_header.EditCH = AddHeaderEdit(this, head, 0, 0, "EditCH", QStringLiteral("床号:"), false);
@@ -50,29 +52,17 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_deposits = std::make_unique<QueryGrid>(PageControl1, "DBGrid1",
-                                             std::vector<ShownColumn>{{"DJH000", "单据号"},
-                                                                      {"JFLBMC", "缴费类别"},
-                                                                      {"JFJE00", "金额"},
-                                                                      {"ZFFSMC", "支付方式"},
-                                                                      {"PJH000", "票据流水号"},
-                                                                      {"JFRQ00", "操作日期"},
-                                                                      {"JFSJ00", "操作时间"},
-                                                                      {"CZYXM0", "操作员"},
-                                                                      {"BRYE00", "余额"},
-                                                                      {"JZDH00", "结算单号"},
-                                                                      {"JKBID0", "缴款单号"}});
-    m_items = std::make_unique<QueryGrid>(PageControl1, "DBGridEh1",
-                                          std::vector<ShownColumn>{{"XMMC00", "项目名称"},
-                                                                   {"XMDW00", "单位"},
-                                                                   {"XMDJ00", "单价"},
-                                                                   {"XMSL00", "数量"},
-                                                                   {"HJJE00", "合计金额"},
-                                                                   {"ZFJE00", "自费金额"},
-                                                                   {"GFJE00", "公费金额"},
-                                                                   {"JZJE00", "记帐金额"},
-                                                                   {"JMJE00", "减免金额"}});
-    m_fees = std::make_unique<QueryGrid>(PageControl1, "DBGrid4", FeeLineColumns(true));
+    m_deposits = new WardQueryGrid(PageControl1, QStringLiteral("DBGrid1"));
+    m_deposits->setColumns({{"DJH000", "单据号"}, {"JFLBMC", "缴费类别"}, {"JFJE00", "金额"},
+                            {"ZFFSMC", "支付方式"}, {"PJH000", "票据流水号"}, {"JFRQ00", "操作日期"},
+                            {"JFSJ00", "操作时间"}, {"CZYXM0", "操作员"}, {"BRYE00", "余额"},
+                            {"JZDH00", "结算单号"}, {"JKBID0", "缴款单号"}});
+    m_items = new WardQueryGrid(PageControl1, QStringLiteral("DBGridEh1"));
+    m_items->setColumns({{"XMMC00", "项目名称"}, {"XMDW00", "单位"}, {"XMDJ00", "单价"}, {"XMSL00", "数量"},
+                         {"HJJE00", "合计金额"}, {"ZFJE00", "自费金额"}, {"GFJE00", "公费金额"},
+                         {"JZJE00", "记帐金额"}, {"JMJE00", "减免金额"}});
+    m_fees = new WardQueryGrid(PageControl1, QStringLiteral("DBGrid4"));
+    m_fees->setColumns(FeeLineColumns(true));
     DBGrid1 = m_deposits->grid();
     DBGridEh1 = m_items->grid();
     DBGrid4 = m_fees->grid();
@@ -82,12 +72,8 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
     PageControl1->addTab(DBGridEh1, QStringLiteral("病人费用项目(&2)"));
     PageControl1->addTab(DBGrid4, QStringLiteral("病人费用流水(&3)"));
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {BtnQuery, BtnRefresh, BtnExit, BtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(head);
     root->addWidget(PageControl1, 1);
 

@@ -4,15 +4,13 @@
 #include "app/BaseForms.h"
 #include "queries/FeeFlowParts.h"
 
-#include <memory>
-
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TWardGrid;
 
 class TfrmBQ_BRFYCX : public TfrmQueryModel {
@@ -27,9 +25,9 @@ public:
               *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TWardGrid *DBGrid1 = nullptr, *DBGridEh1 = nullptr, *DBGrid4 = nullptr;
-    QueryGrid &QueryBRYJJ() { return *m_deposits; }
-    QueryGrid &QueryBRFY() { return *m_items; }
-    QueryGrid &QueryBRFYLS() { return *m_fees; }
+    WardQueryGrid &QueryBRYJJ() { return *m_deposits; }
+    WardQueryGrid &QueryBRFY() { return *m_items; }
+    WardQueryGrid &QueryBRFYLS() { return *m_fees; }
 
     QString CurrentBRID00() const { return m_brid; }
     QString CurrentZYID00() const { return m_zyid; }
@@ -43,7 +41,7 @@ private:
     bool allowed() const;
 
     FeeFlowHeader m_header;
-    std::unique_ptr<QueryGrid> m_deposits, m_items, m_fees;
+    WardQueryGrid *m_deposits = nullptr, *m_items = nullptr, *m_fees = nullptr;
     QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
 

@@ -36,15 +36,17 @@ TfrmBQ_BRFYLSCX::TfrmBQ_BRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人费用流水查询"));
     resize(960, 620);
-    BtnQuery = QueryToolButton(this, "BtnQuery", QStringLiteral("过滤(&F)"));
-    BtnRefresh = QueryToolButton(this, "BtnRefresh", QStringLiteral("刷新(&R)"));
-    BtnPrint = QueryToolButton(this, "BtnPrint", QStringLiteral("打印(&P)"));
-    BtnExit = QueryToolButton(this, "BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = QueryToolButton(this, "BtnHelp", QStringLiteral("帮助(&H)"));
-    BtnReadCard = QueryToolButton(this, "BtnReadCard", QStringLiteral("读卡(&D)"));
-    BtnStat = QueryToolButton(this, "BtnStat", QStringLiteral("统计(&T)"));
-    BtnSelect = QueryToolButton(this, "BtnSelect", QStringLiteral("选项(&O)"));
-    BtnPreview = QueryToolButton(this, "BtnPreview", QStringLiteral("预览(&W)"));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    BtnQuery = tools->addTool("BtnQuery", QStringLiteral("过滤(&F)"));
+    BtnRefresh = tools->addTool("BtnRefresh", QStringLiteral("刷新(&R)"));
+    BtnPrint = tools->addTool("BtnPrint", QStringLiteral("打印(&P)"));
+    BtnReadCard = tools->addTool("BtnReadCard", QStringLiteral("读卡(&D)"));
+    BtnStat = tools->addTool("BtnStat", QStringLiteral("统计(&T)"));
+    BtnSelect = tools->addTool("BtnSelect", QStringLiteral("选项(&O)"));
+    BtnPreview = tools->addTool("BtnPreview", QStringLiteral("预览(&W)"));
+    BtnExit = tools->addTool("BtnExit", QStringLiteral("退出(&X)"));
+    BtnHelp = tools->addTool("BtnHelp", QStringLiteral("帮助(&H)"));
+    tools->addStretch();
     for (QToolButton *b : {BtnReadCard, BtnStat, BtnSelect, BtnPreview})
         b->setVisible(false);
 
@@ -69,12 +71,14 @@ TfrmBQ_BRFYLSCX::TfrmBQ_BRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     TabSheetBRYZ->setObjectName(QStringLiteral("TabSheetBRYZ"));
     TabSheetJZXM = new QWidget(PageControl1);
     TabSheetJZXM->setObjectName(QStringLiteral("TabSheetJZXM"));
-    m_fees = std::make_unique<QueryGrid>(TabSheetFYLS, "DBGridEh1", FeeLineColumns(false));
+    m_fees = new WardQueryGrid(TabSheetFYLS, QStringLiteral("DBGridEh1"));
+    m_fees->setColumns(FeeLineColumns(false));
     DBGridEh1 = m_fees->grid();
-    QLabel *footer = m_fees->addFooter("LabelFYLSSum", QStringLiteral("合计:"), FeeLineSumFields());
+    QLabel *footer = m_fees->addSumLine("LabelFYLSSum", QStringLiteral("合计:"), FeeLineSumFields());
     tsGridYZ = new TWardGrid(TabSheetBRYZ);
     tsGridYZ->setObjectName(QStringLiteral("tsGridYZ"));
-    m_items = std::make_unique<QueryGrid>(TabSheetJZXM, "DBGrid1", ChargeItemColumns());
+    m_items = new WardQueryGrid(TabSheetJZXM, QStringLiteral("DBGrid1"));
+    m_items->setColumns(ChargeItemColumns());
     DBGrid1 = m_items->grid();
     InstallFeeGridKeys(DBGrid1);
     auto *l1 = new QVBoxLayout(TabSheetFYLS);
@@ -89,13 +93,8 @@ TfrmBQ_BRFYLSCX::TfrmBQ_BRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     m_filter = new TDbGridEhFilter(this);
     m_filter->setDbGridEh(DBGridEh1);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {BtnQuery, BtnRefresh, BtnPrint, BtnReadCard, BtnStat, BtnSelect, BtnPreview, BtnExit,
-                           BtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(head);
     root->addWidget(PageControl1, 1);
 

@@ -5,15 +5,13 @@
 #include "app/BaseForms.h"
 #include "queries/FeeFlowParts.h"
 
-#include <memory>
-
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TDbGridEhFilter;
 class TWardGrid;
 
@@ -31,8 +29,8 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheetFYLS = nullptr, *TabSheetBRYZ = nullptr, *TabSheetJZXM = nullptr;
     TWardGrid *DBGridEh1 = nullptr, *tsGridYZ = nullptr, *DBGrid1 = nullptr;
-    QueryGrid &QueryBRFYLS() { return *m_fees; }
-    QueryGrid &QueryBRJZXM() { return *m_items; }
+    WardQueryGrid &QueryBRFYLS() { return *m_fees; }
+    WardQueryGrid &QueryBRJZXM() { return *m_items; }
 
     // The patient shown: ids "-1" and empty texts when none.
     QString CurrentBRID00() const { return m_brid; }
@@ -53,7 +51,7 @@ private:
     bool allowed() const;
 
     FeeFlowHeader m_header;
-    std::unique_ptr<QueryGrid> m_fees, m_items;
+    WardQueryGrid *m_fees = nullptr, *m_items = nullptr;
     TDbGridEhFilter *m_filter = nullptr;
     QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };

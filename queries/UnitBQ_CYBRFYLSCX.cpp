@@ -35,16 +35,18 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("出院病人费用流水查询"));
     resize(960, 620);
-    BtnQuery = QueryToolButton(this, "BtnQuery", QStringLiteral("查询(&Q)"));
-    btnPrint_Ts = QueryToolButton(this, "btnPrint_Ts", QStringLiteral("特殊打印"));
-    BtnExit = QueryToolButton(this, "BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = QueryToolButton(this, "BtnHelp", QStringLiteral("帮助(&H)"));
-    BtnStat = QueryToolButton(this, "BtnStat", QStringLiteral("统计(&T)"));
-    BtnSelect = QueryToolButton(this, "BtnSelect", QStringLiteral("选项(&O)"));
-    BtnRefresh = QueryToolButton(this, "BtnRefresh", QStringLiteral("刷新(&R)"));
-    BtnPrint = QueryToolButton(this, "BtnPrint", QStringLiteral("打印(&P)"));
-    BtnPreview = QueryToolButton(this, "BtnPreview", QStringLiteral("预览(&W)"));
-    BtnReadCard = QueryToolButton(this, "BtnReadCard", QStringLiteral("读卡(&D)"));
+    auto *tools = new WardQueryToolBar(this, kRight);
+    BtnQuery = tools->addTool("BtnQuery", QStringLiteral("查询(&Q)"));
+    btnPrint_Ts = tools->addTool("btnPrint_Ts", QStringLiteral("特殊打印"));
+    BtnStat = tools->addTool("BtnStat", QStringLiteral("统计(&T)"));
+    BtnSelect = tools->addTool("BtnSelect", QStringLiteral("选项(&O)"));
+    BtnRefresh = tools->addTool("BtnRefresh", QStringLiteral("刷新(&R)"));
+    BtnPrint = tools->addTool("BtnPrint", QStringLiteral("打印(&P)"));
+    BtnPreview = tools->addTool("BtnPreview", QStringLiteral("预览(&W)"));
+    BtnReadCard = tools->addTool("BtnReadCard", QStringLiteral("读卡(&D)"));
+    BtnExit = tools->addTool("BtnExit", QStringLiteral("退出(&X)"));
+    BtnHelp = tools->addTool("BtnHelp", QStringLiteral("帮助(&H)"));
+    tools->addStretch();
     for (QToolButton *b : {BtnStat, BtnSelect, BtnRefresh, BtnPrint, BtnPreview, BtnReadCard})
         b->setVisible(false);
 
@@ -65,19 +67,16 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_fees = std::make_unique<QueryGrid>(PageControl1, "DBGrid4", FeeLineColumns(true));
+    m_fees = new WardQueryGrid(PageControl1, QStringLiteral("DBGrid4"));
+    m_fees->setColumns(FeeLineColumns(true));
     tsGridYZ = new TWardGrid(PageControl1);
     tsGridYZ->setObjectName(QStringLiteral("tsGridYZ"));
-    m_items = std::make_unique<QueryGrid>(PageControl1, "DBGrid1", ChargeItemColumns());
-    m_totals = std::make_unique<QueryGrid>(PageControl1, "DBGridEh1",
-                                           std::vector<ShownColumn>{{"FPXM00", "发票项目"},
-                                                                    {"XMMC00", "收费项目名称"},
-                                                                    {"XMSL00", "数量"},
-                                                                    {"HJJE00", "合计金额"},
-                                                                    {"ZFJE00", "自付金额"},
-                                                                    {"GFJE00", "其他金额"},
-                                                                    {"JZJE00", "记账金额"},
-                                                                    {"JMJE00", "减免金额"}});
+    m_items = new WardQueryGrid(PageControl1, QStringLiteral("DBGrid1"));
+    m_items->setColumns(ChargeItemColumns());
+    m_totals = new WardQueryGrid(PageControl1, QStringLiteral("DBGridEh1"));
+    m_totals->setColumns({{"FPXM00", "发票项目"}, {"XMMC00", "收费项目名称"}, {"XMSL00", "数量"},
+                          {"HJJE00", "合计金额"}, {"ZFJE00", "自付金额"}, {"GFJE00", "其他金额"},
+                          {"JZJE00", "记账金额"}, {"JMJE00", "减免金额"}});
     DBGrid4 = m_fees->grid();
     DBGrid1 = m_items->grid();
     DBGridEh1 = m_totals->grid();
@@ -87,19 +86,14 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     auto *tl = new QVBoxLayout(totalsPage);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->addWidget(DBGridEh1, 1);
-    tl->addWidget(m_totals->addFooter("LabelBQFYSum", QStringLiteral("合计:"), FeeLineSumFields()));
+    tl->addWidget(m_totals->addSumLine("LabelBQFYSum", QStringLiteral("合计:"), FeeLineSumFields()));
     PageControl1->addTab(DBGrid4, QStringLiteral("病人费用流水(&1)"));
     PageControl1->addTab(tsGridYZ, QStringLiteral("病人医嘱(&2)"));
     PageControl1->addTab(DBGrid1, QStringLiteral("病人记账项目(&3)"));
     PageControl1->addTab(totalsPage, QStringLiteral("病人费用合计(&4)"));
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {BtnQuery, btnPrint_Ts, BtnStat, BtnSelect, BtnRefresh, BtnPrint, BtnPreview, BtnReadCard,
-                           BtnExit, BtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(tools);
     root->addLayout(head);
     root->addWidget(PageControl1, 1);
 
@@ -242,13 +236,9 @@ TfrmBQ_CYBRFYLSCX_SELECT::TfrmBQ_CYBRFYLSCX_SELECT(const QString &number, int wa
     setObjectName(QStringLiteral("frmBQ_CYBRFYLSCX_SELECT"));
     setWindowTitle(QStringLiteral("选择出院病人记录"));
     resize(560, 300);
-    m_stays = std::make_unique<QueryGrid>(this, "dbgrd1",
-                                          std::vector<ShownColumn>{{"ZYH000", "住院号"},
-                                                                   {"XM0000", "姓名"},
-                                                                   {"XB0000", "性别"},
-                                                                   {"RYCWH0", "床位号"},
-                                                                   {"RYRQ00", "入院日期"},
-                                                                   {"CYRQ00", "出院日期"}});
+    m_stays = new WardQueryGrid(this, QStringLiteral("dbgrd1"));
+    m_stays->setColumns({{"ZYH000", "住院号"}, {"XM0000", "姓名"}, {"XB0000", "性别"}, {"RYCWH0", "床位号"},
+                         {"RYRQ00", "入院日期"}, {"CYRQ00", "出院日期"}});
     dbgrd1 = m_stays->grid();
     dbgrd1->setSelectionMode(QAbstractItemView::SingleSelection);
     BtnOK = new QPushButton(QStringLiteral("确定(&Q)"), this);

@@ -8,8 +8,6 @@
 
 #include <QDialog>
 
-#include <memory>
-
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -17,7 +15,7 @@ class QToolButton;
 
 namespace ward {
 
-class QueryGrid;
+class WardQueryGrid;
 class TWardGrid;
 
 class TfrmBQ_CYBRFYLSCX : public TfrmQueryModel {
@@ -33,9 +31,9 @@ public:
               *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditCYRQ = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TWardGrid *DBGrid4 = nullptr, *tsGridYZ = nullptr, *DBGrid1 = nullptr, *DBGridEh1 = nullptr;
-    QueryGrid &QueryBRFYLS() { return *m_fees; }
-    QueryGrid &QueryBRJZXM() { return *m_items; }
-    QueryGrid &QueryBQFY() { return *m_totals; }
+    WardQueryGrid &QueryBRFYLS() { return *m_fees; }
+    WardQueryGrid &QueryBRJZXM() { return *m_items; }
+    WardQueryGrid &QueryBQFY() { return *m_totals; }
 
     QString CurrentZYID00() const { return m_zyid; }
     QString CurrentBRID00() const { return m_brid; }
@@ -56,7 +54,7 @@ private:
     bool allowed() const;
 
     FeeFlowHeader m_header;
-    std::unique_ptr<QueryGrid> m_fees, m_items, m_totals;
+    WardQueryGrid *m_fees = nullptr, *m_items = nullptr, *m_totals = nullptr;
     QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
 
@@ -70,12 +68,12 @@ public:
 
     TWardGrid *dbgrd1 = nullptr;
     QPushButton *BtnOK = nullptr, *BtnExit = nullptr;
-    QueryGrid &Stays() { return *m_stays; }
+    WardQueryGrid &Stays() { return *m_stays; }
     // The stay of the current row (-1 when none).
     qint64 ChosenStay() const;
 
 private:
-    std::unique_ptr<QueryGrid> m_stays;
+    WardQueryGrid *m_stays = nullptr;
 };
 
 } // namespace ward

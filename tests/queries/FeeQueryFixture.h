@@ -8,7 +8,7 @@
 #include "queries/QueryFixture.h"
 
 #include "processing/ProcessingScreens.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 
 namespace querytest {
 

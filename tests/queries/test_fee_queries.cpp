@@ -10,7 +10,7 @@
 #include "components/TWardGrid.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "processing/UnitBQ_YZDY.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 #include "queries/FeeTreeRules.h"
 #include "queries/UnitBQ_BRFYCX.h"
 #include "queries/UnitBQ_BRFYLSCX.h"
@@ -141,7 +141,7 @@ TEST_P(FeeQueries, FeeFlowOfABedWithItsOrderRows)
     EXPECT_EQ(FeeFlowOrderRows[3].YZXX00.size(), 1);
     EXPECT_EQ(s.tsGridYZ->model()->rowCount(), 5);
     EXPECT_EQ(s.QueryBRFYLS().rowCount(), 6);
-    EXPECT_EQ(s.QueryBRFYLS().footer()->text(),
+    EXPECT_EQ(s.QueryBRFYLS().sumLine()->text(),
               QStringLiteral("合计:  合计金额 16.13  自费金额 16.13  公费金额 0  记帐金额 16.13  减免金额 0"));
     EXPECT_EQ(s.QueryBRJZXM().rowCount(), 0);
 

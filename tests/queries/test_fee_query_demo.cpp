@@ -13,7 +13,7 @@
 #include "processing/ProcessingScreens.h"
 #include "processing/UnitBQ_Yztq.h"
 #include "processing/UnitBQ_Yztqcf.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 #include "queries/QueryScreens.h"
 #include "queries/UnitBQ_BRFYLSCX.h"
 #include "queries/UnitBQ_BRFYXXCX.h"

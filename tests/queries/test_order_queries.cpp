@@ -5,7 +5,7 @@
 #include "app/ExtractionContext.h"
 #include "components/TUserMaskEdit.h"
 #include "components/TWardGrid.h"
-#include "queries/FeeQueryKit.h"
+#include "queries/QueryScreenKit.h"
 #include "queries/UnitBQ_QueryTqycjlcx.h"
 #include "queries/UnitBQ_Yjyzzxcx.h"
 #include "queries/UnitBQ_Ypfycx.h"
