@@ -650,6 +650,21 @@ ProcParam numberIn(const char *name) { return {QLatin1String(name), ParamType::N
 ProcParam numberOut(const char *name) { return {QLatin1String(name), ParamType::Number, ParamDir::Out}; }
 ProcParam textOut(const char *name) { return {QLatin1String(name), ParamType::Text, ParamDir::Out}; }
 
+// A report's statements are kept prepared like every other, and after a few
+// runs PostgreSQL would plan them once for any period: a plan that does not
+// know whether the period is a day or a year reads a year's fee lines ten
+// times slower. Its statements are planned for the period of each run.
+ProcBody plannedPerRun(void (*body)(ProcCall &))
+{
+    return [body](ProcCall &call) {
+        if (call.conn.backend() == Backend::PostgreSQL) {
+            call.conn.begin(); // the setting ends with the run's transaction
+            call.conn.execRaw(QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan"));
+        }
+        body(call);
+    };
+}
+
 } // namespace
 
 void registerFeeStatisticsProcedures()
@@ -662,29 +677,29 @@ void registerFeeStatisticsProcedures()
         + QList<ProcParam>{textIn("AS_KSMC00"), textIn("AS_ZYH000"), textIn("AS_SFCY00"), textIn("AS_SFYB00"),
                            textIn("AS_SFKDBQ"), textIn("AS_SFJZSJ")}
         + results;
-    ProcedureRegistry::add(QStringLiteral("SP_ZY_BQBRFY_TJ0000"), patientFeeParams, spPatientFeesByInvoiceItem);
-    ProcedureRegistry::add(QStringLiteral("SP_ZY_ZYHSXM_SRTJ00"), patientFeeParams, spPatientFeesByAccountingItem);
+    ProcedureRegistry::add(QStringLiteral("SP_ZY_BQBRFY_TJ0000"), patientFeeParams, plannedPerRun(spPatientFeesByInvoiceItem));
+    ProcedureRegistry::add(QStringLiteral("SP_ZY_ZYHSXM_SRTJ00"), patientFeeParams, plannedPerRun(spPatientFeesByAccountingItem));
     ProcedureRegistry::add(QStringLiteral("SP_BQ_YSHSXMSR_BB"),
                            period + QList<ProcParam>{textIn("AS_JSJZ00"), numberIn("AS_TJLB00"), numberIn("AS_TJBQ00")}
                                + results,
-                           spDoctorIncome);
+                           plannedPerRun(spDoctorIncome));
     ProcedureRegistry::add(QStringLiteral("SP_ZY_YBBRJS_BB0000"),
                            period
                                + QList<ProcParam>{textIn("AS_CZYXM0"), textIn("AS_YBZXMC"), textIn("AS_TJLB00"),
                                                   textIn("AS_BQMC00"), textIn("AS_TJFS00"), textIn("AS_MXTJFS")}
                                + results,
-                           spInsuredSettlements);
+                           plannedPerRun(spInsuredSettlements));
     ProcedureRegistry::add(QStringLiteral("SP_ZY_YBBRJS_BQBZBB"),
                            period
                                + QList<ProcParam>{textIn("AS_CZYXM0"), textIn("AS_YBZXMC"), textIn("AS_BQMC00"),
                                                   textIn("AS_TJFS00")}
                                + results,
-                           spInsuredSettlementsByDisease);
+                           plannedPerRun(spInsuredSettlementsByDisease));
     ProcedureRegistry::add(QStringLiteral("SP_BQ_SRTJ00"),
                            {{QStringLiteral("PQSRQ00"), ParamType::Date, ParamDir::In},
                             {QStringLiteral("PJZRQ00"), ParamType::Date, ParamDir::In},
                             numberIn("PBQH000"), numberIn("PBQH001"), numberIn("PCXTJ00"), numberOut("PID0000")},
-                           spWardIncome);
+                           plannedPerRun(spWardIncome));
 }
 
 } // namespace db
