@@ -1,5 +1,6 @@
 #include "charging/UnitZYSF_ZYBRFY_TJ0000.h"
 
+#include "components/DateEdits.h"
 #include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/Globals.h"
@@ -41,15 +42,6 @@ constexpr qint64 kTotalRow = 9999999999LL, kAverageRow = 9999999998LL;
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QString hms(const QTimeEdit *t) { return t->time().toString(QStringLiteral("HH:mm:ss")); }
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
 {
     auto *t = new QTimeEdit(parent);
@@ -89,10 +81,10 @@ void TfrmZYSF_ZYBRFY_TJ0000::buildForm()
 {
     auto *group = named(new QGroupBox(QStringLiteral("查询(&S)"), this), "GroupBox1");
     Label1 = named(new QLabel(QStringLiteral("记账时间"), group), "Label1");
-    edFromDate = dateEdit(group, "edFromDate");
+    edFromDate = namedDateEdit(group, "edFromDate", QStringLiteral("yyyy.MM.dd"));
     edFromTime = timeEdit(group, "edFromTime");
     lblTo = named(new QLabel(QStringLiteral("至"), group), "lblTo");
-    edToDate = dateEdit(group, "edToDate");
+    edToDate = namedDateEdit(group, "edToDate", QStringLiteral("yyyy.MM.dd"));
     edToTime = timeEdit(group, "edToTime");
     rbJZSJ = named(new QRadioButton(QStringLiteral("按记账时间(&J)"), group), "rbJZSJ");
     rbZYSJ = named(new QRadioButton(QStringLiteral("按在院时间(&K)"), group), "rbZYSJ");

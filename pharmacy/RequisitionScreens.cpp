@@ -3,6 +3,7 @@
 // document (number, supplier, line grid with the drug look-up, the unit
 // drop-down and the F12 unit switch). Every write goes through the shared
 // document piece, which keeps it to the ward's own open documents.
+#include "components/DateEdits.h"
 #include "pharmacy/RequisitionScreens.h"
 
 #include "app/CommandGuard.h"
@@ -52,15 +53,6 @@ void setHint(const QString &text)
             hint->setText(text);
 }
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 // The quantity cell takes digits and one point, two decimals at most;
 // where the field itself has a range from 1, it refuses 0.
 class QuantityDelegate : public QStyledItemDelegate {
@@ -103,12 +95,12 @@ TfrmRequisitionList::TfrmRequisitionList(const ListSpec &spec, QWidget *parent)
     auto *filters = new QHBoxLayout;
     CheckBoxSQRQ = new QCheckBox(u("申请日期:"), this);
     CheckBoxSQRQ->setObjectName(QStringLiteral("CheckBoxSQRQ"));
-    DTPSQRQ1 = dateEdit(this, "DTPSQRQ1");
-    DTPSQRQ2 = dateEdit(this, "DTPSQRQ2");
+    DTPSQRQ1 = namedDateEdit(this, "DTPSQRQ1", QStringLiteral("yyyy-MM-dd"));
+    DTPSQRQ2 = namedDateEdit(this, "DTPSQRQ2", QStringLiteral("yyyy-MM-dd"));
     CheckBoxQRRQ = new QCheckBox(u("确认日期:"), this);
     CheckBoxQRRQ->setObjectName(QStringLiteral("CheckBoxQRRQ"));
-    DTPQRRQ1 = dateEdit(this, "DTPQRRQ1");
-    DTPQRRQ2 = dateEdit(this, "DTPQRRQ2");
+    DTPQRRQ1 = namedDateEdit(this, "DTPQRRQ1", QStringLiteral("yyyy-MM-dd"));
+    DTPQRRQ2 = namedDateEdit(this, "DTPQRRQ2", QStringLiteral("yyyy-MM-dd"));
     for (QWidget *w : {static_cast<QWidget *>(CheckBoxSQRQ), static_cast<QWidget *>(DTPSQRQ1),
                        static_cast<QWidget *>(DTPSQRQ2), static_cast<QWidget *>(CheckBoxQRRQ),
                        static_cast<QWidget *>(DTPQRRQ1), static_cast<QWidget *>(DTPQRRQ2)})

@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_BQLYCX.h"
 
+#include "components/DateEdits.h"
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
 #include "app/Startup.h"
@@ -39,15 +40,6 @@ const QString kLineSelect =
     QStringLiteral("SELECT C.HZBZ00, C.SRRQ00, C.TQDJH0, C.YPMC00, C.LYL000, C.YPYFMC, C.BRXM00, C.CH0000, C.YFBMMC, "
                    "C.FYRXM0, C.QLZTMC, C.CKDH00, C.FYRQ00, C.FYSJ00, C.YPNM00 ");
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QVariantMap merged(QVariantMap a, const QVariantMap &b)
 {
     for (auto it = b.begin(); it != b.end(); ++it)
@@ -61,8 +53,8 @@ TfrmBQ_BQLYCX::TfrmBQ_BQLYCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病区领药查询"));
     resize(980, 600);
-    DTPKSRQ = dateEdit(this, "DTPKSRQ");
-    DTPJSRQ = dateEdit(this, "DTPJSRQ");
+    DTPKSRQ = namedDateEdit(this, "DTPKSRQ", QStringLiteral("yyyy-MM-dd"));
+    DTPJSRQ = namedDateEdit(this, "DTPJSRQ", QStringLiteral("yyyy-MM-dd"));
     DTPKSRQ->setDate(QDate::currentDate());
     DTPJSRQ->setDate(QDate::currentDate());
     CmbBoxFYZT = new QComboBox(this);

@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_QueryHcBr.h"
 
+#include "components/DateEdits.h"
 #include "app/Globals.h"
 #include "app/ServerTime.h"
 #include "components/TDbGridEhFilter.h"
@@ -44,23 +45,14 @@ const QString kMovements = QStringLiteral(
     "AND a.JSRQ00 BETWEEN :qsrq00 AND :jsrq00 AND z.DQBQ00 = :bqh000"
     ") t ORDER BY ZYID00, HCRQSJ");
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
 TfrmBQ_QueryHcBr::TfrmBQ_QueryHcBr(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人流动信息查询"));
     resize(820, 540);
-    DTPKSRQ = dateEdit(this, "DTPKSRQ");
-    DTPJSRQ = dateEdit(this, "DTPJSRQ");
+    DTPKSRQ = namedDateEdit(this, "DTPKSRQ", QStringLiteral("yyyy-MM-dd"));
+    DTPJSRQ = namedDateEdit(this, "DTPJSRQ", QStringLiteral("yyyy-MM-dd"));
     m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("ZYH000"), QStringLiteral("住院号"), 70},
                         {QStringLiteral("XM0000"), QStringLiteral("姓名"), 60},

@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_Yyxmcx.h"
 
+#include "components/DateEdits.h"
 #include "app/Globals.h"
 #include "components/TDbGridEhFilter.h"
 #include "components/TExpandComboBox.h"
@@ -19,15 +20,6 @@ namespace ward {
 
 namespace {
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
 TFrmBQ_Yyxmcx::TFrmBQ_Yyxmcx(QWidget *parent) : TfrmChildModel(parent)
@@ -41,8 +33,8 @@ TFrmBQ_Yyxmcx::TFrmBQ_Yyxmcx(QWidget *parent) : TfrmChildModel(parent)
     ECmbKs = new TExpandComboBox(this);
     ECmbKs->setObjectName(QStringLiteral("ECmbKs"));
     ECmbKs->setMinimumContentsLength(8);
-    edFromCZRQ = dateEdit(this, "edFromCZRQ");
-    edEndCZRQ = dateEdit(this, "edEndCZRQ");
+    edFromCZRQ = namedDateEdit(this, "edFromCZRQ", QStringLiteral("yyyy-MM-dd"));
+    edEndCZRQ = namedDateEdit(this, "edEndCZRQ", QStringLiteral("yyyy-MM-dd"));
     ECmbZt = new TExpandComboBox(this);
     ECmbZt->setObjectName(QStringLiteral("ECmbZt"));
     ECmbZt->setItemsAndValues({QString(), QStringLiteral("未安排"), QStringLiteral("已安排")},

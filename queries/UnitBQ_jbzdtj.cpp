@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_jbzdtj.h"
 
+#include "components/DateEdits.h"
 #include "app/Globals.h"
 #include "components/ReportRunner.h"
 #include "components/TDbGridEhFilter.h"
@@ -16,15 +17,6 @@ namespace ward {
 
 namespace {
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
 TfrmBQ_jbzdtj::TfrmBQ_jbzdtj(QWidget *parent) : TfrmQueryModel(parent)
@@ -32,8 +24,8 @@ TfrmBQ_jbzdtj::TfrmBQ_jbzdtj(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(QStringLiteral("住院病人疾病诊断统计"));
     resize(900, 560);
     Label1 = new QLabel(QStringLiteral("住院日期："), this);
-    DTPKSRQ = dateEdit(this, "DTPKSRQ");
-    DTPJSRQ = dateEdit(this, "DTPJSRQ");
+    DTPKSRQ = namedDateEdit(this, "DTPKSRQ", QStringLiteral("yyyy-MM-dd"));
+    DTPJSRQ = namedDateEdit(this, "DTPJSRQ", QStringLiteral("yyyy-MM-dd"));
 
     m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("RYRQ00"), QStringLiteral("住院日期"), 70},

@@ -1,5 +1,6 @@
 #include "queries/UnitBq_QuerySrcx.h"
 
+#include "components/DateEdits.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -51,14 +52,6 @@ W *named(W *w, const char *name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-QDateEdit *picker(QWidget *parent, const char *name)
-{
-    auto *d = named(new QDateEdit(parent), name);
-    d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    d->setCalendarPopup(true);
-    return d;
 }
 
 // A pair or triple of exclusive choices in a box of their own.
@@ -211,8 +204,8 @@ void TFrmBq_QuerySrcx::buildPage1()
     Rbtnline = named(new QRadioButton(QStringLiteral("折线型"), TabSheet1), "Rbtnline");
     Rbtnbar = named(new QRadioButton(QStringLiteral("棒条型"), TabSheet1), "Rbtnbar");
     Rbtnpie = named(new QRadioButton(QStringLiteral("馅饼型"), TabSheet1), "Rbtnpie");
-    DTPFrom = picker(TabSheet1, "DTPFrom");
-    DTPEnd = picker(TabSheet1, "DTPEnd");
+    DTPFrom = namedDateEdit(TabSheet1, "DTPFrom", QStringLiteral("yyyy.MM.dd"));
+    DTPEnd = namedDateEdit(TabSheet1, "DTPEnd", QStringLiteral("yyyy.MM.dd"));
     GroupBox5 = choiceBox(TabSheet1, QStringLiteral("显示内容"), {Rbtnglxmmx, Rbtnmtglxmhz, Rbtnglxmqjhz}, "GroupBox5");
     GroupBox6 = choiceBox(TabSheet1, QStringLiteral("图形方式"), {Rbtnline, Rbtnbar, Rbtnpie}, "GroupBox6");
     auto *range = new QGroupBox(QStringLiteral("统计时间范围"), TabSheet1);
@@ -266,8 +259,8 @@ void TFrmBq_QuerySrcx::buildPage1()
 void TFrmBq_QuerySrcx::buildPage2()
 {
     TabSheet3 = named(new QWidget(this), "TabSheet3");
-    DTPMXhzFrom = picker(TabSheet3, "DTPMXhzFrom");
-    DTPMxhzEnd = picker(TabSheet3, "DTPMxhzEnd");
+    DTPMXhzFrom = namedDateEdit(TabSheet3, "DTPMXhzFrom", QStringLiteral("yyyy.MM.dd"));
+    DTPMxhzEnd = namedDateEdit(TabSheet3, "DTPMxhzEnd", QStringLiteral("yyyy.MM.dd"));
     RBtnRhz = named(new QRadioButton(QStringLiteral("按日汇总"), TabSheet3), "RBtnRhz");
     RBtnYhz = named(new QRadioButton(QStringLiteral("按月汇总"), TabSheet3), "RBtnYhz");
     RBtnYhz->setChecked(true);
@@ -304,8 +297,8 @@ void TFrmBq_QuerySrcx::buildPage2()
 void TFrmBq_QuerySrcx::buildPage3()
 {
     TabSheet2 = named(new QWidget(this), "TabSheet2");
-    DTPZMMXFrom = picker(TabSheet2, "DTPZMMXFrom");
-    DTPzmmxend = picker(TabSheet2, "DTPzmmxend");
+    DTPZMMXFrom = namedDateEdit(TabSheet2, "DTPZMMXFrom", QStringLiteral("yyyy.MM.dd"));
+    DTPzmmxend = namedDateEdit(TabSheet2, "DTPzmmxend", QStringLiteral("yyyy.MM.dd"));
     RBtnyp = named(new QRadioButton(QStringLiteral("药品收入"), TabSheet2), "RBtnyp");
     Rtnjz = named(new QRadioButton(QStringLiteral("非药品类收费"), TabSheet2), "Rtnjz");
     RBtnAll = named(new QRadioButton(QStringLiteral("全部"), TabSheet2), "RBtnAll");
