@@ -17,15 +17,22 @@ function(ward_layer name)
   ward_pch(ward_${name})
 endfunction()
 
-# The common Qt header: precompiled once by ward_platform and reused, or
-# force-included where the compiler cache is shared between checkouts.
+# The common Qt header: precompiled once per set of compile flags and reused,
+# or force-included where the compiler cache is shared between checkouts.
+# A precompiled header serves only units compiled with its own flags, so the
+# tests (built without optimisation) precompile theirs in ward_test_support.
+#   ward_pch(target [FROM owner])   owner defaults to ward_platform
 function(ward_pch target)
+  cmake_parse_arguments(P "" "FROM" "" ${ARGN})
+  if(NOT P_FROM)
+    set(P_FROM ward_platform)
+  endif()
   if(WARD_SHARED_CCACHE)
     target_compile_options(${target} PRIVATE -include ${WARD_PCH_HEADER})
-  elseif("${target}" STREQUAL "ward_platform")
-    target_precompile_headers(ward_platform PRIVATE ${WARD_PCH_HEADER})
+  elseif("${target}" STREQUAL "${P_FROM}")
+    target_precompile_headers(${target} PRIVATE ${WARD_PCH_HEADER})
   else()
-    target_precompile_headers(${target} REUSE_FROM ward_platform)
+    target_precompile_headers(${target} REUSE_FROM ${P_FROM})
   endif()
 endfunction()
 

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         db::execSql(conn(), QStringLiteral("CREATE TABLE T_KEPT (ID NUMERIC(10) PRIMARY KEY, NAME VARCHAR(20), "
                                            "AMOUNT NUMERIC(12,2))"));
         for (int i = 1; i <= 5; ++i)

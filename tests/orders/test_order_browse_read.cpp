@@ -47,6 +47,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         db::execSql(conn(), QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (9071, 'W9071', '王医生', '1')"));
         db::execSql(conn(), QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, CZBZ00) VALUES (9072, 'W9072', '赵医生', '1')"));
     }
