@@ -249,6 +249,7 @@ const MenuDef kMenuLayout[] = {
     {"日常管理", "", "BQ_G_GYSWPSL"},
     {"系统维护(&W)", "", "BQ_S_KSCYSFXM"},
     {"系统维护(&W)", "", "BQ_S_SZMRXMWH"},
+    {"系统维护(&W)", "", "BQ_S_YXQFXMSZ"},
     {"系统维护(&W)", "", "-"},
     {"系统维护(&W)", "", "BQ_S_YPYFGXDY"},
     {"系统维护(&W)", "", "BQ_S_YPFWFX"},
@@ -297,6 +298,7 @@ const MenuDef kMenuLayout[] = {
     {"查询(&M)", "", "BQ_Q_CWCX"},
     {"查询(&M)", "", "BQ_Q_ZLZDCX"},
     {"查询(&M)", "", "-"},
+    {"查询(&M)", "", "BQ_Q_BRLL"},
     {"查询(&M)", "", "BQ_Q_HCBR"},
     {"查询(&M)", "", "BQ_Q_FYXMTJ"},
     {"查询(&M)", "", "BQ_Q_BRLDTJ"},
@@ -304,6 +306,36 @@ const MenuDef kMenuLayout[] = {
     {"查询(&M)", "", "BQ_Q_BRJBTJ"},
     {"窗口(&U)", "", "BQ_W_CloseAllWins"},
 };
+
+// Menu items that are a second place of an action of the list: the item
+// carries a name of its own, runs what the action runs and is usable exactly
+// when the action is (the action's right decides both places).
+const std::pair<const char *, const char *> kSecondPlaces[] = {
+    {"BQ_Q_BRLL", "BQ_L_BRLL"},
+};
+
+// The item of a second menu place (kSecondPlaces), or null for a name that
+// is none.
+QAction *secondPlace(TActionList &list, const QString &name, QObject *parent)
+{
+    for (const auto &[place, actionName] : kSecondPlaces) {
+        if (name != QLatin1String(place))
+            continue;
+        QAction *source = list.action(QLatin1String(actionName));
+        if (!source)
+            return nullptr;
+        auto *item = new QAction(source->text(), parent);
+        item->setObjectName(name);
+        item->setToolTip(source->toolTip());
+        item->setEnabled(source->isEnabled());
+        // The action's state as the rights leave it (a hidden action reads
+        // as disabled, and the menus hide only what is disabled).
+        QObject::connect(source, &QAction::enabledChanged, item, &QAction::setEnabled);
+        QObject::connect(item, &QAction::triggered, source, [source] { source->trigger(); });
+        return item;
+    }
+    return nullptr;
+}
 
 // Menus and sub-menus bound to a heading action: a user needs the heading's
 // module as well to see the menu.
@@ -422,10 +454,10 @@ const DispatchDef kDispatch[] = {
     {"BQ_Q_BRLDTJ", Run::ChildWindow, "frmBq_Brldtj"},
     {"BQ_Q_HSPBCX", Run::ChildWindow, "frmBQ_Hspbcx"},
     {"BQ_Q_BRJBTJ", Run::ChildWindow, "frmBQ_jbzdtj"},
+    {"BQ_S_YXQFXMSZ", Run::ModalDialog, "TfrmBQ_Yxqfsfxmsz"},
     {"BQ_W_CloseAllWins", Run::CloseAllWindows, ""},
     // Actions that no menu carries.
     {"BQ_Q_BRFYCX", Run::ChildWindow, "frmBQ_Brfycx"},
-    {"BQ_S_YXQFXMSZ", Run::ModalDialog, "TfrmBQ_Yxqfsfxmsz"},
     {"BQ_M_KSCYY", Run::ChildWindow, "frmYJ_KSCYY"},
     {"BQ_M_YSCYY", Run::ChildWindow, "frmYJ_YSCYY"},
     {"BQ_M_CFMB", Run::ChildWindow, "frmYJ_CFMB"},
@@ -710,6 +742,8 @@ void TfrmMain::createActions()
             item->setSeparator(true);
         } else {
             item = ActionListMenu->action(QLatin1String(def.action));
+            if (!item)
+                item = secondPlace(*ActionListMenu, QLatin1String(def.action), target);
         }
         if (!item)
             continue;

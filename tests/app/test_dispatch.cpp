@@ -99,6 +99,61 @@ TEST_P(Dispatch, EachActionOpensItsScreenOrSaysWhatIsMissing)
     }
 }
 
+// The patient browser has a second place in the query menu, and the items
+// posted without cover are set under the system menu; each item shows and
+// runs exactly when its right is held, and opens its screen.
+TEST_P(Dispatch, BrowserSecondPlaceAndArrearsItemsAreOnTheMenus)
+{
+    registerTestScreen<CountingScreen>(QStringLiteral("TfrmBQ_Brll"));
+    registerTestScreen<SmallDialog>(QStringLiteral("TfrmBQ_Yxqfsfxmsz"));
+    userWithRights(91, QStringLiteral("91"), {QStringLiteral("BQ_L_BRLL"), QStringLiteral("BQ_S_YXQFXMSZ")});
+    userWithRights(92, QStringLiteral("92"), {QStringLiteral("BQ_Q_CWCX")});
+    showMain(QStringLiteral("91"));
+    const auto item = [this](const QString &menu, const QString &name) -> QAction * {
+        for (QAction *a : main->TopMenu(menu)->actions())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    };
+    QAction *browser = item(QStringLiteral("查询(&M)"), QStringLiteral("BQ_Q_BRLL"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->text(), QStringLiteral("病人浏览"));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(main->TopMenu(QStringLiteral("查询(&M)"))->menuAction()->isVisible());
+    browser->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(childWindows().size(), 1);
+    EXPECT_EQ(childWindows().at(0)->objectName(), QStringLiteral("frmBQ_Brll"));
+    // The first place opens the same window.
+    action(QStringLiteral("BQ_L_BRLL"))->trigger();
+    EXPECT_EQ(childWindows().size(), 1);
+
+    QAction *arrears = item(QStringLiteral("系统维护(&W)"), QStringLiteral("BQ_S_YXQFXMSZ"));
+    ASSERT_NE(arrears, nullptr);
+    EXPECT_EQ(arrears->text(), QStringLiteral("允许欠费的收费项目设置"));
+    EXPECT_TRUE(arrears->isVisible());
+    arrears->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(recorder->dialogs.size(), 1u);
+    EXPECT_EQ(recorder->dialogs.at(0).objectName, QStringLiteral("frmSmallDialog"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    // A user without those rights sees neither item, and neither runs.
+    CurrentUserId = QStringLiteral("92");
+    main->AfterUserSwitch();
+    QApplication::processEvents();
+    recorder->dialogs.clear();
+    for (QAction *a : {browser, arrears}) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->isVisible());
+        EXPECT_FALSE(a->isEnabled());
+        a->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(childWindows().isEmpty());
+    EXPECT_TRUE(recorder->dialogs.empty());
+}
+
 TEST_P(Dispatch, RunningTwiceBringsTheFirstWindowForward)
 {
     showMain(QStringLiteral("0"));
