@@ -8,6 +8,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace testsupport {
 
@@ -49,24 +52,53 @@ QString uniqueConnName(const char *prefix)
     return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++g_connCounter);
 }
 
+// Installing the schema takes far longer than copying a file, and every test
+// case runs in a process of its own: the template is made once per build of
+// each test program and kept beside it, keyed by the program's own build and
+// the schema, so that a rebuilt program or a changed schema makes it anew.
+// It is written under a name of its own and renamed into place, so a process
+// never copies a half-written one.
 QString sqliteTemplate()
 {
     static QString path;
-    static std::unique_ptr<QTemporaryDir> dir;
     if (!path.isEmpty())
         return path;
-    dir = std::make_unique<QTemporaryDir>();
-    path = dir->filePath(QStringLiteral("template.db"));
-    {
-        db::Connection c(uniqueConnName("tpl"));
-        db::ConnectionSettings s;
-        s.database = path;
-        s.createIfMissing = true;
-        c.open(s);
-        db::SchemaInstaller(c).ensure();
-        c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        c.close();
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash((exe.fileName() + QString::number(exe.lastModified().toMSecsSinceEpoch())
+                                  + QString::number(exe.size()) + db::SchemaInstaller::schemaFingerprint())
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+    QDir dir(exe.absolutePath());
+    const QString sub = QStringLiteral(".test-templates");
+    if (!dir.mkpath(sub) || !dir.cd(sub) || !QFileInfo(dir.path()).isWritable()) {
+        static QTemporaryDir own;
+        dir = QDir(own.path());
     }
+    const QString final = dir.filePath(QStringLiteral("%1-%2.db").arg(exe.fileName(), key));
+    if (!QFileInfo::exists(final)) {
+        const QString part = dir.filePath(
+            QStringLiteral("%1-%2.%3.part").arg(exe.fileName(), key).arg(QCoreApplication::applicationPid()));
+        {
+            db::Connection c(uniqueConnName("tpl"));
+            db::ConnectionSettings s;
+            s.database = part;
+            s.createIfMissing = true;
+            c.open(s);
+            db::SchemaInstaller(c).ensure();
+            c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            c.close();
+        }
+        QFile::remove(part + QStringLiteral("-wal"));
+        QFile::remove(part + QStringLiteral("-shm"));
+        // rename(2) replaces atomically: whichever process finishes last wins
+        // with an identical file.
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(final).constData()) != 0)
+            QFile::remove(part);
+    }
+    path = final;
     return path;
 }
 

@@ -18,7 +18,7 @@ std::string backendLabel(const testing::TestParamInfo<db::Backend> &info);
 db::ConnectionSettings postgresSettings(const QString &database);
 
 // A fresh database with the whole schema installed (no rows but what the
-// schema itself seeds): a copy of a per-process template file on SQLite, a
+// schema itself seeds): a copy of a template file made once per build on SQLite, a
 // database cloned from a template database on PostgreSQL. Dropped at the end.
 class TestDatabase {
 public:
