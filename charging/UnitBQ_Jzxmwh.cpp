@@ -990,13 +990,11 @@ bool TfrmBQ_Jzxmwh::gridKey(QKeyEvent *k)
         moveToNextCell();
         return true;
     }
-    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-    const bool typed = mods == Qt::NoModifier
-        && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space);
+    const std::optional<QChar> typed = LookupStartChar(k);
     if (!typed)
         return false;
     const QString field = m_items->fieldOfColumn(DBGridEhSfxm->currentIndex().column());
-    const QString ch = key == Qt::Key_Space ? QString() : k->text().toLower();
+    const QString ch = *typed == QLatin1Char(' ') ? QString() : QString(*typed).toLower();
     if (field == QLatin1String("XMMC00")) {
         ShowItemPicker(ch);
         return true;
@@ -1005,7 +1003,7 @@ bool TfrmBQ_Jzxmwh::gridKey(QKeyEvent *k)
         const int row = currentItemRow();
         if (m_items->value(row, QStringLiteral("SFXMID")).toLongLong() > 0
             && m_items->value(row, QStringLiteral("JSXM00")).toInt() > 0)
-            ShowCodePicker(key >= Qt::Key_A && key <= Qt::Key_Z ? ch : QString());
+            ShowCodePicker(typed->isLetter() ? ch : QString());
         return true;
     }
     if (field == QLatin1String("CLBZ00") || field == QLatin1String("CH0000")) {

@@ -739,12 +739,10 @@ bool TfrmBQ_Sssq::eventFilter(QObject *watched, QEvent *event)
             RunGuarded([this] { LinesEnter(); });
             return true;
         }
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        const bool typed = mods == Qt::NoModifier
-            && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space);
+        const std::optional<QChar> typed = LookupStartChar(k);
         if (typed && m_editing
             && m_lines->fieldOfColumn(DBGridMx->currentIndex().column()) == QLatin1String("SSMC00")) {
-            const QString text = key == Qt::Key_Space ? QString() : k->text();
+            const QString text = *typed == QLatin1Char(' ') ? QString() : QString(*typed).toLower();
             RunGuarded([this, text] { PickOperation(text); });
             return true;
         }

@@ -154,11 +154,11 @@ bool TfrmYJ_Xmjj::linesKey(int key, Qt::KeyboardModifiers mods)
             QryJj->deleteRow(line);
         return true;
     }
-    const bool plain = !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-    const bool typing = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)
-                        || key == Qt::Key_Space;
-    if (m_lineEntry && field == QLatin1String("XMMC00") && typing && plain && line >= 0) {
-        StartChargeItemEntry(QString(QChar(key)).toLower());
+    // The key's own character (a letter key's code is its capital).
+    const std::optional<QChar> typed =
+        LookupStartChar(mods, key < 128 ? QString(QChar(key)).toLower() : QString());
+    if (m_lineEntry && field == QLatin1String("XMMC00") && typed && line >= 0) {
+        StartChargeItemEntry(QString(*typed));
         return true;
     }
     if (m_lineEntry && (key == Qt::Key_Return || key == Qt::Key_Enter) && line >= 0) {

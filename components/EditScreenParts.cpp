@@ -143,12 +143,10 @@ std::optional<QString> LookupStartText(const QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return std::nullopt;
-    const auto *k = static_cast<const QKeyEvent *>(event);
-    const QString typed = k->text();
-    const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!plain || typed.size() != 1 || !(typed.at(0).isLetterOrNumber() || typed == QLatin1String(" ")))
+    const std::optional<QChar> typed = LookupStartChar(static_cast<const QKeyEvent *>(event));
+    if (!typed)
         return std::nullopt;
-    return typed == QLatin1String(" ") ? QString() : typed.toLower();
+    return *typed == QLatin1Char(' ') ? QString() : QString(*typed).toLower();
 }
 
 bool IsEnterKey(const QEvent *event)

@@ -92,9 +92,9 @@ TInputEditBDE *CreateCellLookup(TWardGrid *grid, const char *objectName, const Q
 void ShowCellLookup(TInputEditBDE *lookup, TWardGrid *grid, const QModelIndex &cell, const QString &firstText);
 // The look-up emptied and hidden.
 void CloseCellLookup(TInputEditBDE *lookup);
-// A key press that opens a look-up (a letter or digit without modifiers, or
-// a space): the text it starts from (the letter in lower case; nothing for
-// the space).
+// A key press that opens a look-up (LookupStartChar: a letter, a capital
+// with Shift included, a digit or a space): the text it starts from (the
+// letter in lower case; nothing for the space).
 std::optional<QString> LookupStartText(const QEvent *event);
 // A key press of Return or Enter.
 bool IsEnterKey(const QEvent *event);

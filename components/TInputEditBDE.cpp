@@ -37,6 +37,37 @@ bool opensPopup(QChar c)
 
 } // namespace
 
+std::optional<QChar> LookupStartChar(Qt::KeyboardModifiers modifiers, const QString &t)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    if (t.size() != 1 || t.at(0).unicode() >= 128)
+        return std::nullopt;
+    const QChar c = t.at(0);
+    if (c.isLetter())
+        return c;
+    if ((c.isDigit() || c == QLatin1Char(' ')) && !(modifiers & Qt::ShiftModifier))
+        return c;
+    return std::nullopt;
+}
+
+std::optional<QChar> LookupStartChar(const QKeyEvent *e)
+{
+    if (!e || e->type() != QEvent::KeyPress)
+        return std::nullopt;
+    return LookupStartChar(e->modifiers(), e->text());
+}
+
+int LookupKeyOfChar(QChar c)
+{
+    const char16_t u = c.toUpper().unicode();
+    if (u >= u'A' && u <= u'Z')
+        return Qt::Key_A + (u - u'A');
+    if (u >= u'0' && u <= u'9')
+        return Qt::Key_0 + (u - u'0');
+    return Qt::Key_Space;
+}
+
 TInputEditBDE::TInputEditBDE(QWidget *parent) : QLineEdit(parent)
 {
     QFont f(QStringLiteral("宋体"));
@@ -184,21 +215,23 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *e)
         QLineEdit::keyReleaseEvent(e);
         return;
     }
+    const int key = e->key();
+    // Releasing a modifier opens nothing: the key it went with did, or will.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta) {
+        QLineEdit::keyReleaseEvent(e);
+        return;
+    }
     TLookupState &st = lookupState();
     st.LookupChosen = false;
-    const int key = e->key();
-    Qt::KeyboardModifiers held = e->modifiers();
-    // The modifier being released is no longer held.
-    if (key == Qt::Key_Shift)
-        held &= ~Qt::ShiftModifier;
-    if (key == Qt::Key_Control)
-        held &= ~Qt::ControlModifier;
-    if (key == Qt::Key_Alt)
-        held &= ~Qt::AltModifier;
-    if (held & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        return;
+    const Qt::KeyboardModifiers held = e->modifiers();
+    if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return; // a shortcut
     const bool keypad = e->modifiers().testFlag(Qt::KeypadModifier);
     const bool codeKey = isDigitKey(key) || isLetterKey(key);
+    // Shift only shapes the character typed (a capital, "%"): such a key
+    // opens as its plain one does. With another key it opens nothing.
+    if ((held & Qt::ShiftModifier) && !isLetterKey(key) && !opensPopup(st.LookupLastChar))
+        return;
     if (m_enterBh && (codeKey || (keypad && key == Qt::Key_Period)))
         return;
     const bool open = opensPopup(st.LookupLastChar) || codeKey || key == Qt::Key_Space
@@ -211,7 +244,11 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *e)
 
 void TInputEditBDE::openPopup()
 {
-    const QString code = text().trimmed();
+    QString code = text().trimmed();
+    // Keys typed before the pop-up came up (a key handed on by a screen and
+    // then its own release, or fast typing) add to the code it was given.
+    if (m_popupPending)
+        code = m_popup->EditInput->text() + code;
     if (code.isEmpty())
         ResultValues.clear();
     m_popup->setInputTextSilently(code);
@@ -219,6 +256,8 @@ void TInputEditBDE::openPopup()
     update();
     m_popup->tag = 1;
     QMetaObject::invokeMethod(m_popup, "showOrHide", Qt::QueuedConnection);
+    m_popupPending = true;
+    QMetaObject::invokeMethod(this, [this] { m_popupPending = false; }, Qt::QueuedConnection);
     lookupState().LookupChosen = true;
 }
 

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
+class QKeyEvent;
+
 namespace db {
 class Connection;
 }
@@ -98,7 +102,19 @@ private:
     bool m_autoFit = true;
     QString m_orderField;
     TfrmdisplayinputBDE *m_popup = nullptr;
+    bool m_popupPending = false; // opened, not yet shown
 };
+
+// The one rule by which a typed key starts a look-up, wherever a field or a
+// grid cell is filled through one: a blank, a digit or a letter (a to z), a
+// capital typed with Shift counting as its letter. Shift with any other key
+// makes another character; Ctrl, Alt or Meta make a shortcut; neither starts
+// a look-up. Returns the character typed.
+std::optional<QChar> LookupStartChar(const QKeyEvent *event);
+std::optional<QChar> LookupStartChar(Qt::KeyboardModifiers modifiers, const QString &text);
+// The key code that carries such a character to a look-up edit, which
+// judges keys by their code (the code of a letter is that of its capital).
+int LookupKeyOfChar(QChar c);
 
 // A look-up edit on `table` with its field list (field, title, width,
 // shown): the typed text matches the first field's name, the pinyin, wubi

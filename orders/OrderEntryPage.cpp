@@ -53,28 +53,6 @@ void setBase(QWidget *w, const QColor &c)
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// A typed blank, digit or letter opens a look-up over a read-only field.
-bool opensLookup(const QKeyEvent *e)
-{
-    const QString t = e->text();
-    if (t.size() != 1 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    const QChar c = t.at(0);
-    return c == QLatin1Char(' ') || c.isDigit() || (c.isLetter() && c.unicode() < 128);
-}
-
-// The key code of a character that opens a look-up (a letter, a digit or
-// the blank), as the keyboard gives it.
-int keyOfCodeChar(QChar c)
-{
-    const char16_t u = c.toUpper().unicode();
-    if (u >= u'A' && u <= u'Z')
-        return Qt::Key_A + (u - u'A');
-    if (u >= u'0' && u <= u'9')
-        return Qt::Key_0 + (u - u'0');
-    return Qt::Key_Space;
-}
-
 // Doses and quantities: one decimal point, at most `whole` digits before
 // it and `decimals` after it.
 void decimalField(QLineEdit *e, int whole, int decimals)
@@ -531,7 +509,7 @@ void TOrderEntryPage::swapIn(TInputEditBDE *lookupEdit, QLineEdit *over, QChar f
     // The typed character goes to the look-up, which opens on it. The edit
     // judges a key by its code, so the code is the character's own; the
     // code is case-blind, so a letter typed with Shift arrives unshifted.
-    const int key = keyOfCodeChar(first);
+    const int key = LookupKeyOfChar(first);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(first));
     QApplication::sendEvent(lookupEdit, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(first));
@@ -1336,13 +1314,14 @@ bool TOrderEntryPage::eventFilter(QObject *watched, QEvent *event)
     const bool shifted = ke->modifiers() & Qt::ShiftModifier;
     if (shifted && !(ke->text().size() == 1 && ke->text().at(0).isLetter()))
         return false;
+    const std::optional<QChar> typed = LookupStartChar(ke);
     try {
-        if ((watched == EditKZYSX || watched == Herbal->EditKZYSZ || watched == EditKZYSF) && opensLookup(ke)) {
-            ShowDoctorLookup(ke->text().at(0));
+        if ((watched == EditKZYSX || watched == Herbal->EditKZYSZ || watched == EditKZYSF) && typed) {
+            ShowDoctorLookup(*typed);
             return true;
         }
-        if ((watched == EditYPMCX || watched == Herbal->EditYPMCZ) && opensLookup(ke)) {
-            ShowDrugLookup(ke->text().at(0));
+        if ((watched == EditYPMCX || watched == Herbal->EditYPMCZ) && typed) {
+            ShowDrugLookup(*typed);
             return true;
         }
         if ((watched == EditYFZFX || watched == Herbal->EditYFZFZ) && ke->key() == Qt::Key_Space) {

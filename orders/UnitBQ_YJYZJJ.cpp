@@ -689,13 +689,11 @@ bool TFrmBQ_YJYZJJ::gridKey(int key, Qt::KeyboardModifiers mods, const QString &
         applyEditRules();
         return true;
     }
-    if ((mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0)
+    const std::optional<QChar> typed = LookupStartChar(mods, text);
+    if (!typed)
         return false;
-    const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
-    const bool typing = letter || (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space;
-    if (!typing)
-        return false;
-    const QString ch = key == Qt::Key_Space ? QString() : text.toLower();
+    const bool letter = typed->isLetter();
+    const QString ch = *typed == QLatin1Char(' ') ? QString() : QString(*typed).toLower();
     switch (static_cast<PricingCol>(column)) {
     case PricingCol::Name:
         OpenChargeItemLookup(ch);

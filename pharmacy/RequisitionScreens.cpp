@@ -828,10 +828,8 @@ bool TfrmRequisitionEdit::gridKey(QKeyEvent *key)
                            : -1;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (column == ReqCol::Name) {
-        const QString typed = key->text();
-        if (typed.size() == 1 && (typed.at(0).isLetterOrNumber() || typed.at(0) == QLatin1Char(' '))
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            openDrugLookup(typed.trimmed());
+        if (const std::optional<QChar> typed = LookupStartChar(key)) {
+            openDrugLookup(QString(*typed).trimmed());
             return true;
         }
         if (!enter && !key->text().isEmpty())

@@ -747,10 +747,8 @@ bool TfrmYF_YPCK::gridKey(QKeyEvent *key)
         return true;
     }
     if (column == CkCol::Name) {
-        const QString typed = key->text();
-        if (typed.size() == 1 && (typed.at(0).isLetterOrNumber() || typed.at(0) == QLatin1Char(' '))
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            openDrugPick(typed.trimmed());
+        if (const std::optional<QChar> typed = LookupStartChar(key)) {
+            openDrugPick(QString(*typed).trimmed());
             return true;
         }
     }

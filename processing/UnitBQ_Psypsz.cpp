@@ -528,12 +528,10 @@ bool TfrmBQ_Psypsz::eventFilter(QObject *watched, QEvent *event)
             moveToNextColumn();
             return true;
         }
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        const bool typed = mods == Qt::NoModifier
-            && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space);
+        const std::optional<QChar> typed = LookupStartChar(k);
         const QString field = m_pairs->fieldOfColumn(DBGridPsyp->currentIndex().column());
         if (typed && (field == QLatin1String("PSYPMC") || field == QLatin1String("XGYPMC"))) {
-            RunGuarded([&] { PickDrug(key == Qt::Key_Space ? QString() : k->text().toLower()); });
+            RunGuarded([&] { PickDrug(*typed == QLatin1Char(' ') ? QString() : QString(*typed).toLower()); });
             return true;
         }
     }

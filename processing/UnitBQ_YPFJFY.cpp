@@ -884,10 +884,9 @@ bool TfrmBQ_YPFJFY::eventFilter(QObject *watched, QEvent *event)
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == tsGridFY && tsGridFY->currentIndex().isValid()
             && tsGridFY->proxy()->mapToSource(tsGridFY->currentIndex()).column() == OrderFeeCol::Name
-            && isNewRow(tsGridFY->currentSourceRow()) && !m_closed && !k->text().isEmpty()) {
-            const QChar ch = k->text().at(0);
-            if (ch == QLatin1Char(' ') || (ch.unicode() < 128 && ch.isLetterOrNumber())) {
-                OpenItemLookup(k->text());
+            && isNewRow(tsGridFY->currentSourceRow()) && !m_closed) {
+            if (const std::optional<QChar> typed = LookupStartChar(k)) {
+                OpenItemLookup(QString(*typed));
                 return true;
             }
         }

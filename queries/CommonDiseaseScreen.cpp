@@ -332,11 +332,9 @@ bool CommonDiseaseScreen::eventFilter(QObject *watched, QEvent *event)
             DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(row, col));
         return true;
     }
-    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-    const bool typed = mods == Qt::NoModifier
-        && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space);
+    const std::optional<QChar> typed = LookupStartChar(k);
     if (typed && field == QLatin1String("JBBMMC") && (m_mode == 1 || m_mode == 2)) {
-        RunGuarded([&] { PickDisease(key == Qt::Key_Space ? QStringLiteral(" ") : k->text()); });
+        RunGuarded([&] { PickDisease(QString(typed->toLower())); });
         return true;
     }
     return TfrmOperateModel::eventFilter(watched, event);

@@ -582,11 +582,9 @@ bool TfrmBQ_Zlxmzh::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == DBGridEhZhzlmx && editing) {
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        const bool typed = mods == Qt::NoModifier
-            && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space);
+        const std::optional<QChar> typed = LookupStartChar(k);
         if (typed && m_detail->fieldOfColumn(DBGridEhZhzlmx->currentIndex().column()) == QLatin1String("ZLXMJC")) {
-            RunGuarded([&] { PickItem(key == Qt::Key_Space ? QString() : k->text().toLower()); });
+            RunGuarded([&] { PickItem(*typed == QLatin1Char(' ') ? QString() : QString(*typed).toLower()); });
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "app/ShellFixture.h"
 #include "charging/ChargingFixture.h"
 #include "patients/PatientFixture.h"
+#include "support/Keyboard.h"
 
 #include "app/Globals.h"
 #include "charging/ChargingScreens.h"
@@ -11,7 +12,9 @@
 #include "charging/UnitBQ_Yxqfsfxmsz.h"
 #include "components/CheckedRowSet.h"
 #include "components/TInputEditBDE.h"
+#include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoDictionaries.h"
 #include "database/procedures/ExtraItemRules.h"
@@ -111,6 +114,21 @@ TEST_P(ArrearsItems, AnItemOfTheListPostsWithTooLittleMoneyAndOneNotInItDoesNot)
     EXPECT_EQ(post(), 0);
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT XMBH00, HJJE00 FROM ZY_FYMX00")), QStringList{QStringLiteral("2011|60")});
     EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT ZYE000 FROM ZY_BRZHXX WHERE ZYID00 = 2")).toDouble(), -10.0);
+}
+
+// Capitals typed with Shift start the item look-up as small letters do,
+// and the whole code reaches its pop-up.
+TEST_P(ArrearsItems, AnItemCodeTypedInCapitalsOpensTheLookUp)
+{
+    auto d = open();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->TBtnAdd->click();
+    d->DBGridEhSfxm->setFocus();
+    testsupport::typeText(QStringLiteral("XYF"));
+    TfrmdisplayinputBDE *popup = d->InpEdtSfxm->popup();
+    ASSERT_TRUE(testsupport::waitUntil([popup] { return popup->isVisible(); }));
+    EXPECT_EQ(popup->EditInput->text().toLower(), QStringLiteral("xyf"));
 }
 
 TEST_P(ArrearsItems, ARepeatedItemAndALookUpLeftWithoutAChoiceAreRefusedInTheDialogsWords)

@@ -16,7 +16,9 @@
 #include "components/TInputEditBDE.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
+#include "support/Keyboard.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -177,6 +179,32 @@ TEST_P(ChargeScreens, AddPickAndSaveWritesTheItemAndTheChecksStopAtTheirColumn)
               1);
     EXPECT_EQ(s.Items()->rowCount(), 1);
     EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
+// In the charge-item grid a code typed in capitals starts the item look-up
+// as one in small letters does.
+TEST_P(ChargeScreens, AnItemCodeTypedInCapitalsOpensTheLookUp)
+{
+    TfrmBQ_Jzxmwh &s = openItems();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    s.TBtnAdd->click();
+    ASSERT_EQ(s.EditState(), QStringLiteral("ADD"));
+    // The item's cell, clicked.
+    TWardGrid *grid = s.DBGridEhSfxm;
+    const QRect item = grid->visualRect(grid->model()->index(0, s.Items()->columnOfField(QStringLiteral("XMMC00"))));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, item.center());
+    testsupport::settle();
+    ASSERT_EQ(grid->currentIndex().column(), s.Items()->columnOfField(QStringLiteral("XMMC00")));
+    ASSERT_EQ(testsupport::keyboardTarget(), grid);
+    testsupport::typeText(QStringLiteral("YJHLF"));
+    TfrmdisplayinputBDE *popup = s.InpEdtSfxm->popup();
+    ASSERT_TRUE(testsupport::waitUntil([popup] { return popup->isVisible(); }));
+    EXPECT_EQ(popup->EditInput->text().toLower(), QStringLiteral("yjhlf"));
+    QStringList names;
+    for (int r = 0; r < popup->rows()->rowCount(); ++r)
+        names << popup->rows()->text(r, 0).trimmed();
+    EXPECT_TRUE(names.contains(QStringLiteral("一级护理费"))) << names.join(',').toStdString();
 }
 
 TEST_P(ChargeScreens, EditOnlyChangesItemsNotPostedMeanwhile)

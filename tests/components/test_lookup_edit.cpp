@@ -6,6 +6,7 @@
 #include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -336,6 +337,67 @@ TEST_P(LookupEdit, ThePopupOpensAboveAnEditAtTheBottomOfTheScreen)
     EXPECT_LE(g.bottom(), edit->mapToGlobal(QPoint(0, 0)).y()) << "above the edit";
     EXPECT_LE(g.right(), screen.right()) << "inside the screen";
     QTest::keyClick(popupInput(), Qt::Key_Escape);
+}
+
+// Capitals typed with Shift, as a keyboard sends them (Shift pressed, the
+// letter pressed and released, Shift released), and the keys of a fast
+// typist that come before the pop-up shows: the code arrives whole.
+TEST_P(LookupEdit, CapitalsAndKeysTypedBeforeThePopupShowsArriveWhole)
+{
+    struct Case {
+        const char *typed;
+        bool settleBetweenKeys;
+    };
+    for (const Case &c : {Case{"PTT", true}, Case{"ptt", false}, Case{"PTT", false}, Case{"pTt", true}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.settleBetweenKeys ? "" : " (fast)"));
+        edit->setFocus();
+        for (const char *k = c.typed; *k; ++k) {
+            const Qt::KeyboardModifiers m = QChar(QLatin1Char(*k)).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+            QWidget *target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyPress(target, *k, m);
+            QTest::keyRelease(QApplication::focusWidget(), *k, m);
+            if (c.settleBetweenKeys)
+                QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(popup()->isVisible());
+        EXPECT_EQ(popupInput()->text().toLower(), QStringLiteral("ptt"));
+        EXPECT_EQ(popup()->rows()->rowCount(), 1);
+        QTest::keyClick(popupInput(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(popup()->isVisible());
+    }
+}
+
+// The one rule by which a key starts a look-up anywhere in the program.
+TEST(LookupKeys, ALetterWithOrWithoutShiftADigitOrABlankStartsALookUp)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString starts; // empty: starts nothing
+    };
+    const Case cases[] = {
+        {Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("x")},
+        {Qt::Key_X, Qt::ShiftModifier, QStringLiteral("X"), QStringLiteral("X")},
+        {Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), QStringLiteral("7")},
+        {Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"), QStringLiteral("7")},
+        {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), QStringLiteral(" ")},
+        {Qt::Key_Ampersand, Qt::ShiftModifier, QStringLiteral("&"), QString()},
+        {Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "), QString()},
+        {Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"), QString()},
+        {Qt::Key_X, Qt::AltModifier, QStringLiteral("x"), QString()},
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QString()},
+        {Qt::Key_unknown, Qt::NoModifier, QStringLiteral("阿"), QString()},
+        {Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), QString()},
+    };
+    for (const Case &c : cases) {
+        const QKeyEvent e(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        const std::optional<QChar> typed = LookupStartChar(&e);
+        EXPECT_EQ(typed ? QString(*typed) : QString(), c.starts) << c.text.toStdString() << " " << int(c.modifiers);
+    }
 }
 
 WARD_DB_TEST_SUITE(LookupEdit);
