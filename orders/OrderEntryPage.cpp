@@ -195,7 +195,10 @@ void TOrderEntryPage::buildWesternPage(QWidget *page)
                       EditYFZFX, UMEditTSX, EdCmbBoxCLLBX, IEditPSX, IEditBZDX, UMEditLYLX};
 
     connect(MaskEditX, &QLineEdit::textChanged, this, [this](const QString &t) { EntryDate = t.trimmed().left(10); });
-    connect(CheckBoxTZX, &QCheckBox::clicked, this, [this](bool ticked) { SameGroupToggled(ticked); });
+    // The shared fields follow the box, whoever changes it: a box unticked
+    // by the code (a new group, another line, a term change) releases them
+    // as a click does.
+    connect(CheckBoxTZX, &QCheckBox::toggled, this, [this](bool ticked) { SameGroupToggled(ticked); });
     connect(IEditYFX, &TInputEditBDE::exited, this, [this] { TakeChosenUsage(); });
     connect(IEditPCX, &TInputEditBDE::exited, this, [this] { TakeChosenFrequency(); });
     connect(UMEditMCYLX, &QLineEdit::editingFinished, this, [this] { RecomputeQuantity(); });
@@ -576,8 +579,11 @@ void TOrderEntryPage::TakeChosenDrug()
     const QString name = valueAt(v, 0);
     const QString spec = valueAt(v, 1);
     field->setText(spec.isEmpty() ? name : name + QLatin1Char('[') + spec + QLatin1Char(']'));
-    if (LoadDrugStockRecord(valueAt(v, 5), name) && dose->isEnabled())
+    if (LoadDrugStockRecord(valueAt(v, 5), name) && dose->isEnabled()) {
+        // The usual dose is a proposal: the first key typed replaces it.
         dose->setFocus();
+        dose->selectAll();
+    }
 }
 
 bool TOrderEntryPage::LoadDrugStockRecord(const QString &code, const QString &name)
@@ -826,6 +832,8 @@ void TOrderEntryPage::SameGroupToggled(bool ticked)
     }
     if (PendingDrugOrderCount == 0 || !MayJoinWesternGroup(GroupCategory, WesternGroupRule, m_screen.EntryTerm())) {
         ShowWarning(u("该药品不能与上一条同组！"));
+        // Nothing was taken from the group: the line stays as it was.
+        const QSignalBlocker quiet(CheckBoxTZX);
         CheckBoxTZX->setChecked(false);
         return;
     }
@@ -988,11 +996,27 @@ bool TOrderEntryPage::ValidateEntryLine()
         r = Herbal->Check(ctx);
     }
     if (!r.refused())
-        return true;
+        return doseConfirmed();
     if (!r.message.isEmpty())
         ShowWarning(r.message);
     if (QWidget *w = m_screen.findChild<QWidget *>(r.field))
         w->setFocus();
+    return false;
+}
+
+bool TOrderEntryPage::doseConfirmed()
+{
+    if (EntryTab != 0 && EntryTab != 1)
+        return true;
+    const bool herbal = EntryTab == 1;
+    QLineEdit *dose = herbal ? Herbal->UMEditMCYLZ : UMEditMCYLX;
+    const t_YPSC00 &stock = herbal ? Herbal->HerbalStock : WesternStock;
+    if (!DoseFarFromUsual(dose->text(), stock.CYJL00))
+        return true;
+    if (AskYesNoDefaultNo(DoseFarQuestion(dose->text(), stock.CYJL00, stock.JLDW00), m_screen.windowTitle()))
+        return true;
+    dose->setFocus();
+    dose->selectAll();
     return false;
 }
 
@@ -1231,7 +1255,9 @@ void TOrderEntryPage::moveFocus(QWidget *from, bool forward)
             return;
         QWidget *w = order.at(i);
         if (w->isEnabled() && w->isVisibleTo(w->parentWidget())) {
-            w->setFocus();
+            // Enter walks the line as Tab does: a field's value is selected,
+            // so that typing replaces what the screen proposed there.
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
     }

@@ -163,6 +163,8 @@ private:
     void AddNonDrugOrder();
     void fillDepartments();
     void moveFocus(QWidget *from, bool forward);
+    // A dose far from the drug's usual dose goes on only when confirmed.
+    bool doseConfirmed();
     bool lineKey(QObject *watched, int key);
 
     TfrmBQ_YZLL &m_screen;

@@ -246,4 +246,23 @@ bool KindFetchesNothing(const QString &kind)
     return k == u("嘱托") || k == u("自备药") || k == u("门诊带药");
 }
 
+bool DoseFarFromUsual(const QString &dose, const QString &usualDose)
+{
+    const auto d = ExactFraction::parseDecimal(dose.trimmed());
+    const auto usual = ExactFraction::parseDecimal(usualDose.trimmed());
+    if (dose.trimmed().isEmpty() || usualDose.trimmed().isEmpty() || !d || !usual)
+        return false;
+    if (compare(*d, ExactFraction()) <= 0 || compare(*usual, ExactFraction()) <= 0)
+        return false;
+    const ExactFraction ten = ExactFraction::fromInteger(10);
+    return compare(*d, *usual * ten) >= 0 || compare(*d * ten, *usual) <= 0;
+}
+
+QString DoseFarQuestion(const QString &dose, const QString &usualDose, const QString &unit)
+{
+    const QString u1 = unit.trimmed();
+    return u("剂量") + dose.trimmed() + u1 + u("与常用剂量") + usualDose.trimmed() + u1
+           + u("相差十倍以上，是否继续？");
+}
+
 } // namespace ward

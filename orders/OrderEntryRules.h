@@ -179,4 +179,13 @@ QList<std::pair<QString, QString>> HandlingKindList(int list);
 // Kinds for which a short-term drug line fetches nothing (no quantity).
 bool KindFetchesNothing(const QString &kind);
 
+// Whether a dose is far from the drug's usual dose: ten times it or more, or
+// a tenth of it or less. Such a dose is mostly a slip (typed behind the
+// proposed one, or in another unit) and is asked about before the line is
+// added. Without a usual dose, or with a dose that is no positive number,
+// nothing is far (the dose limits judge those).
+bool DoseFarFromUsual(const QString &dose, const QString &usualDose);
+// The question asked about such a dose, naming both with the dose unit.
+QString DoseFarQuestion(const QString &dose, const QString &usualDose, const QString &unit);
+
 } // namespace ward

@@ -97,7 +97,8 @@ THerbalEntryPage::THerbalEntryPage(TOrderEntryPage &entry, TfrmBQ_YZLL &screen, 
                IEditZJYFZ, SEditZYTSZ, SEditJYCSZ,  EditYFZFZ,     EdCmbBoxCLLBZ, IEditBZDZ};
 
     connect(MaskEditZ, &QLineEdit::textChanged, this, [this](const QString &t) { m_entry.EntryDate = t.trimmed().left(10); });
-    connect(CheckBoxTJZ, &QCheckBox::clicked, this, [this](bool ticked) { SameGroupToggled(ticked); });
+    // The shared fields follow the box, also when the code unticks it.
+    connect(CheckBoxTJZ, &QCheckBox::toggled, this, [this](bool ticked) { SameGroupToggled(ticked); });
     // The decoctions follow the doses unless changed after them.
     connect(SEditZYTSZ, &QSpinBox::editingFinished, this, [this] { DosesLeft(); });
     m_entry.setFieldEnabled(IEditBZDZ, false, true);
@@ -157,10 +158,7 @@ void THerbalEntryPage::DosesLeft() { SEditJYCSZ->setValue(SEditZYTSZ->value()); 
 void THerbalEntryPage::ApplyTerm()
 {
     const bool shortTerm = m_screen.EntryTerm() == 1;
-    if (CheckBoxTJZ->isChecked()) {
-        CheckBoxTJZ->setChecked(false);
-        ApplyHerbalSameGroup(false);
-    }
+    CheckBoxTJZ->setChecked(false); // releases a joined line's fields
     TOrderEntryPage::FillHandlingKinds(EdCmbBoxCLLBZ, shortTerm ? 1 : 0);
     ClearLookup(IEditBZDZ);
     applyDiseaseRule();
@@ -174,6 +172,7 @@ void THerbalEntryPage::SameGroupToggled(bool ticked)
     }
     if (PendingDrugOrderCount == 0 || !MayJoinHerbalGroup(m_entry.HerbalGroupRule, m_screen.EntryTerm())) {
         ShowWarning(u("第一条中草药不能与上一条同组！"));
+        const QSignalBlocker quiet(CheckBoxTJZ);
         CheckBoxTJZ->setChecked(false);
         return;
     }

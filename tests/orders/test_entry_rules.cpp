@@ -309,4 +309,25 @@ TEST(EntryRules, SameGroupRulesAndHandlingKinds)
     EXPECT_EQ(ContraindicationCodes(groupOf({}), QStringLiteral("7")), QStringLiteral("7"));
 }
 
+// A dose ten times the usual one or more, or a tenth of it or less, is
+// far; decimals compare exactly.
+TEST(EntryRules, ADoseIsFarFromTheUsualOneByTenTimes)
+{
+    struct Case {
+        const char *dose, *usual;
+        bool far;
+    };
+    const Case cases[] = {
+        {"0.5", "0.5", false},  {"0.55", "0.5", false}, {"4.99", "0.5", false}, {"5", "0.5", true},
+        {"500", "0.5", true},   {"0.0501", "0.5", false}, {"0.05", "0.5", true}, {"1515", "15", true},
+        {"30", "15", false},    {"", "15", false},      {"15", "", false},      {"abc", "15", false},
+        {"0", "15", false},     {"15", "0", false},     {"1.5", "0.15", true},  {"0.3", "0.1", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DoseFarFromUsual(QString::fromLatin1(c.dose), QString::fromLatin1(c.usual)), c.far)
+            << c.dose << " / " << c.usual;
+    EXPECT_EQ(DoseFarQuestion(QStringLiteral("500"), QStringLiteral("0.5"), QStringLiteral("g")),
+              u("剂量500g与常用剂量0.5g相差十倍以上，是否继续？"));
+}
+
 } // namespace
