@@ -4,6 +4,10 @@
 #include "database/Query.h"
 #include "orders/TOrderGridModel.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -96,6 +100,81 @@ QList<t_GroupXXRecord> readOrderRecords(db::Query &q, Joins joins,
     return out;
 }
 
+// The twips a text takes in a sheet font, with room for the cell's inner
+// margins even when the page scales the sheet down to its width: a column
+// this wide prints the text whole on one line.
+int textTwips(const QString &text, const SheetFont &font)
+{
+    if (text.isEmpty())
+        return 0;
+    constexpr int kPixels = 200; // measured large, so that hinting does not count
+    QFont f(font.name);
+    f.setPixelSize(kPixels);
+    f.setBold(font.bold);
+    const QFontMetricsF fm(f);
+    qreal widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    // The page insets a cell's text by 1 mm (57 twips) at any scale: room
+    // for it down to a scale of 0.6.
+    constexpr int kMarginTwips = 96;
+    return int(std::ceil(widest / kPixels * font.size * 20 * 1.02)) + kMarginTwips;
+}
+
+// Widens a column to its widest text (never narrows it below the grid's).
+void fitColumn(SheetDocument &sheet, int column, int firstRow, int lastRow)
+{
+    int twips = sheet.columnWidth(column);
+    for (int r = firstRow; r <= lastRow; ++r)
+        twips = std::max(twips, textTwips(sheet.text(r, column), sheet.format(r, column).font));
+    sheet.setColumnWidth(column, twips);
+}
+
+// One sheet row of an order: the grid row it comes from and the line of
+// the order it prints (-1: the grid's cells as they stand).
+struct SheetLine {
+    int gridRow = 0;
+    int line = -1;
+    QString content;
+    QString quantity;
+};
+
+QList<SheetLine> sheetLines(const OrderGridCopy &grid)
+{
+    QList<SheetLine> out;
+    for (int r = 0; r < grid.rows.size(); ++r) {
+        const OrderGridCopy::Row &g = grid.rows.at(r);
+        if (g.lines.isEmpty()) {
+            out << SheetLine{r, -1, {}, {}};
+            continue;
+        }
+        const QStringList content = OrderPrintLines(g.lines, g.usage);
+        for (int i = 0; i < content.size(); ++i)
+            out << SheetLine{r, i, content.at(i), g.quantities.value(i).trimmed()};
+    }
+    return out;
+}
+
+// The text of a sheet line in grid column `column`: the order's cell on its
+// first line, its content line and quantity on every line.
+QString lineCell(const OrderGridCopy &grid, const SheetLine &l, int column)
+{
+    if (l.line < 0)
+        return grid.cell(l.gridRow, column);
+    if (column == GContent)
+        return l.content;
+    if (column == GQuantity)
+        return l.quantity;
+    return l.line == 0 ? grid.cell(l.gridRow, column) : QString();
+}
+
+// The height in grid pixels of a sheet line: a printed order line is one
+// text line of the grid; a grid row printed whole keeps its height.
+int lineHeightPixels(const OrderGridCopy &grid, const SheetLine &l)
+{
+    return l.line < 0 ? grid.rows.at(l.gridRow).height : grid.lineHeight + 3;
+}
+
 QVariant wardValue(const QString &wardId)
 {
     bool ok = false;
@@ -106,6 +185,21 @@ QVariant wardValue(const QString &wardId)
 
 } // namespace
 
+QStringList OrderPrintLines(const QStringList &lines, const QString &usage)
+{
+    QStringList out;
+    const QString use = usage.trimmed();
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i).trimmed();
+        if (lines.size() > 1)
+            line += i == 0 ? QStringLiteral(" ┓") : (i == lines.size() - 1 ? QStringLiteral(" ┛") : QStringLiteral(" ┃"));
+        if (i == 0 && !use.isEmpty())
+            line += QLatin1Char(' ') + use;
+        out << line;
+    }
+    return out;
+}
+
 OrderGridCopy CopyOrderBrowseGrid(TWardGrid &grid, const QList<t_GroupXXRecord> &records)
 {
     SetupOrderBrowseGrid(grid);
@@ -114,6 +208,7 @@ OrderGridCopy CopyOrderBrowseGrid(TWardGrid &grid, const QList<t_GroupXXRecord> 
     const TOrderGridModel *m = orderGridModel(grid);
     if (!m)
         return copy;
+    copy.lineHeight = m->lineHeight();
     for (int c = 0; c < m->columnCountTotal(); ++c)
         copy.widths << m->column(c).width;
     for (int r = 0; r < m->rowCount(); ++r) {
@@ -121,6 +216,13 @@ OrderGridCopy CopyOrderBrowseGrid(TWardGrid &grid, const QList<t_GroupXXRecord> 
         for (int c = 0; c < m->columnCountTotal(); ++c)
             row.cells << m->text(r, c);
         row.height = m->rowHeight(r);
+        // The grid has one row per record, in order.
+        if (r < records.size()) {
+            const t_GroupXXRecord &o = records.at(r);
+            row.lines = o.YZXX00;
+            row.quantities = o.LYLXX0;
+            row.usage = o.YFNR00;
+        }
         copy.rows << row;
     }
     return copy;
@@ -133,7 +235,8 @@ void BuildPatientOrderSheet(SheetDocument &sheet, const t_BRXXRecord &patient, c
     constexpr int columns = 7;
     sheet.clear();
     sheet.setMaxCol(columns);
-    const int last = int(grid.rows.size()) + 3;
+    const QList<SheetLine> lines = sheetLines(grid);
+    const int last = int(lines.size()) + 3;
     sheet.setMaxRow(last);
 
     sheet.setText(1, 1, patient.RYCWH0.trimmed() + QStringLiteral("床病人医嘱"));
@@ -160,18 +263,21 @@ void BuildPatientOrderSheet(SheetDocument &sheet, const t_BRXXRecord &patient, c
     });
     sheet.print.header = hospitalName;
 
-    for (int r = 0; r < grid.rows.size(); ++r) {
-        const int row = r + 4;
-        sheet.setRowHeight(row, grid.rows.at(r).height * 20);
-        for (int c = 0; c < columns; ++c) {
-            // The grid's texts as they stand, "/" included.
-            sheet.setText(row, c + 1, grid.cell(r, kFrom[c]));
-            sheet.setColumnWidth(c + 1, grid.widths.value(kFrom[c]) * kTwipsPerPixel);
-        }
+    for (int c = 0; c < columns; ++c)
+        sheet.setColumnWidth(c + 1, grid.widths.value(kFrom[c]) * kTwipsPerPixel);
+    for (int i = 0; i < lines.size(); ++i) {
+        const int row = i + 4;
+        sheet.setRowHeight(row, lineHeightPixels(grid, lines.at(i)) * 20);
+        // The grid's texts as they stand, "/" included.
+        for (int c = 0; c < columns; ++c)
+            sheet.setText(row, c + 1, lineCell(grid, lines.at(i), kFrom[c]));
     }
     sheet.print.area = {1, 1, last, columns};
-    if (last >= 4)
+    if (last >= 4) {
         sheet.setAlignment({4, 1, last, columns}, HAlign::Left, VAlign::Center, true);
+        for (int c = 1; c <= columns; ++c)
+            fitColumn(sheet, c, 3, last);
+    }
     sheet.selection = {4, 1, 4, 1};
 }
 
@@ -201,7 +307,8 @@ int AppendOrderBlock(SheetDocument &sheet, OrderBlockSheet kind, int nextFree, c
 {
     const int columns = OrderBlockColumns(kind);
     const int n = nextFree;
-    const int last = int(block.grid.rows.size()) + n + 3;
+    const QList<SheetLine> lines = sheetLines(block.grid);
+    const int last = int(lines.size()) + n + 3;
     sheet.setMaxRow(last);
     if (n > 3) {
         sheet.setRowHeight(n + 1, sheet.rowHeight(1));
@@ -217,28 +324,37 @@ int AppendOrderBlock(SheetDocument &sheet, OrderBlockSheet kind, int nextFree, c
     sheet.setRowHeight(n + 3, sheet.rowHeight(3));
 
     const OrderGridCopy &g = block.grid;
-    for (int r = 0; r < g.rows.size(); ++r) {
-        const int row = n + 4 + r;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int row = n + 4 + i;
+        const SheetLine &l = lines.at(i);
+        const int r = l.gridRow;
         if (kind == OrderBlockSheet::ValidOrders) {
-            sheet.setRowHeight(row, int(g.rows.at(r).height * 15 * 1.5));
+            sheet.setRowHeight(row, int(lineHeightPixels(g, l) * 15 * 1.5));
             static const int kFrom[] = {GTerm, GStart, GDoctor, GContent};
             for (int c = 0; c < columns; ++c) {
-                sheet.setText(row, c + 1, BlockCellText(g.cell(r, kFrom[c])));
-                sheet.setColumnWidth(c + 1, g.widths.value(kFrom[c]) * kTwipsPerPixel);
+                sheet.setText(row, c + 1, BlockCellText(lineCell(g, l, kFrom[c])));
+                if (!sheet.hasColumnWidth(c + 1))
+                    sheet.setColumnWidth(c + 1, g.widths.value(kFrom[c]) * kTwipsPerPixel);
             }
         } else {
-            sheet.setRowHeight(row, int(g.rows.at(r).height * 15 * 1.2));
-            const QString status = r < block.records.size() ? ChangedOrderStatus(block.records.at(r)) : QString();
+            sheet.setRowHeight(row, int(lineHeightPixels(g, l) * 15 * 1.2));
+            const QString status =
+                l.line <= 0 && r < block.records.size() ? ChangedOrderStatus(block.records.at(r)) : QString();
             sheet.setText(row, 1, status);
-            sheet.setColumnWidth(1, g.widths.value(GTerm) * 16);
+            if (!sheet.hasColumnWidth(1))
+                sheet.setColumnWidth(1, g.widths.value(GTerm) * 16);
             static const int kFrom[] = {GTerm, GStart, GContent, GStop};
             for (int c = 0; c < 4; ++c) {
-                sheet.setText(row, c + 2, BlockCellText(g.cell(r, kFrom[c])));
-                sheet.setColumnWidth(c + 2, g.widths.value(kFrom[c]) * 16);
+                sheet.setText(row, c + 2, BlockCellText(lineCell(g, l, kFrom[c])));
+                if (!sheet.hasColumnWidth(c + 2))
+                    sheet.setColumnWidth(c + 2, g.widths.value(kFrom[c]) * 16);
             }
         }
     }
     sheet.setAlignment({n + 3, 1, last, columns}, HAlign::Left, VAlign::Center, true);
+    // Every block's texts fit the sheet's columns.
+    for (int c = 1; c <= columns; ++c)
+        fitColumn(sheet, c, n + 3, last);
     return last;
 }
 

@@ -22,15 +22,28 @@ class TWardGrid;
 
 // What a sheet takes of an order browse grid: each column's width (pixels)
 // and, per row, the cells by grid column and the row's height (pixels).
+// The grid lays an order's content out in fixed lines of 49 characters for
+// its fixed-width font; a sheet prints in a proportional font, so each row
+// also keeps the order's own lines (one per drug, with its fetch quantity)
+// and its usage, and the sheet prints one line per order line.
 struct OrderGridCopy {
     struct Row {
         QStringList cells;
         int height = 0;
+        QStringList lines;      // content lines; empty: print the cells as they stand
+        QStringList quantities; // fetch quantity of each line
+        QString usage;
     };
     QList<int> widths;
     QList<Row> rows;
+    int lineHeight = 14; // pixels of one text line of the grid
     QString cell(int row, int column) const { return rows.value(row).cells.value(column); }
 };
+
+// The printed content lines of an order: one line per content line, the
+// usage behind the first; the lines of a group marked "┓", "┃", "┛" as the
+// order screens mark them.
+QStringList OrderPrintLines(const QStringList &lines, const QString &usage);
 
 // The browse grid set up and filled with `records` (the order screens' own
 // routines), read back.
@@ -40,8 +53,11 @@ OrderGridCopy CopyOrderBrowseGrid(TWardGrid &grid, const QList<t_GroupXXRecord> 
 
 // 7 columns: long/short, start, doctor and nurses, content, fetch quantity,
 // stop time and stopping doctor/nurse; title "<bed>床病人医嘱" in row 1, the
-// patient in row 2, headings in row 3, one row per grid row from row 4
-// (height × 20 twips, widths × 15). Texts stand as the grid shows them.
+// patient in row 2, headings in row 3, from row 4 one row per order line
+// (the order's other cells on its first line; a grid row without lines as
+// one row of the grid's height × 20 twips). Each column is as wide as the
+// grid's (× 15), or as its widest text needs. Texts stand as the grid
+// shows them.
 void BuildPatientOrderSheet(SheetDocument &sheet, const t_BRXXRecord &patient, const OrderGridCopy &grid,
                             const QString &hospitalName);
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ namespace {
 class OrderPrintScreens : public OrderScreenTest {
 protected:
     // Prints what the next preview shows to a PDF and returns its text.
-    QString pdfTextOfPreview(const std::function<void()> &print)
+    QString pdfTextOfPreview(const std::function<void()> &print, bool layout = false)
     {
         QString pdf = dir.filePath(QStringLiteral("print%1.pdf").arg(++prints));
         bool previewed = false;
@@ -47,8 +48,10 @@ protected:
         if (!previewed)
             return QString();
         QProcess p;
-        p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")};
+        if (layout)
+            args.prepend(QStringLiteral("-layout"));
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), args);
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -70,7 +73,11 @@ TEST_P(OrderPrintScreens, OrderSheetOfAPatientFromTheOrderScreenPrintsToPdf)
     auto *sheet = childScreen<TfrmBQ_YZDY>();
     ASSERT_NE(sheet, nullptr) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(sheet->Sheet().text(1, 1), bed + QStringLiteral("床病人医嘱"));
-    EXPECT_EQ(sheet->Sheet().maxRow(), int(ward::OrderRows.size()) + 3);
+    // One row for each line of each order.
+    int lines = 0;
+    for (const t_GroupXXRecord &r : std::as_const(ward::OrderRows))
+        lines += int(std::max<qsizetype>(1, r.YZXX00.size()));
+    EXPECT_EQ(sheet->Sheet().maxRow(), lines + 3);
 
     const QString text = pdfTextOfPreview([&] { sheet->TBtnPrint->click(); });
     EXPECT_TRUE(text.contains(name)) << text.toStdString();
@@ -90,6 +97,61 @@ TEST_P(OrderPrintScreens, OrderSheetOfAPatientFromTheOrderScreenPrintsToPdf)
         screen->TBtnPrint->click();
         EXPECT_EQ(childScreen<TfrmBQ_YZDY>(), sheet);
         EXPECT_EQ(sheet->Sheet().text(1, 1), other + QStringLiteral("床病人医嘱"));
+    }
+}
+
+// The printed sheet is the signed record of the orders: every line of a
+// group on a line of its own, whole, the start times whole, in the sheet's
+// columns (pdftotext -layout keeps the page's lines).
+TEST_P(OrderPrintScreens, OrderSheetPrintsEachLineOfAGroupWholeOnALineOfItsOwn)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    open();
+    const QString bed = db::selectValue(conn(), QStringLiteral("SELECT MIN(b.RYCWH0) FROM ZY_BRXXB0 b WHERE b.DQBQ00 = :w "
+                                                               "AND b.BRZT00 LIKE '2%' AND EXISTS (SELECT 1 FROM BQ_YPYZMX m "
+                                                               "JOIN BQ_YPYZ00 z ON z.YZID00 = m.YZID00 WHERE z.ZYID00 = "
+                                                               "b.ZYID00 GROUP BY z.YZID00 HAVING COUNT(*) >= 2)"),
+                                        {{QStringLiteral("w"), kFirstWard}})
+                            .toString()
+                            .trimmed();
+    conn().rollback();
+    ASSERT_FALSE(bed.isEmpty());
+    choose(bed);
+    const QList<t_GroupXXRecord> rows = ward::OrderRows;
+    bool group = false;
+    for (const t_GroupXXRecord &r : rows)
+        group |= r.YZXX00.size() >= 2;
+    ASSERT_TRUE(group);
+    QTest::mouseClick(screen->TBtnPrint, Qt::LeftButton);
+    auto *sheet = childScreen<TfrmBQ_YZDY>();
+    ASSERT_NE(sheet, nullptr) << messages().join(QLatin1Char('|')).toStdString();
+    const QString text = pdfTextOfPreview([&] { QTest::mouseClick(sheet->TBtnPrint, Qt::LeftButton); }, true);
+    ASSERT_FALSE(text.isEmpty());
+    auto simple = [](const QString &t) { return t.simplified(); };
+    QStringList printed;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        printed << simple(line);
+    // The printed line holding `what` whole, or -1.
+    auto lineOf = [&printed](const QString &what) {
+        for (int i = 0; i < printed.size(); ++i)
+            if (printed.at(i).contains(what))
+                return i;
+        return -1;
+    };
+    for (const t_GroupXXRecord &r : rows) {
+        SCOPED_TRACE(r.YZXX00.join(QLatin1Char('|')).toStdString());
+        EXPECT_GE(lineOf(simple(r.QYSJ00)), 0) << r.QYSJ00.toStdString() << "\n" << text.toStdString();
+        int previous = -1;
+        for (const QString &content : r.YZXX00) {
+            const int at = lineOf(simple(content));
+            EXPECT_GE(at, 0) << content.toStdString() << "\n" << text.toStdString();
+            // Below the order's line before it, and holding no other line of the order.
+            EXPECT_GT(at, previous);
+            for (const QString &other : r.YZXX00)
+                if (other != content && at >= 0)
+                    EXPECT_FALSE(printed.at(at).contains(simple(other))) << printed.at(at).toStdString();
+            previous = at;
+        }
     }
 }
 

@@ -71,11 +71,53 @@ TEST(OrderSheetLayout, PatientSheetCopiesTheGridAsShownSlashIncluded)
     EXPECT_EQ(s.rowHeight(4), 31 * 20);
     EXPECT_EQ(s.rowHeight(5), 17 * 20);
     EXPECT_EQ(s.columnWidth(4), 300 * 15);
-    EXPECT_EQ(s.columnWidth(6), 80 * 15);
+    // The grid's width, or wider where the sheet's font needs it for a text.
+    EXPECT_GE(s.columnWidth(6), 80 * 15);
     EXPECT_EQ(s.print.header, QStringLiteral("演示医院"));
     EXPECT_EQ(s.print.area, (SheetRange{1, 1, 5, 7}));
     EXPECT_EQ(s.format(5, 4).horizontal, HAlign::Left);
     EXPECT_EQ(s.format(5, 4).vertical, VAlign::Center);
+}
+
+// The order's own lines, one sheet row each: the group marked as on the
+// order screens, the usage behind the first line, each line's quantity
+// beside it, the order's other cells on its first row only.
+TEST(OrderSheetLayout, PatientSheetPrintsOneRowPerOrderLine)
+{
+    t_BRXXRecord p;
+    p.RYCWH0 = QStringLiteral("12");
+    OrderGridCopy g = gridOf({{"长", "2024.05.01 08:00", "赵医生/王护士/", "(grid text)", "", "", 31},
+                              {"短", "2024.05.02 09:00", "赵医生/", "(grid text)", "2024.05.02 10:00", "赵医生/王护士", 17}});
+    g.lineHeight = 14;
+    g.rows[0].lines = {QStringLiteral("氯化钠注射液[0.9% 100ml] 100ml"), QStringLiteral("注射用头孢呋辛钠[0.75g] 1.5g"),
+                       QStringLiteral("维生素C注射液[0.5g:2ml] 1g")};
+    g.rows[0].quantities = {QStringLiteral("1瓶"), QStringLiteral("2支"), QStringLiteral("2支")};
+    g.rows[0].usage = QStringLiteral("静脉滴注 BID");
+    g.rows[1].lines = {QStringLiteral("阿莫西林胶囊[0.25g*24粒] 0.5g")};
+    g.rows[1].quantities = {QStringLiteral("1盒")};
+    g.rows[1].usage = QStringLiteral("口服 TID");
+    SheetDocument s;
+    BuildPatientOrderSheet(s, p, g, QString());
+
+    EXPECT_EQ(s.maxRow(), 3 + 4);
+    const QStringList expected[] = {
+        {"长", "2024.05.01 08:00", "赵医生/王护士/", "氯化钠注射液[0.9% 100ml] 100ml ┓ 静脉滴注 BID", "1瓶", "", ""},
+        {"", "", "", "注射用头孢呋辛钠[0.75g] 1.5g ┃", "2支", "", ""},
+        {"", "", "", "维生素C注射液[0.5g:2ml] 1g ┛", "2支", "", ""},
+        {"短", "2024.05.02 09:00", "赵医生/", "阿莫西林胶囊[0.25g*24粒] 0.5g 口服 TID", "1盒", "2024.05.02 10:00",
+         "赵医生/王护士"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        QStringList row;
+        for (int c = 1; c <= 7; ++c)
+            row << s.text(r + 4, c);
+        EXPECT_EQ(row, expected[r]) << r;
+        // One text line of the grid each.
+        EXPECT_EQ(s.rowHeight(r + 4), (14 + 3) * 20) << r;
+    }
+    // No column is narrower than the grid's.
+    EXPECT_GE(s.columnWidth(2), 77 * 15);
+    EXPECT_GE(s.columnWidth(4), 300 * 15);
 }
 
 TEST(OrderSheetLayout, TwoValidOrderBlocksFollowEachOtherWithTheFirstBlocksFormats)
@@ -310,9 +352,10 @@ TEST_P(OrderSheetDb, ValidOrderSheetHasABlockPerChosenPatientInWardOrder)
     const SheetDocument &s = screen.Sheet();
     EXPECT_EQ(s.text(1, 1), QStringLiteral("01床病人当前有效医嘱"));
     EXPECT_EQ(s.text(2, 1), QStringLiteral("住院号:Z001  姓名:张一  性别:男"));
-    // Three orders for bed 01 (rows 4-6), then bed 02's block from row 7.
-    EXPECT_EQ(s.text(7, 1), QStringLiteral("02床病人当前有效医嘱"));
-    EXPECT_EQ(s.print.area.row2, 11);
+    // Three orders for bed 01, one of two lines (rows 4-7), then bed 02's
+    // block from row 8.
+    EXPECT_EQ(s.text(8, 1), QStringLiteral("02床病人当前有效医嘱"));
+    EXPECT_EQ(s.print.area.row2, 12);
     EXPECT_EQ(s.print.header, QStringLiteral("演示医院"));
     // The hand-over holds the last patient of the ward list.
     EXPECT_EQ(PrintOrderPatient.RYCWH0, QStringLiteral("02"));
@@ -345,10 +388,12 @@ TEST_P(OrderSheetDb, ChangedOralSheetOfTheWardTitlesEachBlockWithItsDay)
     const SheetDocument &s = screen.Sheet();
     EXPECT_EQ(s.text(1, 1), QStringLiteral("01床病人05月06日变更的口服医嘱"));
     EXPECT_EQ(s.text(4, 1), QStringLiteral("停"));
+    // Order 1's two lines: its status on its first.
     EXPECT_EQ(s.text(5, 1), QStringLiteral("新"));
-    EXPECT_EQ(s.text(6, 1), QStringLiteral("02床病人05月06日变更的口服医嘱"));
-    EXPECT_EQ(s.text(9, 1), QStringLiteral("新"));
-    EXPECT_EQ(s.print.area, (SheetRange{1, 1, 9, 5}));
+    EXPECT_EQ(s.text(6, 1), QString());
+    EXPECT_EQ(s.text(7, 1), QStringLiteral("02床病人05月06日变更的口服医嘱"));
+    EXPECT_EQ(s.text(10, 1), QStringLiteral("新"));
+    EXPECT_EQ(s.print.area, (SheetRange{1, 1, 10, 5}));
 }
 
 TEST_P(OrderSheetDb, PatientSheetIsRebuiltForTheNextPatientHandedOver)
@@ -359,7 +404,7 @@ TEST_P(OrderSheetDb, PatientSheetIsRebuiltForTheNextPatientHandedOver)
     screen.show();
     QApplication::processEvents();
     EXPECT_EQ(screen.Sheet().text(1, 1), QStringLiteral("01床病人医嘱"));
-    EXPECT_EQ(screen.Sheet().maxRow(), 3 + 3);
+    EXPECT_EQ(screen.Sheet().maxRow(), 3 + 4); // three orders, one of two lines
 
     PrintOrderPatient = WardPatients.at(1);
     PrintOrderRows = LoadValidOrders(conn(), 5, QStringLiteral("201"));
