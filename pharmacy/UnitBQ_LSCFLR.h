@@ -101,6 +101,9 @@ public:
     // The line's quantity recomputed from its dose, frequency, days and unit.
     void RecomputeQuantity(int row);
     void RecomputeTotal();
+    // Enter on a cell: the next cell of the line typed into; after the
+    // line's last one the next line, or a new line after the last.
+    void WalkOn();
 
 protected:
     enum class Kind { Entry, Change };
@@ -128,6 +131,9 @@ protected:
     // The line checks (texts and order differ a little on the change screen).
     // A key on the grid: true when the grid's own handling is done.
     bool gridKey(QKeyEvent *key);
+    // Whether Enter stops at a cell: shown, and typed in (through its
+    // look-up or its own editor).
+    bool walkStops(int row, int column) const;
     void arrangeForCategory();
     void discardLines();
     bool HasEnteredDrugs() const;
@@ -157,6 +163,7 @@ protected:
     QString m_doctorId, m_doctorName, m_diseaseId, m_herbalUsage, m_herbalAdvice;
     DoctorLevels m_levels;
     int m_editRow = -1, m_editColumn = -1;
+    bool m_lookupEnter = false; // a cell look-up was just left with Enter
     bool m_filling = false;
     bool m_shown = false;
 };

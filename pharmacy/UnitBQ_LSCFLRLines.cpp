@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <functional>
 
@@ -108,8 +109,13 @@ void TfrmBQ_LSCFLR::buildLookups()
         // Enter takes the choice as leaving does: back to the grid, whose
         // current cell the pick then sets.
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
-            if (edit->isVisible())
-                tsGridCFLR->setFocus(Qt::OtherFocusReason);
+            if (!edit->isVisible())
+                return;
+            // The edit leaves its Enter to its parents: the grid must not
+            // walk on with it as well.
+            m_lookupEnter = true;
+            QTimer::singleShot(0, this, [this] { m_lookupEnter = false; });
+            tsGridCFLR->setFocus(Qt::OtherFocusReason);
         });
     }
     // The change screen keeps two decimals, as the stored quantities have.
@@ -520,13 +526,59 @@ void TfrmBQ_LSCFLR::RecomputeTotal()
 
 // ---- Keys ----------------------------------------------------------------------------
 
+bool TfrmBQ_LSCFLR::walkStops(int row, int column) const
+{
+    if (tsGridCFLR->isColumnHidden(column))
+        return false;
+    if (isLookupColumn(column)) {
+        // Typed through its look-up, unless the group or the drug fixes it.
+        const bool grouped = !isHerbal() && Lines()->isChecked(row, ScripCol::SameGroup);
+        if (grouped && (column == ScripCol::Frequency || column == ScripCol::Usage || column == ScripCol::UsageAdvice))
+            return false;
+        return column != ScripCol::SkinTest || records().value(row).UserText1 == QLatin1String("Y");
+    }
+    return Lines()->flags(Lines()->index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+}
+
+void TfrmBQ_LSCFLR::WalkOn()
+{
+    const int row = tsGridCFLR->currentSourceRow();
+    if (row < 0 || row >= LineCount())
+        return;
+    for (int c = tsGridCFLR->currentIndex().column() + 1; c < ScripCol::Count; ++c) {
+        if (walkStops(row, c)) {
+            focusCell(row, c);
+            return;
+        }
+    }
+    // The end of the line: on to the next one, or a new line after the last.
+    if (row + 1 < LineCount()) {
+        for (int c = 0; c < ScripCol::Count; ++c) {
+            if (walkStops(row + 1, c)) {
+                focusCell(row + 1, c);
+                return;
+            }
+        }
+    } else if (!isChange()) {
+        AddPrescriptionLine();
+    }
+}
+
 bool TfrmBQ_LSCFLR::gridKey(QKeyEvent *key)
 {
     const int column = tsGridCFLR->currentIndex().column();
     const int row = tsGridCFLR->currentSourceRow();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && row == LineCount() - 1 && column == ScripCol::SelfPay && !isChange()) {
-        RunGuarded([&] { AddPrescriptionLine(); });
+    // Enter and Tab walk the line as on the order entry line: to the next
+    // cell typed into, a new line after the last cell of the last one. Enter
+    // in a cell's editor comes here too (the editor leaves it to its
+    // parents): moving on takes the value typed there.
+    if ((enter || key->key() == Qt::Key_Tab) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (enter && m_lookupEnter) {
+            m_lookupEnter = false; // the look-up's own Enter, handed on to the grid
+            return true;
+        }
+        RunGuarded([&] { WalkOn(); });
         return true;
     }
     if (!isLookupColumn(column))
@@ -534,8 +586,8 @@ bool TfrmBQ_LSCFLR::gridKey(QKeyEvent *key)
     if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
         return true;
     const QString text = key->text();
-    if (text.size() == 1 && (text.at(0).isLetterOrNumber() || text.at(0) == QLatin1Char(' '))) {
-        RunGuarded([&] { OpenCellEditor(text); });
+    if (const std::optional<QChar> typed = LookupStartChar(key)) {
+        RunGuarded([&] { OpenCellEditor(QString(*typed)); });
         return true;
     }
     // Other characters are not the cell's to take.

@@ -21,6 +21,7 @@
 #include "pharmacy/UnitBQ_LSCFLR.h"
 #include "pharmacy/UnitBQ_LSCFWH.h"
 #include "pharmacy/UnitBQ_LSCFXG.h"
+#include "support/Keyboard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -581,6 +582,75 @@ TEST_P(PrescriptionScreens, EnterInACellLookUpTakesTheChosenDrug)
     EXPECT_EQ(s.Lines()->text(0, ScripCol::DrugName), QStringLiteral("硝苯地平片"));
     EXPECT_EQ(s.Lines()->text(0, ScripCol::QuantityUnit), QStringLiteral("片"));
     EXPECT_EQ(s.tsGridCFLR->currentIndex().column(), int(ScripCol::DrugName));
+}
+
+// After the drug, Enter and Tab walk the line to the next cell typed in; a
+// cell's editor opens on its value, selected, and Enter there takes what was
+// typed and walks on.
+TEST_P(PrescriptionScreens, EnterWalksTheLineAndACellsEditorShowsItsValue)
+{
+    TfrmBQ_LSCFWH &m = openMaintenance();
+    TfrmBQ_LSCFLR &s = openEntry(m);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    pick(s.IEditYS, doctorRow(kDoctorLow, "李医生", 9));
+    const QString code = selectValue(conn(), QStringLiteral("SELECT PYSM00 FROM VW_BQ_FBFDYP WHERE YPNM00 = :d "
+                                                            "AND YFBMBH = 302"),
+                                     {{QStringLiteral("d"), kTablet}})
+                             .toString()
+                             .trimmed()
+                             .toLower();
+    cell(s, 0, ScripCol::DrugName);
+    s.tsGridCFLR->setFocus();
+    testsupport::typeText(code);
+    TfrmdisplayinputBDE *popup = s.IEditYPMC->popup();
+    ASSERT_TRUE(testsupport::waitUntil([popup] { return popup->isVisible(); }));
+    int row = -1;
+    for (int r = 0; r < popup->rows()->rowCount() && row < 0; ++r)
+        if (popup->rows()->text(r, 0).trimmed() == QStringLiteral("硝苯地平片"))
+            row = r;
+    ASSERT_GE(row, 0);
+    for (int r = popup->currentRow(); r < row; ++r)
+        testsupport::typeKey(Qt::Key_Down);
+    testsupport::typeKey(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([popup] { return !popup->isVisible(); }));
+    TOrderGridModel *g = s.Lines();
+    ASSERT_EQ(g->text(0, ScripCol::DrugName), QStringLiteral("硝苯地平片"));
+    ASSERT_EQ(g->text(0, ScripCol::Dose), QStringLiteral("10"));
+    auto column = [&s] { return s.tsGridCFLR->currentIndex().column(); };
+    ASSERT_EQ(column(), int(ScripCol::DrugName));
+    ASSERT_EQ(testsupport::keyboardTarget(), s.tsGridCFLR);
+
+    // Enter: on to the dose, which typing replaces; Enter there walks on.
+    testsupport::typeKey(Qt::Key_Return);
+    EXPECT_EQ(column(), int(ScripCol::Dose));
+    testsupport::typeText(QStringLiteral("20"));
+    auto *editor = qobject_cast<QLineEdit *>(testsupport::keyboardTarget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("20"));
+    testsupport::typeKey(Qt::Key_Return);
+    EXPECT_EQ(g->text(0, ScripCol::Dose), QStringLiteral("20"));
+    EXPECT_EQ(column(), int(ScripCol::Frequency));
+    EXPECT_EQ(testsupport::keyboardTarget(), s.tsGridCFLR);
+    // Tab walks as Enter does.
+    testsupport::typeKey(Qt::Key_Tab);
+    EXPECT_EQ(column(), int(ScripCol::Usage));
+    EXPECT_EQ(testsupport::keyboardTarget(), s.tsGridCFLR);
+
+    // A double click on the dose opens its editor on the value, selected.
+    const QRect dose = s.tsGridCFLR->visualRect(s.tsGridCFLR->model()->index(0, ScripCol::Dose));
+    QTest::mouseClick(s.tsGridCFLR->viewport(), Qt::LeftButton, {}, dose.center());
+    QTest::mouseDClick(s.tsGridCFLR->viewport(), Qt::LeftButton, {}, dose.center());
+    testsupport::settle();
+    editor = qobject_cast<QLineEdit *>(testsupport::keyboardTarget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("20"));
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("20"));
+    EXPECT_GE(editor->height(), editor->fontMetrics().height());
+    testsupport::typeText(QStringLiteral("30"));
+    testsupport::typeKey(Qt::Key_Return);
+    EXPECT_EQ(g->text(0, ScripCol::Dose), QStringLiteral("30"));
+    EXPECT_EQ(column(), int(ScripCol::Frequency));
 }
 
 TEST_P(PrescriptionScreens, TheEntryChecksStopAtTheirLineAndStoreNothing)
