@@ -16,9 +16,11 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -37,6 +39,29 @@ const int kRefreshMs = 120000;
 // Column of the bed list (0-19) in the view's model (0 is the caption).
 int viewColumn(int listColumn) { return listColumn + 1; }
 
+// The items' drag data carries, besides the model's own, a mark of the
+// browser it comes from (this process and this model), so that a drop
+// knows its own items also where the platform names no drag source.
+const QString kBedItemFormat = QStringLiteral("application/x-ward-bed-browser");
+
+class BedItemModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QStringList mimeTypes() const override { return QStandardItemModel::mimeTypes() << kBedItemFormat; }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        QMimeData *data = QStandardItemModel::mimeData(indexes);
+        if (data)
+            data->setData(kBedItemFormat, mark());
+        return data;
+    }
+    QByteArray mark() const
+    {
+        return QByteArray::number(QCoreApplication::applicationPid()) + ':'
+               + QByteArray::number(quintptr(this), 16);
+    }
+};
+
 // Drops on the icon view go to the browser, never to the model: the view
 // itself moves nothing.
 class DropFilter : public QObject {
@@ -51,7 +76,10 @@ public:
             return true;
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (drop->source() != m_view) {
+            const auto *items = static_cast<const BedItemModel *>(m_view->model());
+            const bool ours = drop->source() == m_view
+                              || (drop->mimeData() && drop->mimeData()->data(kBedItemFormat) == items->mark());
+            if (!ours) {
                 drop->ignore();
                 return true;
             }
@@ -129,7 +157,7 @@ TfrmBQ_Brll::TfrmBQ_Brll(QWidget *parent) : TfrmQueryModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_BRLL"));
     setWindowTitle(kCaption);
-    m_model = new QStandardItemModel(this);
+    m_model = new BedItemModel(this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     Views = new QStackedWidget(this);
@@ -140,11 +168,6 @@ TfrmBQ_Brll::TfrmBQ_Brll(QWidget *parent) : TfrmQueryModel(parent)
     LvBr->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LvBr->setWrapping(true);
     LvBr->setResizeMode(QListView::Adjust);
-    LvBr->setMovement(QListView::Static);
-    LvBr->setDragEnabled(true);
-    LvBr->setAcceptDrops(true);
-    LvBr->viewport()->setAcceptDrops(true);
-    LvBr->setDragDropMode(QAbstractItemView::DragDrop);
     LvBr->setDefaultDropAction(Qt::MoveAction);
     LvBr->viewport()->installEventFilter(new DropFilter(LvBr, this));
     TvBr = new QTreeView(Views);
@@ -219,7 +242,14 @@ void TfrmBQ_Brll::SetViewStyle(ViewStyle style)
         Views->setCurrentWidget(TvBr);
         break;
     }
+    // The items stay where the list puts them. The list view turns drag and
+    // drop off whenever its mode or movement is set, so they are turned on
+    // again after that: a patient is dragged onto another bed.
     LvBr->setMovement(QListView::Static);
+    LvBr->setDragEnabled(true);
+    LvBr->setAcceptDrops(true);
+    LvBr->viewport()->setAcceptDrops(true);
+    LvBr->setDragDropMode(QAbstractItemView::DragDrop);
 }
 
 void TfrmBQ_Brll::FormShow()

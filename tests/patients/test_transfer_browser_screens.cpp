@@ -15,9 +15,15 @@
 #include "patients/UnitBQ_Brll.h"
 #include "patients/UnitBQ_Brzq.h"
 #include "patients/UnitBQ_zqys.h"
+#include "support/Keyboard.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -267,6 +273,60 @@ TEST_P(WardBrowser, ADropMovesThePatientToAFreeBedAndNothingElse)
     EXPECT_EQ(stayRow(stay, "COALESCE(ZZYS00, 0), COALESCE(ZRYS00, 0), COALESCE(SXYS00, ZYYS00, 0)"), doctors);
     EXPECT_EQ(b.Value(rowOfBed(free), 13).toLongLong(), stay);
     EXPECT_EQ(b.SelectedRow(), -1);
+}
+
+// A patient dragged with the mouse onto a free bed moves there. The list
+// view starts a real drag of its item; the drop is delivered with the drag's
+// own data to the main window, which hands it on to the widget under the
+// point that takes drops, as the platform's drag does.
+TEST_P(WardBrowser, APatientDraggedWithTheMouseOntoAFreeBedMovesThere)
+{
+    const qint64 stay = stays().first();
+    const QString from = bedOf(stay);
+    const QString free = emptyBeds().first();
+    main->resize(1600, 1200);
+    TfrmBQ_Brll &b = open();
+    b.parentWidget()->showMaximized();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QApplication::processEvents();
+    QListView *view = b.LvBr;
+    const QRect source = view->visualRect(b.Items()->index(rowOfBed(from), 0));
+    const QRect target = view->visualRect(b.Items()->index(rowOfBed(free), 0));
+    ASSERT_TRUE(view->viewport()->rect().contains(source.center()));
+    ASSERT_TRUE(view->viewport()->rect().contains(target.center()));
+
+    // Pressed on the patient and moved: the view starts its drag.
+    const QPoint at = source.center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(2, 0));
+    QTest::mouseMove(view->viewport(), at + QPoint(3 * QApplication::startDragDistance(), 0));
+    QDrag *drag = view->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr) << "the view started no drag";
+    QMimeData data;
+    for (const QString &format : drag->mimeData()->formats())
+        data.setData(format, drag->mimeData()->data(format));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(3 * QApplication::startDragDistance(), 0));
+
+    // Carried over the free bed and dropped, through the main window.
+    QWindow *window = main->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint start = view->viewport()->mapTo(main.get(), at);
+    const QPoint end = view->viewport()->mapTo(main.get(), target.center());
+    const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+    QDragEnterEvent enter(start, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    EXPECT_TRUE(move.isAccepted());
+    clearMessages();
+    QDropEvent drop(QPointF(end), actions, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(testsupport::waitUntil([this] { return said("病人换床成功"); })) << saidAll().toStdString();
+    EXPECT_EQ(bedOf(stay), free);
+    EXPECT_EQ(bedState(from), QStringLiteral("0|0"));
 }
 
 TEST_P(WardBrowser, LeavingTheWindowStopsTheTimerAndComingBackRefreshesAtOnce)
