@@ -1057,6 +1057,9 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
         screen->setObjectName(name);
     }
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    // The size the screen asks for, read before the sub-window takes it in:
+    // shown, the sub-window lays the screen out at its own default size.
+    const QSize asked = screen->testAttribute(Qt::WA_Resized) ? screen->size() : screen->sizeHint();
     QMdiSubWindow *opener = MDIClient->activeSubWindow();
     QMdiSubWindow *sw = MDIClient->addSubWindow(screen);
     sw->setAttribute(Qt::WA_DeleteOnClose);
@@ -1068,9 +1071,10 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
     } else {
         sw->show();
         if (model) {
-            // Normal size, centred in the frame.
-            sw->resize(sw->sizeHint().expandedTo(screen->size() + (sw->size() - screen->size())));
+            // The size the screen asks for within the work area, centred in it.
             const QRect area = MDIClient->viewport()->rect();
+            const QSize frame = sw->size() - screen->size();
+            sw->resize((asked + frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size()));
             sw->move(qMax(0, (area.width() - sw->width()) / 2), qMax(0, (area.height() - sw->height()) / 2));
         }
     }
