@@ -387,11 +387,9 @@ bool isReadOnlyStatement(const QString &sql)
 {
     const QString w = firstWord(sql);
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("VALUES")) {
-        static const QRegularExpression forUpdate(QStringLiteral("\\bFOR\\s+UPDATE\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression dml(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-        if (sql.contains(forUpdate))
+        if (locksRows(sql))
             return false;
         return w != QLatin1String("WITH") || !sql.contains(dml);
     }

@@ -112,9 +112,9 @@ Query &Query::exec()
         st.query.finish();
         bool ok;
         if (!st.prepareWanted) {
-            ok = st.query.exec(m_sql);
+            ok = st.query.exec(st.text);
         } else {
-            ok = st.prepared || (st.prepared = st.query.prepare(m_sql));
+            ok = st.prepared || (st.prepared = st.query.prepare(st.text));
             if (ok) {
                 // Every placeholder is bound on every run, so that a kept
                 // statement never runs with a value left from its last run.

@@ -62,6 +62,30 @@ bool isKeepableStatement(const QString &sql)
 }
 
 namespace {
+const QRegularExpression &rowLockClause()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\s+FOR\\s+(?:UPDATE|SHARE)(?:\\s+OF\\s+\\w+(?:\\s*,\\s*\\w+)*)?\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+} // namespace
+
+bool locksRows(const QString &sql)
+{
+    return sql.contains(QLatin1String("FOR"), Qt::CaseInsensitive) && sql.contains(rowLockClause());
+}
+
+QString statementText(const QString &sql, Backend backend)
+{
+    if (backend != Backend::SQLite || !locksRows(sql))
+        return sql;
+    QString s = sql;
+    s.remove(rowLockClause());
+    return s;
+}
+
+namespace {
 QueryObserver &observerSlot()
 {
     static QueryObserver observer;
@@ -131,6 +155,7 @@ StatementLeasePtr StatementCache::acquire(const QString &sql, bool bound)
     }
     auto st = std::make_shared<PreparedStatement>(m_c.database());
     st->sql = sql;
+    st->text = statementText(sql, m_c.backend());
     st->inUse = true;
     // Forward-only saves SQLite a row cache. On PostgreSQL it would switch
     // the driver to single-row mode, where the next statement on the

@@ -7,6 +7,8 @@
 //
 // Internal to the data layer: Query and the procedures' block inserts take
 // their statements from here; nothing else should need it.
+#include "database/Dialect.h"
+
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -30,6 +32,8 @@ class Connection;
 struct PreparedStatement {
     QSqlQuery query;
     QString sql;
+    // The text sent to the back end (statementText of `sql`).
+    QString text;
     // The placeholders in order of first appearance, as written (":ZYID00").
     QStringList placeholders;
     // Kept by the connection's cache (else its query's own, dropped after).
@@ -68,6 +72,14 @@ private:
     std::shared_ptr<PreparedStatement> m_st;
 };
 using StatementLeasePtr = std::shared_ptr<StatementLease>;
+
+// A read that locks its rows ("… FOR UPDATE", "… FOR SHARE", optionally
+// "OF <table>") is a write for the connection: it opens the write
+// transaction first. SQLite has no row locks, but its write transaction
+// (BEGIN IMMEDIATE) holds the whole file until the commit, so there the
+// clause is dropped from the text sent (statementText).
+bool locksRows(const QString &sql);
+QString statementText(const QString &sql, Backend backend);
 
 // The placeholders of `sql` in order of first appearance: ":name" outside
 // quotes, not a "::" cast, as the Qt drivers find them.

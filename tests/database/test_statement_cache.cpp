@@ -209,4 +209,43 @@ TEST(StatementPlaceholders, NamesOutsideQuotesAndCastsInOrderOfFirstUse)
 
 WARD_DB_TEST_SUITE(StatementCacheTest);
 
+// A read that locks its rows runs on both back ends: it opens the write
+// transaction first (on SQLite that holds the file, and the clause, which
+// SQLite does not know, is dropped), and reads what it locked.
+TEST(RowLocks, ALockingReadIsAWriteAndSQLiteDropsTheClause)
+{
+    const struct {
+        const char *sql;
+        bool locks;
+        const char *sqlite;
+    } cases[] = {
+        {"SELECT A FROM T WHERE K = :k FOR UPDATE", true, "SELECT A FROM T WHERE K = :k"},
+        {"SELECT a.X FROM T b JOIN U a ON a.K = b.K WHERE b.K = :k for update of a", true,
+         "SELECT a.X FROM T b JOIN U a ON a.K = b.K WHERE b.K = :k"},
+        {"SELECT A FROM T WHERE K = :k\n  FOR SHARE", true, "SELECT A FROM T WHERE K = :k"},
+        {"SELECT A FROM T WHERE K IN (SELECT K FROM U) ORDER BY A FOR UPDATE", true,
+         "SELECT A FROM T WHERE K IN (SELECT K FROM U) ORDER BY A"},
+        {"SELECT FORMAT FROM T", false, "SELECT FORMAT FROM T"},
+        {"SELECT A FROM T_FOR_UPDATE", false, "SELECT A FROM T_FOR_UPDATE"},
+    };
+    for (const auto &k : cases) {
+        const QString sql = QString::fromUtf8(k.sql);
+        EXPECT_EQ(db::locksRows(sql), k.locks) << k.sql;
+        EXPECT_EQ(db::isReadOnlyStatement(sql), !k.locks) << k.sql;
+        EXPECT_EQ(db::statementText(sql, db::Backend::SQLite), QString::fromUtf8(k.sqlite)) << k.sql;
+        EXPECT_EQ(db::statementText(sql, db::Backend::PostgreSQL), sql) << k.sql;
+    }
+}
+
+TEST_P(StatementCacheTest, ALockingReadOpensTheTransactionAndReadsItsRow)
+{
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT NAME FROM T_KEPT WHERE ID = :i FOR UPDATE"),
+                              {{QStringLiteral("i"), 3}})
+                  .toString(),
+              QStringLiteral("n3"));
+    EXPECT_TRUE(conn().inTransaction());
+    conn().rollback();
+}
+
 } // namespace
