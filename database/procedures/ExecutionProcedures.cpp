@@ -263,7 +263,6 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
         if (!stays.contains(d.stay))
             stays.append(d.stay);
     }
-    refuseFrozen(call, stays);
 
     const QDateTime now = c.serverNow();
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
@@ -297,6 +296,10 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
             call.refuse(u("医嘱%1已被他人修改，请刷新后重试！").arg(d.line));
         addNonDrugExtraFeeCharges(c, d.stay, d.line, d.days, 0, extra[d.stay]);
     }
+    // The accounts after the orders (the lock order of every procedure that
+    // takes several): a frozen one refuses the whole run.
+    std::sort(stays.begin(), stays.end());
+    refuseFrozen(call, stays);
     qint64 bill = 0;
     QMap<qint64, qint64> bills; // the run's bill of each stay's items
     for (auto it = fees.cbegin(); it != fees.cend(); ++it) {

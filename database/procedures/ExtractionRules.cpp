@@ -195,8 +195,12 @@ qint64 amountCents(qint64 quantity, qint64 price) { return LineAmountCents(price
 
 qint64 availableCents(Connection &c, qint64 stay, bool *frozen)
 {
+    // The account row stays locked until the caller's commit, so that what
+    // it may spend cannot be spent by another workstation in between (the
+    // values read are the locked row's own, fresh after any wait).
     Query q(c, QStringLiteral("SELECT a.YKZYE0, a.YXQFJE, a.SFDJ00 FROM ZY_BRXXB0 b "
-                              "JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE b.ZYID00 = :z"));
+                              "JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE b.ZYID00 = :z "
+                              "FOR UPDATE OF a"));
     q.bind(QStringLiteral("z"), stay).exec();
     if (!q.next()) {
         if (frozen)
@@ -215,12 +219,18 @@ qint64 postFeeBill(Connection &c, qint64 stay, qint64 ward, const QVariant &oper
     qint64 total = 0;
     for (const FeeLine &l : lines)
         total += l.cents;
-    Query p(c, QStringLiteral("SELECT b.BRID00, b.ZYH000, b.XM0000, COALESCE(a.ZYE000, 0) AS ZYE000 FROM ZY_BRXXB0 b "
-                              "LEFT JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE b.ZYID00 = :z"));
+    Query p(c, QStringLiteral("SELECT BRID00, ZYH000, XM0000 FROM ZY_BRXXB0 WHERE ZYID00 = :z"));
     p.bind(QStringLiteral("z"), stay).exec();
     p.next();
     const qint64 patient = p.integer(QStringLiteral("BRID00"));
-    const qint64 balance = qRound64(p.number(QStringLiteral("ZYE000")) * 100) - total;
+    // The balance after the bill comes from the locked account row, so that
+    // two bills posted at once each name the balance they really left.
+    const qint64 balance =
+        qRound64(selectValue(c, QStringLiteral("SELECT ZYE000 FROM ZY_BRZHXX WHERE BRID00 = :b AND JFLBID = 2 FOR UPDATE"),
+                             {{QStringLiteral("b"), patient}})
+                     .toDouble()
+                 * 100)
+        - total;
     const QDateTime now = c.serverNow();
     const QString day = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));

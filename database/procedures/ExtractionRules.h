@@ -105,7 +105,9 @@ struct FeeLine {
 // number, 0 when there were no lines.
 qint64 postFeeBill(Connection &c, qint64 stay, qint64 ward, const QVariant &operatorId, const QList<FeeLine> &lines);
 // What a stay may still spend: its available amount plus the arrears it is
-// allowed; frozen (`frozen` set) when its account is blocked.
+// allowed; frozen (`frozen` set) when its account is blocked. The account
+// row stays locked until the transaction ends (a check and the charge it
+// allows are one step), and postFeeBill locks it too.
 qint64 availableCents(Connection &c, qint64 stay, bool *frozen = nullptr);
 
 } // namespace db

@@ -17,6 +17,10 @@
 // a stay's items), it leaves the commit to that caller. A refusal raises
 // "ORA-20001: <sentence>" and, the call being atomic, writes nothing.
 //
+// A call locks the documents it decides on (the document, its group, and
+// for a reversal or its undoing every document of its bill) before it reads
+// them, and the patient's account before it checks the money, so that two
+// workstations never both pass a check that only one of them may pass.
 // Every state change starts from a state it checks (the UPDATE repeats the
 // state it read, and a row that changed in between refuses the call):
 //
@@ -155,6 +159,37 @@ QList<Doc> docsWhere(Connection &c, const QString &condition, const QString &nam
 
 QString docLabel(const Doc &d) { return QStringLiteral("%1（单据号%2）").arg(d.itemName).arg(d.id); }
 
+// Locks the documents a call decides on before it decides: the document,
+// its group and, with `withBill`, every document charged on its bill, in
+// document order, so that two workstations never wait on each other in a
+// circle. On PostgreSQL a read that waited for a lock sees the other
+// workstation's commit only in a later statement, so the document is read
+// again after the lock; one whose group or bill moved in between (the lock
+// then may have missed a document) is refused.
+Doc lockDoc(const ProcCall &call, const Doc &d, bool withBill)
+{
+    QString where = QStringLiteral("YJDJH0 = :d");
+    if (d.group >= 1)
+        where += QStringLiteral(" OR YJFZH0 = :g");
+    if (withBill && d.bill != 0)
+        where += QStringLiteral(" OR SFDJH0 = :b");
+    Query lock(call.conn, QStringLiteral("SELECT YJDJH0 FROM YJ_YW0000 WHERE %1 ORDER BY YJDJH0 FOR UPDATE").arg(where));
+    lock.bind(QStringLiteral("d"), d.id);
+    if (d.group >= 1)
+        lock.bind(QStringLiteral("g"), d.group);
+    if (withBill && d.bill != 0)
+        lock.bind(QStringLiteral("b"), d.bill);
+    lock.exec();
+    Query q(call.conn, kDocColumns + QStringLiteral("WHERE b.YJDJH0 = :d"));
+    q.bind(QStringLiteral("d"), d.id).exec();
+    if (!q.next())
+        call.refuse(QStringLiteral("医技单据%1不存在！").arg(d.id));
+    const Doc fresh = readDoc(q);
+    if (fresh.group != d.group || (withBill && fresh.bill != d.bill))
+        call.refuse(QStringLiteral("项目%1已被其他工作站修改，请刷新后重试！").arg(docLabel(fresh)));
+    return fresh;
+}
+
 // Changes a document's state from the one read; a row that moved on in
 // between refuses the call.
 void moveState(const ProcCall &call, const Doc &d, const QString &to, const QString &extraSet = QString(),
@@ -245,7 +280,9 @@ bool holdsActiveCard(Connection &c, qint64 patient)
 // An outpatient's card account (JFLBID 1): what it may still spend.
 qint64 outpatientAvailable(const ProcCall &call, const Doc &d)
 {
-    Query q(call.conn, QStringLiteral("SELECT YKZYE0, YXQFJE, SFDJ00 FROM ZY_BRZHXX WHERE BRID00 = :b AND JFLBID = 1"));
+    // Locked until the commit: the check and the charge it allows are one step.
+    Query q(call.conn,
+            QStringLiteral("SELECT YKZYE0, YXQFJE, SFDJ00 FROM ZY_BRZHXX WHERE BRID00 = :b AND JFLBID = 1 FOR UPDATE"));
     q.bind(QStringLiteral("b"), d.patient).exec();
     if (!q.next())
         call.refuse(QStringLiteral("病人%1没有门诊账户，项目%2不能记账！").arg(d.name, docLabel(d)));
@@ -344,7 +381,8 @@ void spYjYwzx00(ProcCall &call)
 {
     Connection &c = call.conn;
     const Operator op = operatorByBadge(call, QStringLiteral("PXKH000"));
-    Doc d = requireDoc(call, QStringLiteral("PYJDJH0"));
+    // The executed quantity read here is the one the new count adds to.
+    Doc d = lockDoc(call, requireDoc(call, QStringLiteral("PYJDJH0")), false);
     if (d.reverses != 0 || d.reversed)
         call.refuse(QStringLiteral("项目%1已冲销，不能执行！").arg(docLabel(d)));
     if (d.state != QLatin1String("0") && d.state != QLatin1String("1") && d.state != QLatin1String("2"))
@@ -545,7 +583,8 @@ void spYjYwcx(ProcCall &call)
 {
     Connection &c = call.conn;
     const Operator op = operatorById(call, QStringLiteral("PCZY000"));
-    const Doc d = requireDoc(call, QStringLiteral("PYJDJH0"));
+    // "Not reversed yet" is read after the bill's documents are locked.
+    const Doc d = lockDoc(call, requireDoc(call, QStringLiteral("PYJDJH0")), true);
     if (d.reverses != 0)
         call.refuse(QStringLiteral("单据%1是冲销单据，不能再冲销！").arg(d.id));
     if (d.reversed)
@@ -598,6 +637,8 @@ void spYjCxcx00(ProcCall &call)
             call.refuse(QStringLiteral("被冲销的单据%1不存在！").arg(d.reverses));
         d = readDoc(q);
     }
+    // "Reversed" is read after the bill's documents are locked.
+    d = lockDoc(call, d, true);
     if (!d.reversed)
         call.refuse(QStringLiteral("项目%1没有冲销，不能撤消！").arg(docLabel(d)));
     if (!wardDepartment(c, ward, d.orderingDept))
@@ -670,7 +711,7 @@ void spYjYwzf00(ProcCall &call)
     Connection &c = call.conn;
     const Operator op = operatorById(call, QStringLiteral("PCZY000"));
     const qint64 ward = requireWard(call, QStringLiteral("PBQH000"));
-    const Doc d = requireDoc(call, QStringLiteral("PYJDJH0"));
+    const Doc d = lockDoc(call, requireDoc(call, QStringLiteral("PYJDJH0")), false);
     if (!wardDepartment(c, ward, d.orderingDept))
         call.refuse(QStringLiteral("项目%1不是本病区开单的，不能作废！").arg(docLabel(d)));
     if (d.reverses != 0 || d.reversed)

@@ -1,0 +1,160 @@
+// Two workstations at once on money, stock and counts: the second one's
+// call starts while the first one's transaction is still open, and on
+// PostgreSQL must wait for it or lose, never pass on what it read before
+// the first one committed. Each check and the write it guards are one step.
+#include "support/SecondWorkstation.h"
+#include "support/TestDatabase.h"
+
+#include "charging/ChargingFixture.h"
+#include "clinical/MedTechFixture.h"
+#include "pharmacy/PrescriptionFixture.h"
+#include "processing/ReturnFixture.h"
+
+#include "database/Query.h"
+#include "database/StoredProc.h"
+#include "database/demo/DemoHospital.h"
+#include "pharmacy/PrescriptionRules.h"
+
+#include <QDate>
+
+using testsupport::DbTest;
+using testsupport::SecondWorkstation;
+
+namespace {
+
+using Params = std::initializer_list<std::pair<const char *, QVariant>>;
+
+// Runs a procedure on `c`; a refusal goes up as the DbError it is.
+void run(db::Connection &c, const char *name, Params params, const char *out = nullptr, QVariant *result = nullptr)
+{
+    db::StoredProc p(c, QString::fromLatin1(name));
+    for (const auto &[param, value] : params)
+        p.setParam(QString::fromLatin1(param), value);
+    p.execProc();
+    if (out && result)
+        *result = p.param(QString::fromLatin1(out));
+}
+
+// The same, the refusal's text returned (empty when the call passed).
+QString refusal(db::Connection &c, const char *name, Params params)
+{
+    try {
+        run(c, name, params);
+    } catch (const db::DbError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+// ---- Medical-technology items ----------------------------------------------
+
+class MedTechRaces : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        medtechtest::seedHospital(conn());
+    }
+    static QString reverse(db::Connection &c, int doc)
+    {
+        return refusal(c, "SP_YJ_YWCX", {{"PYJDJH0", doc}, {"PCZY000", medtechtest::kNurse}, {"PCZYKS0", 101}});
+    }
+    static QString undo(db::Connection &c, int doc)
+    {
+        return refusal(c, "SP_YJ_CXCX00", {{"PYJDJH0", doc}, {"PCZY000", medtechtest::kNurse}, {"PCZYKS0", medtechtest::kWard}});
+    }
+    static QString execute(db::Connection &c, int doc, int dept)
+    {
+        return refusal(c, "SP_YJ_YWZX00",
+                       {{"PYJDJH0", doc}, {"PZLXMID", QVariant()}, {"PZXSL00", 1}, {"PZXMBZ", 0}, {"PXKH000", "hs007"},
+                        {"PZXKS00", dept}});
+    }
+    QString one(const QString &sql) { return medtechtest::one(conn(), sql); }
+};
+
+// Document 2004 (50.00 on bill 5002) reversed by two workstations at once:
+// one refund, one reversing row; the second is told it is reversed already.
+TEST_P(MedTechRaces, TwoReversalsOfOneItemAtOnceRefundItOnce)
+{
+    conn().begin();
+    ASSERT_EQ(reverse(conn(), 2004), QString());
+    QString second;
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { second = reverse(c, 2004); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_TRUE(second.contains(QStringLiteral("已冲销"))) << second.toStdString();
+    EXPECT_EQ(medtechtest::account(conn(), 102, 2), QStringLiteral("1050|1050"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM YJ_YW0000 WHERE CXDJH0 = 2004")), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = 2 AND CXBZ00 = '-'")), QStringLiteral("1"));
+}
+
+// The reversal undone by two workstations at once: the item is charged
+// again once, and the second learns that someone else got there first.
+TEST_P(MedTechRaces, TwoUndoingsOfOneReversalAtOnceChargeItOnce)
+{
+    ASSERT_EQ(reverse(conn(), 2004), QString());
+    ASSERT_EQ(medtechtest::account(conn(), 102, 2), QStringLiteral("1050|1050"));
+    conn().begin();
+    ASSERT_EQ(undo(conn(), 2004), QString());
+    QString second;
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { second = undo(c, 2004); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_TRUE(second.contains(QStringLiteral("请刷新后重试")) || second.contains(QStringLiteral("没有冲销")))
+        << second.toStdString();
+    EXPECT_EQ(medtechtest::account(conn(), 102, 2), QStringLiteral("1000|1000"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM YJ_YW0000 WHERE CXDJH0 = 2004")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ZY_BRFY00 WHERE ZYID00 = 2 AND HJJE00 > 0")), QStringLiteral("2"));
+}
+
+// Document 1010 (3 ordered, 1 done) executed once by each of two
+// workstations at once: 3 done and finished, and a fourth is refused.
+TEST_P(MedTechRaces, TwoExecutionsAtOnceCountBoth)
+{
+    conn().begin();
+    ASSERT_EQ(execute(conn(), 1010, 101), QString());
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { run(c, "SP_YJ_YWZX00", {{"PYJDJH0", 1010},
+            {"PZLXMID", QVariant()}, {"PZXSL00", 1}, {"PZXMBZ", 0}, {"PXKH000", "hs007"}, {"PZXKS00", 101}}); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_EQ(medtechtest::docState(conn(), 1010), QStringLiteral("3|3|5003"));
+    EXPECT_FALSE(execute(conn(), 1010, 101).isEmpty());
+    EXPECT_EQ(medtechtest::docState(conn(), 1010), QStringLiteral("3|3|5003"));
+}
+
+// Two uncharged items of one patient (90.00 and 30.00) executed at once on
+// an account that covers only the first: the second is refused, the account
+// never goes below what it may.
+TEST_P(MedTechRaces, TwoChargesAtOnceNeverOverdrawTheAccount)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = 100, YKZYE0 = 100 WHERE BRID00 = 101"));
+    conn().commit();
+    conn().begin();
+    ASSERT_EQ(execute(conn(), 1001, 101), QString());
+    QString second;
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { second = execute(c, 1003, 102); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_TRUE(second.contains(QStringLiteral("余额不足"))) << second.toStdString();
+    EXPECT_EQ(medtechtest::account(conn(), 101, 2), QStringLiteral("10|10"));
+    EXPECT_EQ(one(QStringLiteral("SELECT SFDJH0 FROM YJ_YW0000 WHERE YJDJH0 = 1003")), QStringLiteral("0"));
+}
+
+WARD_DB_TEST_SUITE(MedTechRaces);
+
+} // namespace
