@@ -292,10 +292,13 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     }
 
     // The accounts: each must exist and cover what is not allowed in arrears.
+    // Each is locked as it is read, in the order of its category, and stays
+    // locked until the commit: a second workstation posting to the same
+    // account waits here and then reads the balance this posting left.
     QMap<qint64, qint64> balance; // account -> balance in cents
     for (auto it = total.cbegin(); it != total.cend(); ++it) {
         Query a(c, QStringLiteral("SELECT ZYE000, YKZYE0 + YXQFJE - TYJE00 FROM ZY_BRZHXX "
-                                  "WHERE BRID00 = :b AND JFLBID = :j"));
+                                  "WHERE BRID00 = :b AND JFLBID = :j FOR UPDATE"));
         a.bind(QStringLiteral("b"), patient).bind(QStringLiteral("j"), it.key()).exec();
         if (!a.next())
             return -1;

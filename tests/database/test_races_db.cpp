@@ -157,4 +157,58 @@ TEST_P(MedTechRaces, TwoChargesAtOnceNeverOverdrawTheAccount)
 
 WARD_DB_TEST_SUITE(MedTechRaces);
 
+// ---- Charge posting -------------------------------------------------------
+
+class PostingRaces : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        chargetest::seedWard(conn());
+    }
+    // Posts the chosen items of a stay; PRETURN (0 posted, -2 short).
+    static int postChosen(db::Connection &c, int stay, qint64 item, const QDate &cutoff)
+    {
+        QVariant result;
+        run(c, "SP_BQ_JZXMGZ_XZ",
+            {{"PZYID00", stay}, {"PBQH000", chargetest::kWard}, {"PCZY000", chargetest::kNurse}, {"PCLBZ00", QString()},
+             {"PXMLB00", QStringLiteral("0")}, {"PSTRIID", QString::number(item)}, {"PGZRQ00", cutoff}},
+            "PRETURN", &result);
+        return result.toInt();
+    }
+};
+
+// The insured patient's 50.00 account, 28.00 and 30.00 posted at once: the
+// second posting finds the account short and writes nothing.
+TEST_P(PostingRaces, TwoPostingsAtOnceNeverOverdrawTheAccount)
+{
+    const QDate today = conn().serverNow().date();
+    const QString day = chargetest::ymd(today);
+    const qint64 nursing = chargetest::addItem(conn(), chargetest::kInsured, chargetest::kNursing, QStringLiteral("1"), day);
+    const qint64 bed = chargetest::addItem(conn(), chargetest::kInsured, chargetest::kBed, QStringLiteral("1"), day);
+    conn().begin();
+    ASSERT_EQ(postChosen(conn(), chargetest::kInsured, nursing, today), 0);
+    int second = 99;
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { second = postChosen(c, chargetest::kInsured, bed, today); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_EQ(second, -2);
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT ZYE000 FROM ZY_BRZHXX WHERE BRID00 = 102 AND JFLBID = 2")).toDouble(),
+              22.0);
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM ZY_FYMX00 WHERE ZYID00 = :z"),
+                              {{QStringLiteral("z"), chargetest::kInsured}})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(db::selectValue(conn(), QStringLiteral("SELECT GZRQ00 FROM BQ_JZXM00 WHERE ID0000 = :i"),
+                                {{QStringLiteral("i"), bed}})
+                    .isNull());
+}
+
+WARD_DB_TEST_SUITE(PostingRaces);
+
 } // namespace
