@@ -26,7 +26,11 @@
 // Locks are taken in one order by every procedure that takes several, so
 // that two workstations never wait on each other in a circle: the order (or
 // prescription) rows first, then the pharmacies' stock rows sorted by
-// pharmacy and drug, then the deposit accounts by stay.
+// pharmacy and drug, then the deposit accounts by stay. The confirmation
+// takes all three before it decides anything, so that the free stock and
+// the money it checks are the ones it then spends: two confirmations
+// drawing on one stock row or one account take their turns.
+
 //
 // The screens issue no commit after these calls, so each commits its own
 // work when it opened the transaction itself; called inside an open
@@ -42,7 +46,9 @@
 #include <QHash>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace db {
 
@@ -225,26 +231,22 @@ class StockView {
 public:
     explicit StockView(Connection &c) : m_c(c) {}
 
+    // Reads the stock rows of the pharmacies and drugs given, locked until
+    // the commit, in the order of pharmacy and drug (the lock order above):
+    // what this run then promises cannot be promised by another workstation
+    // in between, which waits here and then reads what this one left.
+    void lock(const QList<std::pair<qint64, qint64>> &sortedRows)
+    {
+        for (const auto &[pharmacy, drug] : sortedRows)
+            read(QVariant(pharmacy), drug, true);
+    }
+
     // '0' enough, '1' short, '2' the pharmacy does not carry the drug.
     QString take(const QVariant &pharmacy, qint64 drug, __int128 needDose, bool commit)
     {
         if (pharmacy.isNull())
             return QStringLiteral("2");
-        const QString key = pharmacy.toString() + QLatin1Char('/') + QString::number(drug);
-        auto it = m_left.find(key);
-        if (it == m_left.end()) {
-            // Stock is kept in dose units; YKKCSL of it is promised already.
-            Query q(m_c, QStringLiteral("SELECT COALESCE(SJKCSL, 0) - COALESCE(YKKCSL, 0) AS KYSL00, PDXH00 "
-                                        "FROM YF_YPKCXX WHERE YFBMBH = :p AND YPNM00 = :n"));
-            q.bindAll({{QStringLiteral("p"), pharmacy}, {QStringLiteral("n"), drug}}).exec();
-            Entry e;
-            if (q.next() && !q.value(QStringLiteral("PDXH00")).isNull()
-                && q.text(QStringLiteral("PDXH00")).trimmed() != QLatin1String("0")) {
-                e.carried = true;
-                e.left = __int128(scaled(q.number(QStringLiteral("KYSL00")))) * 10000;
-            }
-            it = m_left.insert(key, e);
-        }
+        auto it = read(pharmacy, drug, false);
         if (!it->carried)
             return QStringLiteral("2");
         if (needDose > it->left)
@@ -259,6 +261,27 @@ private:
         bool carried = false;
         __int128 left = 0;
     };
+
+    QHash<QString, Entry>::iterator read(const QVariant &pharmacy, qint64 drug, bool lockRow)
+    {
+        const QString key = pharmacy.toString() + QLatin1Char('/') + QString::number(drug);
+        auto it = m_left.find(key);
+        if (it != m_left.end())
+            return it;
+        // Stock is kept in dose units; YKKCSL of it is promised already.
+        Query q(m_c, QStringLiteral("SELECT COALESCE(SJKCSL, 0) - COALESCE(YKKCSL, 0) AS KYSL00, PDXH00 "
+                                    "FROM YF_YPKCXX WHERE YFBMBH = :p AND YPNM00 = :n")
+                         + (lockRow ? QStringLiteral(" FOR UPDATE") : QString()));
+        q.bindAll({{QStringLiteral("p"), pharmacy}, {QStringLiteral("n"), drug}}).exec();
+        Entry e;
+        if (q.next() && !q.value(QStringLiteral("PDXH00")).isNull()
+            && q.text(QStringLiteral("PDXH00")).trimmed() != QLatin1String("0")) {
+            e.carried = true;
+            e.left = __int128(scaled(q.number(QStringLiteral("KYSL00")))) * 10000;
+        }
+        return m_left.insert(key, e);
+    }
+
     Connection &m_c;
     QHash<QString, Entry> m_left;
 };
@@ -571,10 +594,38 @@ void spBqYpyztqqr(ProcCall &call)
                                          {{QStringLiteral("id"), batch}, {QStringLiteral("w"), ward}});
     if (foreign.toLongLong() > 0)
         call.refuse(u("提取批次%1不是本病区的！").arg(batch));
-    const QList<BatchLine> lines = readBatch(c, batch);
+    QList<BatchLine> lines = readBatch(c, batch);
     if (lines.isEmpty()) {
         call.commitOwnWork();
         return;
+    }
+    // Every check below and the write it guards are one step: the batch's
+    // orders, then the stock rows it draws on, then the accounts that pay
+    // are locked before anything is decided (in the lock order above), and
+    // the batch is read again after the orders' locks: on PostgreSQL a read
+    // that waited sees another workstation's commit only in a later
+    // statement.
+    {
+        QList<qint64> orderIds;
+        for (const BatchLine &l : std::as_const(lines))
+            if (orderIds.isEmpty() || orderIds.last() != l.group)
+                orderIds.append(l.group);
+        std::sort(orderIds.begin(), orderIds.end());
+        orderIds.erase(std::unique(orderIds.begin(), orderIds.end()), orderIds.end());
+        constexpr qsizetype kChunk = 500;
+        for (qsizetype from = 0; from < orderIds.size(); from += kChunk) {
+            BindList binds;
+            const QString list = bindIdList(orderIds.mid(from, kChunk), QStringLiteral("O"), &binds);
+            Query lock(c, QStringLiteral("SELECT YZID00 FROM BQ_YPYZ00 WHERE YZID00 IN (%1) ORDER BY YZID00 FOR UPDATE")
+                              .arg(list));
+            bindAll(lock, binds);
+            lock.exec();
+        }
+        lines = readBatch(c, batch);
+        if (lines.isEmpty()) {
+            call.commitOwnWork();
+            return;
+        }
     }
 
     // The groups in batch order, each with its lines.
@@ -590,6 +641,18 @@ void spBqYpyztqqr(ProcCall &call)
     StockView stock(c);
     QHash<qint64, qint64> money;     // cents a stay may still spend
     QMap<qint64, QList<FeeLine>> fees; // by stay, in stay order
+    {
+        std::set<std::pair<qint64, qint64>> stockRows;
+        std::set<qint64> stays;
+        for (const BatchLine &l : std::as_const(lines)) {
+            stays.insert(l.stay);
+            if (needsPharmacy(l.kind, l.quantity) && !l.pharmacy.isNull())
+                stockRows.insert({l.pharmacy.toLongLong(), l.drug});
+        }
+        stock.lock(QList<std::pair<qint64, qint64>>(stockRows.begin(), stockRows.end()));
+        for (const qint64 stay : stays)
+            money.insert(stay, availableCents(c, stay));
+    }
     const QDateTime now = c.serverNow();
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));

@@ -146,10 +146,14 @@ struct Header {
     bool reversal() const { return totalCents < 0 || !reverses.isEmpty(); }
 };
 
+// Read locked, first of every lock a call takes: what a call then decides
+// on the prescription (its state, its lines, whether it was reversed
+// already) stays so until its commit; a second workstation acting on the
+// same prescription waits and then reads what the first one left.
 Header readHeader(const ProcCall &call, const QString &number)
 {
     Query q(call.conn, QStringLiteral("SELECT CFLSH0, CFZT00, YPDLBH, BCCFH0, ZYID00, YFBMBH, YSGZH0, CFZJE0, CFXZ00 "
-                                      "FROM YF_ZYCF00 WHERE CFLSH0 = :n"));
+                                      "FROM YF_ZYCF00 WHERE CFLSH0 = :n FOR UPDATE"));
     q.bind(QStringLiteral("n"), number.trimmed()).exec();
     if (!q.next())
         call.refuse(u("处方号为%1的零散处方不存在！").arg(number.trimmed()));
@@ -540,18 +544,6 @@ void spCharge(ProcCall &call)
     if (lines.empty())
         call.refuse(u("处方没有药品，不能记账！"));
 
-    // The deposit account pays; it must exist and cover the whole amount.
-    const QVariant account = selectValue(
-        c, QStringLiteral("SELECT MIN(JFLBID) FROM BM_BRJFLB WHERE SYBZ00 = 1 AND SFYX00 = 'Y'"));
-    const qint64 accountId = account.isNull() ? 2 : account.toLongLong();
-    Query a(c, QStringLiteral("SELECT ZYE000, YKZYE0 + YXQFJE - TYJE00 FROM ZY_BRZHXX WHERE BRID00 = :b AND JFLBID = :j"));
-    a.bind(QStringLiteral("b"), patient).bind(QStringLiteral("j"), accountId).exec();
-    if (!a.next())
-        call.refuse(u("记账未成功，病人没有帐户！"));
-    if (std::llround(a.value(1).toDouble() * 100.0) < total)
-        call.refuse(u("记账未成功，病人的帐户预扣余额不足！"));
-    const qint64 balance = std::llround(a.value(0).toDouble() * 100.0) - total;
-
     // State first, so that a second workstation charging the same
     // prescription at the same time finds it charged.
     const Now now = serverNow(c);
@@ -563,6 +555,50 @@ void spCharge(ProcCall &call)
                  {QStringLiteral("s"), now.time}, {QStringLiteral("o"), op}, {QStringLiteral("n"), h.number}})
         != 1)
         call.refuse(u("处方号为%1的零散处方已被他人修改，请刷新后重试！").arg(h.number));
+
+    // The pharmacy's stock is promised to the prescription (in dose units),
+    // drug by drug in the order of the drug ids: every procedure that
+    // promises stock locks its rows sorted by pharmacy and drug, so that
+    // two prescriptions naming the same drugs in opposite orders never wait
+    // on each other in a circle. The free stock is read from the locked row
+    // and must cover the promise; a drug without a stock row in the
+    // pharmacy promises nothing.
+    std::map<qint64, Int> promised;
+    for (const ChargeLine &x : lines)
+        promised[x.drug] += *product({Int(x.quantity4), Int(x.factor4)});
+    for (const auto &[drug, amount] : promised) {
+        Query k(c, QStringLiteral("SELECT COALESCE(SJKCSL, 0) - COALESCE(YKKCSL, 0) FROM YF_YPKCXX "
+                                  "WHERE YFBMBH = :p AND YPNM00 = :d FOR UPDATE"));
+        k.bind(QStringLiteral("p"), h.pharmacy).bind(QStringLiteral("d"), drug).exec();
+        if (!k.next())
+            continue;
+        if (Int(ten4(k.value(0))) * 10000 < amount) {
+            QString name;
+            for (const ChargeLine &x : lines)
+                if (x.drug == drug)
+                    name = x.name;
+            call.refuse(u("药品“%1”库存不足，不能记账！").arg(name));
+        }
+        execSql(c,
+                QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :d"),
+                {{QStringLiteral("q"), double(amount) / 1e8}, {QStringLiteral("p"), h.pharmacy},
+                 {QStringLiteral("d"), drug}});
+    }
+
+    // The deposit account pays; it must exist and cover the whole amount.
+    const QVariant account = selectValue(
+        c, QStringLiteral("SELECT MIN(JFLBID) FROM BM_BRJFLB WHERE SYBZ00 = 1 AND SFYX00 = 'Y'"));
+    const qint64 accountId = account.isNull() ? 2 : account.toLongLong();
+    // Read from the locked row, last of the locks: a second charge to the
+    // same account waits here and then sees what this one took.
+    Query a(c, QStringLiteral("SELECT ZYE000, YKZYE0 + YXQFJE - TYJE00 FROM ZY_BRZHXX WHERE BRID00 = :b AND JFLBID = :j "
+                              "FOR UPDATE"));
+    a.bind(QStringLiteral("b"), patient).bind(QStringLiteral("j"), accountId).exec();
+    if (!a.next())
+        call.refuse(u("记账未成功，病人没有帐户！"));
+    if (std::llround(a.value(1).toDouble() * 100.0) < total)
+        call.refuse(u("记账未成功，病人的帐户预扣余额不足！"));
+    const qint64 balance = std::llround(a.value(0).toDouble() * 100.0) - total;
 
     Query b(c, QStringLiteral("INSERT INTO ZY_BRFY00 (DJH000, ZYID00, BRID00, ZYH000, XM0000, HJJE00, ZFJE00, GFJE00, "
                               "JZJE00, BRYE00, CZRQ00, CZSJ00, CZY000) VALUES (:DJH000, :ZYID00, :BRID00, :ZYH000, "
@@ -605,19 +641,6 @@ void spCharge(ProcCall &call)
             .bind(QStringLiteral("CZY000"), op)
             .exec();
     }
-    // The pharmacy's stock is promised to the prescription (in dose units),
-    // drug by drug in the order of the drug ids: every procedure that
-    // promises stock locks its rows sorted by pharmacy and drug, so that
-    // two prescriptions naming the same drugs in opposite orders never wait
-    // on each other in a circle.
-    std::map<qint64, Int> promised;
-    for (const ChargeLine &x : lines)
-        promised[x.drug] += *product({Int(x.quantity4), Int(x.factor4)});
-    for (const auto &[drug, amount] : promised)
-        execSql(c,
-                QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :d"),
-                {{QStringLiteral("q"), double(amount) / 1e8}, {QStringLiteral("p"), h.pharmacy},
-                 {QStringLiteral("d"), drug}});
     execSql(c,
             QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = ZYE000 - :a, YKZYE0 = YKZYE0 - :a2 WHERE BRID00 = :b AND JFLBID = :j"),
             {{QStringLiteral("a"), money(total)}, {QStringLiteral("a2"), money(total)}, {QStringLiteral("b"), patient},

@@ -211,4 +211,165 @@ TEST_P(PostingRaces, TwoPostingsAtOnceNeverOverdrawTheAccount)
 
 WARD_DB_TEST_SUITE(PostingRaces);
 
+// ---- Stock ------------------------------------------------------------------
+
+class StockRaces : public DbTest {
+protected:
+    static constexpr int kWard = 201;
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db::demo::createDemoHospital(conn());
+        operatorId = db::selectValue(conn(), QStringLiteral("SELECT MIN(g.YGBH00) FROM BM_YGBM00 g JOIN XT_YHZB00 z ON "
+                                                            "z.YGBH00 = g.YGBH00 WHERE g.BMBH00 = :w"),
+                                     {{QStringLiteral("w"), kWard}})
+                         .toLongLong();
+        ASSERT_GT(operatorId, 0);
+    }
+    qint64 extract(qint64 stay, const QDate &cutoff)
+    {
+        QVariant batch;
+        run(conn(), "SP_BQ_YPYZTQ", {{"PCZY000", operatorId}, {"PZYID00", stay}, {"PBQH000", kWard}, {"PTQRQ00", cutoff}},
+            "PBCTQID", &batch);
+        return qint64(batch.toDouble());
+    }
+    static void confirm(db::Connection &c, qint64 batch, const QDate &cutoff, qint64 operatorId)
+    {
+        run(c, "SP_BQ_YPYZTQQR", {{"PTQID00", batch}, {"PCZY000", operatorId}, {"PBQH000", kWard}, {"PTQRQ00", cutoff},
+                                  {"PHLFFBR", QStringLiteral("Y")}});
+    }
+    double number(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
+    {
+        return db::selectValue(conn(), sql, binds).toDouble();
+    }
+    qint64 operatorId = 0;
+};
+
+// Two patients' saline drips (pharmacy 302, drug 1005) confirmed in two
+// batches at once, with free stock for one batch only: one batch goes to
+// the pharmacy, the other keeps its drip back as short; the stock is never
+// promised beyond what it holds.
+TEST_P(StockRaces, TwoConfirmationsAtOnceNeverPromiseMoreThanTheStock)
+{
+    QList<qint64> stays;
+    {
+        db::Query q(conn(), QStringLiteral("SELECT DISTINCT z.ZYID00 FROM BQ_YPYZ00 z JOIN BQ_YPYZMX m ON m.YZID00 = z.YZID00 "
+                                           "JOIN ZY_BRXXB0 b ON b.ZYID00 = z.ZYID00 WHERE m.YPNM00 = 1005 AND "
+                                           "z.YZZT00 IN ('1', '2') AND b.DQBQ00 = :w AND b.BRZT00 LIKE '2%' ORDER BY z.ZYID00"));
+        q.bind(QStringLiteral("w"), kWard).exec();
+        while (q.next())
+            stays << q.integer(QStringLiteral("ZYID00"));
+    }
+    ASSERT_GE(stays.size(), 2);
+    const QDate cutoff = conn().serverNow().date().addDays(1);
+    const qint64 first = extract(stays[0], cutoff), second = extract(stays[1], cutoff);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    // Free stock for the first batch's saline only.
+    const double need = number(QStringLiteral("SELECT SUM(YPZSL0 * ZHL000) FROM BQ_YZYPSQ WHERE ID0000 = :b AND YPNM00 = 1005"),
+                               {{QStringLiteral("b"), first}});
+    ASSERT_GT(need, 0);
+    ASSERT_GT(number(QStringLiteral("SELECT SUM(YPZSL0 * ZHL000) FROM BQ_YZYPSQ WHERE ID0000 = :b AND YPNM00 = 1005"),
+                     {{QStringLiteral("b"), second}}),
+              0);
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = COALESCE(YKKCSL, 0) + :n WHERE YFBMBH = 302 AND YPNM00 = 1005"),
+                {{QStringLiteral("n"), need}});
+    conn().commit();
+
+    conn().begin();
+    confirm(conn(), first, cutoff, operatorId);
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { confirm(c, second, cutoff, operatorId); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_LE(number(QStringLiteral("SELECT YKKCSL - SJKCSL FROM YF_YPKCXX WHERE YFBMBH = 302 AND YPNM00 = 1005")), 0.00001);
+    EXPECT_GT(number(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b AND YPNM00 = 1005"),
+                     {{QStringLiteral("b"), first}}),
+              0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b AND YPNM00 = 1005"),
+                     {{QStringLiteral("b"), second}}),
+              0);
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT MIN(SFKCBZ) FROM BQ_YZYPSQ WHERE ID0000 = :b AND YPNM00 = 1005"),
+                              {{QStringLiteral("b"), second}})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("1"));
+}
+
+class PrescriptionRaces : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        scriptest::seedWard(conn());
+    }
+    QString save()
+    {
+        ward::ScripLine l;
+        l.drug = scriptest::kInjection;
+        l.name = QStringLiteral("氯化钠注射液");
+        l.dose = QStringLiteral("100");
+        l.quantity = QStringLiteral("1");
+        l.unitName = QStringLiteral("瓶");
+        l.factor = QStringLiteral("100");
+        l.group = QStringLiteral("0");
+        ward::ScripHeader h;
+        h.patient.ZYID00 = scriptest::kPlain;
+        h.patient.YBZXLB = QStringLiteral("0");
+        h.pharmacy = QString::number(scriptest::kPharmacy);
+        h.doctor = QString::number(scriptest::kDoctorLow);
+        h.category = QStringLiteral("0");
+        ward::ScripSaveStep step;
+        const QString number = ward::SavePrescription(conn(), h, {l}, scriptest::kNurse, {}, &step);
+        conn().commit();
+        return number;
+    }
+    static QString charge(db::Connection &c, const QString &number)
+    {
+        const QString error = refusal(c, "SP_BQ_ZYCFSF", {{"P_CFLSH0", number}, {"P_CZY000", scriptest::kNurse},
+                                                           {"P_ZXKS00", 101}, {"P_ZXYS00", scriptest::kDoctorLow}});
+        if (error.isEmpty())
+            c.commit(); // the screen commits after the charge
+        else if (c.inTransaction())
+            c.rollback();
+        return error;
+    }
+};
+
+// Two prescriptions of one bottle each (100 ml) charged at once with 150 ml
+// free: the second is refused for the stock, which is promised once.
+TEST_P(PrescriptionRaces, TwoChargesAtOnceNeverPromiseMoreThanTheStock)
+{
+    const QString first = save(), second = save();
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = 150, YKKCSL = 0 WHERE YFBMBH = 302 AND YPNM00 = 1005"));
+    conn().commit();
+    conn().begin();
+    ASSERT_EQ(refusal(conn(), "SP_BQ_ZYCFSF", {{"P_CFLSH0", first}, {"P_CZY000", scriptest::kNurse}, {"P_ZXKS00", 101},
+                                               {"P_ZXYS00", scriptest::kDoctorLow}}),
+              QString());
+    QString secondError;
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { secondError = charge(c, second); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_TRUE(secondError.contains(QStringLiteral("库存不足"))) << secondError.toStdString();
+    EXPECT_DOUBLE_EQ(db::selectValue(conn(), QStringLiteral("SELECT YKKCSL FROM YF_YPKCXX WHERE YFBMBH = 302 AND YPNM00 = 1005"))
+                         .toDouble(),
+                     100.0);
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT CFZT00 FROM YF_ZYCF00 WHERE CFLSH0 = :n"), {{QStringLiteral("n"), second}})
+                  .toString(),
+              QStringLiteral("0"));
+}
+
+WARD_DB_TEST_SUITE(StockRaces);
+WARD_DB_TEST_SUITE(PrescriptionRaces);
+
 } // namespace
