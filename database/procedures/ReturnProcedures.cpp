@@ -27,11 +27,14 @@
 // Two workstations never return one line twice: a line is taken by the
 // UPDATE that marks it, conditioned on the mark it was read with, so the
 // second finds nothing to take (the row lock makes it wait for the first).
+// A return that takes no line at all is refused, so that the screen never
+// reports a success (and offers the refund again) for nothing.
 //
 // States of a source line (CXBZ00/QLZT00) and what each procedure does:
 //   Z/0            return: voided (Z/3)             withdrawal: -
 //   Z/1, Z/2, Z/4  return: +, with a '-' line /0    withdrawal: -
-//   +/any          return: nothing (asked already)  withdrawal: Z again when
+//   +/any          return: nothing (asked already;  withdrawal: Z again when
+//                  refused when no line was taken)
 //                                                   every '-' line is still 0
 //   Z/3            nothing                          nothing
 // The drug return screen and the order screen issue no commit after
@@ -114,7 +117,8 @@ void spBqYzypty(ProcCall &call)
     // lines that name it are not the ward's to send back.
     if (scope.group.isValid()) {
         const qint64 order = scope.group.toLongLong();
-        const QVariant state = selectValue(c, QStringLiteral("SELECT YZZT00 FROM BQ_YPYZ00 WHERE YZID00 = :id"),
+        // Locked: the order cannot move back while its drugs go back.
+        const QVariant state = selectValue(c, QStringLiteral("SELECT YZZT00 FROM BQ_YPYZ00 WHERE YZID00 = :id FOR UPDATE"),
                                            {{QStringLiteral("id"), order}});
         if (!state.isValid())
             call.refuse(u("医嘱%1不存在！").arg(order));
@@ -123,8 +127,15 @@ void spBqYzypty(ProcCall &call)
             call.refuse(u("医嘱%1未撤消，不能退药！").arg(order));
     }
 
-    // The lines still standing.
+    // The lines still standing; whether the scope holds any line at all.
     QList<std::pair<qint64, QString>> lines;
+    bool anyLine = false;
+    {
+        Query q(c, QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE %1 AND CXBZ00 <> '-'").arg(scope.condition()));
+        scope.bind(q);
+        q.exec();
+        anyLine = q.next() && q.value(0).toLongLong() > 0;
+    }
     {
         Query q(c, QStringLiteral("SELECT YPQLPC, QLZT00 FROM YF_YZYPSQ WHERE %1 AND CXBZ00 = 'Z' AND QLZT00 <> '3' "
                                   "AND FYBZ00 = '0' ORDER BY YPQLPC")
@@ -137,11 +148,12 @@ void spBqYzypty(ProcCall &call)
     const QDateTime now = c.serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    int taken = 0;
     for (const auto &[line, lineState] : std::as_const(lines)) {
         if (lineState == QLatin1String("0")) {
-            execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET QLZT00 = '3', CZY000 = :op "
-                                      "WHERE YPQLPC = :l AND CXBZ00 = 'Z' AND QLZT00 = '0'"),
-                    {{QStringLiteral("op"), op}, {QStringLiteral("l"), line}});
+            taken += execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET QLZT00 = '3', CZY000 = :op "
+                                               "WHERE YPQLPC = :l AND CXBZ00 = 'Z' AND QLZT00 = '0'"),
+                             {{QStringLiteral("op"), op}, {QStringLiteral("l"), line}});
             continue;
         }
         // Taken here, or by another workstation in the meantime.
@@ -150,6 +162,7 @@ void spBqYzypty(ProcCall &call)
                     {{QStringLiteral("l"), line}, {QStringLiteral("s"), lineState}})
             != 1)
             continue;
+        ++taken;
         execSql(c,
                 QStringLiteral("INSERT INTO YF_YZYPSQ (YPQLPC, TQDJH0, ZYID00, YZID00, YZMXID, ZYH000, CH0000, BRXM00, DQKS00, "
                                "BQBMBH, YFBMBH, YPDLBH, YPNM00, YPMC00, YPGG00, YPZSL0, QLDW00, LSDJ00, ZYTS00, CSL000, "
@@ -164,6 +177,16 @@ void spBqYzypty(ProcCall &call)
                  {QStringLiteral("t"), time},
                  {QStringLiteral("op"), op},
                  {QStringLiteral("l"), line}});
+    }
+    // Nothing went back: the lines were asked back already, or another
+    // workstation took them while this call read them. Said so, rather than
+    // a success that returned nothing (and a refund offered again). A scope
+    // that never sent anything to the pharmacy (the order's drugs were the
+    // patient's own) has nothing to return and nothing to refuse.
+    if (taken == 0 && anyLine) {
+        if (!lines.isEmpty())
+            call.refuse(u("退药已被其他工作站修改，请刷新后重试！"));
+        call.refuse(u("没有可以退的药品！"));
     }
     call.commitOwnWork();
 }

@@ -372,4 +372,58 @@ TEST_P(PrescriptionRaces, TwoChargesAtOnceNeverPromiseMoreThanTheStock)
 WARD_DB_TEST_SUITE(StockRaces);
 WARD_DB_TEST_SUITE(PrescriptionRaces);
 
+// ---- Drug return --------------------------------------------------------------
+
+class ReturnRaces : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        returntest::seedReturns(conn());
+    }
+    static QString returnGroup(db::Connection &c, qint64 batch, qint64 order)
+    {
+        return refusal(c, "SP_BQ_YZYPTY", {{"PTQDJH0", batch}, {"PYZID00", order}, {"PCZY000", returntest::kNurse},
+                                           {"PZYID00", QVariant()}, {"PYPQLPC", QVariant()}, {"PSFBFTY", QVariant()}});
+    }
+    int returnLines()
+    {
+        return db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE CXBZ00 = '-'")).toInt();
+    }
+};
+
+// Order 1's drugs of batch 5001 returned by two workstations at once: one
+// return line each, and the second is refused instead of told "成功！".
+TEST_P(ReturnRaces, TheSecondOfTwoReturnsAtOnceIsRefused)
+{
+    conn().begin();
+    ASSERT_EQ(returnGroup(conn(), 5001, 1), QString());
+    QString second;
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { second = returnGroup(c, 5001, 1); });
+        other.waitUntilWaitingOrDone();
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_TRUE(second.contains(QStringLiteral("请刷新后重试")) || second.contains(QStringLiteral("没有可以退的药品")))
+        << second.toStdString();
+    EXPECT_EQ(returnLines(), 2);
+}
+
+// On one workstation alone: asked again, a return that takes nothing is
+// refused, and writes nothing.
+TEST_P(ReturnRaces, AReturnThatTakesNothingIsRefused)
+{
+    ASSERT_EQ(returnGroup(conn(), 5001, 1), QString());
+    const QStringList before = returntest::wayBack(conn());
+    EXPECT_TRUE(returnGroup(conn(), 5001, 1).contains(QStringLiteral("没有可以退的药品")));
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(returntest::wayBack(conn()), before);
+}
+
+WARD_DB_TEST_SUITE(ReturnRaces);
+
 } // namespace

@@ -354,7 +354,7 @@ TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStops
         }
         return QString();
     };
-    EXPECT_EQ(returnDrugs(1003, first), QString());
+    EXPECT_TRUE(returnDrugs(1003, first).contains(QStringLiteral("没有可以退的药品")));
     EXPECT_EQ(returnLines(lineOf[1003]).size(), 1);
     EXPECT_TRUE(returnDrugs(2001, third).contains(QStringLiteral("未撤消，不能退药")));
     EXPECT_EQ(line(lineOf[2001]), QStringLiteral("Z1"));

@@ -134,8 +134,8 @@ TEST_P(DrugReturnProcedures, AGroupReturnAsksItsLinesBackOnceAndAWithdrawalResto
     EXPECT_EQ(sources(), (QStringList{"1001|+|1", "1002|+|2", "1003|Z|0", "1004|Z|1", "1005|Z|1", "1006|Z|1"}));
     EXPECT_EQ(returnLines(), (QStringList{"1001|5001|1|1|-2|1.5|0|7|201", "1002|5001|1|1|-1|10|0|7|201"}));
 
-    // Asked again, the group returns nothing twice.
-    EXPECT_EQ(returnGroup(5001, 1), QString());
+    // Asked again, the group returns nothing twice: the call is refused.
+    EXPECT_TRUE(returnGroup(5001, 1).contains(QStringLiteral("没有可以退的药品")));
     EXPECT_EQ(returnLines().size(), 2);
 
     EXPECT_EQ(withdraw(5001, 1, QVariant()), QString());
@@ -474,6 +474,34 @@ TEST_P(DrugReturnScreen, UntickingEveryFeeStillWritesTheMarksAndAReturnWithoutFe
     s.TBtnTy->click();
     EXPECT_EQ(recorder->boxes.size(), 2u) << messages().join(u'|').toStdString();
     EXPECT_TRUE(recorder->dialogs.empty());
+}
+
+// A return that takes nothing (the group was asked back already, here or
+// at another workstation) shows the refusal: no success, no refund offered.
+TEST_P(DrugReturnScreen, AReturnThatTakesNothingShowsTheRefusalAndOffersNoRefund)
+{
+    TfrmBQ_Yzcfty &s = open();
+    s.DBGridEh1->setCurrentSourceRow(rowOf(s, s.DBGridEh1, "TQDJH0", QStringLiteral("5001")));
+    s.DBGridEh2->setCurrentSourceRow(0);
+    int refunds = 0;
+    recorder->driveDialog = [&refunds](QDialog &d) -> int {
+        auto *f = qobject_cast<TfrmBQ_Fjfytf *>(&d);
+        if (!f)
+            return QDialog::Rejected;
+        ++refunds;
+        f->BtnExit->click();
+        return d.result();
+    };
+    s.TBtnTy->click();
+    ASSERT_EQ(refunds, 1) << messages().join(u'|').toStdString();
+    recorder->boxes.clear();
+    s.DBGridEh2->setCurrentSourceRow(rowOf(s, s.DBGridEh2, "YPQLPC", QStringLiteral("1001")));
+    s.TBtnTy->click();
+    EXPECT_EQ(refunds, 1);
+    const QString shown = messages().join(u'|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("没有可以退的药品"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("成功！"))) << shown.toStdString();
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE CXBZ00 = '-'")), QStringList{"2"});
 }
 
 TEST_P(DrugReturnScreen, PageThreesPopupActsOnPageThreesOwnLine)
