@@ -8,7 +8,12 @@
 // remark. A duty that the schedule already holds (same unit, person, day and
 // start) is left as it is, so that generating a period twice, or calling
 // once per listed rule, adds nothing the second time, and a duty the head
-// nurse changed by hand is kept.
+// nurse changed by hand is kept. The insert itself skips a duty already
+// there (the unique key of unit, person, day and start), so that two
+// workstations generating one period at once add each duty once: on
+// PostgreSQL the second waits for the first one's duties and then adds
+// none of them, where a read of the schedule alone would have let both
+// insert.
 //
 // The screens issue no commit after these calls, so each commits its own
 // work before it returns (inside a transaction the caller opened, it leaves
@@ -111,7 +116,7 @@ void spBqHspb00(ProcCall &call)
         c, QStringLiteral("SELECT YGBH00, SBRQ00, SBSJ00 FROM BQ_HSPB00 WHERE BQH000 = :w AND SBRQ00 BETWEEN :f AND :t"),
         {{QStringLiteral("w"), ward}, {QStringLiteral("f"), from}, {QStringLiteral("t"), to}});
     Query ins(c, QStringLiteral("INSERT INTO BQ_HSPB00 (BQH000, YGBH00, SBRQ00, SBSJ00, XBSJ00, BZ0000) "
-                                "VALUES (:BQH000, :YGBH00, :SBRQ00, :SBSJ00, :XBSJ00, :BZ0000)"));
+                                "VALUES (:BQH000, :YGBH00, :SBRQ00, :SBSJ00, :XBSJ00, :BZ0000) ON CONFLICT DO NOTHING"));
     for (const Duty &d : dutiesOf(rules, periods, range.from, range.to)) {
         const QString key = dutyKey(d.person, d.date, d.start);
         if (have.contains(key))
@@ -153,7 +158,7 @@ void spZsYspb00(ProcCall &call)
                           "AND SBRQ00 BETWEEN :f AND :t"),
         {{QStringLiteral("d"), dept}, {QStringLiteral("y"), doctor}, {QStringLiteral("f"), from}, {QStringLiteral("t"), to}});
     Query ins(c, QStringLiteral("INSERT INTO ZS_YSPB00 (BMBH00, YGBH00, SBRQ00, SBSJ00, XBRQ00, XBSJ00, BZ0000) "
-                                "VALUES (:BMBH00, :YGBH00, :SBRQ00, :SBSJ00, :XBRQ00, :XBSJ00, :BZ0000)"));
+                                "VALUES (:BMBH00, :YGBH00, :SBRQ00, :SBSJ00, :XBRQ00, :XBSJ00, :BZ0000) ON CONFLICT DO NOTHING"));
     for (const Duty &d : dutiesOf(rules, periods, range.from, range.to)) {
         const QString key = dutyKey(d.person, d.date, d.start);
         if (have.contains(key))
