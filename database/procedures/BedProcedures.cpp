@@ -524,6 +524,11 @@ void spBqBrzkdj(ProcCall &call)
     const QString doctorText = doctorName(call, doctor, "转科医生");
     if (doctorText.isEmpty())
         call.refuse(u("医生不能为空！"));
+    // The stay is locked before the counts below are read: an order saved
+    // at the same time (it share-locks the stay) is either committed and
+    // counted, or waits and then finds the patient on the other ward.
+    selectValue(call.conn, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z FOR UPDATE"),
+                {{QStringLiteral("z"), stay}});
     if (countOf(call, QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00 WHERE ZYID00 = :z AND (YZZT00 = '1' "
                                      "OR (YZZT00 = '2' AND CLBZ00 = '0'))"),
                 stay)

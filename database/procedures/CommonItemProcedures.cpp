@@ -51,6 +51,11 @@ const CommonList kTreatmentItems{
                    "(d.TZRQ00 IS NULL OR d.TZRQ00 = '' OR d.TZRQ00 > :today))"),
     QStringLiteral("诊疗项目")};
 
+// The entries added along with others skip one that another workstation
+// added at the same moment (the NOT EXISTS above cannot see it before it
+// commits), rather than fail on the list's key.
+const QString kSkipTaken = QStringLiteral(" ON CONFLICT DO NOTHING");
+
 void maintain(ProcCall &call, const CommonList &l)
 {
     Connection &c = call.conn;
@@ -84,7 +89,8 @@ void maintain(ProcCall &call, const CommonList &l)
                        + byCode + QStringLiteral(" AND LENGTH(TRIM(d.") + l.codeColumn + QStringLiteral(")) > :n AND ")
                        + l.inForce
                        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 k WHERE k.KSBH00 = :w AND k.%2 = d.%2)")
-                             .arg(l.table, l.idColumn));
+                             .arg(l.table, l.idColumn)
+                       + kSkipTaken);
         below.bindAll({{QStringLiteral("w"), ward},
                        {QStringLiteral("n"), code.size()},
                        {QStringLiteral("code"), code},
@@ -107,7 +113,8 @@ void maintain(ProcCall &call, const CommonList &l)
                          .arg(l.table, l.idColumn, l.dictionary)
                      + l.inForce
                      + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 k WHERE k.KSBH00 = :w AND k.%2 = d.%2)")
-                           .arg(l.table, l.idColumn));
+                           .arg(l.table, l.idColumn)
+                     + kSkipTaken);
         all.bindAll({{QStringLiteral("w"), ward}, {QStringLiteral("today"), today}});
         all.exec();
     } else {

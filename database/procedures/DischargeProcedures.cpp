@@ -195,6 +195,14 @@ void spBqCycfsf(ProcCall &call)
         qint64 cost = 0;
         for (const FeeLine &f : std::as_const(lines))
             cost += f.cents;
+        // Each line is taken by the UPDATE that charges it: one another
+        // workstation charged or voided since it was read refuses the call.
+        for (const qint64 id : std::as_const(ids))
+            if (execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET QLZT00 = '1' WHERE YPQLPC = :l AND QLZT00 = '0' "
+                                          "AND CXBZ00 = 'Z'"),
+                        {{QStringLiteral("l"), id}})
+                != 1)
+                call.refuse(u("医嘱处方%1已被其他工作站修改，请刷新后重试！").arg(id));
         bool frozen = false;
         const qint64 available = availableCents(c, stay, &frozen);
         if (frozen)
@@ -202,9 +210,6 @@ void spBqCycfsf(ProcCall &call)
         if (cost > available)
             call.refuse(u("病人的可用金额不足，不能对未收费的处方收费！"));
         postFeeBill(c, stay, ward, op, lines);
-        for (const qint64 id : std::as_const(ids))
-            execSql(c, QStringLiteral("UPDATE YF_YZYPSQ SET QLZT00 = '1' WHERE YPQLPC = :l AND QLZT00 = '0'"),
-                    {{QStringLiteral("l"), id}});
     }
 
     // Loose prescriptions: each charged as the prescription screen does.
@@ -279,6 +284,10 @@ void spBqBrcydj(ProcCall &call)
     requireInWardStay(call, stay, ward);
     const bool cancel = call.text(QStringLiteral("PQXZYBZ")).trimmed().toUpper() == QLatin1String("Y");
     const QString what = cancel ? u("取消住院") : u("出院");
+    // The stay is locked before the counts below are read: an order saved
+    // at the same time (it share-locks the stay) is either committed and
+    // counted, or waits and then finds the patient gone.
+    selectValue(c, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z FOR UPDATE"), {{QStringLiteral("z"), stay}});
 
     const qint64 doctor = call.integer(QStringLiteral("PCYYS00"));
     if (!selectValue(c, QStringLiteral("SELECT YGBH00 FROM BM_YGBM00 WHERE YGBH00 = :id AND CZBZ00 = '1'"),

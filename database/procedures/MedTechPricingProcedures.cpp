@@ -86,15 +86,34 @@ PricedDoc readDoc(Query &q)
 
 QString label(const PricedDoc &d) { return QStringLiteral("%1（单据号%2）").arg(d.name).arg(d.id); }
 
+// The document, read after it and its group are locked (in document order,
+// as the execution and the reversal lock them): its state and its pricing
+// lines stay as read until the commit, and a second workstation pricing or
+// charging the same group waits and then reads what this one left.
 PricedDoc requireDoc(const ProcCall &call)
 {
     if (call.isNull(QStringLiteral("PYJDJH0")) || call.integer(QStringLiteral("PYJDJH0")) == 0)
         call.refuse(QStringLiteral("没有指定医技单据！"));
+    const qint64 id = call.integer(QStringLiteral("PYJDJH0"));
+    const QVariant group = selectValue(call.conn, QStringLiteral("SELECT COALESCE(YJFZH0, 0) FROM YJ_YW0000 WHERE YJDJH0 = :d"),
+                                       {{QStringLiteral("d"), id}});
+    if (!group.isValid())
+        call.refuse(QStringLiteral("医技单据%1不存在！").arg(id));
+    {
+        Query lock(call.conn, QStringLiteral("SELECT YJDJH0 FROM YJ_YW0000 WHERE YJDJH0 = :d OR (YJFZH0 = :g AND :g2 >= 1) "
+                                             "ORDER BY YJDJH0 FOR UPDATE"));
+        lock.bind(QStringLiteral("d"), id).bind(QStringLiteral("g"), group.toLongLong()).bind(QStringLiteral("g2"),
+                                                                                             group.toLongLong());
+        lock.exec();
+    }
     Query q(call.conn, kColumns + QStringLiteral("WHERE b.YJDJH0 = :d"));
-    q.bind(QStringLiteral("d"), call.integer(QStringLiteral("PYJDJH0"))).exec();
+    q.bind(QStringLiteral("d"), id).exec();
     if (!q.next())
-        call.refuse(QStringLiteral("医技单据%1不存在！").arg(call.integer(QStringLiteral("PYJDJH0"))));
-    return readDoc(q);
+        call.refuse(QStringLiteral("医技单据%1不存在！").arg(id));
+    const PricedDoc d = readDoc(q);
+    if (d.group != group.toLongLong())
+        call.refuse(QStringLiteral("项目%1已被其他工作站修改，请刷新后重试！").arg(label(d)));
+    return d;
 }
 
 // The documents that share the pricing of `d`: its group (reversing rows

@@ -99,9 +99,15 @@ struct OrderRow {
     qint64 stay = 0;
 };
 
+// Read locked, first of the locks a call takes (see the lock order of the
+// extraction): what the call then decides on the order (its state, whether
+// it was executed or confirmed, its lines and fees) stays so until the
+// caller's commit, and a second workstation acting on the same order waits
+// and then reads what the first one left.
 OrderRow readOrder(Connection &c, const OrderKind &k, qint64 id)
 {
-    Query q(c, QStringLiteral("SELECT YZZT00, ZXRQ00, CLBZ00, TZHDXM, QYRQ00, QYSJ00, ZYID00 FROM %1 WHERE %2 = :id")
+    Query q(c, QStringLiteral("SELECT YZZT00, ZXRQ00, CLBZ00, TZHDXM, QYRQ00, QYSJ00, ZYID00 FROM %1 WHERE %2 = :id "
+                              "FOR UPDATE")
                    .arg(QLatin1String(k.table), QLatin1String(k.key)));
     q.bind(QStringLiteral("id"), id).exec();
     OrderRow r;
@@ -667,7 +673,10 @@ struct Stay {
 Stay inWardStay(const ProcCall &call, qint64 stay)
 {
     requireStayOnGivenWard(call, stay, QStringLiteral("P_BQH000"));
-    Query q(call.conn, QStringLiteral("SELECT BRZT00, DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :id"));
+    // Share-locked until the caller's commit: a discharge registered at the
+    // same time waits for the new order (and then finds it running), or
+    // this call waits for the discharge and finds the patient gone.
+    Query q(call.conn, QStringLiteral("SELECT BRZT00, DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :id FOR SHARE"));
     q.bind(QStringLiteral("id"), stay).exec();
     if (!q.next())
         call.refuse(u("住院病人%1不存在！").arg(stay));

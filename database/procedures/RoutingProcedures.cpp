@@ -33,6 +33,13 @@ void spXtYpfwfxwh(ProcCall &call)
         code.isEmpty() ? QVariant()
                        : selectValue(c, QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BH0000 = :bh"),
                                      {{QStringLiteral("bh"), code}});
+    // Whether a route is the default is decided from the routes counted
+    // below: the receiving department's row is locked first, so that two
+    // workstations editing its routes take turns (and never make two
+    // defaults).
+    if (department.isValid() && !department.isNull())
+        selectValue(c, QStringLiteral("SELECT BMBH00 FROM BM_BMBM00 WHERE BMBH00 = :k FOR UPDATE"),
+                    {{QStringLiteral("k"), department}});
     const auto key = [&](Query &q) {
         q.bind(QStringLiteral("k"), department).bind(QStringLiteral("l"), category.isEmpty() ? QVariant() : QVariant(category));
     };

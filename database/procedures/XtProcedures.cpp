@@ -28,13 +28,12 @@ void spBqYhcs00(ProcCall &call)
         // The readers keep at most 30 characters of each value.
         const QString value = call.text(QLatin1String(s.param)).left(30);
         const QString key = QLatin1String(s.name);
-        const int changed = execSql(call.conn,
-                                    QStringLiteral("UPDATE XT_YHCS00 SET VALUE0 = :v WHERE YGBH00 = :u AND NAME00 = :n"),
-                                    {{QStringLiteral("v"), value}, {QStringLiteral("u"), user}, {QStringLiteral("n"), key}});
-        if (changed == 0)
-            execSql(call.conn,
-                    QStringLiteral("INSERT INTO XT_YHCS00 (YGBH00, NAME00, VALUE0) VALUES (:u, :n, :v)"),
-                    {{QStringLiteral("u"), user}, {QStringLiteral("n"), key}, {QStringLiteral("v"), value}});
+        // One statement, so that the same user saving on two workstations
+        // at once never meets the key of the other's new row.
+        execSql(call.conn,
+                QStringLiteral("INSERT INTO XT_YHCS00 (YGBH00, NAME00, VALUE0) VALUES (:u, :n, :v) "
+                               "ON CONFLICT (YGBH00, NAME00) DO UPDATE SET VALUE0 = excluded.VALUE0"),
+                {{QStringLiteral("u"), user}, {QStringLiteral("n"), key}, {QStringLiteral("v"), value}});
     }
     call.commitOwnWork();
 }
