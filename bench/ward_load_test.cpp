@@ -10,7 +10,9 @@
 // often want the last of something at once: every account starts with a
 // little and gets a deposit only when it is nearly empty, no charge item
 // may run into arrears, and every drug the ward uses starts with a few
-// days' need and is restocked only when it is nearly out.
+// days' need and is restocked only when it is nearly out. The
+// workstations start their work on the same ticks of the clock, all of
+// them the same kind of work, often for the same patient or examination.
 //
 // Afterwards the data is checked, and each broken rule prints one line
 // "FAILED\t<rule>: …":
@@ -84,9 +86,10 @@ constexpr int kExamCount = 10;         // times each examination is ordered
 
 // Money in yuan: what an account starts with, the level below which the
 // cashier takes a deposit, and the deposit.
-constexpr double kStartMoney = 100;
-constexpr double kLowMoney = 40;
-constexpr double kDeposit = 60;
+constexpr double kStartMoney = 60;
+constexpr double kLowMoney = 30;
+constexpr double kDeposit = 40;
+constexpr double kRichMoney = 1000000;
 // Stock in a drug's own units (its dose units divided by its factor).
 constexpr double kStartStock = 20;
 constexpr double kLowStock = 8;
@@ -174,7 +177,7 @@ struct Ward {
 class Workstation {
 public:
     Workstation(int index, const db::ConnectionSettings &settings)
-        : m_rng(quint32(index * 7919 + 17)), m_c(QStringLiteral("ws%1").arg(index))
+        : m_index(index), m_rng(quint32(index * 7919 + 17)), m_c(QStringLiteral("ws%1").arg(index))
     {
         m_c.open(settings);
         m_ward.read(m_c);
@@ -208,14 +211,14 @@ public:
         clock.start();
         while (clock.elapsed() < qint64(seconds) * 1000) {
             // Workstations start their work on the same ticks of the clock,
-            // and those that start on one tick do the same kind of work,
-            // often for the same patient: nurses pressing the same button at
-            // once, where a check that does not hold its row lets two pass.
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            const qint64 tick = now / kTickMs + 1;
-            QThread::msleep(quint32(tick * kTickMs - now));
-            m_tick.seed(quint32(tick));
+            // for the same patient, and about half of them the same kind of
+            // work: nurses pressing the same button at once, or drawing on
+            // one account or one stock row at once by different roads, where
+            // a check that does not hold its row lets two pass.
+            m_tick.seed(quint32(waitForTick()));
             int pick = int(m_tick.bounded(total));
+            if (m_rng.bounded(2))
+                pick = int(m_rng.bounded(total));
             const auto *m = std::begin(mix);
             while (pick >= m->weight)
                 pick -= (m++)->weight;
@@ -249,10 +252,18 @@ public:
     }
 
 private:
+    // Sleeps until the next tick of the clock; its number.
+    static qint64 waitForTick()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 tick = now / kTickMs + 1;
+        QThread::msleep(quint32(tick * kTickMs - now));
+        return tick;
+    }
+
     const Ward::Stay &patient()
     {
-        QRandomGenerator &g = m_rng.bounded(2) ? m_tick : m_rng;
-        return m_ward.stays.at(int(g.bounded(m_ward.stays.size())));
+        return m_ward.stays.at(int(m_tick.bounded(m_ward.stays.size())));
     }
     qint64 stay() { return patient().id; }
     const Ward::Drug &drug() { return m_ward.drugs.at(int(m_rng.bounded(m_ward.drugs.size()))); }
@@ -276,7 +287,8 @@ private:
     // One of the few newest rows a query lists (its first column), so that
     // workstations often pick the same one at once; 0 when it lists none.
     // The reading is ended, so that the procedure called next opens (and
-    // commits) its own transaction.
+    // commits) its own transaction, and the next tick awaited, on which the
+    // other workstations' calls go out too.
     qint64 newest(const QString &sql, Binds binds, int few = 2)
     {
         QList<qint64> ids;
@@ -288,6 +300,7 @@ private:
                 ids << q.value(0).toLongLong();
         }
         m_c.commit();
+        waitForTick();
         return ids.isEmpty() ? 0 : ids.at(int(m_rng.bounded(ids.size())));
     }
 
@@ -371,15 +384,20 @@ private:
     {
         const QDate cutoff = m_c.serverNow().date().addDays(int(m_rng.bounded(3)));
         const bool wholeWard = m_rng.bounded(3) == 0;
+        // A patient of its own, one with money enough: two batches of one
+        // patient's orders take their turns on the orders, two of different
+        // patients meet on the stock.
+        const qint64 ownStay = m_ward.stays.at(1 + 2 * int(m_rng.bounded(m_ward.stays.size() / 2))).id;
         const qint64 batch = qint64(call("SP_BQ_YPYZTQ", {{QStringLiteral("PCZY000"), m_ward.nurse},
-                                                          {QStringLiteral("PZYID00"), wholeWard ? QVariant() : QVariant(stay())},
+                                                          {QStringLiteral("PZYID00"), wholeWard ? QVariant() : QVariant(ownStay)},
                                                           {QStringLiteral("PBQH000"), kWard},
                                                           {QStringLiteral("PTQRQ00"), cutoff}})
                                         .paramNumber(QStringLiteral("PBCTQID")));
         if (batch <= 0)
             return;
-        // A nurse looks at the batch before she confirms it.
-        QThread::msleep(m_rng.bounded(200));
+        // A nurse looks at the batch before she confirms it; the
+        // confirmations go out on a tick, with the other workstations' work.
+        waitForTick();
         try {
             call("SP_BQ_YPYZTQQR", {{QStringLiteral("PTQID00"), batch},
                                     {QStringLiteral("PCZY000"), m_ward.nurse},
@@ -438,6 +456,7 @@ private:
         }
         ward::ScripSaveStep step;
         const QString number = ward::SavePrescription(m_c, h, lines, m_ward.nurse, {}, &step);
+        waitForTick();
         call("SP_BQ_ZYCFSF", {{QStringLiteral("P_CFLSH0"), number},
                               {QStringLiteral("P_CZY000"), m_ward.nurse},
                               {QStringLiteral("P_ZXKS00"), QVariant()},
@@ -445,24 +464,31 @@ private:
         m_c.commit(); // as the prescription screen does after the charge
     }
 
-    // A sporadic charge item added to a patient and posted for him at
-    // once; an account that cannot cover it leaves it due.
+    // A sporadic charge item added to a patient and that item posted at
+    // once (as the posting of chosen items does); an account that cannot
+    // cover it leaves it due.
     void chargeItem()
     {
         const QString day = today();
         const qint64 z = stay();
+        const QString mark = QStringLiteral("负载%1-%2").arg(m_index).arg(++m_items);
         db::execSql(m_c,
                     QStringLiteral("INSERT INTO BQ_JZXM00 (ZYID00, XMLB00, CLBZ00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, "
-                                   "QSRQ00, LRRXM0, LRRQ00, LRSJ00) SELECT :z, '0', '1', SFXMID, XMMC00, 1, DW0000, SFJE00, "
-                                   ":d, '负载', :d2, '08:00:00' FROM BM_YYSFXM WHERE SFXMID = :s"),
+                                   "QSRQ00, LRRXM0, LRRQ00, LRSJ00, BZ0000) SELECT :z, '0', '1', SFXMID, XMMC00, 1, DW0000, "
+                                   "SFJE00, :d, '负载', :d2, '08:00:00', :m FROM BM_YYSFXM WHERE SFXMID = :s"),
                     {{QStringLiteral("z"), z}, {QStringLiteral("d"), day}, {QStringLiteral("d2"), day},
-                     {QStringLiteral("s"), kNursingCharge}});
+                     {QStringLiteral("m"), mark}, {QStringLiteral("s"), kNursingCharge}});
+        const qint64 item = db::selectValue(m_c, QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE BZ0000 = :m"),
+                                            {{QStringLiteral("m"), mark}})
+                                .toLongLong();
         m_c.commit();
-        const db::StoredProc p = call("SP_BQ_JZXMGZ_BR", {{QStringLiteral("PZYID00"), z},
+        waitForTick();
+        const db::StoredProc p = call("SP_BQ_JZXMGZ_XZ", {{QStringLiteral("PZYID00"), z},
                                                            {QStringLiteral("PBQH000"), kWard},
                                                            {QStringLiteral("PCZY000"), m_ward.nurse},
                                                            {QStringLiteral("PCLBZ00"), QString()},
                                                            {QStringLiteral("PXMLB00"), QStringLiteral("0")},
+                                                           {QStringLiteral("PSTRIID"), QString::number(item)},
                                                            {QStringLiteral("PGZRQ00"), m_c.serverNow().date()}});
         const int result = int(p.paramNumber(QStringLiteral("PRETURN")));
         if (result != 0)
@@ -489,6 +515,7 @@ private:
         m_c.commit();
         if (batch == 0)
             return;
+        waitForTick();
         call("SP_BQ_YZYPTY", {{QStringLiteral("PTQDJH0"), batch},
                               {QStringLiteral("PYZID00"), group},
                               {QStringLiteral("PCZY000"), m_ward.nurse},
@@ -525,15 +552,16 @@ private:
         m_c.commit();
     }
 
-    // The examinations of this run that are not reversals themselves, the
-    // newest first, those in state `first` (when given) before the others.
+    // The examinations of this run that are not reversals themselves: the
+    // patient's (:z) first, so that their charges meet his other charges,
+    // then those in state `first` (when given), the newest first.
     static QString exams(const QString &condition, const char *first = nullptr)
     {
         return QStringLiteral("SELECT b.YJDJH0 FROM YJ_YW0000 b WHERE b.ZLXMID = :i AND b.KDBQ00 = :w "
                               "AND COALESCE(b.CXDJH0, 0) = 0 AND ")
-               + condition
-               + (first ? QStringLiteral(" ORDER BY CASE WHEN b.XMZT00 = '%1' THEN 0 ELSE 1 END, b.YJDJH0 DESC").arg(QLatin1String(first))
-                        : QStringLiteral(" ORDER BY b.YJDJH0 DESC"));
+               + condition + QStringLiteral(" ORDER BY CASE WHEN b.ZYGHID = :z THEN 0 ELSE 1 END, ")
+               + (first ? QStringLiteral("CASE WHEN b.XMZT00 = '%1' THEN 0 ELSE 1 END, ").arg(QLatin1String(first)) : QString())
+               + QStringLiteral("b.YJDJH0 DESC");
     }
     static QString reversed() { return QStringLiteral("EXISTS (SELECT 1 FROM YJ_YW0000 r WHERE r.CXDJH0 = b.YJDJH0)"); }
 
@@ -542,7 +570,7 @@ private:
     void examExecute()
     {
         const qint64 doc = newest(exams(QStringLiteral("b.XMZT00 IN ('1', '2') AND NOT ") + reversed(), "2"),
-                                  {{QStringLiteral("i"), kExamItem}, {QStringLiteral("w"), kWard}});
+                                  {{QStringLiteral("i"), kExamItem}, {QStringLiteral("w"), kWard}, {QStringLiteral("z"), stay()}});
         if (doc == 0)
             return;
         call("SP_YJ_YWZX00", {{QStringLiteral("PYJDJH0"), doc},
@@ -562,7 +590,7 @@ private:
         const qint64 doc = newest(exams(QStringLiteral("b.XMZT00 IN ('2', '3', '4') AND COALESCE(b.SFDJH0, 0) <> 0 AND NOT ")
                                             + reversed(),
                                         "3"),
-                                  {{QStringLiteral("i"), kExamItem}, {QStringLiteral("w"), kWard}});
+                                  {{QStringLiteral("i"), kExamItem}, {QStringLiteral("w"), kWard}, {QStringLiteral("z"), stay()}});
         if (doc == 0)
             return;
         call("SP_YJ_YWCX", {{QStringLiteral("PYJDJH0"), doc},
@@ -574,7 +602,7 @@ private:
     // The ward undoes a recent reversal: the examination is charged again.
     void examUndo()
     {
-        const qint64 doc = newest(exams(reversed()), {{QStringLiteral("i"), kExamItem}, {QStringLiteral("w"), kWard}});
+        const qint64 doc = newest(exams(reversed()), {{QStringLiteral("i"), kExamItem}, {QStringLiteral("w"), kWard}, {QStringLiteral("z"), stay()}});
         if (doc == 0)
             return;
         call("SP_YJ_CXCX00", {{QStringLiteral("PYJDJH0"), doc},
@@ -644,6 +672,7 @@ private:
         m_c.commit();
     }
 
+    int m_index, m_items = 0;
     QRandomGenerator m_rng, m_tick;
     db::Connection m_c;
     Ward m_ward;
@@ -1048,14 +1077,20 @@ Start prepare(const db::ConnectionSettings &settings)
     db::Connection c(QStringLiteral("setup"));
     c.open(make);
     db::demo::createDemoHospital(c);
-    // Every account holds a little, and no item may run into arrears.
+    // Every account holds a little, and no item may run into arrears; but
+    // every other patient of the ward has money enough for anything, so
+    // that his orders and prescriptions press on the stock.
     db::execSql(c, QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = :m, YKZYE0 = :m2, YXQFJE = 0, TYJE00 = 0"),
                 {{QStringLiteral("m"), kStartMoney}, {QStringLiteral("m2"), kStartMoney}});
     db::execSql(c, QStringLiteral("DELETE FROM BQ_YXQFXM"));
-    // The ward's pharmacy holds a few days' need of each drug beside what
-    // it has promised.
     Ward ward;
     ward.read(c);
+    for (int i = 1; i < ward.stays.size(); i += 2)
+        db::execSql(c, QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = :m, YKZYE0 = :m2 WHERE BRID00 = :b"),
+                    {{QStringLiteral("m"), kRichMoney}, {QStringLiteral("m2"), kRichMoney},
+                     {QStringLiteral("b"), ward.stays.at(i).patient}});
+    // The ward's pharmacy holds a few days' need of each drug beside what
+    // it has promised.
     for (const Ward::Drug &d : ward.drugs)
         db::execSql(c, QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :d"),
                     {{QStringLiteral("q"), kStartStock * d.factor}, {QStringLiteral("p"), ward.pharmacy},
