@@ -92,8 +92,8 @@ constexpr double kDeposit = 40;
 constexpr double kRichMoney = 1000000;
 // Stock in a drug's own units (its dose units divided by its factor).
 constexpr double kStartStock = 20;
-constexpr double kLowStock = 8;
-constexpr double kDelivery = 12;
+constexpr double kLowStock = 4;
+constexpr double kDelivery = 6;
 
 using Binds = std::initializer_list<std::pair<QString, QVariant>>;
 
@@ -191,7 +191,7 @@ public:
             int weight;
             Op op;
         } mix[] = {
-            {"save+check", 10, &Workstation::saveAndCheck},
+            {"save+check", 14, &Workstation::saveAndCheck},
             {"extract+confirm", 16, &Workstation::extractAndConfirm},
             {"post", 5, &Workstation::post},
             {"charge item", 7, &Workstation::chargeItem},
@@ -202,7 +202,7 @@ public:
             {"examination reverse", 8, &Workstation::examReverse},
             {"examination undo", 7, &Workstation::examUndo},
             {"deposit", 6, &Workstation::deposit},
-            {"delivery", 6, &Workstation::delivery},
+            {"delivery", 3, &Workstation::delivery},
         };
         int total = 0;
         for (const auto &m : mix)
@@ -214,14 +214,20 @@ public:
             // for the same patient, and about half of them the same kind of
             // work: nurses pressing the same button at once, or drawing on
             // one account or one stock row at once by different roads, where
-            // a check that does not hold its row lets two pass.
-            m_tick.seed(quint32(waitForTick()));
+            // a check that does not hold its row lets two pass. On every
+            // eighth tick all of them extract and confirm, each for a patient
+            // of its own: batches of different patients meet on the stock.
+            const qint64 tick = waitForTick();
+            m_tick.seed(quint32(tick));
             int pick = int(m_tick.bounded(total));
             if (m_rng.bounded(2))
                 pick = int(m_rng.bounded(total));
             const auto *m = std::begin(mix);
             while (pick >= m->weight)
                 pick -= (m++)->weight;
+            if (tick % 8 == 0)
+                m = std::find_if(std::begin(mix), std::end(mix),
+                                 [](const auto &k) { return k.op == &Workstation::extractAndConfirm; });
             const QLatin1String op(m->name);
             ++m_ops[op];
             try {
@@ -383,7 +389,7 @@ private:
     void extractAndConfirm()
     {
         const QDate cutoff = m_c.serverNow().date().addDays(int(m_rng.bounded(3)));
-        const bool wholeWard = m_rng.bounded(3) == 0;
+        const bool wholeWard = m_rng.bounded(6) == 0;
         // A patient of its own, one with money enough: two batches of one
         // patient's orders take their turns on the orders, two of different
         // patients meet on the stock.
