@@ -7,12 +7,14 @@
 // and, now and then, a cashier's deposit or a delivery to the pharmacy.
 //
 // Money and stock are kept short on purpose, so that two workstations
-// often want the last of something at once: every account starts with a
-// little and gets a deposit only when it is nearly empty, no charge item
-// may run into arrears, and every drug the ward uses starts with a few
-// days' need and is restocked only when it is nearly out. The
-// workstations start their work on the same ticks of the clock, all of
-// them the same kind of work, often for the same patient or examination.
+// often want the last of something at once: half the ward's patients start
+// with a little on their accounts and get a deposit only when nearly
+// empty (the other half can pay for anything, so that their orders press
+// on the stock), no charge item may run into arrears, and every drug the
+// ward uses starts with a few days' need and is restocked only when it is
+// nearly out. The workstations make their deciding calls on the same ticks
+// of the clock, for the same patient, many of them the same kind of work,
+// and every eighth tick all of them confirm an extraction.
 //
 // Afterwards the data is checked, and each broken rule prints one line
 // "FAILED\t<rule>: …":
@@ -76,16 +78,17 @@
 namespace {
 
 constexpr int kWard = 201;
-constexpr int kWardDept = 101;  // the ward's department, which orders examinations
-constexpr int kExamDept = 102;  // the department that carries them out
-constexpr qint64 kExamItem = 990001;   // the examination (treatment item)
-constexpr qint64 kExamCharge = 990001; // its charge item
+constexpr int kWardDept = 101;            // the ward's department, which orders examinations
+constexpr int kExamDept = 102;            // the department that carries them out
+constexpr qint64 kExamItem = 990001;      // the examination (treatment item)
+constexpr qint64 kExamCharge = 990001;    // its charge item
 constexpr qint64 kNursingCharge = 990002; // a charge item the ward adds and posts
-constexpr int kTickMs = 40;           // workstations start their work together on these
-constexpr int kExamCount = 10;         // times each examination is ordered
+constexpr int kTickMs = 40;               // workstations start their work together on these
+constexpr int kExamCount = 10;            // times each examination is ordered
 
 // Money in yuan: what an account starts with, the level below which the
-// cashier takes a deposit, and the deposit.
+// cashier takes a deposit, and the deposit; what the patients with money
+// enough for anything hold.
 constexpr double kStartMoney = 60;
 constexpr double kLowMoney = 30;
 constexpr double kDeposit = 40;
