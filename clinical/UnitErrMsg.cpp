@@ -6,6 +6,7 @@
 #include "app/TfrmDB.h"
 #include "clinical/MedTechRules.h"
 #include "clinical/MedTechTextPrint.h"
+#include "components/FileDialogs.h"
 #include "components/SheetPrinter.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -239,9 +239,8 @@ void TFrmErrMsg::BtnPrintClick()
 
 void TFrmErrMsg::BtnSaveClick()
 {
-    QFileDialog dialog(this, QStringLiteral("保存项目执行错误信息"));
+    QuietFileDialog dialog(this, QStringLiteral("保存项目执行错误信息"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("文本文件(*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));

@@ -47,19 +47,36 @@ QString NameOnlyIconProvider::type(const QFileInfo &info) const
     return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
 }
 
+namespace {
+
+QString quietStartDir(const QString &startDir)
+{
+    QString dir = startDir;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QDir::homePath();
+    return dir;
+}
+
+} // namespace
+
 void MakeQuietFileDialog(QFileDialog &dialog, const QString &startDir)
 {
     static NameOnlyIconProvider provider;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
     dialog.setIconProvider(&provider);
-    QString dir = startDir;
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QDir::homePath();
-    dialog.setDirectory(dir);
+    dialog.setDirectory(quietStartDir(startDir));
     dialog.setHistory({});
+}
+
+// Qt's own constructor already points the dialog at a folder: it is given
+// the quiet one, never the working folder.
+QuietFileDialog::QuietFileDialog(QWidget *parent, const QString &caption, const QString &filter, const QString &startDir)
+    : QFileDialog(parent, caption, quietStartDir(startDir), filter)
+{
+    MakeQuietFileDialog(*this, startDir);
 }
 
 } // namespace ward

@@ -25,4 +25,14 @@ public:
 // folder (or `startDir`).
 void MakeQuietFileDialog(QFileDialog &dialog, const QString &startDir = QString());
 
+// The one file dialog of the program: every open or save dialog is one of
+// these, made safe as above from the start (it never lists the working
+// folder first). Nothing else makes a QFileDialog or calls its static
+// getters; a test reads the sources for it.
+class QuietFileDialog : public QFileDialog {
+public:
+    explicit QuietFileDialog(QWidget *parent, const QString &caption = QString(), const QString &filter = QString(),
+                             const QString &startDir = QString());
+};
+
 } // namespace ward

@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,9 +245,8 @@ bool SheetWindow::PrintNow(bool askPrinter)
 
 void SheetWindow::askOpen()
 {
-    QFileDialog dialog(this, QStringLiteral("打开文件"), QString(), kSheetFilter);
+    QuietFileDialog dialog(this, QStringLiteral("打开文件"), kSheetFilter);
     dialog.setObjectName(QStringLiteral("OpenFileDialog"));
-    MakeQuietFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -263,9 +261,8 @@ void SheetWindow::askSave()
 
 bool SaveSheetAs(const SheetDocument &sheet, QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("保存文件"), QString(), kSheetFilter);
+    QuietFileDialog dialog(parent, QStringLiteral("保存文件"), kSheetFilter);
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
-    MakeQuietFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -9,12 +9,15 @@
 #include "clinical/UnitYJ_SelectPrint.h"
 #include "clinical/UnitYJ_SqdPrint.h"
 #include "clinical/UnitYJ_Xmzx.h"
+#include "components/FileDialogs.h"
 #include "components/SheetPrinter.h"
 #include "platform/Gbk.h"
 #include "support/TestCardReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -279,6 +282,45 @@ TEST_P(ExecutionScreen, MultipleRunWithAFailingRowShowsResults)
     EXPECT_EQ(docState(conn(), 1002), QStringLiteral("3|1|5001"));
     EXPECT_TRUE(docState(conn(), 1003).startsWith(QStringLiteral("3|2|")));
     EXPECT_EQ(docs(w), (QStringList{"1001", "1010"}));
+}
+
+// 保存 asks for the file through the program's quiet file dialog (one
+// that lists no file by reading it, so the workstation keeps its database
+// locks), away from the working folder, and writes what the grid shows.
+TEST_P(ExecutionScreen, TheResultsAreSavedThroughTheQuietFileDialog)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRZHXX SET YKZYE0 = 50 WHERE BRID00 = 101"));
+    conn().commit();
+    auto &w = openScreen();
+    enterNumber(w, QStringLiteral("住院"), QStringLiteral("100001"));
+    selectDocs(w, {QStringLiteral("1001"), QStringLiteral("1002")});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.txt"));
+    QStringList fileDialogs;
+    bool quiet = false, awayFromWorkingFolder = false;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *save = qobject_cast<QFileDialog *>(&d)) {
+            fileDialogs << save->objectName();
+            quiet = dynamic_cast<const NameOnlyIconProvider *>(save->iconProvider()) != nullptr
+                && save->testOption(QFileDialog::DontUseNativeDialog);
+            awayFromWorkingFolder = QDir(save->directory()).canonicalPath() != QDir::current().canonicalPath();
+            save->selectFile(path);
+            return int(QDialog::Accepted);
+        }
+        if (auto *results = qobject_cast<TFrmErrMsg *>(&d)) {
+            results->BtnSave->click();
+            results->BtnExit->click();
+        }
+        return int(QDialog::Accepted);
+    };
+    w.TBtnDxzx->click();
+    EXPECT_EQ(fileDialogs, QStringList{QStringLiteral("SaveDialog1")});
+    EXPECT_TRUE(quiet);
+    EXPECT_TRUE(awayFromWorkingFolder);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(platform::toGbk(QStringLiteral("1  病人姓名:张一"))));
 }
 
 TEST_P(ExecutionScreen, MultipleRunWithoutFailuresShowsTheExecutedItems)

@@ -9,9 +9,11 @@
 #include "database/Query.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,4 +116,154 @@ TEST(FileDialogs, StartAwayFromTheWorkstationFolder)
     QDir::setCurrent(old);
 }
 
+// The code of a C++ source without its comments, string and character
+// literals and preprocessor lines, so that only what is compiled as code is
+// looked at.
+QString codeOnly(const QString &source)
+{
+    QString out;
+    out.reserve(source.size());
+    const qsizetype n = source.size();
+    bool lineStart = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = source.at(i);
+        const QChar next = i + 1 < n ? source.at(i + 1) : QChar();
+        if (lineStart && c == QLatin1Char('#')) {
+            // A directive runs to the end of its line (continued lines too).
+            while (i < n && !(source.at(i) == QLatin1Char('\n') && source.at(i - 1) != QLatin1Char('\\')))
+                ++i;
+            out += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            while (i < n && source.at(i) != QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char('\n');
+            lineStart = true;
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = source.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype last = end < 0 ? n : end + 1;
+            out += QLatin1Char(' ') + QString(source.mid(i, last - i).count(QLatin1Char('\n')), QLatin1Char('\n'));
+            i = last;
+            continue;
+        }
+        if (c == QLatin1Char('R') && next == QLatin1Char('"')) {
+            const qsizetype open = source.indexOf(QLatin1Char('('), i + 2);
+            if (open > 0) {
+                const QString close = QLatin1Char(')') + source.mid(i + 2, open - i - 2) + QLatin1Char('"');
+                const qsizetype end = source.indexOf(close, open);
+                const qsizetype last = end < 0 ? n : end + close.size() - 1;
+                out += QLatin1String("\"\"") + QString(source.mid(i, last - i).count(QLatin1Char('\n')), QLatin1Char('\n'));
+                i = last;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('"') || (c == QLatin1Char('\'') && !(i > 0 && source.at(i - 1).isLetterOrNumber()))) {
+            qsizetype j = i + 1;
+            while (j < n && source.at(j) != c) {
+                if (source.at(j) == QLatin1Char('\\'))
+                    ++j;
+                ++j;
+            }
+            i = j;
+            out += QLatin1String("\"\"");
+            continue;
+        }
+        out += c;
+        if (c == QLatin1Char('\n'))
+            lineStart = true;
+        else if (!c.isSpace())
+            lineStart = false;
+    }
+    return out;
+}
+
+// Where a source makes a file dialog of its own: a QFileDialog made,
+// derived from or pointed at, or one of its static getters called. Naming
+// one of its option values (QFileDialog::AcceptSave) is harmless.
+QStringList fileDialogsMadeIn(const QString &source)
+{
+    static const QRegularExpression use(QStringLiteral("\\bQFileDialog\\b(?!\\s*::\\s*[A-Z])"));
+    QStringList found;
+    const QString code = codeOnly(source);
+    for (auto it = use.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const int line = int(code.left(m.capturedStart()).count(QLatin1Char('\n'))) + 1;
+        const qsizetype from = code.lastIndexOf(QLatin1Char('\n'), m.capturedStart()) + 1;
+        const qsizetype to = code.indexOf(QLatin1Char('\n'), m.capturedStart());
+        found << QStringLiteral("%1: %2").arg(line).arg(code.mid(from, to < 0 ? -1 : to - from).trimmed());
+    }
+    return found;
+}
+
 } // namespace
+
+// The scan itself: what counts as making a dialog and what does not.
+TEST(FileDialogs, TheSourceScanTellsAMadeDialogFromAnOptionName)
+{
+    const struct Case {
+        const char *source;
+        bool makes;
+    } cases[] = {
+        {"QFileDialog dialog(this);", true},
+        {"auto *d = new QFileDialog(this, caption);", true},
+        {"const QString f = QFileDialog::getSaveFileName(this);", true},
+        {"QString f = QFileDialog :: getOpenFileName(nullptr);", true},
+        {"class Mine : public QFileDialog {};", true},
+        {"std::unique_ptr<QFileDialog> d;", true},
+        {"QuietFileDialog dialog(this); dialog.setAcceptMode(QFileDialog::AcceptSave);", false},
+        {"dialog.setFileMode(QFileDialog::ExistingFile);", false},
+        {"#include <QFileDialog>\nint x;", false},
+        {"// QFileDialog dialog(this);\nint x;", false},
+        {"/* QFileDialog::getSaveFileName() */ int x;", false},
+        {"ShowInfo(QStringLiteral(\"QFileDialog d;\"));", false},
+        {"char c = '\"'; QFileDialog d;", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(!fileDialogsMadeIn(QString::fromUtf8(c.source)).isEmpty(), c.makes);
+    }
+}
+
+// Every file dialog of the program is the quiet one: no source but the
+// maker's own makes a QFileDialog or calls its static getters (each would
+// list the workstation folder with Qt's own icon provider and drop the
+// database's locks).
+TEST(FileDialogs, NoSourceButTheQuietMakerMakesAFileDialog)
+{
+    const QDir root(QStringLiteral(WARD_SOURCE_DIR));
+    ASSERT_TRUE(root.exists(QStringLiteral("components/FileDialogs.cpp"))) << WARD_SOURCE_DIR;
+    const QStringList maker{QStringLiteral("components/FileDialogs.h"), QStringLiteral("components/FileDialogs.cpp")};
+    int scanned = 0;
+    QStringList offenders;
+    QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = root.relativeFilePath(path);
+        // The program's sources only: not the tests, not a build tree.
+        const QString top = rel.section(QLatin1Char('/'), 0, 0);
+        if (top == QLatin1String("tests") || top.startsWith(QLatin1Char('.')) || top.startsWith(QLatin1String("build")))
+            continue;
+        bool inBuildTree = false;
+        for (QDir d = QFileInfo(path).dir(); d != root && !inBuildTree; d.cdUp())
+            inBuildTree = d.exists(QStringLiteral("CMakeCache.txt")) || d.dirName().endsWith(QLatin1String("_autogen"));
+        if (inBuildTree)
+            continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
+        const QStringList made = fileDialogsMadeIn(QString::fromUtf8(f.readAll()));
+        ++scanned;
+        if (maker.contains(rel)) {
+            EXPECT_FALSE(made.isEmpty()) << "the maker itself was not recognised: " << rel.toStdString();
+            continue;
+        }
+        for (const QString &m : made)
+            offenders << rel + QLatin1Char(':') + m;
+    }
+    EXPECT_GT(scanned, 200);
+    EXPECT_TRUE(offenders.isEmpty()) << "make file dialogs with ward::QuietFileDialog (components/FileDialogs.h):\n"
+                                     << offenders.join(QLatin1Char('\n')).toStdString();
+}
