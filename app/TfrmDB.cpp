@@ -3,9 +3,12 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmWait.h"
+#include "database/ReportStatement.h"
 #include "database/SchemaInstaller.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QSet>
 #include <QEventLoop>
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -52,6 +55,34 @@ QString unansweredServer(const db::ConnectionSettings &s)
     socket.abort();
     return QStringLiteral("数据库服务器 %1 在 %2 秒内没有应答").arg(where).arg(seconds);
 }
+
+void warnOfAWritingReportRole(db::Connection &report, const db::ConnectionSettings &settings)
+{
+    // Each report statement is rolled back whatever its role (see
+    // db::ReportStatement); a role that can write is still the
+    // administrator's to mend, said once per server, database and role.
+    static QSet<QString> told;
+    const QString key = QStringLiteral("%1:%2/%3@%4").arg(settings.host).arg(settings.port).arg(settings.database, settings.user);
+    if (told.contains(key))
+        return;
+    QStringList writes;
+    try {
+        writes = db::postgresRoleWrites(report);
+    } catch (const db::DbError &e) {
+        writes << e.text();
+    }
+    if (writes.isEmpty())
+        return;
+    told.insert(key);
+    const QString role = settings.user.isEmpty() ? QStringLiteral("（连接的默认角色）") : settings.user;
+    const QString database = settings.database.isEmpty() ? QStringLiteral("<数据库>") : settings.database;
+    qWarning().noquote() << QStringLiteral(
+                                "报表连接的数据库角色 %1 不只能读（%2）。报表语句仍在只读、限时并总是回滚的事务中运行，"
+                                "但请数据库管理员以超级用户身份对数据库 %3 运行 roles.sql：psql -d %3 -f "
+                                "database/schema/postgresql/roles.sql（见 README 的“PostgreSQL roles”一节）。")
+                                .arg(role, writes.join(QStringLiteral("、")), database);
+}
+
 } // namespace
 
 TfrmDB *frmDB() { return g_frmDB; }
@@ -203,7 +234,7 @@ bool TfrmDB::OpenReportConnection()
     db::ConnectionSettings settings = m_his->settings();
     settings.readOnly = true;
     // A report that runs away is cancelled rather than left to run.
-    constexpr int kReportStatementMs = 120000;
+    constexpr int kReportStatementMs = db::kReportStatementMs;
     if (settings.statementTimeoutMs <= 0 || settings.statementTimeoutMs > kReportStatementMs)
         settings.statementTimeoutMs = kReportStatementMs;
     // On PostgreSQL a read-only session can be made writable again by the
@@ -216,9 +247,12 @@ bool TfrmDB::OpenReportConnection()
     } catch (const db::DbError &) {
         return false;
     }
+    if (settings.backend == db::Backend::PostgreSQL)
+        warnOfAWritingReportRole(*m_report, settings);
     ReportConnectionOpen = true;
     return true;
 }
+
 
 bool OpenReportConnection()
 {

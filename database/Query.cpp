@@ -1,8 +1,11 @@
 #include "database/Query.h"
+#include "database/ReportStatement.h"
 #include "database/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlField>
+
+#include <optional>
 
 namespace db {
 
@@ -107,6 +110,9 @@ Query &Query::exec()
     // ... and a query: no SET, DO, CALL or write reaches the server from it.
     if (report && st.write)
         throw DbError(QStringLiteral("ORA-01031: 权限不足（报表 SQL 只能查询）"));
+    std::optional<ReportStatement> reportRun;
+    if (report && m_c.dialect().isPostgres())
+        reportRun.emplace(m_c);
     for (Connection::LockWaitRetry retry(m_c);;) {
         Connection::Atomic atomic(m_c, st.write);
         st.query.finish();

@@ -114,6 +114,39 @@ TEST_P(ReportConnection, NoReportTextCanWrite)
         EXPECT_EQ(db::selectValue(report, QStringLiteral("SELECT current_user")).toString(), QStringLiteral("ward_report"));
 }
 
+// A report role that can do more than read is the administrator's to
+// mend: the program logs it once when it connects, naming what to run; a
+// role set up by roles.sql is not mentioned.
+QStringList loggedWarnings;
+
+TEST_P(ReportConnection, AReportRoleThatCanWriteIsLoggedOnceNamingWhatToRun)
+{
+    if (GetParam() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the report role is PostgreSQL's";
+    loggedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+        if (type == QtWarningMsg && m.contains(QLatin1String("roles.sql")))
+            loggedWarnings << m;
+    });
+    // The test server's ward_report was set up by roles.sql.
+    const bool restricted = module.OpenReportConnection();
+    const QStringList afterRestricted = loggedWarnings;
+    // A role that can write: the server's superuser.
+    const QString superuser = database().settings().user;
+    module.setReportUser(superuser);
+    const bool first = module.OpenReportConnection();
+    const bool second = module.OpenReportConnection();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(restricted && first && second);
+    EXPECT_TRUE(afterRestricted.isEmpty()) << afterRestricted.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(loggedWarnings.size(), 1) << loggedWarnings.join(QLatin1Char('\n')).toStdString();
+    const QString text = loggedWarnings.first();
+    EXPECT_TRUE(text.contains(QStringLiteral("psql -d %1 -f database/schema/postgresql/roles.sql").arg(database().settings().database)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("超级用户"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(superuser)) << text.toStdString();
+}
+
 WARD_DB_TEST_SUITE(ReportConnection);
 
 // The first connection's failure keeps its reason: the server's words (here

@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
+#include "database/ReportStatement.h"
 #include "database/StoredProc.h"
 
 #include <QElapsedTimer>
@@ -198,6 +199,79 @@ TEST_P(Workstations, TheReportRoleCanOnlyRead)
     // The working role keeps what the report role lost.
     EXPECT_NO_THROW(selectValue(conn(), QStringLiteral("SELECT pg_try_advisory_xact_lock(42)")));
     conn().rollback();
+}
+
+// Report SQL on PostgreSQL does not rest on the report role: where the
+// role may write (roles.sql was never run by a superuser; here the test
+// server's superuser), each report statement still changes nothing, keeps
+// no setting, holds no lock and sleeps no longer than the report timeout.
+TEST_P(Workstations, ReportSqlLeavesNothingBehindWhateverItsRoleMayDo)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the report statements' transactions are PostgreSQL's";
+    ConnectionSettings s = database().settings();
+    s.readOnly = true;
+    s.statementTimeoutMs = 1500;
+    Connection report(QStringLiteral("report"));
+    report.open(s);
+    ASSERT_FALSE(postgresRoleWrites(report).isEmpty()) << "the test needs a role that could write";
+    execSql(conn(), QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0) VALUES ('REPORT', 'X')"));
+    conn().commit();
+    const auto advisoryLocks = [&] {
+        return selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                                  "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+            .toInt();
+    };
+    const auto largeObjects = [&] {
+        return selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM pg_largeobject_metadata")).toInt();
+    };
+    const auto sessionSetting = [&](const char *name) {
+        return selectValue(report, QStringLiteral("SELECT current_setting(:n)"), {{"n", QString::fromLatin1(name)}}).toString();
+    };
+    const struct Try {
+        const char *sql;
+        bool refused; // the statement itself fails (else what it did is undone)
+    } tries[] = {
+        {"SELECT set_config('default_transaction_read_only', 'off', false)", false},
+        {"SELECT lo_create(0)", false},
+        {"SELECT lo_from_bytea(0, 'x'::bytea)", false},
+        {"SELECT set_config('statement_timeout', '0', false)", false},
+        {"SELECT pg_sleep(20)", true},
+        {"SELECT set_config('statement_timeout', '0', false), pg_sleep(20)", true},
+        {"SELECT pg_advisory_lock(42)", false},
+        {"SELECT pg_try_advisory_lock(43)", false},
+        {"SELECT nextval('sq_xt_xtrz00_lsh000')", true},
+        {"SELECT set_config('default_transaction_read_only', 'off', false), lo_create(0)", false},
+        {"SELECT set_config('transaction_read_only', 'off', false)", true},
+        {"WITH d AS (DELETE FROM XT_XTCS00 RETURNING 1) SELECT COUNT(*) FROM d", true},
+    };
+    for (const Try &t : tries) {
+        SCOPED_TRACE(t.sql);
+        const QString error = failure([&] {
+            Query q(report, QLatin1String(t.sql));
+            q.exec();
+            EXPECT_TRUE(q.next()); // the rows are there after the rollback
+        });
+        EXPECT_EQ(!error.isEmpty(), t.refused) << error.toStdString();
+        if (QByteArray(t.sql).contains("pg_sleep"))
+            EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01013"))) << error.toStdString();
+        EXPECT_FALSE(report.inTransaction());
+        EXPECT_EQ(advisoryLocks(), 0);
+        EXPECT_EQ(largeObjects(), 0);
+        EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_XTCS00 WHERE NAME00 = 'REPORT'")).toInt(), 1);
+        EXPECT_EQ(sessionSetting("default_transaction_read_only"), QStringLiteral("on"));
+        // The next statement's timeout is the report's, whatever the last
+        // one set.
+        EXPECT_EQ(sessionSetting("statement_timeout"), QStringLiteral("1500ms"));
+    }
+    // Another session takes the locks the report asked for.
+    EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT pg_try_advisory_xact_lock(42)")).toBool());
+    EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT pg_try_advisory_xact_lock(43)")).toBool());
+    conn().rollback();
+    // Reading still works, with its bound values.
+    EXPECT_EQ(selectValue(report, QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE NAME00 = :n"), {{"n", QStringLiteral("REPORT")}})
+                  .toString(),
+              QStringLiteral("X"));
 }
 
 WARD_DB_TEST_SUITE(Workstations);
