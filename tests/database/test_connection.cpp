@@ -188,9 +188,11 @@ TEST_P(Schema, AnOlderDatabaseGainsWhatWasAddedAndKeepsItsRows)
     EXPECT_TRUE(installer.isCurrent());
     EXPECT_FALSE(installer.ensure());
     db::execSql(conn(), QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00) VALUES ('KEEP', '1')"));
-    // As if made by an earlier build that had no XT_ERROR0 yet.
+    // As if made by an earlier build that had no XT_ERROR0 yet (one of an
+    // earlier version: a fingerprint of this version that no build had is
+    // refused).
     db::execSql(conn(), QStringLiteral("DROP TABLE XT_ERROR0"));
-    db::execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET FINGERPRINT = 'older'"));
+    db::execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET VERSION = VERSION - 1, FINGERPRINT = 'older'"));
     conn().commit();
     EXPECT_FALSE(installer.isCurrent());
     EXPECT_TRUE(installer.ensure());
@@ -209,6 +211,39 @@ TEST(SchemaVersions, UpgradeNumbersFollowOnWithoutRepeats)
     for (int i = 0; i < numbers.size(); ++i)
         EXPECT_EQ(numbers.at(i), i + 2) << "upgrade file number " << numbers.at(i) << " at place " << i;
     EXPECT_EQ(SchemaInstaller::version(), numbers.last());
+}
+
+// An installed schema file never changes while the version stays: a build
+// of the same version would otherwise keep an older database's shape (or
+// rewrite a newer one). database/schema_fingerprints.txt records the files
+// of this version; a changed file needs a new upgrade file, a new file its
+// line and the new fingerprint.
+TEST(SchemaVersions, AnInstalledSchemaFileNeverChangesWhileTheVersionStays)
+{
+    const int version = SchemaInstaller::version();
+    const SchemaInstaller::RecordedVersion recorded = SchemaInstaller::recordedVersion(version);
+    const QMap<QString, QString> files = SchemaInstaller::schemaFileHashes();
+    QStringList lines;
+    lines << QStringLiteral("%1 fingerprint %2").arg(version).arg(SchemaInstaller::schemaFingerprint());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        lines << QStringLiteral("%1 %2 %3").arg(version).arg(it.key(), it.value());
+    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(recorded.files.isEmpty()) << "database/schema_fingerprints.txt records nothing of version " << version
+                                           << "; its lines are:\n" << all;
+    for (auto it = recorded.files.cbegin(); it != recorded.files.cend(); ++it) {
+        EXPECT_TRUE(files.contains(it.key())) << it.key().toStdString() << " went while the version stays " << version
+                                              << ": add an upgrade file";
+        if (files.contains(it.key()))
+            EXPECT_EQ(files.value(it.key()).toStdString(), it.value().toStdString())
+                << it.key().toStdString() << " changed while the version stays " << version
+                << ": add an upgrade file (see database/SchemaInstaller.h) and write the new version's lines:\n" << all;
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        EXPECT_TRUE(recorded.files.contains(it.key()))
+            << "new schema file " << it.key().toStdString() << ": add the line\n"
+            << QStringLiteral("%1 %2 %3").arg(version).arg(it.key(), it.value()).toStdString();
+    EXPECT_TRUE(recorded.fingerprints.contains(SchemaInstaller::schemaFingerprint()))
+        << "add the line\n" << lines.first().toStdString();
 }
 
 // A database made by a newer build is refused, whether the newer build
@@ -257,6 +292,92 @@ TEST_P(Schema, NewerDatabasesAreRefusedAndOlderOnesUpgraded)
     EXPECT_TRUE(installer.isCurrent());
     EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM WARD_SCHEMA_FILE")).toInt(),
               SchemaInstaller::schemaFiles().size());
+}
+
+// A database of this version made from schema files that no build of this
+// version had (a newer build changed them without a new version) is
+// refused, at the login's check and by the installer, and left as it was.
+TEST_P(Schema, ThisVersionFromSchemaFilesNoBuildOfItHadIsRefusedAndLeftAsItWas)
+{
+    SchemaInstaller installer(conn());
+    EXPECT_NO_THROW(installer.refuseNewerSchema());
+    execSql(conn(), QStringLiteral("DROP TABLE XT_ERROR0"));
+    execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET FINGERPRINT = 'f00dfeedf00dfeedf00d'"));
+    conn().commit();
+    for (const bool install : {false, true}) {
+        SCOPED_TRACE(install ? "installer" : "login");
+        QString error;
+        try {
+            if (install)
+                installer.ensure();
+            else
+                installer.refuseNewerSchema();
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+        EXPECT_TRUE(error.contains(QString::number(SchemaInstaller::version()))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("f00dfeedf00d"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("新版本的程序"))) << error.toStdString();
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT FINGERPRINT FROM WARD_SCHEMA")).toString(),
+              QStringLiteral("f00dfeedf00dfeedf00d"));
+    EXPECT_THROW(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_ERROR0")), DbError);
+    conn().rollback();
+    // The fingerprint of this build (or of an earlier build of the version) passes.
+    execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET FINGERPRINT = :f"), {{"f", SchemaInstaller::schemaFingerprint()}});
+    conn().commit();
+    EXPECT_NO_THROW(installer.refuseNewerSchema());
+    for (const QString &earlier : SchemaInstaller::recordedVersion(SchemaInstaller::version()).fingerprints) {
+        execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET FINGERPRINT = :f"), {{"f", earlier}});
+        conn().commit();
+        EXPECT_NO_THROW(installer.refuseNewerSchema()) << earlier.toStdString();
+    }
+}
+
+// A database made while a common disease's name held 30 characters holds
+// 100 after the upgrade, on both back ends, and keeps its rows.
+TEST_P(Schema, AnOlderDatabaseGainsTheWiderDiseaseName)
+{
+    // The table as the earlier build made it.
+    conn().execRaw(conn().dialect().isPostgres() ? QStringLiteral("DROP TABLE XT_CYJBBM CASCADE")
+                                                 : QStringLiteral("DROP TABLE XT_CYJBBM"));
+    conn().execRaw(conn().dialect().adaptDdl(QStringLiteral(
+        "CREATE TABLE XT_CYJBBM (ID0000 NUMERIC(12) NOT NULL PRIMARY KEY, SFKSCY VARCHAR(1) NOT NULL, "
+        "KSBMBH NUMERIC(10) NOT NULL, ICD900 VARCHAR(10) NOT NULL, JBBMMC VARCHAR(30) NOT NULL, "
+        "PYSM00 VARCHAR(10) NOT NULL, WBSM00 VARCHAR(10) NOT NULL)")));
+    conn().execRaw(QStringLiteral("CREATE UNIQUE INDEX UX_XT_CYJBBM ON XT_CYJBBM (SFKSCY, KSBMBH, ICD900)"));
+    const auto insert = [&](qint64 id, const QString &icd, const QString &name) {
+        execSql(conn(),
+                QStringLiteral("INSERT INTO XT_CYJBBM (ID0000, SFKSCY, KSBMBH, ICD900, JBBMMC, PYSM00, WBSM00) "
+                               "VALUES (:i, 'Y', 1, :c, :n, 'PY', 'WB')"),
+                {{"i", id}, {"c", icd}, {"n", name}});
+    };
+    insert(1, QStringLiteral("A01"), QString(30, QChar(0x75C5)));
+    EXPECT_THROW(insert(2, QStringLiteral("A02"), QString(31, QChar(0x75C5))), DbError);
+    execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET VERSION = 4, FINGERPRINT = 'older'"));
+    conn().commit();
+
+    SchemaInstaller installer(conn());
+    EXPECT_TRUE(installer.ensure());
+    EXPECT_TRUE(installer.isCurrent());
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT JBBMMC FROM XT_CYJBBM WHERE ID0000 = 1")).toString(),
+              QString(30, QChar(0x75C5)));
+    EXPECT_NO_THROW(insert(2, QStringLiteral("A02"), QString(100, QChar(0x75C5))));
+    try {
+        insert(3, QStringLiteral("A03"), QString(101, QChar(0x75C5)));
+        ADD_FAILURE() << "stored";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.oraCode(), QStringLiteral("12899")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QLatin1String("JBBMMC"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QLatin1String("100"))) << e.text().toStdString();
+    }
+    // The table kept its key, its unique index and its view.
+    EXPECT_THROW(insert(4, QStringLiteral("A01"), QStringLiteral("x")), DbError);
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM VW_XT_CYJBBM")).toInt(), 2);
+    conn().commit();
+    // A second run changes nothing.
+    EXPECT_FALSE(installer.ensure());
 }
 
 WARD_DB_TEST_SUITE(Schema);
