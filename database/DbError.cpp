@@ -1,5 +1,6 @@
 #include "database/DbError.h"
 #include "database/Dialect.h"
+#include "database/SchemaInstaller.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -151,17 +152,45 @@ DbError DbError::fromSql(const QSqlError &e, Backend backend, const QString &sta
     if (!w.hasMatch())
         return error;
     const int width = w.captured(1).toInt();
+    // The server names the width, not the column. A text longer than that
+    // width overflowed only if its column is declared that narrow: a longer
+    // text bound to a wider column fits, so the declared widths decide.
+    static const QRegularExpression target(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE)\\s+([\\w$]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString table = target.match(statement).captured(1);
     const QHash<QString, QString> columns = columnsOfBinds(statement);
+    struct Candidate {
+        QString column;
+        qsizetype length;
+        bool declaredSo;
+    };
+    QList<Candidate> candidates;
     for (const auto &b : binds) {
-        if (b.second.typeId() != QMetaType::QString || b.second.toString().size() <= width)
+        if (b.second.typeId() != QMetaType::QString)
+            continue;
+        const qsizetype length = b.second.toString().toUcs4().size();
+        if (length <= width)
             continue;
         const QString column = columns.value(b.first.toUpper(), b.first.mid(1).toUpper());
-        return DbError(QStringLiteral("ORA-12899: 列 %1 的值太大 (实际值: %2, 最大值: %3)")
-                           .arg(column)
-                           .arg(b.second.toString().size())
-                           .arg(width));
+        const int declared = table.isEmpty() ? 0 : SchemaInstaller::declaredTextWidth(table, column);
+        if (declared > 0 && declared != width)
+            continue; // its column is wider (or narrower) than the one that overflowed
+        candidates.append({column, length, declared == width});
     }
-    return error;
+    // Any text too long for a column declared that narrow overflowed; among
+    // texts of columns whose width is not known, only a single one tells.
+    const Candidate *named = nullptr;
+    for (const Candidate &c : std::as_const(candidates)) {
+        if (c.declaredSo) {
+            named = &c;
+            break;
+        }
+    }
+    if (!named && candidates.size() == 1)
+        named = &candidates.first();
+    if (!named)
+        return error;
+    return DbError(QStringLiteral("ORA-12899: 列 %1 的值太大 (实际值: %2, 最大值: %3)").arg(named->column).arg(named->length).arg(width));
 }
 
 } // namespace db

@@ -106,6 +106,64 @@ TEST_P(DataSafety, TextsKeepTheirDeclaredWidthOnBothBackEnds)
     EXPECT_EQ(rowsOf(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_XTRZ00")), 1);
 }
 
+// A text too long for its column names that column, also where a longer
+// text bound before it fits its own wider column.
+TEST_P(DataSafety, TheWidthErrorNamesTheColumnThatOverflowed)
+{
+    const qint64 row = conn().nextval(QStringLiteral("SQ_XT_XTRZ00_LSH000"));
+    execSql(conn(), QStringLiteral("INSERT INTO XT_XTRZ00 (LSH000) VALUES (:n)"), {{"n", row}});
+    const struct Case {
+        const char *sql;
+        QString first, second; // bound to :a and :b
+        const char *column, *wrong;
+    } cases[] = {
+        // BZ0000 is 100 wide, JCID00 30, DLJSJ0 64, XTDM00 2.
+        {"INSERT INTO XT_XTRZ00 (LSH000, BZ0000, JCID00) VALUES (:n, :a, :b)", QString(50, u'x'), QString(31, u'y'),
+         "JCID00", "BZ0000"},
+        {"INSERT INTO XT_XTRZ00 (LSH000, JCID00, BZ0000) VALUES (:n, :a, :b)", QString(30, u'y'), QString(101, u'x'),
+         "BZ0000", "JCID00"},
+        {"UPDATE XT_XTRZ00 SET DLJSJ0 = :a, XTDM00 = :b WHERE LSH000 = :n", QStringLiteral("workstation"),
+         QStringLiteral("abc"), "XTDM00", "DLJSJ0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            execSql(conn(), QLatin1String(c.sql),
+                    {{"n", c.sql[0] == 'I' ? conn().nextval(QStringLiteral("SQ_XT_XTRZ00_LSH000")) : row},
+                     {"a", c.first},
+                     {"b", c.second}});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.oraCode(), QStringLiteral("12899")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.column))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QLatin1String(c.wrong))) << e.text().toStdString();
+        }
+    }
+    if (GetParam() == Backend::PostgreSQL) {
+        // Columns whose widths the schema does not declare: two texts too
+        // long for the narrower one could each be it, so none is named.
+        conn().execRaw(QStringLiteral("CREATE TEMPORARY TABLE WIDTH_T (A VARCHAR(40), B VARCHAR(5))"));
+        try {
+            execSql(conn(), QStringLiteral("INSERT INTO WIDTH_T (A, B) VALUES (:a, :b)"),
+                    {{"a", QString(20, u'x')}, {"b", QString(6, u'y')}});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.oraCode(), QStringLiteral("12899")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QLatin1String("5"))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("列 A"))) << e.text().toStdString();
+        }
+        // One text too long for any of them: that one.
+        try {
+            execSql(conn(), QStringLiteral("INSERT INTO WIDTH_T (A, B) VALUES (:a, :b)"),
+                    {{"a", QString(2, u'x')}, {"b", QString(6, u'y')}});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("列 B"))) << e.text().toStdString();
+        }
+    }
+    conn().rollback();
+}
+
 TEST(ReportSql, OneTextIsOneStatement)
 {
     const struct Case {
