@@ -1,5 +1,6 @@
 #include "patients/UnitBQ_Brzk.h"
 
+#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -172,6 +173,10 @@ bool TfrmBQ_Brzk::filled(const TInputEditBDE *box) const
 
 void TfrmBQ_Brzk::BtnOkClick()
 {
+    // The change is the menu command's own: its right is asked first, also
+    // of a dialog that stays open across a change of user.
+    if (!CommandAllowed(QStringLiteral("BQ_L_BRZK")))
+        return;
     // Only the patient the header shows is changed: while the bed box is
     // being edited nobody is shown, and nothing happens.
     if (!m_headerShown || m_stay == 0 || EdtZyh->text().trimmed().isEmpty())

@@ -12,6 +12,7 @@
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
 #include "patients/UnitBQ_BrQjxz.h"
+#include "app/CommandGuard.h"
 #include "patients/UnitBQ_Brzk.h"
 #include "patients/UnitBQ_Szys.h"
 
@@ -269,6 +270,29 @@ TEST_P(DepartmentDialog, AWardWithOneDepartmentFixesTheListAndAnotherNameSelects
     clearMessages();
     d.BtnOk->click();
     EXPECT_TRUE(said("未选择科室，无法确定！")) << saidAll().toStdString();
+    EXPECT_EQ(stayRow(stay, "DQKS00"), QStringLiteral("9101"));
+}
+
+// 确定 asks the right of its own command first: a dialog left open while
+// the right went (a change of user) changes nobody.
+TEST_P(DepartmentDialog, ConfirmWithoutTheRightOfItsCommandChangesNothing)
+{
+    const qint64 stay = stays().first();
+    TfrmBQ_Brzk &d = open();
+    choose(stay);
+    d.ECmbKs->setCurrentValue(QStringLiteral("9101"));
+    const QString before = stayRow(stay, "DQKS00, ZYYS00, ZZYS00, ZRYS00");
+    ASSERT_TRUE(action(QStringLiteral("BQ_L_BRZK"))->isEnabled());
+    action(QStringLiteral("BQ_L_BRZK"))->setEnabled(false);
+    clearMessages();
+    d.BtnOk->click();
+    EXPECT_EQ(messages(), QStringList{NoRightText()});
+    EXPECT_EQ(stayRow(stay, "DQKS00, ZYYS00, ZZYS00, ZRYS00"), before);
+    // With the right back the same click moves him.
+    action(QStringLiteral("BQ_L_BRZK"))->setEnabled(true);
+    clearMessages();
+    d.BtnOk->click();
+    EXPECT_TRUE(said("病人区内转科成功！")) << saidAll().toStdString();
     EXPECT_EQ(stayRow(stay, "DQKS00"), QStringLiteral("9101"));
 }
 
