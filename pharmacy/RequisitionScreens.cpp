@@ -421,6 +421,16 @@ void TfrmRequisitionEdit::FormShow()
     m_grid->clearRows();
     LoadSuppliers();
     if (m_spec.entry) {
+        // Taking a number writes the series: only for a user the screen's
+        // command right lets write the document. Refused, the screen holds
+        // nothing to act on and goes.
+        m_loaded = false;
+        m_number.clear();
+        EditSQDH->clear();
+        if (!CommandAllowed(m_spec.right)) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
         m_loaded = true;
         m_number = NewDocumentNumber(frmDB()->DBHis(), *m_spec.kind);
         EditSQDH->setText(m_number);
@@ -713,6 +723,13 @@ bool TfrmRequisitionEdit::ValidateLines()
     return true;
 }
 
+bool TfrmRequisitionEdit::numberTaken(db::Connection &c, const DocKind &k) const
+{
+    return db::selectValue(c, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :N").arg(k.numberColumn, k.headerTable),
+                           {{QStringLiteral("N"), m_number}})
+        .isValid();
+}
+
 ReqDocument TfrmRequisitionEdit::document() const
 {
     ReqDocument doc;
@@ -732,18 +749,10 @@ void TfrmRequisitionEdit::TBtnSaveClick()
     const DocKind &k = *m_spec.kind;
     if (!m_loaded)
         return;
-    if (m_spec.entry) {
-        if (m_number.isEmpty()) {
-            m_number = NewDocumentNumber(c, k);
-            EditSQDH->setText(m_number);
-        }
-        if (db::selectValue(c, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :N").arg(k.numberColumn, k.headerTable),
-                            {{QStringLiteral("N"), m_number}})
-                .isValid()) {
-            ShowError(u("该申请单号已经存在，请换一个申请单号！"));
-            EditSQDH->setFocus();
-            return;
-        }
+    if (m_spec.entry && !m_number.isEmpty() && numberTaken(c, k)) {
+        ShowError(u("该申请单号已经存在，请换一个申请单号！"));
+        EditSQDH->setFocus();
+        return;
     }
     if (!ValidateLines())
         return;
@@ -751,6 +760,17 @@ void TfrmRequisitionEdit::TBtnSaveClick()
         ShowWarning(m_spec.supplierLabel.chopped(1) + u("不能为空!"));
         SupplierBox->setFocus();
         return;
+    }
+    // A document without its number (its drawing failed when the screen
+    // opened) draws one now that the save passed its checks.
+    if (m_spec.entry && m_number.isEmpty()) {
+        m_number = NewDocumentNumber(c, k);
+        EditSQDH->setText(m_number);
+        if (numberTaken(c, k)) {
+            ShowError(u("该申请单号已经存在，请换一个申请单号！"));
+            EditSQDH->setFocus();
+            return;
+        }
     }
     if (!m_spec.entry && m_lines.isEmpty()) {
         // Every line removed: the document goes, after the question, in one

@@ -157,6 +157,7 @@ private:
     void cellChanged(int row, int column);
     void focusCell(int row, int column);
     bool supplierChosen(qint64 *supplier) const;
+    bool numberTaken(db::Connection &c, const DocKind &k) const;
     ReqDocument document() const;
 
     EditSpec m_spec;

@@ -4,6 +4,7 @@
 #include "app/ShellFixture.h"
 #include "pharmacy/RequisitionFixture.h"
 
+#include "app/CommandGuard.h"
 #include "app/Globals.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -177,6 +178,54 @@ TEST_P(RequisitionScreens, ANurseWritesABorrowingWithThePriceOfTheInpatientUnit)
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("CKSL00")), 999999.0);
     EXPECT_EQ(l.text(QStringLiteral("BZ0000")), QStringLiteral("急用"));
     EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
+// The entry screens take a document number only for a user whose right
+// lets him write the document: opened by name for a user without it (no
+// launching command asked), the screen says so, draws nothing and goes;
+// a 保存 refused by its right draws nothing either.
+TEST_P(RequisitionScreens, AnEntryRefusedByItsRightDrawsNoNumber)
+{
+    const struct Case {
+        const char *form, *right;
+        const DocKind &kind;
+    } cases[] = {
+        {"frmBQ_JYSQLR", "BQ_P_JYSQ", BorrowKind()},
+        {"frmBQ_LYSQLR", "BQ_P_LYSQ", StoreRequisitionKind()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString form = QLatin1String(c.form);
+        QAction *right = action(QLatin1String(c.right));
+        ASSERT_NE(right, nullptr);
+        const auto draw = [&] { return NewDocumentNumber(conn(), c.kind).toLongLong(); };
+        const qint64 first = draw();
+        right->setEnabled(false);
+        recorder->boxes.clear();
+        main->OpenChildForm(form);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(texts(), QStringList{NoRightText()});
+        EXPECT_EQ(window<TfrmRequisitionEdit>(form), nullptr);
+        const qint64 second = draw();
+        EXPECT_EQ(second, first + 1) << "the refused screen drew a number";
+
+        // Opened with the right: its number, the next one.
+        right->setEnabled(true);
+        recorder->boxes.clear();
+        auto *s = open<TfrmRequisitionEdit>(form);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->EditSQDH->text().toLongLong(), second + 1);
+        // The right gone (a change of user): 保存 is refused and draws nothing.
+        right->setEnabled(false);
+        s->TBtnSave->click();
+        QApplication::processEvents();
+        EXPECT_EQ(texts(), QStringList{NoRightText()});
+        EXPECT_EQ(draw(), second + 2) << "the refused save drew a number";
+        right->setEnabled(true);
+        s->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(RequisitionScreens, TheLineChecksStopTheSaveAndKeepTheLines)
