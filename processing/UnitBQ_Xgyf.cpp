@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
@@ -57,6 +58,9 @@ TfrmBQ_Xgyf::TfrmBQ_Xgyf(QWidget *parent) : TfrmRootModel(parent)
     layout->addLayout(buttons);
     connect(BtnQD, &QPushButton::clicked, this, &TfrmBQ_Xgyf::BtnQDClick);
     connect(BtnQX, &QPushButton::clicked, this, &QDialog::reject);
+    // Until the confirmation screen hands over its routes and lines, the
+    // dialog offers no pharmacy and moves nothing.
+    setRoutes({});
 }
 
 void TfrmBQ_Xgyf::setRoutes(const QList<PharmacyRoute> &routes)
@@ -82,6 +86,12 @@ void TfrmBQ_Xgyf::setRoutes(const QList<PharmacyRoute> &routes)
 
 void TfrmBQ_Xgyf::BtnQDClick()
 {
+    // Made without the confirmation screen's lines (by name) it has
+    // nothing to move: it says so and leaves the batch as it is.
+    if (m_lines.isEmpty() || !frmDB()) {
+        ShowInfo(QStringLiteral("没有选择药品！"));
+        return;
+    }
     db::Connection &c = frmDB()->DBHis();
     try {
         // Every line of the run, or none of them.

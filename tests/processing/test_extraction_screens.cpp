@@ -13,6 +13,7 @@
 #include "orders/OrderScreens.h"
 #include "processing/ProcessingScreens.h"
 #include "processing/UnitBQ_Hlyzzx.h"
+#include "processing/UnitBQ_Xgyf.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "processing/UnitBQ_Yztq.h"
 #include "processing/UnitBQ_Yztqcf.h"
@@ -23,6 +24,8 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
@@ -164,6 +167,40 @@ TEST_P(ExtractionScreens, ExtractTheWardConfirmWithOneDrugShort)
                     {{QStringLiteral("w"), kFirstWard}, {QStringLiteral("d"), today.addDays(1).toString(QStringLiteral("yyyyMMdd"))}}),
               dripsRunning - shortOfMoney.size());
     EXPECT_FALSE(conn().inTransaction());
+}
+
+// The pharmacy dialog made by name, without the confirmation screen's
+// routes and lines (no user path leads there, but a screen holds up): it
+// offers no pharmacy, and 确定 says there is nothing to move and leaves the
+// ward's batches as they were.
+TEST_P(ExtractionScreens, ThePharmacyDialogWithoutItsHandOverMovesNothing)
+{
+    const qint64 lines = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ"));
+    auto *d = qobject_cast<TfrmBQ_Xgyf *>(main->OpenChildForm(QStringLiteral("frmBQ_Xgyf")));
+    ASSERT_NE(d, nullptr);
+    QPointer<TfrmBQ_Xgyf> alive(d);
+    QApplication::processEvents();
+    for (TExpandComboBox *list : {d->CmbXY, d->CmbCY, d->CmbZY}) {
+        EXPECT_FALSE(list->isEnabled()) << list->objectName().toStdString();
+        EXPECT_EQ(list->currentText(), QStringLiteral("没有药房可以选择"));
+    }
+    recorder->boxes.clear();
+    d->BtnQD->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("没有选择药品！")});
+    EXPECT_FALSE(module.DBHis().inTransaction());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ")), lines);
+    ASSERT_TRUE(alive);
+    d->BtnQX->click();
+    QApplication::processEvents();
+
+    // Made with no data module at all: the same words, no crash.
+    TfrmBQ_Xgyf bare;
+    recorder->boxes.clear();
+    setFrmDB(nullptr);
+    bare.BtnQD->click();
+    setFrmDB(&module);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("没有选择药品！")});
 }
 
 TEST_P(ExtractionScreens, ListsBedSearchAndSelectedGroups)
