@@ -270,9 +270,13 @@ private:
         return tick;
     }
 
+    // The tick's patient: mostly one of those who run low (every other
+    // one, from the first), so that charges meet on an account near empty.
     const Ward::Stay &patient()
     {
-        return m_ward.stays.at(int(m_tick.bounded(m_ward.stays.size())));
+        const int n = int(m_ward.stays.size());
+        const int i = int(m_tick.bounded(n));
+        return m_ward.stays.at(m_tick.bounded(4) ? i - i % 2 : i);
     }
     qint64 stay() { return patient().id; }
     const Ward::Drug &drug() { return m_ward.drugs.at(int(m_rng.bounded(m_ward.drugs.size()))); }
