@@ -49,6 +49,8 @@ QString patientsSql(bool inWard)
            + (inWard ? QStringLiteral(" ORDER BY b.RYCWH0") : QString());
 }
 
+// The bed the leave kept for the shown patient comes first, so that the
+// resume brings him back to it unless the nurse picks an empty one.
 const QString kEmptyBedsSql = QStringLiteral(
     "SELECT c.CH0000, c.FJH000, c.CWDJMC, CASE WHEN c.CWXZ00 = '0' THEN '是' ELSE '否' END AS CWXZ00, c.CWF000, "
     "hs.ZWXM00 AS ZRHSXM, zy.ZWXM00 AS ZYYSXM, zz.ZWXM00 AS ZZYSXM, zr.ZWXM00 AS ZRYSXM, c.CWYJ00, c.ZRHS00, "
@@ -58,7 +60,8 @@ const QString kEmptyBedsSql = QStringLiteral(
     "LEFT JOIN BM_YGBM00 zy ON zy.YGBH00 = c.ZYYS00 "
     "LEFT JOIN BM_YGBM00 zz ON zz.YGBH00 = c.ZZYS00 "
     "LEFT JOIN BM_YGBM00 zr ON zr.YGBH00 = c.ZRYS00 "
-    "WHERE c.BQH000 = :w AND c.CWZT00 = '0' ORDER BY c.CH0000");
+    "WHERE c.BQH000 = :w AND (c.CWZT00 = '0' OR (c.CWZT00 = '1' AND c.ZYID00 = :z)) "
+    "ORDER BY CASE WHEN c.CWZT00 = '1' THEN 0 ELSE 1 END, c.CH0000");
 
 void hideFields(TWardGrid *grid, const QStringList &fields)
 {
@@ -291,7 +294,8 @@ void TfrmBQ_BrQjxz::LoadLeaveMode()
 void TfrmBQ_BrQjxz::loadEmptyBeds()
 {
     try {
-        m_beds->loadSql(frmDB()->DBHis(), kEmptyBedsSql, {{QStringLiteral("w"), CurrentWardId.toLongLong()}});
+        m_beds->loadSql(frmDB()->DBHis(), kEmptyBedsSql,
+                        {{QStringLiteral("w"), CurrentWardId.toLongLong()}, {QStringLiteral("z"), m_stay}});
     } catch (const db::DbError &e) {
         m_beds->clear();
         DBErrorResult = HandleDBError(kCaption, e.text());
@@ -310,9 +314,14 @@ void TfrmBQ_BrQjxz::ShowPatient()
 {
     if (m_patients->isEmpty())
         return;
+    const qint64 before = m_stay;
     m_stay = m_patients->value(QStringLiteral("ZYID00")).toLongLong();
     m_patients->showBed();
     m_patients->loadHeader();
+    // The bed list offers the shown patient's kept bed: another patient on
+    // leave brings his own.
+    if (!InWardMode() && m_stay != before && GridXm->sourceModel() == m_beds.get())
+        loadEmptyBeds();
 }
 
 void TfrmBQ_BrQjxz::closeOverdueLists()
@@ -478,6 +487,10 @@ void TfrmBQ_BrQjxz::Resume()
     TfrmBQ_Szys dialog(this);
     PresetAdmissionDialogFromStay(dialog, m_stay);
     dialog.NarrowBedsToWard(CurrentWardId);
+    // He may also come back to the bed kept for him.
+    TQueryOption &beds = dialog.InpEdtCh->QueryOption();
+    beds.FilterStr = QStringLiteral("BQH000 = :SZYSBQH AND (CWZT00 = '0' OR (CWZT00 = '1' AND ZYID00 = :SZYSZYID))");
+    beds.FilterParams.insert(QStringLiteral("SZYSZYID"), m_stay);
     const int row = GridXm->currentSourceRow();
     if (row >= 0 && row < m_beds->rowCount()) {
         auto doctor = [&](TInputEditBDE *box, const char *id, const char *name) {

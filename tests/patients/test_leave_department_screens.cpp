@@ -151,7 +151,7 @@ TEST_P(LeaveScreen, APatientOnLeaveResumesIntoTheEmptyBedChosen)
     s.RbGcbr->setChecked(true);
     EXPECT_EQ(s.TBtnMain->text(), QStringLiteral("续住(&Z)"));
     EXPECT_EQ(s.Patients()->count(), 1);
-    EXPECT_EQ(s.BedModel()->rowCount(), empty.size());
+    EXPECT_EQ(s.BedModel()->rowCount(), empty.size() + 1) << "the empty beds and the bed he kept";
     EXPECT_FALSE(s.RbYpyz->isVisible());
     // The bed box picks the empty bed the resume offers.
     s.EdtCh->setText(empty.last());
@@ -178,6 +178,39 @@ TEST_P(LeaveScreen, APatientOnLeaveResumesIntoTheEmptyBedChosen)
                    {{QStringLiteral("z"), onLeave}}),
               QStringList{QStringLiteral("续住")});
     EXPECT_EQ(s.Patients()->count(), 0);
+}
+
+TEST_P(LeaveScreen, AResumeOffersTheKeptBedFirstAndBringsThePatientBackToIt)
+{
+    const qint64 onLeave = value(QStringLiteral("SELECT MIN(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 = '23'"),
+                                 {{QStringLiteral("w"), kWard}});
+    ASSERT_GT(onLeave, 0);
+    const QString kept = bedOf(onLeave);
+    ASSERT_EQ(bedState(kept), QStringLiteral("1|%1").arg(onLeave));
+    const QStringList empty = emptyBeds();
+    ASSERT_FALSE(empty.isEmpty());
+    TfrmBQ_BrQjxz &s = open();
+    QTest::mouseClick(s.RbGcbr, Qt::LeftButton, {}, QPoint(5, s.RbGcbr->height() / 2));
+    ASSERT_EQ(s.TBtnMain->text(), QStringLiteral("续住(&Z)"));
+    ASSERT_GT(s.BedModel()->rowCount(), 0);
+    EXPECT_EQ(s.BedModel()->value(0, QStringLiteral("CH0000")).toString().trimmed(), kept);
+    EXPECT_EQ(s.BedModel()->value(s.GridXm->currentSourceRow(), QStringLiteral("CH0000")).toString().trimmed(), kept);
+    QString presetBed;
+    drive = [&](QDialog &d) -> int {
+        auto *dialog = qobject_cast<TfrmBQ_Szys *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        presetBed = dialog->InpEdtCh->text();
+        dialog->BtnOk->click();
+        return d.result();
+    };
+    clearMessages();
+    QTest::mouseClick(s.TBtnMain, Qt::LeftButton);
+    EXPECT_EQ(presetBed, kept);
+    EXPECT_TRUE(said("病人续住成功")) << saidAll().toStdString();
+    EXPECT_EQ(stayRow(onLeave, "BRZT00, RYCWH0"), QStringLiteral("20|") + kept);
+    EXPECT_EQ(bedState(kept), QStringLiteral("1|%1").arg(onLeave));
+    EXPECT_EQ(emptyBeds(), empty) << "no empty bed taken";
 }
 
 class DepartmentDialog : public FlowTest {
