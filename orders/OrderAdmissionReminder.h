@@ -25,4 +25,9 @@ QString OverdueNewAdmissions(db::Connection &c, const QString &wardId, const QDa
 // The reminder's text for that list, empty when the list is.
 QString AdmissionReminderText(const QString &wardName, const QString &overdue);
 
+// The order screen's property that marks a reminder fallen due while an
+// order was being entered or edited: it is shown back in browse, since a box
+// in the middle of an order would swallow the keys typed meanwhile.
+inline constexpr char kReminderHeld[] = "admissionReminderHeld";
+
 } // namespace ward

@@ -10,6 +10,7 @@
 #include "app/PatientMoney.h"
 #include "app/ScreenRegistry.h"
 #include "app/Startup.h"
+#include "orders/OrderAdmissionReminder.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "app/WardParameters.h"
@@ -694,6 +695,13 @@ void TfrmBQ_YZLL::ReturnToBrowse()
     LabelZT->setText(QStringLiteral("医嘱浏览"));
     fillTermCombo(false);
     BuildBabyChoice();
+    // The held reminder shows once the step that ended the work is done,
+    // and only while the reminder runs (the screen active).
+    if (property(kReminderHeld).toBool())
+        QTimer::singleShot(0, this, [this] {
+            if (property(kReminderHeld).toBool() && m_mode == ModeBrowse && Timer1->isActive())
+                RunGuarded([&] { Timer1Timer(); });
+        });
 }
 
 void TfrmBQ_YZLL::enterBrowseFromWork(bool reloadHeader)

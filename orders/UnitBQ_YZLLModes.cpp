@@ -128,6 +128,13 @@ void TfrmBQ_YZLL::Timer1Timer()
 {
     if (!WardTakesPartInReminder(ParamBQ_TSZZ, CurrentWardName))
         return;
+    // A box in the middle of an order swallows the keys typed meanwhile:
+    // it waits for the browse (see kReminderHeld).
+    if (m_mode != ModeBrowse) {
+        setProperty(kReminderHeld, true);
+        return;
+    }
+    setProperty(kReminderHeld, false);
     const QString text = AdmissionReminderText(
         CurrentWardName, OverdueNewAdmissions(frmDB()->DBHis(), CurrentWardId, GetServerDateTime()));
     if (!text.isEmpty())

@@ -601,6 +601,45 @@ TEST_P(OrderStop, TheScreenRemindsOnActivationOnlyOnAWardOfTheParameter)
     }
 }
 
+TEST_P(OrderStop, TheReminderWaitsWhileAnOrderIsEnteredAndShowsBackInBrowse)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_BRLDXX SET QSRQ00 = :d"),
+                {{QStringLiteral("d"), conn().serverNow().date().addDays(-5).toString(QStringLiteral("yyyyMMdd"))}});
+    db::execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = :v WHERE NAME00 = 'BQ_TSZZ'"),
+                {{QStringLiteral("v"), CurrentWardName}});
+    conn().commit();
+    auto reminders = [&] {
+        int n = 0;
+        for (const QString &m : messages())
+            n += m.endsWith(QStringLiteral("现已超过48小时，请执行转诊规定。"));
+        return n;
+    };
+    TfrmBQ_YZLL &s = open();
+    ASSERT_EQ(reminders(), 1) << "the first run on activation";
+    choose(bedWith(QStringLiteral("1 = 1"), 0));
+    recorder->answer(QMessageBox::Yes);
+    QTest::mouseClick(s.TBtnAdd, Qt::LeftButton);
+    ASSERT_EQ(s.Mode(), int(ModeEntry));
+    clearMessages();
+    // Two firings while the doctor enters: no box in the middle of the order.
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(s.Timer1, "timeout");
+    QApplication::processEvents();
+    EXPECT_EQ(reminders(), 0);
+    EXPECT_EQ(s.Mode(), int(ModeEntry));
+    QTest::mouseClick(s.TBtnYZLL, Qt::LeftButton);
+    ASSERT_EQ(s.Mode(), int(ModeBrowse));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reminders() > 0; }, 10000)) << "shown back in browse";
+    QApplication::processEvents();
+    EXPECT_EQ(reminders(), 1) << "once for the firings held";
+    EXPECT_TRUE(s.Timer1->isActive());
+    EXPECT_EQ(s.Timer1->interval(), 120000);
+    // In browse the next firing shows at once, as before.
+    clearMessages();
+    QMetaObject::invokeMethod(s.Timer1, "timeout");
+    EXPECT_EQ(reminders(), 1);
+}
+
 WARD_DB_TEST_SUITE(OrderStop);
 
 } // namespace
