@@ -631,15 +631,22 @@ void TFrmBq_QuerySrcx::DrawChart()
         chart->setTitle(QStringLiteral("每%1收入明细情况").arg(unit));
         QBarCategoryAxis *x = nullptr;
         QValueAxis *y = nullptr;
+        double low = 0, high = 0;
         for (int col = 1; col <= itemColumns; ++col) {
             auto *line = new QLineSeries;
             line->setName(m_srcx->columnTitle(col));
+            for (int i = 0; i < periods.size(); ++i) {
+                const double v = m_srcx->value(periods.at(i), col).toDouble();
+                low = qMin(low, v);
+                high = qMax(high, v);
+                line->append(i, v);
+            }
+            // The chart's theme gives each series its own colour when it is
+            // added; only the width is ours, so the pen is taken afterwards.
+            chart->addSeries(line);
             QPen pen = line->pen();
             pen.setWidth(2);
             line->setPen(pen);
-            for (int i = 0; i < periods.size(); ++i)
-                line->append(i, m_srcx->value(periods.at(i), col).toDouble());
-            chart->addSeries(line);
             if (!x) {
                 x = new QBarCategoryAxis;
                 x->append(labels);
@@ -650,8 +657,11 @@ void TFrmBq_QuerySrcx::DrawChart()
             line->attachAxis(x);
             line->attachAxis(y);
         }
-        if (y)
+        // The value axis spans every series, not the first one attached.
+        if (y) {
+            y->setRange(low, high > low ? high : low + 1);
             y->applyNiceNumbers();
+        }
     } else if (Rbtnmtglxmhz->isChecked()) {
         chart->setTitle(QStringLiteral("每%1收入汇总情况").arg(unit));
         QList<double> values;

@@ -26,6 +26,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QValueAxis>
+#include <QTest>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,34 @@ TEST_P(IncomeScreens, TheChartFollowsTheContentAndTheKind)
     s.RbtnBg->setChecked(true);
     EXPECT_EQ(s.ResultStack->currentWidget(), s.DBGridEhSrcx);
     EXPECT_FALSE(s.GroupBox6->isVisibleTo(&s));
+}
+
+TEST_P(IncomeScreens, TheItemLinesHaveTheThemesColoursAndTheAxisHoldsEveryLine)
+{
+    auto &s = openIncome();
+    QTest::mouseClick(s.TbtnQuery, Qt::LeftButton);
+    QTest::mouseClick(s.RbtnTx, Qt::LeftButton, {}, QPoint(5, s.RbtnTx->height() / 2));
+    ASSERT_EQ(s.ResultStack->currentWidget(), static_cast<QWidget *>(s.DbChart1));
+    QChart *chart = s.Chart();
+    ASSERT_EQ(chart->series().size(), 4);
+    QSet<QRgb> colours;
+    double high = 0;
+    for (QAbstractSeries *series : chart->series()) {
+        auto *line = qobject_cast<QLineSeries *>(series);
+        ASSERT_NE(line, nullptr);
+        colours.insert(line->pen().color().rgb());
+        EXPECT_EQ(line->pen().width(), 2);
+        for (const QPointF &p : line->points())
+            high = qMax(high, p.y());
+    }
+    EXPECT_EQ(colours.size(), 4) << "each line, and so each legend mark, in its own colour";
+    const auto axes = chart->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    auto *y = qobject_cast<QValueAxis *>(axes.first());
+    ASSERT_NE(y, nullptr);
+    EXPECT_GT(high, 0);
+    EXPECT_GE(y->max(), high) << "no line above the plot";
+    EXPECT_LE(y->min(), 0);
 }
 
 TEST_P(IncomeScreens, ChargeItemsPerMonthAndTheLinesByCategory)
