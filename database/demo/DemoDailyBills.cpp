@@ -98,11 +98,21 @@ void fillDemoDailyBills(Connection &c, const QDate &today)
         // The week's fees and a deposit of the same sum paid before them, so
         // that the account keeps its balance for the rest of the demo.
         qint64 weekCents = 0;
+        // What the stay's charge items post (bed, nursing, oxygen) comes from
+        // the posting alone: a hand-made line beside it would charge the day
+        // twice.
+        QList<int> posted;
+        {
+            Query q(c, QStringLiteral("SELECT DISTINCT SFXMID FROM BQ_JZXM00 WHERE ZYID00 = :z"));
+            q.bind(QStringLiteral("z"), stay).exec();
+            while (q.next())
+                posted << int(q.integer(QStringLiteral("SFXMID")));
+        }
         QList<QList<std::tuple<int, QString, QString, qint64, int>>> days; // item, name, unit, price, quantity
         for (int d = 0; d < 7; ++d) {
             QList<std::tuple<int, QString, QString, qint64, int>> lines;
             for (const WeekFee &f : kWeek) {
-                if (f.quantity[d] == 0)
+                if (f.quantity[d] == 0 || posted.contains(f.item))
                     continue;
                 Query item(c, QStringLiteral("SELECT XMMC00, DW0000, SFJE00 FROM BM_YYSFXM WHERE SFXMID = :i"));
                 item.bind(QStringLiteral("i"), f.item).exec();
