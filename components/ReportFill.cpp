@@ -112,7 +112,13 @@ ReportFillResult fillReport(SheetDocument &sheet, const TQueryTableModel &rows, 
     const bool keepBorders = !in.refill && (in.reportName == QStringLiteral("注射单") ||
                                            in.reportName == QStringLiteral("药物卡"));
     const int idField = rows.fieldIndex(QStringLiteral("ID0000"));
-    const int bedField = rows.fieldIndex(QStringLiteral("CWH000"));
+    // The bed column of the layouts is CWH000; reports over the ward's
+    // views call it RYCWH0. A report with neither blanks nothing, since
+    // every row would look like the previous bed.
+    int bedField = rows.fieldIndex(QStringLiteral("CWH000"));
+    if (bedField < 0)
+        bedField = rows.fieldIndex(QStringLiteral("RYCWH0"));
+    const QString bedName = bedField >= 0 ? rows.fieldName(bedField).toUpper() : QString();
     QString prevId, prevBed;
     int r = r0;
     for (int row = 0; row < rows.rowCount(); ++row) {
@@ -133,7 +139,7 @@ ReportFillResult fillReport(SheetDocument &sheet, const TQueryTableModel &rows, 
                 f.borders.top = row == 0 || id != prevId ? BorderThin : BorderNone;
                 f.borders.bottom = BorderNone;
             }
-            if (bedBlanking && (field == QLatin1String("CWH000") || field == QLatin1String("XM0000")) && row > 0 &&
+            if (bedBlanking && bedField >= 0 && (field == bedName || field == QLatin1String("XM0000")) && row > 0 &&
                 bed == prevBed)
                 text.clear();
             f.font.name = QStringLiteral("宋体");

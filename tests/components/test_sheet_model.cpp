@@ -310,6 +310,33 @@ TEST_F(ReportFillTest, ARefillShowsEveryBedAndKeepsTheFooterForThePage)
     EXPECT_EQ(t.print.footer, QStringLiteral("第三行注脚"));
 }
 
+TEST_F(ReportFillTest, TheBedBlankingFollowsTheBedColumnAndWithoutOneBlanksNothing)
+{
+    const struct {
+        const char *bedField;
+        const char *secondRowBed, *secondRowName, *thirdRowName;
+    } cases[] = {
+        {"CWH000", "", "", "李强"},
+        {"RYCWH0", "", "", "李强"},
+        {"CH0000", "01", "王芳", "李强"}, // no bed column the layout knows
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bedField);
+        SetUp();
+        rows.setRows({QLatin1String(c.bedField), QStringLiteral("XM0000"), QStringLiteral("YPMC00"), QStringLiteral("JL0000")},
+                     {{QStringLiteral("01"), QStringLiteral("王芳"), QStringLiteral("青霉素"), 2.5},
+                      {QStringLiteral("01"), QStringLiteral("王芳"), QStringLiteral("地塞米松"), 5},
+                      {QStringLiteral("02"), QStringLiteral("李强"), QStringLiteral("维生素C"), 1}});
+        in.reportName = QStringLiteral("药物卡");
+        fillReport(t, rows, in);
+        EXPECT_EQ(t.text(4, 2), QStringLiteral("王芳"));
+        EXPECT_EQ(t.text(5, 1), QLatin1String(c.secondRowBed));
+        EXPECT_EQ(t.text(5, 2), QString::fromUtf8(c.secondRowName));
+        EXPECT_EQ(t.text(6, 1), QStringLiteral("02"));
+        EXPECT_EQ(t.text(6, 2), QString::fromUtf8(c.thirdRowName));
+    }
+}
+
 TEST_F(ReportFillTest, ColumnCountLimitsTheColumnsWritten)
 {
     struct Case {

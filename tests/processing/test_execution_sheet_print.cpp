@@ -200,6 +200,42 @@ TEST_P(ExecutionSheetDb, TheNextPrintStartsWithNoEntryOfTheCardsLeft)
     EXPECT_TRUE(sheetTexts.contains(QStringLiteral("病区：内科病区")));
 }
 
+TEST_P(ExecutionSheetDb, TheDrugCardNamesEveryPatientOnceBesideHisFirstDrug)
+{
+    // A second oral drug for bed 01 and an oral drug for bed 02.
+    db::execSql(conn(), QStringLiteral("INSERT INTO BQ_YPYZMX (YZMXID, YZID00, YPNM00, YPMC00, YPGG00, MCSL00, JLDW00) "
+                                       "VALUES (12, 1, 5, '维生素B1片', '10mg', 10, 'mg')"));
+    db::execSql(conn(), QStringLiteral(
+                            "INSERT INTO BQ_YPYZ00 (YZID00, ZYID00, BQH000, YPLBBH, CLBZ00, YZZT00, KZYS00, LRRQ00, LRSJ00, "
+                            "QYRQ00, QYSJ00, YFID00, YPYFMC, PCMC00) VALUES (9, 5, 201, '0', '0', '2', 12, '20240506', "
+                            "'08:00:00', '20240506', '08:00:00', '1', '口服', 'bid')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO BQ_YPYZMX (YZMXID, YZID00, YPNM00, YPMC00, YPGG00, MCSL00, JLDW00) "
+                                       "VALUES (91, 9, 6, '硝苯地平片', '10mg', 10, 'mg')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO BQ_YZZXJL (ID0000, ZYID00, YZID00, QSRQ00, QSSJ00, JSRQ00, JSSJ00, "
+                                       "CS0000, ZT0000) VALUES (5, 5, 9, '20240506', '08:00:00', '20240506', '23:59:59', "
+                                       "2, '0')"));
+    conn().commit();
+    QList<QStringList> sheetRows; // bed, name, drug of each data row
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *report = qobject_cast<TfrmShowReport *>(&d)) {
+            const SheetDocument &s = report->sheet();
+            for (int r = 4; r <= s.maxRow(); ++r)
+                if (!s.text(r, 3).isEmpty())
+                    sheetRows << QStringList{s.text(r, 1), s.text(r, 2), s.text(r, 3)};
+        }
+        return int(QDialog::Rejected);
+    };
+    TfrmBQ_Yzzxddy screen;
+    screen.show();
+    QApplication::processEvents();
+    screen.CmbZXD->setCurrentIndex(0);
+    QTest::mouseClick(screen.TBtnPrint, Qt::LeftButton);
+    ASSERT_EQ(sheetRows.size(), 3) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sheetRows[0].mid(0, 2), (QStringList{QStringLiteral("01"), QStringLiteral("张一")}));
+    EXPECT_EQ(sheetRows[1].mid(0, 2), (QStringList{QString(), QString()})) << "the same bed once";
+    EXPECT_EQ(sheetRows[2].mid(0, 2), (QStringList{QStringLiteral("02"), QStringLiteral("郑五")}));
+}
+
 TEST_P(ExecutionSheetDb, PrintUsesTheLastQueryNotATypedBedAndSaysWhenNoCardIsDue)
 {
     QList<int> printed;
