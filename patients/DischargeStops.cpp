@@ -25,7 +25,7 @@ int stopOrders(db::Connection &c, const char *table, const QString &condition, q
 {
     const StopStamp s = stamp(c);
     db::Query q(c, QStringLiteral("UPDATE %1 SET YZZT00 = '3', TZYS00 = KZYS00, TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :n "
-                                  "WHERE ZYID00 = :z AND YZZT00 IN ('2', '1') AND ")
+                                  "WHERE ZYID00 = :z AND ")
                            .arg(QLatin1String(table))
                        + condition);
     q.bind(QStringLiteral("d"), s.date).bind(QStringLiteral("t"), s.time).bind(QStringLiteral("n"), userName);
@@ -39,8 +39,13 @@ int stopOrders(db::Connection &c, const char *table, const QString &condition, q
 }
 
 // A checked order is covered to the day before it starts, a running one to
-// its extracted-to date: "covered to D or later".
-const QString kCoveredTo = QStringLiteral("((YZZT00 = '1' AND QYRQ00 > :c) OR (YZZT00 = '2' AND TQRQ00 >= :c))");
+// its extracted-to date: "covered to D or later". A new or a paused order
+// covers nothing and would stay open on a stay that left the ward: it is
+// stopped with them.
+const QString kCoveredTo = QStringLiteral("((YZZT00 = '1' AND QYRQ00 > :c) OR (YZZT00 = '2' AND TQRQ00 >= :c) "
+                                          "OR YZZT00 IN ('0', '5'))");
+// One order the nurse chose on a page of checked and running orders.
+const QString kOneOrder = QStringLiteral("YZZT00 IN ('2', '1') AND ");
 
 int stopItems(db::Connection &c, const QString &condition, qint64 stay, const QList<std::pair<QString, QVariant>> &binds,
               const QString &userName)
@@ -71,12 +76,12 @@ int StopNonDrugOrdersToDate(db::Connection &c, qint64 stay, const QDate &date, c
 
 int StopDrugOrder(db::Connection &c, qint64 stay, qint64 orderId, const QString &userName)
 {
-    return stopOrders(c, "BQ_YPYZ00", QStringLiteral("YZID00 = :k"), stay, orderId, QDate(), userName);
+    return stopOrders(c, "BQ_YPYZ00", kOneOrder + QStringLiteral("YZID00 = :k"), stay, orderId, QDate(), userName);
 }
 
 int StopNonDrugOrder(db::Connection &c, qint64 stay, qint64 lineId, const QString &userName)
 {
-    return stopOrders(c, "BQ_YJYZ00", QStringLiteral("YZMXID = :k"), stay, lineId, QDate(), userName);
+    return stopOrders(c, "BQ_YJYZ00", kOneOrder + QStringLiteral("YZMXID = :k"), stay, lineId, QDate(), userName);
 }
 
 int StopChargeItemsToDate(db::Connection &c, qint64 stay, const QString &kind, const QDate &date,

@@ -17,8 +17,10 @@ namespace ward {
 
 // Running orders ('1', '2') of the stay whose coverage reaches `date`: a
 // running order ('2') covered up to `date` or later, a checked one ('1')
-// that starts after it. They get state '3', the server's date and time,
-// the ordering doctor as stopping doctor and `userName`.
+// that starts after it; and every new ('0') or paused ('5') order, which
+// must not stay open on a stay that leaves the ward. They get state '3',
+// the server's date and time, the ordering doctor as stopping doctor and
+// `userName`.
 int StopDrugOrdersToDate(db::Connection &c, qint64 stay, const QDate &date, const QString &userName);
 int StopNonDrugOrdersToDate(db::Connection &c, qint64 stay, const QDate &date, const QString &userName);
 // The running charge items of kind `kind` ('0' regular, '1' bed, '2'

@@ -43,6 +43,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/BedItems.h"
+#include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
@@ -498,8 +499,9 @@ qint64 countOf(const ProcCall &call, const QString &sql, qint64 stay)
 // department PKSH000, the doctor PZKYS00 becoming his attending doctor. The
 // stay waits there for a bed (BRZT00 '1', a transferred patient of the
 // admission list); every bed it held here is freed and its movement record
-// closed '转出'. Refused as a discharge is while orders or charge items
-// still run (the transfer run stops them first); also an unknown operator
+// closed '转出'. Refused as a discharge is while orders are in force or
+// waiting (named) or charge items still run (the transfer run stops them
+// first); also an unknown operator
 // or doctor, a stay not in this ward, the same or an unknown ward, a
 // department the target ward does not serve.
 void spBqBrzkdj(ProcCall &call)
@@ -524,21 +526,12 @@ void spBqBrzkdj(ProcCall &call)
     const QString doctorText = doctorName(call, doctor, "转科医生");
     if (doctorText.isEmpty())
         call.refuse(u("医生不能为空！"));
-    // The stay is locked before the counts below are read: an order saved
+    // The stay is locked before the orders below are read: an order saved
     // at the same time (it share-locks the stay) is either committed and
     // counted, or waits and then finds the patient on the other ward.
     selectValue(call.conn, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z FOR UPDATE"),
                 {{QStringLiteral("z"), stay}});
-    if (countOf(call, QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZ00 WHERE ZYID00 = :z AND (YZZT00 = '1' "
-                                     "OR (YZZT00 = '2' AND CLBZ00 = '0'))"),
-                stay)
-        > 0)
-        call.refuse(u("病人还有未停止的药品医嘱，不能转区！"));
-    if (countOf(call, QStringLiteral("SELECT COUNT(*) FROM BQ_YJYZ00 WHERE ZYID00 = :z AND (YZZT00 = '1' "
-                                     "OR (YZZT00 = '2' AND CLBZ00 = '0'))"),
-                stay)
-        > 0)
-        call.refuse(u("病人还有未停止的非药医嘱，不能转区！"));
+    RefuseWhileOrdersOpen(call, stay, u("转区"));
     if (countOf(call, QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"), stay) > 0)
         call.refuse(u("病人还有未停止的收费项目，不能转区！"));
 

@@ -24,15 +24,17 @@
 //   | call            | stay BRZT00 | bed (BM_CWK000) | movement record       |
 //   | discharge       | '3'         | freed           | closed '出院'         |
 //   | cancel (PQXZYBZ)| '1' waiting | freed           | closed '取消住院'     |
-// Both are refused while the stay has running drug or non-drug orders
-// (checked ones, or long-term ones being fetched; a short-term order once
-// fetched is done) or unstopped charge items: those would go on charging a
-// patient who left.
+// Both are refused while the stay has drug or non-drug orders in force or
+// waiting (new, checked, paused, or long-term ones being fetched; a
+// short-term order once fetched is done), naming them, or unstopped charge
+// items: those would go on charging a patient who left, or be checked and
+// run for him later.
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ChargeRules.h"
 #include "database/procedures/ExtractionRules.h"
+#include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
 
@@ -308,16 +310,7 @@ void spBqBrcydj(ProcCall &call)
     if (!admitted.isEmpty() && ymd(day) < admitted.left(8))
         call.refuse(u("%1日期不能早于入院日期！").arg(what));
 
-    if (countOf(c, QStringLiteral("SELECT COUNT(*) AS N FROM BQ_YPYZ00 WHERE ZYID00 = :z AND (YZZT00 = '1' "
-                                   "OR (YZZT00 = '2' AND CLBZ00 = '0'))"),
-                {{QStringLiteral("z"), stay}})
-        > 0)
-        call.refuse(u("病人还有未停止的药品医嘱，不能%1！").arg(what));
-    if (countOf(c, QStringLiteral("SELECT COUNT(*) AS N FROM BQ_YJYZ00 WHERE ZYID00 = :z AND (YZZT00 = '1' "
-                                   "OR (YZZT00 = '2' AND CLBZ00 = '0'))"),
-                {{QStringLiteral("z"), stay}})
-        > 0)
-        call.refuse(u("病人还有未停止的非药医嘱，不能%1！").arg(what));
+    RefuseWhileOrdersOpen(call, stay, what);
     if (countOf(c, QStringLiteral("SELECT COUNT(*) AS N FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"),
                 {{QStringLiteral("z"), stay}})
         > 0)

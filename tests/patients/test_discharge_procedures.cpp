@@ -46,8 +46,8 @@ protected:
     // Everything of the stay stopped, as a finished run leaves it.
     void stopEverything(qint64 stay)
     {
-        for (const char *sql : {"UPDATE BQ_YPYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')",
-                                "UPDATE BQ_YJYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')",
+        for (const char *sql : {"UPDATE BQ_YPYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('0', '1', '2', '5')",
+                                "UPDATE BQ_YJYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('0', '1', '2', '5')",
                                 "UPDATE BQ_JZXM00 SET TZRQ00 = '20000101' WHERE ZYID00 = :z AND TZRQ00 IS NULL"})
             db::execSql(conn(), QString::fromUtf8(sql), {{QStringLiteral("z"), stay}});
         conn().commit();
@@ -95,6 +95,43 @@ TEST_P(DischargeProcedures, ThePreCheckCountsWhatIsNotBroughtUpToItsCutoff)
     // A patient of another ward, or one who left meanwhile, is refused.
     p.setParam(QStringLiteral("PBQH000"), kWard + 1);
     EXPECT_THROW(p.execProc(), db::DbError);
+}
+
+TEST_P(DischargeProcedures, AnOrderInForceOrWaitingRefusesTheDischargeByName)
+{
+    const qint64 stay = stays()[1];
+    stopEverything(stay);
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const qint64 order = value(QStringLiteral("SELECT MIN(YZID00) FROM BQ_YPYZ00 WHERE ZYID00 = :z"), z);
+    ASSERT_GT(order, 0);
+    const QString drug = db::selectValue(conn(), QStringLiteral("SELECT MIN(YPMC00) FROM BQ_YPYZMX WHERE YZID00 = :o"),
+                                         {{QStringLiteral("o"), order}})
+                             .toString()
+                             .trimmed();
+    const struct {
+        const char *state, *term;
+        bool refused;
+    } cases[] = {
+        {"0", "0", true}, {"1", "1", true}, {"5", "0", true}, {"2", "0", true}, // new, checked, paused, running
+        {"2", "1", false},                                                          // a short-term order fetched is done
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.state) + "/" + c.term);
+        db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = :s, CLBZ00 = :t WHERE YZID00 = :o"),
+                    {{QStringLiteral("s"), QLatin1String(c.state)},
+                     {QStringLiteral("t"), QLatin1String(c.term)},
+                     {QStringLiteral("o"), order}});
+        conn().commit();
+        const QStringList before = stayState(stay);
+        try {
+            registerStay(stay, today() + QStringLiteral("10:00:00"));
+            EXPECT_FALSE(c.refused) << "registered";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(c.refused) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("病人还有未停止的药品医嘱（") + drug)) << e.text().toStdString();
+            EXPECT_EQ(stayState(stay), before);
+        }
+    }
 }
 
 TEST_P(DischargeProcedures, DischargeAndCancelledAdmissionFreeTheBedAndCloseTheMovement)

@@ -61,8 +61,8 @@ protected:
     // patient the ward has finished with.
     void finishWith(qint64 stay)
     {
-        for (const char *sql : {"UPDATE BQ_YPYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')",
-                                "UPDATE BQ_YJYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('1', '2')",
+        for (const char *sql : {"UPDATE BQ_YPYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('0', '1', '2', '5')",
+                                "UPDATE BQ_YJYZ00 SET YZZT00 = '3' WHERE ZYID00 = :z AND YZZT00 IN ('0', '1', '2', '5')",
                                 "UPDATE BQ_JZXM00 SET TZRQ00 = '20000101' WHERE ZYID00 = :z AND TZRQ00 IS NULL",
                                 "UPDATE BQ_YZZXJL SET ZT0000 = '2' WHERE ZYID00 = :z AND ZT0000 = '0'"})
             db::execSql(conn(), QString::fromUtf8(sql), {{QStringLiteral("z"), stay}});
@@ -356,6 +356,40 @@ TEST_P(DischargeScreen, ACancelledAdmissionIsRefusedWhileAPageIsShownAndOtherwis
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT BRZT00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), {{QStringLiteral("z"), clean}}),
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BM_CWK000 WHERE ZYID00 = :z"), {{QStringLiteral("z"), clean}}), 0);
+}
+
+TEST_P(DischargeScreen, ANewOrPausedOrderRefusesTheDischargeByName)
+{
+    const qint64 stay = stays()[2];
+    finishWith(stay);
+    // A paused drug order and a new one the nurse has not checked yet.
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const qint64 paused = value(QStringLiteral("SELECT MIN(YZID00) FROM BQ_YPYZ00 WHERE ZYID00 = :z"), z);
+    const qint64 fresh = value(QStringLiteral("SELECT MAX(YZID00) FROM BQ_YPYZ00 WHERE ZYID00 = :z"), z);
+    ASSERT_NE(paused, fresh);
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '5' WHERE YZID00 = :o"), {{QStringLiteral("o"), paused}});
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '0' WHERE YZID00 = :o"), {{QStringLiteral("o"), fresh}});
+    conn().commit();
+    const auto drugOf = [&](qint64 order) {
+        return db::selectValue(conn(), QStringLiteral("SELECT MIN(YPMC00) FROM BQ_YPYZMX WHERE YZID00 = :o"),
+                               {{QStringLiteral("o"), order}})
+            .toString()
+            .trimmed();
+    };
+    TfrmBQ_Brcydj &s = open();
+    choose(stay);
+    const QStringList before = footprint(stay);
+    drive = confirmEverything;
+    clearMessages();
+    QTest::mouseClick(s.TBtnCy, Qt::LeftButton);
+    const QString said = messages().join(QLatin1Char('\n'));
+    EXPECT_FALSE(said.contains(QStringLiteral("病人出院登记成功！")));
+    EXPECT_TRUE(said.contains(QStringLiteral("病人还有未停止的药品医嘱（"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(drugOf(paused))) << said.toStdString();
+    EXPECT_TRUE(said.contains(drugOf(fresh))) << said.toStdString();
+    EXPECT_EQ(footprint(stay), before);
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT BRZT00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), z),
+              QStringList{QStringLiteral("20")});
 }
 
 WARD_DB_TEST_SUITE(DischargeScreen);

@@ -107,6 +107,34 @@ TEST_P(TransferScreen, APatientIsTransferredAfterTheCleanUpAndLeavesTheWardAndIt
     EXPECT_EQ(outToday(), outBefore + 1);
 }
 
+TEST_P(TransferScreen, APausedNonDrugOrderRefusesTheTransferByName)
+{
+    ParamBQ_ZQSFBXJS = QStringLiteral("N");
+    const qint64 stay = stays().first();
+    finishWith(stay);
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const qint64 paused = value(QStringLiteral("SELECT MIN(YZMXID) FROM BQ_YJYZ00 WHERE ZYID00 = :z"), z);
+    ASSERT_GT(paused, 0);
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_YJYZ00 SET YZZT00 = '5' WHERE YZMXID = :o"), {{QStringLiteral("o"), paused}});
+    conn().commit();
+    const QString item = db::selectValue(conn(), QStringLiteral("SELECT ZLXMJC FROM BQ_YJYZ00 WHERE YZMXID = :o"),
+                                         {{QStringLiteral("o"), paused}})
+                             .toString()
+                             .trimmed();
+    TfrmBQ_Brzq &s = open();
+    choose(stay);
+    drive = [&](QDialog &d) -> int {
+        if (auto *t = qobject_cast<TfrmBQ_zqys *>(&d))
+            t->ECmbBq->setCurrentValue(QString::number(kOtherWard));
+        return confirmEverything(d);
+    };
+    clearMessages();
+    QTest::mouseClick(s.TBtnZq, Qt::LeftButton);
+    EXPECT_FALSE(said("病人转区成功！"));
+    EXPECT_TRUE(saidAll().contains(QStringLiteral("病人还有未停止的非药医嘱（") + item)) << saidAll().toStdString();
+    EXPECT_EQ(stayRow(stay, "BRZT00, DQBQ00"), QStringLiteral("20|%1").arg(kWard));
+}
+
 TEST_P(TransferScreen, UnsettledBillsStopTheRunBeforeAnyQuestionWhenTheHospitalRequiresIt)
 {
     const qint64 stay = stays().first();
