@@ -130,7 +130,11 @@ TfrmRequisitionList::TfrmRequisitionList(const ListSpec &spec, QWidget *parent)
         auto *w = new QWidget(this);
         auto *l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new QLabel(title, w));
+        // The title's "&2"/"&3" reaches the grid beneath it, as a label's
+        // accelerator does, instead of showing as text.
+        auto *label = new QLabel(title, w);
+        label->setBuddy(grid);
+        l->addWidget(label);
         l->addWidget(grid, 1);
         return w;
     };

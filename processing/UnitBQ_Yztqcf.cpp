@@ -44,9 +44,10 @@ TfrmBQ_Yztqcf::TfrmBQ_Yztqcf(QWidget *parent) : TfrmRootModel(parent)
     TBtnZL = addToolBarButton(bar, "TBtnZL", QStringLiteral("自领(&Z)"));
     TBtnYF = addToolBarButton(bar, "TBtnYF", QStringLiteral("药费(&M)"));
     TBtnXG = addToolBarButton(bar, "TBtnXG", QStringLiteral("修改(&E)"));
-    TBtnCT = addToolBarButton(bar, "TBtnCT", QStringLiteral("重提(&C)"));
+    // Each button its own Alt key: three on "C" would answer none of them.
+    TBtnCT = addToolBarButton(bar, "TBtnCT", QStringLiteral("重提(&T)"));
     TBtnBC = addToolBarButton(bar, "TBtnBC", QStringLiteral("保存(&S)"));
-    TBtnQX = addToolBarButton(bar, "TBtnQX", QStringLiteral("取消(&C)"));
+    TBtnQX = addToolBarButton(bar, "TBtnQX", QStringLiteral("取消(&Q)"));
     TBtnDY = addToolBarButton(bar, "TBtnDY", QStringLiteral("打印(&P)"));
     TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
     TBtnBZ = addToolBarButton(bar, "TBtnBZ", QStringLiteral("帮助(&H)"));

@@ -140,6 +140,33 @@ protected:
     }
 };
 
+TEST_P(RequisitionScreens, TheListsTitlesShowNoAmpersandAndTheirAltKeysReachTheirGrids)
+{
+    for (const char *form : {"frmBQ_JYSQWH", "frmBQ_LYSQWH"}) {
+        SCOPED_TRACE(form);
+        auto *list = open<TfrmRequisitionList>(QLatin1String(form));
+        ASSERT_NE(list, nullptr);
+        int titled = 0;
+        for (QLabel *label : list->findChildren<QLabel *>()) {
+            if (!label->text().contains(QStringLiteral("申请单")))
+                continue;
+            ++titled;
+            // A label shows its "&x" as the underlined key only with a buddy.
+            EXPECT_TRUE(label->buddy() == list->DBGridEh1 || label->buddy() == list->DBGridEh2)
+                << label->text().toStdString();
+        }
+        EXPECT_EQ(titled, 2);
+    }
+    // The borrowing list, the window in front: Alt+2 reaches its documents.
+    auto *list = window<TfrmRequisitionList>(QStringLiteral("frmBQ_JYSQWH"));
+    ASSERT_NE(list, nullptr);
+    window<TfrmRequisitionList>(QStringLiteral("frmBQ_LYSQWH"))->close();
+    QApplication::processEvents();
+    list->DBGridEh2->setFocus();
+    QTest::keyClick(list, Qt::Key_2, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->DBGridEh1->hasFocus(); }, 2000));
+}
+
 TEST_P(RequisitionScreens, ANurseWritesABorrowingWithThePriceOfTheInpatientUnit)
 {
     TfrmRequisitionEdit *s = borrowEntry();

@@ -30,6 +30,8 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QKeySequence>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace ward;
@@ -341,6 +343,31 @@ TEST_P(ExtractionScreens, ConfirmationEditsSavesMovesPharmacyAndReextracts)
 
 // A run over several chosen patients goes on by the patients chosen, even
 // when one of them fails and the list is read again without him.
+TEST_P(ExtractionScreens, EveryButtonOfTheConfirmationHasItsOwnAltKey)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    QMap<QKeySequence, QStringList> keys;
+    bool shown = false;
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        shown = true;
+        for (QToolButton *b : c->findChildren<QToolButton *>())
+            if (!b->text().isEmpty() && !QKeySequence::mnemonic(b->text()).isEmpty())
+                keys[QKeySequence::mnemonic(b->text())] << b->text();
+        c->TBtnTC->click();
+        return 0;
+    };
+    click(screen.TBtnTQ);
+    ASSERT_TRUE(shown);
+    EXPECT_GE(keys.size(), 10);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_P(ExtractionScreens, ASeveralPatientRunStaysWithThePatientsChosenWhenOneFails)
 {
     auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
