@@ -144,7 +144,8 @@ void patientList(Connection &c)
     label(t, 3, "", "CS_入院日期", 800, 260, 600, 60);
     label(t, 4, "", "XT_PAGE", 1500, 260, 450, 60, 10, "00", 1);
     grid(t,
-         u("SELECT RYCWH0 AS CH0000, XM0000, XB0000, ZYH000, RYRQ00 FROM ZY_BRXXB0 "
+         u("SELECT RYCWH0 AS CH0000, XM0000, XB0000, ZYH000, "
+           "SUBSTR(RYRQ00, 1, 4) || '.' || SUBSTR(RYRQ00, 5, 2) || '.' || SUBSTR(RYRQ00, 7, 2) AS RYRQ00 FROM ZY_BRXXB0 "
            "WHERE CAST(DQBQ00 AS VARCHAR(12)) = :XT_BMBM AND SUBSTR(BRZT00, 1, 1) = '2' AND RYRQ00 <= :入院日期 "
            "ORDER BY RYCWH0"),
          "", 150, 340, 1800, 2450, 70, "1");

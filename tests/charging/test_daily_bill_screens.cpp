@@ -251,6 +251,23 @@ TEST_P(DailyBills, TheKindAndThePaperChooseTheLayoutAndCtrl2TwoItemsALine)
     EXPECT_FALSE(again.LastPages().pagesWithText(QStringLiteral("市第一医院住院费用日清单")).isEmpty());
 }
 
+TEST_P(DailyBills, TheBillsDayReadsAsADate)
+{
+    for (const char *kind : {"N", "YN"}) {
+        SCOPED_TRACE(kind);
+        setParam(QStringLiteral("BQ_RQDZZ0_SETUP0"), QLatin1String(kind));
+        TfrmZYSF_ZYRiQingDanCir &s = openBills();
+        ASSERT_EQ(s.BillKind(), QLatin1String(kind));
+        query(s, kDay1, kDay1);
+        QTest::mouseClick(s.BtnPreview, Qt::LeftButton);
+        EXPECT_FALSE(s.LastPages().pagesWithText(QStringLiteral("日期：") + kDay1.toString(QStringLiteral("yyyy.MM.dd")))
+                         .isEmpty());
+        EXPECT_TRUE(s.LastPages().pagesWithText(QStringLiteral("日期：") + ymd(kDay1)).isEmpty());
+        s.close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_P(DailyBills, SummariesSumThePatientsDaysAndLeaveOutWhatCancelsOut)
 {
     const struct {

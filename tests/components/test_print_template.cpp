@@ -20,6 +20,7 @@
 #include <QTimeEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace ward;
@@ -538,6 +539,14 @@ TEST_P(PrintTemplateTest, DemoTemplatesListWhatTheirNamesPromise)
     for (const QString &n : inWard)
         listed += patients.contains(n) ? 1 : 0;
     EXPECT_GT(listed, 0);
+    // Admission dates read as dates, never as the stored digits.
+    static const QRegularExpression stored(QStringLiteral("^\\d{8}$")), shown(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}$"));
+    int dated = 0;
+    for (const QString &t : patients) {
+        EXPECT_FALSE(stored.match(t).hasMatch()) << t.toStdString();
+        dated += shown.match(t).hasMatch() ? 1 : 0;
+    }
+    EXPECT_GE(dated, listed);
     for (const QString &n : notInWard)
         if (!inWard.contains(n))
             EXPECT_FALSE(patients.contains(n)) << n.toStdString();
