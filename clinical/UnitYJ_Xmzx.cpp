@@ -226,7 +226,13 @@ void TfrmYJ_Xmzx::buildForm()
         if (!m_settingKind)
             kindChanged();
     });
-    connect(CmbBq, &QComboBox::currentIndexChanged, this, [this] { setWardPanel(); });
+    // A ward chosen is a filter of the list: the list follows it at once,
+    // as 刷新 would.
+    connect(CmbBq, &QComboBox::currentIndexChanged, this, [this] {
+        setWardPanel();
+        if (guarded())
+            Refresh();
+    });
     connect(EdtHm, &QLineEdit::textEdited, this, [this] {
         m_cardRead = false;
         clearHeader();

@@ -417,6 +417,10 @@ void DutyEditScreen::FormShow()
     if (m_kind == Kind::DoctorRules)
         LoadRows();
     fillLists();
+    // The doctor schedule shows the month at once (a schedule just
+    // generated is there without 刷新); the nurse screens wait for it.
+    if (m_kind == Kind::DoctorSchedule)
+        LoadRows();
     if (m_agent)
         m_agent->AgentCreate();
 }

@@ -173,6 +173,34 @@ TEST_P(ExecutionScreen, CardRuleHoldsPerRowForSingleAndMultipleExecution)
     EXPECT_EQ(docState(conn(), 1003), QStringLiteral("0|0|0"));
 }
 
+TEST_P(ExecutionScreen, TheBirthDateReadsAsADate)
+{
+    auto &w = openScreen();
+    const struct {
+        const char *kind, *number, *birth;
+    } cases[] = {{"住院", "100001", "1970.01.01"}, {"住院", "100002", "1980.02.02"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        enterNumber(w, QString::fromUtf8(c.kind), QLatin1String(c.number));
+        EXPECT_EQ(w.EdtCsrq->text(), QLatin1String(c.birth));
+    }
+}
+
+TEST_P(ExecutionScreen, ChoosingAWardListsItsDocumentsWithoutRefresh)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE YJ_YW0000 SET KDBQ00 = 301 WHERE YJDJH0 = 1005"));
+    conn().commit();
+    auto &w = openScreen();
+    ASSERT_FALSE(w.PnlBq->isHidden());
+    const int target = w.CmbBq->findData(301);
+    ASSERT_GT(target, 0);
+    w.CmbBq->setFocus();
+    for (int i = w.CmbBq->currentIndex(); i < target; ++i)
+        QTest::keyClick(w.CmbBq, Qt::Key_Down);
+    ASSERT_EQ(w.CmbBq->currentIndex(), target);
+    EXPECT_EQ(docs(w), (QStringList{"1001", "1010", "1005", "1002", "1003"}));
+}
+
 TEST_P(ExecutionScreen, QuantityIsCheckedAndTheConfirmedOneIsExecuted)
 {
     auto &w = openScreen();

@@ -362,6 +362,19 @@ TEST_P(DutyScreens, DoctorGenerationCallsOncePerListedRuleAndListsEachResult)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZS_YSPB00 WHERE YGBH00 = 22")), 0);
 }
 
+TEST_P(DutyScreens, TheDoctorScheduleShowsWhatWasJustGeneratedWithoutRefresh)
+{
+    execSql(conn(), QStringLiteral("INSERT INTO ZS_YSPBGZ (BMBH00, YGBH00, PBSJ00, PBXQ00) VALUES (101, 21, '白班', 2)"));
+    conn().commit();
+    auto &rules = open<TfrmZS_Yspbgzwh>("frmZS_Yspbgzwh");
+    answerDates(today, today.addDays(13));
+    QTest::mouseClick(rules.TBtnGenPBB, Qt::LeftButton);
+    const int generated = count(QStringLiteral("SELECT COUNT(*) FROM ZS_YSPB00 WHERE YGBH00 = 21"));
+    ASSERT_EQ(generated, 2);
+    auto &s = open<TfrmZS_Yspbwh>("frmZS_Yspbwh");
+    EXPECT_EQ(s.Rows().rowCount(), generated);
+}
+
 TEST_P(DutyScreens, DoctorFiltersNarrowTheRulesAndFillNewRows)
 {
     execSql(conn(), QStringLiteral("INSERT INTO ZS_YSPBGZ (BMBH00, YGBH00, PBSJ00, PBXQ00) VALUES "
