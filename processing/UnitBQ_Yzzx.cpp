@@ -6,6 +6,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
+#include "app/WardParameters.h"
 #include "components/TFormKey.h"
 #include "components/TGridNavigator.h"
 #include "components/TExpandComboBox.h"
@@ -56,6 +57,8 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
     setWindowTitle(QStringLiteral("执行医嘱"));
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1 = bar;
     TBtnZX = addToolBarButton(bar, "TBtnZX", QStringLiteral("执行(&E)"));
     TBtnPSCL = addToolBarButton(bar, "TBtnPSCL", QStringLiteral("皮试处理"));
     TBtnHLYZ = addToolBarButton(bar, "TBtnHLYZ", QStringLiteral("护理医嘱"));
@@ -156,6 +159,9 @@ QVariantMap TfrmBQ_Yzzx::dateBinds() const
 void TfrmBQ_Yzzx::FormShow()
 {
     TfrmOperateModel::FormShow();
+    // The non-drug orders are due up to this time of the chosen date; the
+    // ward parameter may change with a switch of user, so it is read here.
+    ToolBar1->setToolTip(ParamBQ_FYYZSJFG);
     TBtnSXClick();
 }
 

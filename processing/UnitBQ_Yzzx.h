@@ -9,6 +9,7 @@
 class QDateEdit;
 class QLabel;
 class QRadioButton;
+class QToolBar;
 class QToolButton;
 
 namespace ward {
@@ -26,6 +27,7 @@ class TfrmBQ_Yzzx : public TfrmOperateModel {
 public:
     explicit TfrmBQ_Yzzx(QWidget *parent = nullptr);
 
+    QToolBar *ToolBar1 = nullptr;    // its hint: the non-drug cut-off time
     QToolButton *TBtnZX = nullptr;   // 执行(&E)
     QToolButton *TBtnPSCL = nullptr; // 皮试处理
     QToolButton *TBtnHLYZ = nullptr; // 护理医嘱

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QKeySequence>
 #include <QMap>
@@ -547,6 +548,25 @@ TEST_P(ExtractionScreens, ExecutionByPatientAndNeverTheWholeWardUnasked)
                     {{QStringLiteral("z"), stay}}),
               0)
         << "discharge drugs are never executed at the bedside";
+}
+
+// The execution screen's tool bar tells the nurse up to which time of the
+// chosen date the non-drug orders are due: the ward's setting as read at the
+// last login or switch of user.
+TEST_P(ExtractionScreens, ExecutionToolBarHintIsTheNonDrugCutOffTime)
+{
+    auto *screen = &open<TfrmBQ_Yzzx>("frmBQ_YZZX");
+    auto *bar = screen->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("12:00:00")); // the demo hospital's
+    db::execSql(conn(), QStringLiteral("UPDATE XT_XTCS00 SET VALUE0 = '15:30:00' WHERE NAME00 = 'BQ_FYYZSJFG'"));
+    conn().commit();
+    main->AfterUserSwitch(); // closes the screens and reads the settings again
+    QApplication::processEvents();
+    screen = &open<TfrmBQ_Yzzx>("frmBQ_YZZX");
+    bar = screen->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("15:30:00"));
 }
 
 // A ward run of the nursing orders: the frozen account is reported with its
