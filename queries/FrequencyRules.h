@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 namespace ward {
 
 // The cycle in hours: the length × 1 for "小时", × 24 for "天", × 168 for
@@ -70,5 +74,26 @@ inline FrequencyFault checkFrequency(const QString &name, const QString &length,
         return {QStringLiteral("有效标志不能为空，请重新输入！"), QStringLiteral("YXBZ00")};
     return {};
 }
+
+// ---- Deleting a frequency ------------------------------------------------------
+// A frequency is in force while an order names it that is neither stopped
+// nor cancelled (drug order groups and non-drug orders, states other than
+// '3' and '4'), or a loose prescription line whose prescription is not yet
+// dispensed (CFZT00 '0' or '1'): extraction and the pharmacy still count its
+// administrations by its times.
+
+// The delete of the frequency whose id the parameter `param` (":NAME")
+// holds, which deletes nothing while anything in force names it.
+QString FrequencyDeleteSql(const QString &param);
+
+// What in force names the frequency, as its delete's refusal says it (the
+// kinds with their counts); empty when nothing does.
+QString FrequencyInUseText(db::Connection &c, qint64 frequency, const QString &name);
+
+// Deletes the frequency and its administration times on the caller's open
+// transaction (the caller commits). The check and the delete are one
+// statement; refused with "ORA-20001: <the text above>" while anything in
+// force names it, and when another workstation deleted it meanwhile.
+void DeleteFrequency(db::Connection &c, qint64 frequency, const QString &name);
 
 } // namespace ward

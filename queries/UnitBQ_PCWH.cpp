@@ -138,7 +138,9 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
         QStringLiteral("UPDATE BM_PC0000 SET PCID00 = :PCID00, PCMC00 = :PCMC00, WBSM00 = :WBSM00, PYSM00 = :PYSM00, "
                        "ZQCD00 = :ZQCD00, ZQDW00 = :ZQDW00, ZQCS00 = :ZQCS00, SM0000 = :SM0000, YXBZ00 = :YXBZ00, "
                        "HSZQCD = :HSZQCD, BZ0000 = :BZ0000 WHERE PCID00 = :OLD_PCID00"),
-        QStringLiteral("DELETE FROM BM_PC0000 WHERE PCID00 = :OLD_PCID00"));
+        // Never while anything in force names the frequency (the extraction
+        // would count its administrations from nothing).
+        FrequencyDeleteSql(QStringLiteral(":OLD_PCID00")));
     m_freq->setColumns({{QStringLiteral("PCMC00"), QStringLiteral("频次名称")},
                         {QStringLiteral("WBSM00"), QStringLiteral("五笔首码")},
                         {QStringLiteral("PYSM00"), QStringLiteral("拼音首码")},
@@ -160,6 +162,31 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
     for (const char *field : {"ZQCD00", "ZQCS00"})
         DBGridEhPCWH->setItemDelegateForColumn(m_freq->columnOfField(QLatin1String(field)),
                                                new DigitsDelegate(DBGridEhPCWH));
+    // The frequencies deleted while adding are refused, saying what names
+    // them, when something in force does by now; else their times are
+    // deleted here, after the last check, on the save's own transaction (the
+    // save goes on in the transaction these statements opened, and its
+    // commit or rollback takes them along).
+    m_freqEdit->setSetCheck([this](EditRowSet &, int &row) {
+        row = -1;
+        db::Connection &c = frmDB()->DBHis();
+        try {
+            for (const auto &[id, name] : std::as_const(m_deletedWhileAdding)) {
+                const QString use = FrequencyInUseText(c, id, name);
+                if (!use.isEmpty())
+                    return RowCheck::fail(use, QString());
+            }
+            for (const auto &[id, name] : std::as_const(m_deletedWhileAdding))
+                db::execSql(c, QStringLiteral("DELETE FROM BM_YZPCMX WHERE PCID00 = :PC"), {{QStringLiteral("PC"), id}});
+        } catch (const db::DbError &e) {
+            try {
+                c.rollback();
+            } catch (const db::DbError &) {
+            }
+            return RowCheck::error(e.text(), QString());
+        }
+        return RowCheck::pass();
+    });
     m_freqEdit->setStateHook([this](EditScreenController::Mode) {
         if (m_freqMode != 3)
             m_freqMode = modeOfState(m_freqEdit->state());
@@ -339,6 +366,7 @@ void TfrmBQ_PCWH::ToolButtonUpdateClick()
 void TfrmBQ_PCWH::ToolButtonCancelClick()
 {
     m_freqEdit->Cancel();
+    m_deletedWhileAdding.clear();
     setFrequencyMode(0);
     frequencyMoved();
 }
@@ -350,14 +378,49 @@ void TfrmBQ_PCWH::ToolButtonDeleteClick()
     const int row = DBGridEhPCWH->currentSourceRow();
     if (row < 0 || m_freqMode == 2)
         return;
+    const QString name = m_freq->text(row, QStringLiteral("PCMC00"));
+    const QVariant stored = m_freq->originalValue(row, QStringLiteral("PCID00"));
+    db::Connection &c = frmDB()->DBHis();
+    // A frequency that orders or prescriptions in force name is refused
+    // before the question, saying what names it.
+    if (!stored.isNull()) {
+        try {
+            const QString use = FrequencyInUseText(c, stored.toLongLong(), m_freq->originalValue(row, QStringLiteral("PCMC00")).toString());
+            if (!use.isEmpty()) {
+                ShowWarning(use);
+                return;
+            }
+        } catch (const db::DbError &e) {
+            DBErrorResult = HandleDBError(kCaption, e.text());
+            return;
+        }
+    }
     if (m_freqMode == 1) {
-        if (AskYesNo(QStringLiteral("是否删除") + m_freq->text(row, QStringLiteral("PCMC00")), kCaption))
+        if (AskYesNo(QStringLiteral("是否删除") + name, kCaption)) {
+            if (!stored.isNull())
+                m_deletedWhileAdding.append({stored.toLongLong(), m_freq->originalValue(row, QStringLiteral("PCMC00")).toString()});
             m_freq->deleteRow(row);
+        }
         return;
     }
+    if (stored.isNull() || !AskYesNo(QStringLiteral("是否删除") + name, kCaption))
+        return;
     setFrequencyMode(3);
-    m_freqEdit->Delete(QStringLiteral("是否删除") + m_freq->text(row, QStringLiteral("PCMC00")), kCaption,
-                       QStringLiteral("DELETE FROM BM_PC0000 WHERE PCID00 = :PCID00"), QStringLiteral("错误"));
+    try {
+        DeleteFrequency(c, stored.toLongLong(), name);
+        c.commit();
+    } catch (const db::DbError &e) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        ShowErrorDetail(QStringLiteral("错误"), QStringLiteral("频次维护！") + e.text());
+    }
+    try {
+        m_freq->reload();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
     setFrequencyMode(0);
     frequencyMoved();
 }
@@ -384,6 +447,7 @@ void TfrmBQ_PCWH::ToolButtonSaveClick()
     };
     if (!m_freqEdit->Save(pass))
         return;
+    m_deletedWhileAdding.clear();
     setFrequencyMode(0);
     const int rows = DBGridEhPCWH->model()->rowCount();
     if (rows > 0)

@@ -5,6 +5,10 @@
 // or deletes, the other's buttons are off.
 #include "app/BaseForms.h"
 
+#include <QList>
+#include <QString>
+#include <utility>
+
 class QToolButton;
 
 namespace ward {
@@ -69,6 +73,8 @@ private:
     int m_freqMode = 0, m_timesMode = 0;
     qint64 m_timesOf = -1; // the frequency whose times are listed
     bool m_settingName = false;
+    // Stored frequencies deleted while adding, which the next save deletes.
+    QList<std::pair<qint64, QString>> m_deletedWhileAdding;
 };
 
 } // namespace ward

@@ -216,6 +216,96 @@ TEST_P(DictionaryScreens, AFailedTimeDeleteIsShownAndTheRowStays)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX")), 0);
 }
 
+// A frequency that anything in force names stays, and the refusal says
+// what names it; once nothing does, it goes together with its times (the
+// extraction would otherwise count one administration a day for it).
+TEST_P(DictionaryScreens, AFrequencyInForceIsKeptAndADeletedOneTakesItsTimes)
+{
+    // Orders and prescriptions of TID: each stopped or done already.
+    execSql(conn(), QStringLiteral("INSERT INTO BQ_YPYZ00 (YZID00, ZYID00, YPLBBH, CLBZ00, YZZT00, KZYS00, LRRQ00, "
+                                   "LRSJ00, QYRQ00, QYSJ00, PCID00, PCMC00) VALUES (801, 9001, '0', '0', '3', 21, "
+                                   "'20261201', '08:00:00', '20261201', '08:00:00', 1, 'TID')"));
+    execSql(conn(), QStringLiteral("INSERT INTO BQ_YJYZ00 (YZMXID, ZYID00, CLBZ00, YZZT00, ZLXMID, ZLXMJC, KZYS00, "
+                                   "LRRQ00, LRSJ00, QYRQ00, QYSJ00, PCID00, PCMC00) VALUES (802, 9001, '0', '4', 1, "
+                                   "'雾化吸入', 21, '20261201', '08:00:00', '20261201', '08:00:00', 1, 'TID')"));
+    execSql(conn(), QStringLiteral("INSERT INTO YF_ZYCF00 (CFLSH0, ZYID00, YPDLBH, CFZT00, SRRQ00, SRSJ00) VALUES "
+                                   "('C803', 9001, '0', '2', '20261201', '08:00:00')"));
+    execSql(conn(), QStringLiteral("INSERT INTO YF_ZYCFMX (CFID00, CFLSH0, YPNM00, YPZSL0, PCID00) VALUES "
+                                   "(803, 'C803', 1, 1, 1)"));
+    conn().commit();
+    auto &s = show<TfrmBQ_PCWH>();
+    const auto deleteTid = [&s, this] {
+        clearMessages();
+        s.DBGridEhPCWH->setCurrentSourceRow(0);
+        ASSERT_EQ(s.QueryPCWH().text(0, QStringLiteral("PCMC00")), QStringLiteral("TID"));
+        recorder->answer(QMessageBox::Yes);
+        s.ToolButtonDelete->click();
+        QApplication::processEvents();
+    };
+    const struct Case {
+        const char *inForce, *back, *says;
+    } cases[] = {
+        {"UPDATE BQ_YPYZ00 SET YZZT00 = '2'", "UPDATE BQ_YPYZ00 SET YZZT00 = '3'", "药品医嘱1组"},
+        {"UPDATE BQ_YJYZ00 SET YZZT00 = '5'", "UPDATE BQ_YJYZ00 SET YZZT00 = '4'", "非药医嘱1条"},
+        {"UPDATE YF_ZYCF00 SET CFZT00 = '1'", "UPDATE YF_ZYCF00 SET CFZT00 = '2'", "未发药的零散处方1张"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        execSql(conn(), QLatin1String(c.inForce));
+        conn().commit();
+        deleteTid();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().at(0).contains(QStringLiteral("TID"))) << messages().at(0).toStdString();
+        EXPECT_TRUE(messages().at(0).contains(QString::fromUtf8(c.says))) << messages().at(0).toStdString();
+        ASSERT_EQ(recorder->boxes.size(), 1u);
+        EXPECT_NE(recorder->boxes[0].kind, DialogRequest::Question) << "refused before the question";
+        recorder->answers.clear();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_PC0000 WHERE PCID00 = 1")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX WHERE PCID00 = 1")), 2);
+        EXPECT_EQ(s.FrequencyMode(), 0);
+        execSql(conn(), QLatin1String(c.back));
+        conn().commit();
+    }
+
+    // While adding: a stored frequency deleted from the pending rows is
+    // written by the save, which refuses it when an order came to name it
+    // meanwhile (another workstation), and keeps the changes.
+    s.ToolButtonAdd->click();
+    recorder->answer(QMessageBox::Yes);
+    s.ToolButtonDelete->click(); // the new, empty row
+    s.DBGridEhPCWH->setCurrentSourceRow(0);
+    recorder->answer(QMessageBox::Yes);
+    s.ToolButtonDelete->click();
+    ASSERT_EQ(s.QueryPCWH().rowCount(), 1);
+    {
+        auto other = database().connect(QStringLiteral("second"));
+        execSql(*other, QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '1'"));
+        other->commit();
+    }
+    clearMessages();
+    s.ToolButtonSave->click();
+    EXPECT_TRUE(messages().join(QLatin1Char('|')).contains(QStringLiteral("药品医嘱1组")))
+        << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.FrequencyMode(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_PC0000 WHERE PCID00 = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX WHERE PCID00 = 1")), 2);
+    EXPECT_FALSE(conn().inTransaction());
+    s.ToolButtonCancel->click();
+    execSql(conn(), QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '3'"));
+    conn().commit();
+
+    // Nothing in force: the question, then the frequency and its times go;
+    // the stopped orders keep the name they were saved with.
+    deleteTid();
+    ASSERT_EQ(recorder->boxes.size(), 1u);
+    EXPECT_EQ(recorder->boxes[0].kind, DialogRequest::Question);
+    EXPECT_TRUE(recorder->dialogs.empty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_PC0000 WHERE PCID00 = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_YZPCMX WHERE PCID00 = 1")), 0);
+    EXPECT_EQ(s.QueryPCWH().rowCount(), 1);
+    EXPECT_EQ(s.QueryPCWH().text(0, QStringLiteral("PCMC00")), QStringLiteral("Q8H"));
+}
+
 TEST_P(DictionaryScreens, TheCountsTakeDigitsOnlyAlsoInTheOpenEditor)
 {
     auto &s = show<TfrmBQ_PCWH>();
