@@ -1,6 +1,9 @@
 #include "clinical/MedTechPricingRules.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace ward {
 
@@ -17,6 +20,58 @@ qint64 centsOf(const QVariant &v, bool *ok)
 }
 
 bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// The decimal text of a value: a number as its shortest decimal form (what
+// was typed or stored), a text as it is.
+QString decimalText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString().trimmed();
+}
+
+// A decimal text as a whole number of 10^-places, half away from zero on
+// the digits given; nothing when the text is no plain decimal number.
+std::optional<__int128> scaledDecimal(const QString &text, int places)
+{
+    static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    QString digits = m.captured(2) + m.captured(3);
+    int point = int(m.captured(2).size()) + (m.captured(4).isEmpty() ? 0 : m.captured(4).toInt());
+    // digits with the decimal point after `point` of them; keep `places`
+    // after the point and one more to round on.
+    const int keep = point + places + 1;
+    if (keep <= 0)
+        return __int128(0);
+    if (digits.size() < keep)
+        digits += QString(keep - digits.size(), QLatin1Char('0'));
+    if (keep > 38)
+        return std::nullopt;
+    __int128 v = 0;
+    for (int i = 0; i < keep; ++i)
+        v = v * 10 + (digits.at(i).unicode() - '0');
+    const bool up = v % 10 >= 5;
+    v = v / 10 + (up ? 1 : 0);
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+}
+
+// a × b × c / 10^shift to the whole number, half away from zero.
+__int128 productScaled(__int128 a, __int128 b, __int128 c, int shift)
+{
+    __int128 p = a * b * c;
+    const bool negative = p < 0;
+    if (negative)
+        p = -p;
+    __int128 d = 1;
+    for (int i = 0; i < shift; ++i)
+        d *= 10;
+    __int128 q = p / d;
+    if ((p % d) * 2 >= d)
+        ++q;
+    return negative ? -q : q;
+}
 
 } // namespace
 
@@ -70,6 +125,29 @@ QString PricingLineProblem(const QVariant &estimate, const QVariant &lower, cons
             return QStringLiteral("估价金额超过了上限");
     }
     return QString();
+}
+
+QVariant HandLineEstimate(const QVariant &price, const QVariant &quantity, const QVariant &times)
+{
+    if (blank(price))
+        return QVariant();
+    const auto p = scaledDecimal(decimalText(price), 4);
+    const auto q = blank(quantity) ? std::optional<__int128>(10000) : scaledDecimal(decimalText(quantity), 4);
+    const auto t = blank(times) ? std::optional<__int128>(10000) : scaledDecimal(decimalText(times), 4);
+    if (!p || !q || !t)
+        return QVariant();
+    // 4 + 4 + 4 places down to the cent.
+    return double(qint64(productScaled(*p, *q, *t, 10))) / 100.0;
+}
+
+QVariant RoundedEstimate(const QVariant &typed)
+{
+    if (blank(typed))
+        return typed;
+    const auto cents = scaledDecimal(decimalText(typed), 2);
+    if (!cents)
+        return typed;
+    return double(qint64(*cents)) / 100.0;
 }
 
 PricingKey PricingKeyOf(qint64 document, const QVariant &group)

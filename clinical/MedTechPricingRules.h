@@ -27,6 +27,17 @@ bool EstimateEditable(const QVariant &standardPrice);
 // limit is none, a null or 0 upper limit is none. Compared in exact cents.
 QString PricingLineProblem(const QVariant &estimate, const QVariant &lower, const QVariant &upper);
 
+// A line entered by hand is charged as the server's pricing charges its
+// lines: its estimate is the charge item's standard price × the quantity
+// ordered × the charge count, exactly, to the cent (half away from zero);
+// null when the item has no price (the user types the estimate then).
+QVariant HandLineEstimate(const QVariant &price, const QVariant &quantity, const QVariant &times);
+
+// A typed estimate, rounded once on entry to the cent (half away from zero
+// on the decimal digits as typed), so that both back ends store the same
+// amount; a blank or a text that is no number is kept for the save's check.
+QVariant RoundedEstimate(const QVariant &typed);
+
 // ---- The pricing of an item or its group -----------------------------------
 // The condition selecting the rows of the pricing (YJFZH0 = :K for a group of
 // 1 or more, else YJDJH0 = :K) over `alias`, and the value of :K.

@@ -45,6 +45,30 @@ const std::pair<const char *, const char *> kListTitles[] = {
     {"KDKSMC", "申请部门"}, {"LRXM00", "录入人"},      {"KDRQ00", "开单日期"}, {"KDSJ00", "开单时间"},
     {"KDYSXM", "医生"},     {"YJDJH0", "医技单据号"}};
 
+// The estimate's cell editor: the amount as typed, whatever the back end
+// reads the column as (a number editor would round or refuse places on its
+// own), so that the screen rounds it once, to the cent.
+class EstimateDelegate : public EditRowSetDelegate {
+public:
+    using EditRowSetDelegate::EditRowSetDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *line = new QLineEdit(parent);
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), line));
+        return line;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setText(index.data(Qt::DisplayRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            model->setData(index, line->text(), Qt::EditRole);
+    }
+};
+
 } // namespace
 
 TfrmYJ_Xmjj::TfrmYJ_Xmjj(QWidget *parent) : TfrmOperateModel(parent)
@@ -179,6 +203,7 @@ void TfrmYJ_Xmjj::buildForm()
         QStringLiteral("DELETE FROM YJ_YWJJ00 WHERE ID0000 = :OLD_ID0000"));
     DBGridJj->setSourceModel(QryJj);
     DBGridJj->setItemDelegate(new EditRowSetDelegate(DBGridJj));
+    DBGridJj->setItemDelegateForColumn(QryJj->columnOfField(QStringLiteral("JJJE00")), new EstimateDelegate(DBGridJj));
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     root->addWidget(split, 1);
@@ -251,6 +276,11 @@ void TfrmYJ_Xmjj::buildForm()
         clearHeader();
     });
     connect(EdtSfxm, &TInputEditBDE::exited, this, [this] { RunGuarded([this] { ChargeItemChosen(); }); });
+    connect(QryJj, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        for (int r = from.row(); r <= to.row(); ++r)
+            for (int c = from.column(); c <= to.column(); ++c)
+                LineEdited(r, QryJj->fieldOfColumn(c));
+    });
     EdtHm->installEventFilter(this);
     CmbLb->installEventFilter(this);
     DBGridJj->installEventFilter(this);

@@ -84,6 +84,9 @@ public:
     void TBtnCancelClick();
     // The charge item chosen in the look-up goes into the current line.
     void ChargeItemChosen();
+    // After a line's field changed: a typed estimate rounded to the cent; a
+    // hand line's estimate follows its charge count.
+    void LineEdited(int line, const QString &field);
     // Whether lines typed and not saved may be dropped: none, or the user
     // agrees.
     bool MayDropLines();
@@ -118,6 +121,7 @@ private:
     QString m_number;
     bool m_cardRead = false;
     bool m_lineEntry = false;
+    bool m_adjustingLine = false;
     bool m_settingKind = false;
     bool m_loading = false;
     qint64 m_linesDocument = 0; // the item whose lines are shown

@@ -223,9 +223,10 @@ void TfrmYJ_Xmjj::ChargeItemChosen()
     QryJj->setValue(line, QStringLiteral("SFXMID"), q.value(QStringLiteral("SFXMID")));
     QryJj->setValue(line, QStringLiteral("XMMC00"), q.text(QStringLiteral("XMMC00")).trimmed());
     QryJj->setValue(line, QStringLiteral("SFJE00"), q.value(QStringLiteral("SFJE00")));
-    QryJj->setValue(line, QStringLiteral("JJJE00"), q.value(QStringLiteral("SFJE00")));
     QryJj->setValue(line, QStringLiteral("SFCS00"), 1);
     QryJj->setValue(line, QStringLiteral("SL0000"), QryXm->value(row, QStringLiteral("SL0000")));
+    QryJj->setValue(line, QStringLiteral("JJJE00"),
+                    HandLineEstimate(q.value(QStringLiteral("SFJE00")), QryXm->value(row, QStringLiteral("SL0000")), 1));
     QryJj->setValue(line, QStringLiteral("SFXX00"), q.value(QStringLiteral("SFXX00")));
     QryJj->setValue(line, QStringLiteral("SFSX00"), q.value(QStringLiteral("SFSX00")));
     QryJj->setValue(line, QStringLiteral("GDBZ00"), QStringLiteral("N"));
@@ -234,6 +235,28 @@ void TfrmYJ_Xmjj::ChargeItemChosen()
     QryJj->setValue(line, QStringLiteral("YJFZH0"), group.isNull() ? QVariant(0) : group);
     QryJj->setValue(line, QStringLiteral("MXID00"), -1);
     applyEditRule();
+}
+
+void TfrmYJ_Xmjj::LineEdited(int line, const QString &field)
+{
+    if (m_adjustingLine || line < 0 || line >= QryJj->rowCount())
+        return;
+    m_adjustingLine = true;
+    if (field == QLatin1String("JJJE00")) {
+        // Rounded once, here, whatever the back end would make of more
+        // places.
+        const QVariant typed = QryJj->value(line, field);
+        const QVariant rounded = RoundedEstimate(typed);
+        if (rounded != typed)
+            QryJj->setValue(line, field, rounded);
+    } else if (field == QLatin1String("SFCS00") && QryJj->value(line, QStringLiteral("MXID00")).toLongLong() == -1
+               && !EstimateEditable(QryJj->value(line, QStringLiteral("SFJE00")))) {
+        // A hand line at the standard price charges what its count says.
+        QryJj->setValue(line, QStringLiteral("JJJE00"),
+                        HandLineEstimate(QryJj->value(line, QStringLiteral("SFJE00")),
+                                         QryJj->value(line, QStringLiteral("SL0000")), QryJj->value(line, field)));
+    }
+    m_adjustingLine = false;
 }
 
 bool TfrmYJ_Xmjj::cardRuleAllows(bool standardBox)

@@ -189,6 +189,59 @@ TEST_P(PricingScreen, HandEntryOfAnItemWithoutPricingRules)
     EXPECT_EQ(w.QryJj->rowCount(), 1);
 }
 
+// A line entered by hand is charged as the server's pricing charges its
+// lines: price × quantity ordered × charge count, to the cent. A typed
+// estimate is rounded once, on entry, so that both back ends store the same.
+TEST_P(PricingScreen, HandLinesChargeTheirQuantityAndTypedAmountsAreRoundedOnEntry)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE YJ_YW0000 SET SL0000 = 3 WHERE YJDJH0 = 1020"));
+    db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET SFJE00 = 0 WHERE SFXMID = 9003"));
+    conn().commit();
+    auto &w = openScreen();
+    // Types into a line's cell through the grid's own editor.
+    const auto typeInto = [&w](int line, const char *field, const QString &text) {
+        const QModelIndex at = w.DBGridJj->model()->index(w.DBGridJj->viewRowOfSource(line),
+                                                          w.QryJj->columnOfField(QLatin1String(field)));
+        w.DBGridJj->setFocus();
+        w.DBGridJj->setCurrentIndex(at);
+        w.DBGridJj->edit(at);
+        QApplication::processEvents();
+        QWidget *editor = w.DBGridJj->indexWidget(at);
+        ASSERT_NE(editor, nullptr) << field;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    enterNumber(w, QStringLiteral("住院"), QStringLiteral("100001"));
+    selectDoc(w, QStringLiteral("1020"));
+    ASSERT_TRUE(w.LineEntryMode());
+    w.DBGridJj->setFocus();
+    w.DBGridJj->setCurrentIndex(w.DBGridJj->model()->index(0, w.QryJj->columnOfField(QStringLiteral("XMMC00"))));
+    w.StartChargeItemEntry(QString());
+    w.EdtSfxm->setText(QStringLiteral("心电图检查"));
+    w.EdtSfxm->ResultValues = {QStringLiteral("心电图检查"), QString(), QString(), QString(), QStringLiteral("30"),
+                               QStringLiteral("9001")};
+    w.ChargeItemChosen();
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("JJJE00")), QStringLiteral("90")); // three ordered at 30.00
+    typeInto(0, "SFCS00", QStringLiteral("2"));
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("SFCS00")), QStringLiteral("2"));
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("JJJE00")), QStringLiteral("180"));
+    w.TBtnSave->click();
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("保存完毕!"))) << messages().join('\n').toStdString();
+    EXPECT_EQ(lines(QStringLiteral("YJDJH0 = 1020")), QStringList{"9001|180|2|-1"});
+
+    // An item without a standard price: the estimate as typed, to the cent.
+    selectDoc(w, QStringLiteral("1003"));
+    ASSERT_EQ(w.QryJj->rowCount(), 1);
+    typeInto(0, "JJJE00", QStringLiteral("12.345"));
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("JJJE00")), QStringLiteral("12.35"));
+    recorder->boxes.clear();
+    w.TBtnSave->click();
+    EXPECT_TRUE(recorder->sawText(QStringLiteral("保存完毕!"))) << messages().join('\n').toStdString();
+    EXPECT_EQ(lines(QStringLiteral("YJDJH0 = 1003")), QStringList{"9003|12.35|1|3"});
+}
+
 TEST_P(PricingScreen, SaveStopsAtTheLimitsAndWritesNothing)
 {
     db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET SFJE00 = 0, SFXX00 = 10, SFSX00 = 50 WHERE SFXMID = 9003"));
@@ -355,6 +408,40 @@ TEST(PricingRules, EstimateIsTypedOnlyWithoutAStandardPrice)
     EXPECT_TRUE(EstimateEditable(QStringLiteral("0.00")));
     EXPECT_FALSE(EstimateEditable(30));
     EXPECT_FALSE(EstimateEditable(QStringLiteral("0.01")));
+}
+
+TEST(PricingRules, HandLineEstimateIsExactToTheCentAndTypedAmountsRoundOnce)
+{
+    const auto cents = [](const QVariant &v) { return v.isNull() ? -1 : qRound64(v.toDouble() * 100); };
+    const struct {
+        QVariant price, quantity, times;
+        qint64 expected; // cents; -1 none
+    } estimates[] = {
+        {30, 3, 1, 9000},
+        {30, 3, 2, 18000},
+        {QStringLiteral("0.1"), 3, 1, 30},
+        {0.1, 3, 1, 30},
+        {QStringLiteral("33.33"), 3, 1, 9999},
+        {QStringLiteral("0.3333"), 3, 1, 100},
+        {QStringLiteral("1.005"), 1, 1, 101},
+        {20, QStringLiteral("2.5"), 1, 5000},
+        {0, 3, 1, 0},
+        {QVariant(), 3, 1, -1},
+        {30, QVariant(), QVariant(), 3000},
+    };
+    for (const auto &c : estimates)
+        EXPECT_EQ(cents(HandLineEstimate(c.price, c.quantity, c.times)), c.expected)
+            << c.price.toString().toStdString() << " x " << c.quantity.toString().toStdString();
+    const struct {
+        QVariant typed;
+        const char *expected;
+    } typed[] = {
+        {QStringLiteral("12.345"), "12.35"}, {QStringLiteral("1.005"), "1.01"},   {1.005, "1.01"},
+        {QStringLiteral("12.344"), "12.34"}, {QStringLiteral("-2.675"), "-2.68"}, {QStringLiteral("50"), "50"},
+        {QStringLiteral(".5"), "0.5"},       {QStringLiteral(""), ""},            {QStringLiteral("abc"), "abc"},
+    };
+    for (const auto &c : typed)
+        EXPECT_EQ(RoundedEstimate(c.typed).toString(), QLatin1String(c.expected)) << c.typed.toString().toStdString();
 }
 
 TEST(PricingRules, LimitsAreInclusiveAndComparedInCents)
