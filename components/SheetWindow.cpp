@@ -106,14 +106,16 @@ void SheetWindow::buildToolbar()
     add("ToolBtnFillBorder", QStringLiteral("生成内外边框"), [this] {
         ApplyBorders({BorderDouble, BorderThin, BorderThin, BorderThin, BorderThin, QColor(Qt::black), std::nullopt});
     });
-    add("ToolBtnBorder", QStringLiteral("生成外边框"), [this] {
-        ApplyBorders({BorderThin, std::nullopt, std::nullopt, std::nullopt, std::nullopt, QColor(Qt::black),
-                      std::nullopt});
-    });
+    add("ToolBtnBorder", QStringLiteral("生成外边框"), [this] { ApplyBorders(OuterBorderCommand()); });
     add("ToolBtnCenterBorder", QStringLiteral("生成内边框"), [this] {
         ApplyBorders({std::nullopt, BorderThin, BorderThin, BorderThin, BorderThin, std::nullopt, QColor(Qt::black)});
     });
     bar->addStretch(1);
+}
+
+BorderCommand OuterBorderCommand()
+{
+    return {BorderThin, std::nullopt, std::nullopt, std::nullopt, std::nullopt, QColor(Qt::black), std::nullopt};
 }
 
 void SheetWindow::buildMenu()

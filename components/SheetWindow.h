@@ -68,6 +68,10 @@ private:
     void setupPrinter();
 };
 
+// The command of "生成外边框": a thin black outline around the selection,
+// its inner lines left as they are.
+BorderCommand OuterBorderCommand();
+
 // Asks where to save a spreadsheet file ("保存文件", xlsx) and writes `sheet`
 // there; a file that cannot be written is said. False when cancelled or not
 // written.

@@ -3,10 +3,14 @@
 #include "components/SheetView.h"
 #include "components/TWardGrid.h"
 
+#include "app/ErrorReporting.h"
 #include "app/MessageBoxes.h"
+#include "components/SheetXlsx.h"
 #include "platform/Gbk.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QTableView>
@@ -80,7 +84,6 @@ GridSheetResult fillGridSheet(SheetDocument &sheet, const QTableView *grid, cons
                               const QString &subTitle, const QString &note, const QList<GridFooter> &footers)
 {
     GridSheetResult result;
-    sheet.clear();
     if (!grid || !grid->model())
         return result;
     const QAbstractItemModel *model = grid->model();
@@ -204,16 +207,25 @@ GridSheetResult fillGridSheet(SheetDocument &sheet, const QTableView *grid, cons
     sheet.setRowHeight(v, 2);
     sheet.setBorders({r0 - 1, 1, v - 1, n}, {BorderThin, BorderThin, BorderThin, BorderThin, BorderThin,
                                              QColor(Qt::black), QColor(Qt::black)});
+    // A line over the first row: cell (1, 1) keeps only its top line.
+    sheet.setBorders({1, 1, 1, 1}, {std::nullopt, BorderNone, BorderNone, BorderThin, BorderNone, std::nullopt,
+                                    std::nullopt});
     sheet.print.header.clear();
     sheet.print.footer.clear();
     sheet.allowEditing = false;
     sheet.showGridLines = false;
     sheet.print.titleRow1 = r0 > 1 ? 1 : 0;
     sheet.print.titleRow2 = r0 > 1 ? r0 - 1 : 0;
+    sheet.setFill({1, 1, v, n}, QColor(Qt::white));
     sheet.print.area = {1, 1, v, n};
+    // Cell (1, 1) selected last, so that the view opens at the top, and the
+    // outer border of the toolbar's command drawn around the selection.
     sheet.selection = {1, 1, 1, 1};
+    sheet.setBorders(sheet.selection, OuterBorderCommand());
     return result;
 }
+
+QString GridBaseSheetPath() { return QDir::current().filePath(QStringLiteral("F1Book.vts")); }
 
 TfrmPrintGrid::TfrmPrintGrid(QWidget *parent) : SheetWindow(parent)
 {
@@ -238,6 +250,18 @@ void TfrmPrintGrid::Fill()
     ReportInfo.ReportName = GridPrintData.Title;
     if (!GridPrintData.Grid)
         return;
+    // The workstation's base sheet (page set-up, default formats) when it
+    // keeps one; a file this program cannot read stops the fill.
+    m_sheet.clear();
+    const QString base = GridBaseSheetPath();
+    if (QFileInfo::exists(base)) {
+        QString error;
+        if (!readXlsxFile(base, m_sheet, &error)) {
+            F1Book1->setSheet(&m_sheet);
+            ShowErrorDetail(QStringLiteral("提示"), QStringLiteral("找不到模板！"), error);
+            return;
+        }
+    }
     const GridSheetResult r = fillGridSheet(m_sheet, GridPrintData.Grid, GridPrintData.Title, GridPrintData.SubTitle,
                                             GridPrintData.Note, GridPrintData.Footers);
     ReportInfo.FirstDataRow = r.firstDataRow;

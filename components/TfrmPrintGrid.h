@@ -6,13 +6,22 @@ class QTableView;
 
 namespace ward {
 
-// Lays a grid onto a sheet: the title (row 1, merged, bold 16), the
-// subtitle, the column titles, the rows as the grid shows them (its hidden
-// columns keep their sheet column with width 0), the footer cells and the
-// note, framed, with the title rows repeated on every printed page. The
-// last row is a 2-twip spacer that "保存" leaves out. Returns the first data
-// row, or 0 when the grid has no rows (after saying so; the sheet then
-// shows the titles only) or there is no grid.
+// The base sheet of grid printing: "F1Book.vts" in the current folder. When
+// it exists, each fill starts from it (its page set-up and formats) instead
+// of an empty sheet; it is a spreadsheet file as this program saves them
+// (xlsx content under that name). A file that cannot be read stops the fill
+// with "找不到模板！" and the reason.
+QString GridBaseSheetPath();
+
+// Lays a grid onto a sheet (empty, or the base sheet): the title (row 1,
+// merged, bold 16), the subtitle, the column titles, the rows as the grid
+// shows them (its hidden columns keep their sheet column with width 0), the
+// footer cells and the note, framed (cell (1, 1) gets a line over it and,
+// selected last, the outer border of "生成外边框"), on white, with the title
+// rows repeated on every printed page. The last row is a 2-twip spacer that
+// "保存" leaves out. Returns the first data row, or 0 when the grid has no
+// rows (after saying so; the sheet then shows the titles only) or there is
+// no grid.
 struct GridSheetResult {
     int firstDataRow = 0;
     int columns = 0;

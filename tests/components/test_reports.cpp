@@ -17,11 +17,14 @@
 #include "support/DialogRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace ward;
 
@@ -438,6 +441,74 @@ TEST_F(GridPrinting, HiddenColumnsKeepTheirPlaceAndTheRowsFollowTheTitles)
         }
         EXPECT_EQ(s.print.titleRow2, h);
     }
+}
+
+TEST_F(GridPrinting, TheFirstCellIsFramedLastAndTheSheetIsWhite)
+{
+    SheetDocument s;
+    const GridSheetResult r = fillGridSheet(s, &grid, QStringLiteral("费用清单"), QString(), QString(), {});
+    ASSERT_TRUE(r.hasRows);
+    // Cell (1, 1): a line over it, then the outer border of the toolbar's
+    // command on it as the last selection.
+    EXPECT_EQ(s.selection, (SheetRange{1, 1, 1, 1}));
+    const CellBorders b = s.format(1, 1).borders;
+    EXPECT_EQ(b.top, BorderThin);
+    EXPECT_EQ(b.left, BorderThin);
+    EXPECT_EQ(b.right, BorderThin);
+    EXPECT_EQ(b.bottom, BorderThin);
+    EXPECT_EQ(b.leftColor, QColor(Qt::black));
+    // The rest of the title row is left to the merge.
+    EXPECT_EQ(s.format(1, 2).borders, CellBorders{});
+    EXPECT_EQ(s.format(s.maxRow(), 4).fill, QColor(Qt::white));
+    EXPECT_EQ(s.format(1, 1).fill, QColor(Qt::white));
+}
+
+// The base sheet in the current folder: each fill starts from it (its page
+// set-up stays); one this program cannot read stops the fill and says so.
+TEST_F(GridPrinting, TheBaseSheetIsWhereEachFillStarts)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    SheetDocument base;
+    base.print.landscape = true;
+    ASSERT_TRUE(writeXlsxFile(base, dir.filePath(QStringLiteral("F1Book.vts"))));
+    ASSERT_EQ(GridBaseSheetPath(), QDir(dir.path()).filePath(QStringLiteral("F1Book.vts")));
+
+    testsupport::DialogRecorder rec;
+    int shown = 0;
+    rec.driveDialog = [&](QDialog &d) -> int {
+        auto *w = qobject_cast<TfrmPrintGrid *>(&d);
+        if (!w)
+            return QDialog::Rejected;
+        ++shown;
+        EXPECT_TRUE(w->sheet().print.landscape);
+        EXPECT_EQ(w->sheet().text(2, 2), QStringLiteral("姓名"));
+        EXPECT_EQ(w->sheet().text(3, 1), QStringLiteral("01"));
+        // Another base sheet, not one this program reads: "重新统计" stops.
+        QFile bad(GridBaseSheetPath());
+        EXPECT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("VTS\x01\x02 not a workbook");
+        bad.close();
+        auto *refill = w->findChild<QToolButton *>(QStringLiteral("ToolBtnReply"));
+        EXPECT_NE(refill, nullptr);
+        if (refill)
+            refill->click();
+        EXPECT_TRUE(w->sheet().text(3, 1).isEmpty());
+        return QDialog::Rejected;
+    };
+    PrintGrid(&grid, QStringLiteral("清单"), QString(), QString());
+    QDir::setCurrent(before);
+    EXPECT_EQ(shown, 1);
+    int errors = 0;
+    for (const auto &d : rec.dialogs) {
+        if (d.message != QStringLiteral("找不到模板！"))
+            continue;
+        ++errors;
+        EXPECT_EQ(d.caption, QStringLiteral("提示"));
+        EXPECT_FALSE(d.details.isEmpty());
+    }
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(GridPrinting, AnEmptyGridSaysSoAndShowsTheHeadings)
