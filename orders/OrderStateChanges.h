@@ -5,8 +5,8 @@
 // non-drug orders by their YZMXID), pausing and resuming (which commit their
 // own work), swapping two orders' sort times, and the drug return after a
 // cancel. Each takes the connection and plain records, so that it runs the
-// same on the screen and in tests; failures are shown as the Parts of the
-// screen ask and reported by the return value.
+// same on the screen and in tests; failures are shown in the screen's own
+// words and reported by the return value.
 #include "orders/UnitBQ_YZPublic.h"
 
 #include <QList>

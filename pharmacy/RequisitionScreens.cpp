@@ -630,7 +630,7 @@ void TfrmRequisitionEdit::ShowUnitCombo()
         return;
     DrugUnitData d;
     if (!ReadDrugUnits(frmDB()->DBHis(), m_lines.at(row).drug, &d))
-        return; // as the Part says, a failed read of the units is ignored
+        return; // a drug whose units cannot be read keeps its unit; no choice is offered
     ECMBDW->setItemsAndValues({u("库存单位#") + d.stockUnit, u("住院单位#") + d.inpatientUnit,
                                u("门诊单位#") + d.outpatientUnit},
                               {MillionthsText(d.stockFactor), MillionthsText(d.inpatientFactor),
