@@ -26,12 +26,6 @@ constexpr int kCodeLength = 20;
 
 } // namespace
 
-QString &TFrmBQ_AddYzxm::lastLookedUpName()
-{
-    static QString name;
-    return name;
-}
-
 TFrmBQ_AddYzxm::TFrmBQ_AddYzxm(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_AddYzxm"));
@@ -100,6 +94,7 @@ void TFrmBQ_AddYzxm::clearEntries()
     EdtPYM->clear();
     EdtWbm->clear();
     Edtbz->clear();
+    m_lastLookedUpName.clear();
 }
 
 void TFrmBQ_AddYzxm::FormCreate()
@@ -121,9 +116,9 @@ void TFrmBQ_AddYzxm::FormCreate()
 void TFrmBQ_AddYzxm::EdtZlxmjcExit()
 {
     const QString name = EdtZlxmjc->text().trimmed();
-    if (name == lastLookedUpName())
+    if (name == m_lastLookedUpName)
         return;
-    lastLookedUpName() = name;
+    m_lastLookedUpName = name;
     db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_YK_GETPYWB"));
     p.setParam(QStringLiteral("P_HZ"), name);
     try {

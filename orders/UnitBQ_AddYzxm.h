@@ -31,14 +31,17 @@ public:
     void BtnConfirmClick();
     void EdtZlxmjcExit();
 
-    // The last name whose codes were looked up, for the whole run of the program.
-    static QString &lastLookedUpName();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void clearEntries();
+
+    // The last name whose codes were looked up in this showing, so that leaving
+    // the name unchanged keeps codes the user changed. It goes with the
+    // entries: a name typed again in a later showing or after a save gets its
+    // codes again.
+    QString m_lastLookedUpName;
 };
 
 } // namespace ward

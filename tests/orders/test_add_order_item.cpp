@@ -27,7 +27,6 @@ protected:
         if (IsSkipped())
             return;
         registered << QStringLiteral("TFrmBQ_AddYzxm");
-        TFrmBQ_AddYzxm::lastLookedUpName().clear();
         showMain(QStringLiteral("0"));
     }
 
@@ -164,6 +163,33 @@ TEST_P(AddOrderItem, MissingEntriesAndRefusalsKeepWhatWasTyped)
                               {{QStringLiteral("mc"), QStringLiteral("病重")}})
                   .toInt(),
               1);
+}
+
+TEST_P(AddOrderItem, ANameTypedAgainInALaterShowingGetsItsCodes)
+{
+    // The first showing looks the name up and is left without saving.
+    withDialog([&](TFrmBQ_AddYzxm &d) {
+        typeName(d, QStringLiteral("翻身拍背"));
+        EXPECT_EQ(d.EdtPYM->text(), QStringLiteral("FSPB"));
+    });
+    // The same name in the next showing is proposed its codes again and is
+    // saved with them, so that it is found by its initials.
+    withDialog([&](TFrmBQ_AddYzxm &d) {
+        EXPECT_TRUE(d.EdtPYM->text().isEmpty());
+        typeName(d, QStringLiteral("翻身拍背"));
+        EXPECT_EQ(d.EdtPYM->text(), QStringLiteral("FSPB"));
+        EXPECT_EQ(d.EdtWbm->text(), QStringLiteral("TTRU"));
+        QTest::mouseClick(d.BtnConfirm, Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("增加成功！")});
+        clearMessages();
+        // After a save the entries are empty, and the name typed again is looked up again.
+        typeName(d, QStringLiteral("翻身拍背"));
+        EXPECT_EQ(d.EdtPYM->text(), QStringLiteral("FSPB"));
+    });
+    const QVariantList row = itemRow(QStringLiteral("翻身拍背"));
+    ASSERT_EQ(row.size(), 8);
+    EXPECT_EQ(row.at(3).toString(), QStringLiteral("FSPB"));
+    EXPECT_EQ(row.at(4).toString(), QStringLiteral("TTRU"));
 }
 
 WARD_DB_TEST_SUITE(AddOrderItem);
