@@ -113,9 +113,14 @@ void spBqSzbr(ProcCall &call)
     if (taken != 1)
         call.refuse(u("床位%1已不是本病区的空床，请另选床位！").arg(bed));
 
-    const bool cameBefore =
-        selectValue(call.conn, QStringLiteral("SELECT ZYID00 FROM BQ_BRLDXX WHERE ZYID00 = :z"), {{QStringLiteral("z"), zyid}})
-            .isValid();
+    // The waiting list's kind decides: a stay transferred from another ward
+    // comes in as a transfer; a new stay, or one whose admission was
+    // cancelled, is a new admission.
+    const bool cameBefore = selectValue(call.conn, QStringLiteral("SELECT BRLB00 FROM VW_BQ_DDSZBR WHERE ZYID00 = :z"),
+                                        {{QStringLiteral("z"), zyid}})
+                                .toString()
+                                .trimmed()
+                            == u("转入病人");
     const QDateTime now = call.conn.serverNow();
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
@@ -155,10 +160,11 @@ void spBqSzbr(ProcCall &call)
     // the items the stay has).
     if (!cameBefore)
         addAdmissionDefaultItems(call.conn, zyid, ward, today, op);
-    // The bed costs what its class says, from today; a stay coming from
-    // another ward whose bed there was already charged for today begins
-    // the day after, so that no day is charged twice.
-    const QDate first = cameBefore ? firstBedChargeDay(now.date(), bedChargedThrough(call.conn, zyid)) : now.date();
+    // The bed costs what its class says, from today; a stay whose bed was
+    // already charged for today (on the ward it came from, or before its
+    // admission was cancelled) begins the day after, so that no day is
+    // charged twice.
+    const QDate first = firstBedChargeDay(now.date(), bedChargedThrough(call.conn, zyid));
     addBedChargeItems(call.conn, zyid, bed, first.toString(QStringLiteral("yyyyMMdd")), op, time, today);
     call.commitOwnWork();
 }

@@ -582,6 +582,53 @@ TEST_P(DefaultItems, AFirstAdmissionGetsTheWardsItems)
                            QStringLiteral("0|1|2102|1|%1|王护士|").arg(today)}));
 }
 
+TEST_P(DefaultItems, ACancelledAdmissionReadmittedIsANewAdmission)
+{
+    db::execSql(conn(), QStringLiteral("INSERT INTO BM_CWDJ00 (CWDJ00, CWDJMC) VALUES (1, '普通床位')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO BM_CWK000 (CH0000, BQH000, KSH000, CWDJ00, CWZT00) VALUES "
+                                       "('09', 201, 201, 1, '0')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO ZY_BRXXB0 (ZYID00, BRID00, ZYH000, XM0000, BRZT00, DQBQ00, DQKS00) "
+                                       "VALUES (9, 109, 'Z009', '陈九', '1', 201, 201)"));
+    conn().commit();
+    const auto admit = [&] {
+        db::StoredProc p(conn(), QStringLiteral("SP_BQ_SZBR"));
+        p.setParam(QStringLiteral("PZYH000"), QStringLiteral("Z009"));
+        p.setParam(QStringLiteral("PCH0000"), QStringLiteral("09"));
+        p.setParam(QStringLiteral("PCZY000"), kNurse);
+        p.setParam(QStringLiteral("PBQH000"), kWard);
+        p.execProc();
+    };
+    const auto kind = [&] {
+        return patienttest::rows(conn(), QStringLiteral("SELECT BRLB00 FROM VW_BQ_DDSZBR WHERE ZYID00 = 9"));
+    };
+    EXPECT_EQ(kind(), QStringList{QStringLiteral("新入病人")});
+    admit();
+    const QDateTime now = conn().serverNow();
+    const QString today = ymd(now.date());
+    // The admission is cancelled the same day once its items are stopped.
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d WHERE ZYID00 = 9"), {{QStringLiteral("d"), today}});
+    conn().commit();
+    db::StoredProc cancel(conn(), QStringLiteral("SP_BQ_BRCYDJ"));
+    cancel.setParam(QStringLiteral("PZYID00"), 9);
+    cancel.setParam(QStringLiteral("PBQH000"), kWard);
+    cancel.setParam(QStringLiteral("PCYYS00"), kNurse);
+    cancel.setParam(QStringLiteral("PCYRQSJ"), today + now.toString(QStringLiteral("HH")) + QStringLiteral(":00:00"));
+    cancel.setParam(QStringLiteral("PQXZYBZ"), QStringLiteral("Y"));
+    cancel.setParam(QStringLiteral("PCZY000"), kNurse);
+    cancel.execProc();
+
+    // Waiting again, he is a new patient of the ward, not one transferred in,
+    // and his admission opens a new stretch with the ward's items again.
+    EXPECT_EQ(kind(), QStringList{QStringLiteral("新入病人")});
+    admit();
+    EXPECT_EQ(patienttest::rows(conn(), QStringLiteral("SELECT QSZT00, COALESCE(JSZT00, '-') FROM BQ_BRLDXX "
+                                                       "WHERE ZYID00 = 9 ORDER BY CASE WHEN JSZT00 IS NULL THEN 1 ELSE 0 END")),
+              (QStringList{QStringLiteral("新入|取消住院"), QStringLiteral("新入|-")}));
+    EXPECT_EQ(patienttest::rows(conn(), QStringLiteral("SELECT SFXMID, COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = 9 "
+                                                       "AND TZRQ00 IS NULL GROUP BY SFXMID ORDER BY SFXMID")),
+              (QStringList{QStringLiteral("2001|1"), QStringLiteral("2102|1")}));
+}
+
 WARD_DB_TEST_SUITE(DailyBills);
 WARD_DB_TEST_SUITE(TemplateImport);
 WARD_DB_TEST_SUITE(DefaultItems);

@@ -2,14 +2,18 @@
 -- admission offers, and the skin tests of the ward's drug orders.
 
 -- Patients registered for a ward and not yet taken in (BRZT00 '1'). A stay
--- that has been on a ward before (a movement record) comes back or is
--- transferred in; any other is a new admission. RYRQSJ is the admission
+-- that left its last ward by a transfer ('转出') is transferred in; any
+-- other is a new admission, also a stay whose admission was cancelled
+-- ('取消住院') after it came. RYRQSJ is the admission
 -- date and time as the screens show them; RYZD00 the diagnosis's name when
 -- the dictionary knows its code.
 CREATE VIEW VW_BQ_DDSZBR AS
 SELECT b.DQBQ00 AS BQH000, b.ZYID00,
-       CASE WHEN EXISTS (SELECT 1 FROM BQ_BRLDXX l WHERE l.ZYID00 = b.ZYID00) THEN '转入病人'
-            ELSE '新入病人' END AS BRLB00,
+       CASE WHEN EXISTS (SELECT 1 FROM BQ_BRLDXX l WHERE l.ZYID00 = b.ZYID00 AND l.JSZT00 = '转出'
+                         AND NOT EXISTS (SELECT 1 FROM BQ_BRLDXX x WHERE x.ZYID00 = l.ZYID00
+                                         AND x.JSZT00 = '取消住院'
+                                         AND x.JSRQ00 || COALESCE(x.JSSJ00, '') >= l.JSRQ00 || COALESCE(l.JSSJ00, '')))
+            THEN '转入病人' ELSE '新入病人' END AS BRLB00,
        b.XM0000, b.ZYH000, b.RYSQK0, w.BMMC00 AS BQMC00,
        COALESCE(i.JBMC00, b.RYZD00) AS RYZD00,
        CASE WHEN b.RYRQ00 IS NULL THEN NULL
