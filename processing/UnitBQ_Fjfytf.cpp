@@ -1,5 +1,6 @@
 #include "processing/UnitBQ_Fjfytf.h"
 
+#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -146,6 +147,9 @@ void TfrmBQ_Fjfytf::markInitial()
 
 void TfrmBQ_Fjfytf::BtnTfClick()
 {
+    // The refund is part of the drug return: its right, as the menu gives it.
+    if (!CommandAllowed(QStringLiteral("BQ_Z_YZCFTY")))
+        return;
     db::Connection &c = frmDB()->DBHis();
     try {
         c.begin();

@@ -15,7 +15,10 @@
 // touched any of its return lines: the return lines go and the source
 // lines are 'Z' again, exactly as before the request. A request the
 // pharmacy has begun to settle cannot be withdrawn, and neither can
-// nothing: both are refused, and the refusal undoes the whole call.
+// nothing: both are refused, and the refusal undoes the whole call. The
+// refund of the withdrawn drugs' extra fees is withdrawn with them (the
+// reversing rows go, the fees are 'Z' again); one the accounts office has
+// paid out refuses the whole withdrawal.
 //
 // SP_BQ_FJFYTF applies for the refund of the extra fees of a returned
 // batch that the nurse ticked ('+' written by the dialog in the same
@@ -47,6 +50,9 @@
 #include "database/procedures/Procedures.h"
 
 #include <QDateTime>
+
+#include <set>
+#include <utility>
 
 namespace db {
 
@@ -191,6 +197,63 @@ void spBqYzypty(ProcCall &call)
     call.commitOwnWork();
 }
 
+// With the drugs of a return withdrawn, the refund of their extra fees
+// goes too: the patient keeps the drugs, so he pays their fees. An order
+// group's fees are withdrawn once none of the group's lines in the batch is
+// asked back any more, the batch's own fees (YZID00 '0') once no line of the
+// stay in the batch is. A refund the accounts office has already paid out
+// (its reversing row carries a bill number) cannot be taken back: the whole
+// withdrawal is refused, naming the fee.
+void withdrawFeeRefunds(const ProcCall &call, qint64 batch, const std::set<std::pair<qint64, qint64>> &groups)
+{
+    Connection &c = call.conn;
+    const auto stillAskedBack = [&](qint64 stay, const QVariant &group) {
+        Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM YF_YZYPSQ WHERE TQDJH0 = :d AND ZYID00 = :z AND CXBZ00 = '+'")
+                       + (group.isValid() ? QStringLiteral(" AND YZID00 = :o") : QString()));
+        q.bind(QStringLiteral("d"), batch).bind(QStringLiteral("z"), stay);
+        if (group.isValid())
+            q.bind(QStringLiteral("o"), group);
+        q.exec();
+        return q.next() && q.integer(QStringLiteral("N")) > 0;
+    };
+    std::set<std::pair<qint64, QString>> feeOwners; // (stay, YZID00 as the fee stores it)
+    for (const auto &[stay, group] : groups) {
+        if (!stillAskedBack(stay, group))
+            feeOwners.insert({stay, QString::number(group)});
+        if (!stillAskedBack(stay, QVariant()))
+            feeOwners.insert({stay, QStringLiteral("0")});
+    }
+    for (const auto &[stay, owner] : feeOwners) {
+        QList<qint64> fees;
+        {
+            Query q(c, QStringLiteral("SELECT ID0000 FROM BQ_FJF000 WHERE ZYID00 = :z AND TQDJH0 = :d AND YZID00 = :o "
+                                      "AND CXBZ00 = '+' ORDER BY ID0000"));
+            q.bind(QStringLiteral("z"), stay).bind(QStringLiteral("d"), batch).bind(QStringLiteral("o"), owner).exec();
+            while (q.next())
+                fees << q.integer(QStringLiteral("ID0000"));
+        }
+        for (const qint64 fee : std::as_const(fees)) {
+            // The fee's row first, so that a second withdrawal waits for this one.
+            if (execSql(c, QStringLiteral("UPDATE BQ_FJF000 SET CXBZ00 = 'Z' WHERE ID0000 = :id AND CXBZ00 = '+'"),
+                        {{QStringLiteral("id"), fee}})
+                != 1)
+                continue;
+            if (selectValue(c,
+                            QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE CXID00 = :id AND CXBZ00 = '-' "
+                                           "AND SFDJH0 IS NOT NULL"),
+                            {{QStringLiteral("id"), fee}})
+                    .toLongLong()
+                > 0) {
+                const QVariant name = selectValue(c, QStringLiteral("SELECT XMMC00 FROM BQ_FJF000 WHERE ID0000 = :id"),
+                                                  {{QStringLiteral("id"), fee}});
+                call.refuse(u("附加费用“%1”已经退费，不能撤销退药！").arg(name.toString().trimmed()));
+            }
+            execSql(c, QStringLiteral("DELETE FROM BQ_FJF000 WHERE CXID00 = :id AND CXBZ00 = '-'"),
+                    {{QStringLiteral("id"), fee}});
+        }
+    }
+}
+
 void spBqYzyptyCx(ProcCall &call)
 {
     Connection &c = call.conn;
@@ -207,6 +270,7 @@ void spBqYzyptyCx(ProcCall &call)
             sources << q.integer(QStringLiteral("YPQLPC"));
     }
     int withdrawn = 0;
+    std::set<std::pair<qint64, qint64>> withdrawnGroups; // (stay, order group)
     for (const qint64 source : std::as_const(sources)) {
         // The source first: its row lock keeps a second withdrawal (or the
         // pharmacy's acceptance, which reads it) waiting until this ends.
@@ -224,10 +288,15 @@ void spBqYzyptyCx(ProcCall &call)
         }
         execSql(c, QStringLiteral("DELETE FROM YF_YZYPSQ WHERE CXPCID = :l AND CXBZ00 = '-' AND QLZT00 = '0'"),
                 {{QStringLiteral("l"), source}});
+        Query who(c, QStringLiteral("SELECT ZYID00, YZID00 FROM YF_YZYPSQ WHERE YPQLPC = :l"));
+        who.bind(QStringLiteral("l"), source).exec();
+        if (who.next())
+            withdrawnGroups.insert({who.integer(QStringLiteral("ZYID00")), who.integer(QStringLiteral("YZID00"))});
         ++withdrawn;
     }
     if (withdrawn == 0)
         call.refuse(u("没有可以撤销的退药申请！"));
+    withdrawFeeRefunds(call, scope.batch, withdrawnGroups);
     call.commitOwnWork();
 }
 

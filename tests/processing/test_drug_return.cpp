@@ -214,6 +214,51 @@ TEST_P(DrugReturnProcedures, AnExtraFeeRefundReversesEachTickedFeeToTheCentAndMo
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT ZYE000, YKZYE0 FROM ZY_BRZHXX WHERE BRID00 = 101")), account);
 }
 
+TEST_P(DrugReturnProcedures, AWithdrawalWithdrawsTheRefundOfItsDrugsFees)
+{
+    const auto fees = [&] {
+        return rows(conn(), QStringLiteral("SELECT ID0000, CXBZ00, COALESCE(CXID00, 0) FROM BQ_FJF000 ORDER BY ID0000"));
+    };
+    const QStringList unrefunded = fees();
+    ASSERT_EQ(returnGroup(5001, 1), QString());
+    ASSERT_EQ(returnGroup(5001, 2), QString());
+    // Every fee of the batch is ticked for refund: both groups' and the batch's own.
+    conn().begin();
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_FJF000 SET CXBZ00 = '+' WHERE ID0000 IN (1001, 1002, 1003)"));
+    ASSERT_EQ(call("SP_BQ_FJFYTF", {{"PYZID00", 0}, {"PTQDJH0", 5001}, {"PCZY000", kNurse}, {"PZYID00", 1}}), QString());
+    conn().commit();
+    ASSERT_EQ(rows(conn(), QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE CXBZ00 = '-'")), QStringList{"3"});
+
+    // Group 1 keeps its drugs, so it pays its fee again; group 2's drugs are
+    // still going back, and with them the batch's own fee.
+    EXPECT_EQ(withdraw(5001, 1, QVariant()), QString());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT CXID00 FROM BQ_FJF000 WHERE CXBZ00 = '-' ORDER BY CXID00")),
+              (QStringList{"1002", "1003"}));
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT ID0000, CXBZ00 FROM BQ_FJF000 WHERE CXBZ00 <> '-' ORDER BY ID0000")),
+              (QStringList{"1001|Z", "1002|+", "1003|+", "1004|Z"}));
+    // The last group withdrawn, nothing of the batch is refunded any more.
+    EXPECT_EQ(withdraw(5001, 2, QVariant()), QString());
+    EXPECT_EQ(fees(), unrefunded);
+}
+
+TEST_P(DrugReturnProcedures, ARefundPaidOutRefusesTheWholeWithdrawal)
+{
+    ASSERT_EQ(returnGroup(5001, 1), QString());
+    conn().begin();
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_FJF000 SET CXBZ00 = '+' WHERE ID0000 IN (1001, 1003)"));
+    ASSERT_EQ(call("SP_BQ_FJFYTF", {{"PYZID00", 1}, {"PTQDJH0", 5001}, {"PCZY000", kNurse}, {"PZYID00", 1}}), QString());
+    conn().commit();
+    // The accounts office has paid out the batch fee's refund.
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_FJF000 SET SFDJH0 = 8101 WHERE CXID00 = 1003"));
+    conn().commit();
+    const QStringList before = wayBack(conn());
+    const QString error = withdraw(5001, 1, QVariant());
+    EXPECT_TRUE(error.contains(QStringLiteral("附加费用“药事服务费”已经退费，不能撤销退药！"))) << error.toStdString();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(wayBack(conn()), before); // neither the drugs nor fee 1001 were withdrawn alone
+}
+
 TEST_P(DrugReturnProcedures, TheBatchFeesViewListsABatchFeeUnderEachOrderGroupOfTheBatch)
 {
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT ID0000, YZID00, TQDJH0, CXBZ00, XMLB00 FROM VW_BQ_LJMDZF ORDER BY YZID00")),
@@ -405,6 +450,31 @@ TEST_P(DrugReturnScreen, ANurseReturnsAnOrdersDrugsRefundsItsFeesAndWithdrawsThe
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT YPQLPC, CXBZ00 FROM YF_YZYPSQ WHERE YPQLPC IN (1001, 1002) ORDER BY YPQLPC")),
               (QStringList{"1001|Z", "1002|Z"}));
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE CXBZ00 = '-'")), QStringList{"0"});
+    // The drugs stay with the patient, and so does their fee: its refund is withdrawn too.
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT ID0000, CXBZ00, COALESCE(CXID00, 0), CS0000 FROM BQ_FJF000 ORDER BY ID0000")),
+              (QStringList{"1001|Z|0|2", "1002|Z|0|1", "1003|Z|0|1", "1004|Z|0|1"}));
+}
+
+TEST_P(DrugReturnScreen, TheRefundAsksTheCommandGuardFirst)
+{
+    TfrmBQ_Yzcfty &s = open();
+    s.DBGridEh1->setCurrentSourceRow(rowOf(s, s.DBGridEh1, "TQDJH0", QStringLiteral("5001")));
+    s.DBGridEh2->setCurrentSourceRow(0);
+    bool shown = false;
+    recorder->driveDialog = [&](QDialog &d) -> int {
+        auto *f = qobject_cast<TfrmBQ_Fjfytf *>(&d);
+        if (!f)
+            return QDialog::Rejected;
+        shown = true;
+        action(QStringLiteral("BQ_Z_YZCFTY"))->setEnabled(false); // the right withdrawn meanwhile
+        recorder->boxes.clear();
+        QTest::mouseClick(f->BtnTf, Qt::LeftButton);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("您没有使用该功能的权限！")});
+        return QDialog::Rejected;
+    };
+    s.TBtnTy->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE CXBZ00 <> 'Z'")), QStringList{"0"});
 }
 
 TEST_P(DrugReturnScreen, AWholeRequisitionOffersEveryFeeOfTheBatchAndAFailedRefundWritesNothing)
