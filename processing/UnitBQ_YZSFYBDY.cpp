@@ -201,6 +201,18 @@ TfrmBQ_YZSFYBDY::TfrmBQ_YZSFYBDY(QWidget *parent) : TfrmOperateModel(parent)
 void TfrmBQ_YZSFYBDY::FormShow()
 {
     TfrmOperateModel::FormShow();
+    fillFromHandOver();
+}
+
+void TfrmBQ_YZSFYBDY::FormReopen()
+{
+    fillFromHandOver();
+    setStatus(QString());
+    FormActivate();
+}
+
+void TfrmBQ_YZSFYBDY::fillFromHandOver()
+{
     m_filling = true;
     EdtCH->setText(InsuranceOrderPrintPatient.RYCWH0.trimmed());
     EdtZYH->setText(CurrentPatientZYH.trimmed().isEmpty() ? InsuranceOrderPrintPatient.ZYH000.trimmed()

@@ -65,6 +65,9 @@ public:
 
     void FormShow() override;
     void FormActivate() override;
+    // Opened again for another patient: bed, number, range and sheet are
+    // taken from the new hand-over, as on the first show.
+    Q_INVOKABLE void FormReopen();
 
     // Finds the patients and builds their blocks; typed times are checked
     // first.
@@ -74,6 +77,7 @@ public:
     void TBtnPrintClick();
 
 private:
+    void fillFromHandOver();
     void appendPatientBlock(double stayId, const QString &fromKey, const QString &toKey);
     void setStatus(const QString &text);
 

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "components/TExpandComboBox.h"
 #include "orders/UnitBQ_YZPublic.h"
+#include "processing/ProcessingScreens.h"
 #include "processing/UnitBQ_YZSFYBDY.h"
 
 #include <QApplication>
@@ -253,6 +254,35 @@ TEST_P(InsurancePrintDb, AWrongTimeIsRefusedAndNoPatientClearsTheHandOver)
     EXPECT_EQ(InsuranceOrderPrintPatient.ZYID00, 0);
     EXPECT_TRUE(InsuranceOrderPrintPatient.ZYH000.isEmpty());
     EXPECT_EQ(screen.StatusText(), QStringLiteral("注意：医嘱录入没有选中病人，请输入床号或住院号"));
+}
+
+TEST_P(InsurancePrintDb, OpenedAgainForAnotherPatientTheScreenShowsThatPatient)
+{
+    RegisterProcessingScreens();
+    registered << QStringLiteral("TfrmBQ_YZSFYBDY");
+    TfrmMain &m = showMain(QString::number(patienttest::kNurse));
+    auto *screen = qobject_cast<TfrmBQ_YZSFYBDY *>(m.OpenChildForm(QStringLiteral("frmBQ_YZSFYBDY")));
+    ASSERT_NE(screen, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(screen->EdtCH->text(), QStringLiteral("01"));
+    screen->MaskEditQSSJ->setText(QStringLiteral("2024-05-06 00:00"));
+    screen->MaskEditJSSJ->setText(QStringLiteral("2024-05-06 23:59"));
+    QTest::mouseClick(screen->TBtnQuery, Qt::LeftButton);
+    ASSERT_EQ(screen->Sheet().text(2, 1), QStringLiteral("01床病人2024-05-06 00:00至2024-05-06 23:59医嘱"));
+
+    // The order screen hands over bed 02 and opens the screen again.
+    InsuranceOrderPrintPatient = t_BRXXRecord();
+    InsuranceOrderPrintPatient.RYCWH0 = QStringLiteral("02");
+    InsuranceOrderPrintPatient.ZYH000 = QStringLiteral("W005");
+    EXPECT_EQ(m.OpenChildForm(QStringLiteral("frmBQ_YZSFYBDY")), screen);
+    EXPECT_EQ(screen->EdtCH->text(), QStringLiteral("02"));
+    EXPECT_EQ(screen->EdtZYH->text(), QStringLiteral("W005"));
+    EXPECT_EQ(screen->Sheet().maxRow(), 1); // the first patient's sheet is gone
+    screen->MaskEditQSSJ->setText(QStringLiteral("2024-05-06 00:00"));
+    screen->MaskEditJSSJ->setText(QStringLiteral("2024-05-06 23:59"));
+    QTest::mouseClick(screen->TBtnQuery, Qt::LeftButton);
+    EXPECT_EQ(screen->Sheet().text(2, 1), QStringLiteral("02床病人2024-05-06 00:00至2024-05-06 23:59医嘱"));
+    EXPECT_TRUE(screen->Sheet().text(3, 1).startsWith(QStringLiteral("住院号:W005  ")));
 }
 
 WARD_DB_TEST_SUITE(InsurancePrintDb);
