@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -95,6 +96,16 @@ TfrmBQ_Psypsz::TfrmBQ_Psypsz(QWidget *parent) : TfrmRootModel(parent)
     auto *root = new QVBoxLayout(this);
     root->addWidget(PageControl1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == m_page)
+            return;
+        // Leaving the related-drug page with unsaved pairs asks first; "否"
+        // stays on it with the pairs as they are.
+        if (m_page == 1 && !mayDropUnsavedPairs()) {
+            const QSignalBlocker block(PageControl1);
+            PageControl1->setCurrentIndex(1);
+            return;
+        }
+        m_page = index;
         RunGuarded([this, index] { pageChanged(index); });
     });
 }
@@ -259,8 +270,29 @@ bool TfrmBQ_Psypsz::guard()
 void TfrmBQ_Psypsz::FormShow()
 {
     TfrmRootModel::FormShow();
-    PageControl1->setCurrentIndex(0);
+    {
+        const QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentIndex(0);
+    }
+    m_page = 0;
     pageChanged(0);
+}
+
+bool TfrmBQ_Psypsz::mayDropUnsavedPairs()
+{
+    if (!m_edit->isEditing() || !m_pairs->isOpen() || !m_pairs->hasChanges())
+        return true;
+    if (!AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+        return false;
+    m_edit->Cancel();
+    return true;
+}
+
+void TfrmBQ_Psypsz::reject()
+{
+    if (m_page == 1 && !mayDropUnsavedPairs())
+        return;
+    TfrmRootModel::reject();
 }
 
 void TfrmBQ_Psypsz::pageChanged(int index)

@@ -71,6 +71,8 @@ public:
     void PickDrug(const QString &firstText);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // 退出, the close box and Escape: unsaved pairs are not dropped without a question.
+    void reject() override;
 
 private:
     void buildListPage(QWidget *tab, SkinTestListPage &page, const QString &rightTitle, int digitBase);
@@ -79,9 +81,13 @@ private:
     void pickerExit();
     void moveToNextColumn();
     bool guard();
+    // True when nothing unsaved is on page two, or the user lets it go (the
+    // edits are then cancelled).
+    bool mayDropUnsavedPairs();
 
     EditRowSet *m_pairs = nullptr;
     EditScreenController *m_edit = nullptr;
+    int m_page = 0;
     int m_pickRow = -1;
     QString m_pickField; // "PS" or "XG"
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -248,6 +249,53 @@ TEST_P(SkinTestSettings, DeleteRemovesAnUnsavedRowAtOnceButAsksForASavedPair)
     EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM BM_PSYPDY")).toInt(), 0);
     conn().rollback();
     EXPECT_EQ(dialog->Pairs().rowCount(), 0);
+}
+
+TEST_P(SkinTestSettings, UnsavedPairsAreNotDroppedByAPageChangeOrExitWithoutAQuestion)
+{
+    QTabBar *tabs = dialog->PageControl1->tabBar();
+    const auto clickTab = [&](int index) { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center()); };
+    clickTab(1);
+    ASSERT_EQ(dialog->PageControl1->currentIndex(), 1);
+    dialog->TBtnAdd->click();
+    pair(0, 1, "青霉素钠", 2, "头孢呋辛");
+
+    // "否": the page and the pair stay.
+    recorder->answer(QMessageBox::No);
+    clickTab(0);
+    ASSERT_EQ(infos(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    EXPECT_EQ(dialog->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(dialog->Pairs().text(0, QStringLiteral("XGYPMC")), QStringLiteral("头孢呋辛"));
+    EXPECT_EQ(dialog->EditState(), QStringLiteral("ADD"));
+    recorder->boxes.clear();
+    recorder->answer(QMessageBox::No);
+    QTest::mouseClick(dialog->TBtnExit, Qt::LeftButton);
+    EXPECT_EQ(infos(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    EXPECT_TRUE(dialog->isVisible());
+    recorder->boxes.clear();
+    recorder->answer(QMessageBox::No);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(infos(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Saved, the pair goes nowhere and nothing is asked.
+    dialog->TBtnSave->click();
+    ASSERT_EQ(dialog->EditState(), QStringLiteral("SAVE"));
+    recorder->boxes.clear();
+    clickTab(2);
+    EXPECT_TRUE(infos().isEmpty()) << infos().join(u'|').toStdString();
+    EXPECT_EQ(dialog->PageControl1->currentIndex(), 2);
+
+    // "是" lets the unsaved row go.
+    clickTab(1);
+    dialog->TBtnAdd->click();
+    pair(1, 3, "链霉素", 2, "头孢呋辛");
+    recorder->answer(QMessageBox::Yes);
+    QTest::mouseClick(dialog->TBtnExit, Qt::LeftButton);
+    EXPECT_EQ(infos(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(db::selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM BM_PSYPDY")).toInt(), 1);
+    conn().rollback();
 }
 
 TEST_P(SkinTestSettings, TypingInANameCellOpensTheLookUpWithTheKey)
