@@ -401,7 +401,9 @@ void TFrmBq_QuerySrcx::queryPage1()
             .setParam(QStringLiteral("PJZRQ00"), DTPEnd->date())
             .setParam(QStringLiteral("Pbqh000"), allWards ? 0 : ward)
             .setParam(QStringLiteral("Pbqh001"), allWards ? qint64(99999999) : ward)
-            .setParam(QStringLiteral("Pcxtj00"), wardIncomeMode(byDay, RbtnBq->isChecked(), RBtnBqzx->isChecked()));
+            .setParam(QStringLiteral("Pcxtj00"), wardIncomeMode(byDay, RbtnBq->isChecked(), RBtnBqzx->isChecked()))
+            // 本区医生 and 本区执行 are the login ward's, also with every ordering ward.
+            .setParam(QStringLiteral("PDLBQH0"), ward);
         proc.execProc();
         run = qint64(proc.paramNumber(QStringLiteral("PID0000")));
     } catch (const db::DbError &e) {

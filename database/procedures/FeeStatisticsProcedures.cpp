@@ -594,13 +594,20 @@ void spWardIncome(ProcCall &call)
     const bool byMonth = mode % 10 < 2;
     const bool wardDoctors = mode % 10 == 0 || mode % 10 == 2;
     const bool executedByWard = mode >= 10;
+    // The ordering wards are the range; "the ward's" doctors and execution
+    // are the login ward's (PDLBQH0) whatever the range, so that every
+    // ordering ward still counts only this ward's doctors and departments.
+    // Without it they are the range's, for a caller that passes one ward.
+    const bool ownWard = !call.isNull(QStringLiteral("PDLBQH0")) && call.integer(QStringLiteral("PDLBQH0")) > 0;
+    const qint64 wardLo = ownWard ? call.integer(QStringLiteral("PDLBQH0")) : lo;
+    const qint64 wardHi = ownWard ? wardLo : hi;
 
     QString where = QStringLiteral(" AND m.KDBQ00 BETWEEN :lo AND :hi");
     if (wardDoctors)
         where += QStringLiteral(" AND COALESCE(b.ZYYS00, b.ZZYS00) IN (SELECT y.YGBH00 FROM BM_YGBM00 y "
-                                "JOIN BM_BQKS00 w ON w.KSH000 = y.BMBH00 WHERE w.BQH000 BETWEEN :lo AND :hi)");
+                                "JOIN BM_BQKS00 w ON w.KSH000 = y.BMBH00 WHERE w.BQH000 BETWEEN :wlo AND :whi)");
     if (executedByWard)
-        where += QStringLiteral(" AND m.ZXKS00 IN (SELECT w.KSH000 FROM BM_BQKS00 w WHERE w.BQH000 BETWEEN :lo AND :hi)");
+        where += QStringLiteral(" AND m.ZXKS00 IN (SELECT w.KSH000 FROM BM_BQKS00 w WHERE w.BQH000 BETWEEN :wlo2 AND :whi2)");
     const QString day = byMonth ? QStringLiteral("SUBSTR(f.CZRQ00, 1, 6)") : QStringLiteral("f.CZRQ00");
     Query q(c, QStringLiteral("SELECT %1 AS RQ, p.BH0000 AS CODE, SUM(%2) AS CENTS "
                               "FROM ZY_FYMX00 m JOIN ZY_BRFY00 f ON f.DJH000 = m.DJH000 "
@@ -611,6 +618,10 @@ void spWardIncome(ProcCall &call)
                {QStringLiteral("d2"), to.toString(QStringLiteral("yyyyMMdd"))},
                {QStringLiteral("lo"), lo},
                {QStringLiteral("hi"), hi}});
+    if (wardDoctors)
+        q.bind(QStringLiteral("wlo"), wardLo).bind(QStringLiteral("whi"), wardHi);
+    if (executedByWard)
+        q.bind(QStringLiteral("wlo2"), wardLo).bind(QStringLiteral("whi2"), wardHi);
     q.exec();
     QMap<QString, SumRow> rows;
     while (q.next()) {
@@ -698,7 +709,8 @@ void registerFeeStatisticsProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_BQ_SRTJ00"),
                            {{QStringLiteral("PQSRQ00"), ParamType::Date, ParamDir::In},
                             {QStringLiteral("PJZRQ00"), ParamType::Date, ParamDir::In},
-                            numberIn("PBQH000"), numberIn("PBQH001"), numberIn("PCXTJ00"), numberOut("PID0000")},
+                            numberIn("PBQH000"), numberIn("PBQH001"), numberIn("PCXTJ00"), numberOut("PID0000"),
+                            numberIn("PDLBQH0")},
                            plannedPerRun(spWardIncome));
 }
 

@@ -154,6 +154,25 @@ TEST_P(IncomeScreens, TheInvoiceItemsPerMonthOfTheHospitalAndOfTheWard)
     EXPECT_EQ(cents(m->value(1, 5)), 12513);
 }
 
+TEST_P(IncomeScreens, WithEveryOrderingWardTheWardsExecutionAndDoctorsAreStillTheLoginWards)
+{
+    auto &s = openIncome();
+    ASSERT_TRUE(s.RBtnbqkd->isChecked()); // 开单病区 所有
+    const TQueryTableModel *m = s.QuerySrcx();
+    // 本区执行: what ward 201's department executed, whoever ordered it.
+    s.RBtnBqzx->setChecked(true);
+    s.TbtnQuery->click();
+    ASSERT_TRUE(recorder->dialogs.empty());
+    ASSERT_EQ(m->value(0, 0).toString(), QStringLiteral("2026年01月"));
+    EXPECT_EQ(cents(m->value(0, 5)), 11013);
+    // 本区医生: the stays of ward 201's doctors, on whichever ward the fee was ordered.
+    s.RadioButton1->setChecked(true);
+    s.RbtnYs->setChecked(true);
+    s.TbtnQuery->click();
+    ASSERT_EQ(m->value(0, 0).toString(), QStringLiteral("2026年01月"));
+    EXPECT_EQ(cents(m->value(0, 5)), 16215);
+}
+
 TEST_P(IncomeScreens, ByDayEveryBookingDayHasItsRowAndAFailedRunKeepsTheResult)
 {
     auto &s = openIncome();
