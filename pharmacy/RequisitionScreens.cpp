@@ -24,6 +24,7 @@
 #include "database/Query.h"
 #include "orders/TOrderGridModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -499,8 +500,28 @@ void TfrmRequisitionEdit::SupplierChanged()
     IEditYPMC->QueryOption().FilterParams = {{QStringLiteral("SUPPLIER"), m_supplier}};
 }
 
+bool TfrmRequisitionEdit::hasUnsavedChanges() const
+{
+    if (!m_loaded || !m_removed.isEmpty() || m_supplier != m_loadedSupplier || m_lines.size() != m_loadedLines.size())
+        return m_loaded;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const ReqLine &a = m_lines.at(i), &b = m_loadedLines.at(i);
+        if (a.key != b.key || a.drug != b.drug || a.quantity != b.quantity || a.unit != b.unit || a.factor != b.factor
+            || a.remark != b.remark)
+            return true;
+    }
+    return false;
+}
+
 void TfrmRequisitionEdit::LoadDocToChange()
 {
+    // Reloading drops what was changed since the load: only after a question.
+    if (ECMBDW->isVisible())
+        ApplyUnitCombo();
+    if (QWidget *focused = QApplication::focusWidget(); focused && DBGridEh1->isAncestorOf(focused))
+        DBGridEh1->setFocus(); // commits a cell being typed
+    if (hasUnsavedChanges() && !AskYesNo(u("未保存的修改将丢失，是否继续？"), m_spec.caption))
+        return;
     const QString number = EditSQDH->text().trimmed();
     m_lines.clear();
     m_removed.clear();
@@ -529,6 +550,8 @@ void TfrmRequisitionEdit::LoadDocToChange()
         m_grid->appendRow(QStringList(ReqCol::Count, QString()));
         showLine(i);
     }
+    m_loadedLines = m_lines;
+    m_loadedSupplier = m_supplier;
     m_loaded = true;
     if (!m_lines.isEmpty())
         DBGridEh1->setCurrentSourceRow(0);

@@ -171,6 +171,10 @@ private:
     int m_unitRow = -1;
     bool m_filling = false;
     bool m_loaded = false;
+    // The change screen's document as loaded, to tell unsaved edits.
+    QList<ReqLine> m_loadedLines;
+    qint64 m_loadedSupplier = 0;
+    bool hasUnsavedChanges() const;
 };
 
 } // namespace ward

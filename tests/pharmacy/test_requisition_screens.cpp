@@ -410,6 +410,46 @@ TEST_P(RequisitionScreens, RemovingEveryLineOfAChangeDeletesTheDocumentAfterAski
     EXPECT_TRUE(header(QStringLiteral("SELECT CKDH00 FROM YF_YPCKD0 WHERE CKDH00 = :n"), number).isEmpty());
 }
 
+TEST_P(RequisitionScreens, RefreshingAChangeAsksBeforeDroppingItsEdits)
+{
+    const QString number = storedBorrowing();
+    BorrowDocNoToEdit = number;
+    auto *s = open<TfrmRequisitionEdit>(QStringLiteral("frmBQ_JYSQXG"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->TBtnRefresh, nullptr);
+    // Nothing changed: 刷新 reloads without a word.
+    QTest::mouseClick(s->TBtnRefresh, Qt::LeftButton);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(s->LinesHeld().size(), 1);
+
+    // A changed quantity: "否" keeps it, by 刷新 and by Enter in the number.
+    current(s->DBGridEh1, 0, ReqCol::Quantity);
+    setCell(s->Grid(), 0, ReqCol::Quantity, QStringLiteral("8"));
+    recorder->answer(QMessageBox::No);
+    QTest::mouseClick(s->TBtnRefresh, Qt::LeftButton);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    EXPECT_EQ(s->Grid()->text(0, ReqCol::Quantity), QStringLiteral("8"));
+    recorder->boxes.clear();
+    recorder->answer(QMessageBox::No);
+    s->EditSQDH->setFocus();
+    QTest::keyClick(s->EditSQDH, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    EXPECT_EQ(s->LinesHeld().value(0).quantity, QStringLiteral("8"));
+
+    // A removed line is an edit too; "是" reloads the stored document.
+    current(s->DBGridEh1, 0, ReqCol::Name);
+    s->TBtnDelete->click();
+    ASSERT_TRUE(s->LinesHeld().isEmpty());
+    recorder->boxes.clear();
+    recorder->answer(QMessageBox::Yes);
+    QTest::mouseClick(s->TBtnRefresh, Qt::LeftButton);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("未保存的修改将丢失，是否继续？")});
+    ASSERT_EQ(s->LinesHeld().size(), 1);
+    EXPECT_EQ(s->Grid()->text(0, ReqCol::Quantity), QStringLiteral("6"));
+    EXPECT_TRUE(s->RemovedKeys().isEmpty());
+    EXPECT_EQ(lineCount(number), 1);
+}
+
 TEST_P(RequisitionScreens, ADrugStoreRequisitionKeepsTheStockPriceWhenTheUnitChanges)
 {
     auto *list = open<TfrmRequisitionList>(QStringLiteral("frmBQ_LYSQWH"));
