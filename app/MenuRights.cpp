@@ -538,8 +538,14 @@ void ApplyMenuRights(TActionList &list)
         buildMessageQueryEntry(*main);
         buildPublicModuleMenu(*main, c, CurrentUserId);
     } catch (...) {
-        if (main)
+        // Whichever step failed, nothing it or an earlier step granted stays
+        // usable: the commands go off again and the entries built so far
+        // (template previews among them) go.
+        ApplyActionRights(list, {});
+        if (main) {
+            RemoveDataDrivenMenus(*main);
             UpdateMenuVisibility(*main);
+        }
         throw;
     }
     UpdateMenuVisibility(*main);

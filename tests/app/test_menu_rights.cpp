@@ -400,6 +400,34 @@ TEST_P(MenuRights, AFailingRightsStepAfterASwitchLeavesNoEarlierRightUsable)
         EXPECT_TRUE(visibleItems(reports).isEmpty());
 }
 
+// A step after the templates' menu fails at start: the template entries
+// built before it are gone with every command, and none opens a preview.
+TEST_P(MenuRights, ALaterFailingRightsStepLeavesNoTemplateEntryUsable)
+{
+    seedTemplates();
+    userWithRights(81, QStringLiteral("81"), {QStringLiteral("BQ_Z_YZGL"), QStringLiteral("BQ_Z_YZWH"),
+                                              QStringLiteral("BQ_Q_CWCX")});
+    for (const char *code : {"9$11", "9$12", "9$21"})
+        grantModule(QStringLiteral("81"), QLatin1String(code));
+    // The integrated reports' table lacks a column its query reads.
+    conn().execRaw(QStringLiteral("ALTER TABLE BB_FR3BB0 DROP COLUMN ZT0000"));
+    conn().commit();
+    QList<int> previewed;
+    setTemplatePreviewHook([&previewed](int id) { previewed << id; });
+    showMain(QStringLiteral("81"));
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_FALSE(messages().isEmpty());
+    for (QAction *a : main->ActionListMenu->actions())
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(snapshot().contains(QStringLiteral("    口服执行单")));
+    for (QAction *a : main->findChildren<QAction *>()) {
+        if (a->text() == QStringLiteral("口服执行单") && a->isEnabled() && a->isVisible())
+            a->trigger();
+    }
+    EXPECT_TRUE(previewed.isEmpty());
+    setTemplatePreviewHook({});
+}
+
 TEST_P(MenuRights, PublicModulesAreListedAndOnlyTheGrantedOnesUsable)
 {
     for (const char *row : {"+$7", "+$8"})
