@@ -752,9 +752,10 @@ void TOrderDrugEdit::ShowEditInstructionLookup()
     IEditYFZFXG1->show();
     IEditYFZFXG1->raise();
     IEditYFZFXG1->setFocus();
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral(" "));
+    // As the key it is: the look-up opens its list on Space, not on any blank text.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(IEditYFZFXG1, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(IEditYFZFXG1, &release);
 }
 

@@ -102,7 +102,43 @@ QList<std::pair<QString, QString>> EditLineKinds(int row, bool shortTerm, const 
     return HandlingKindList(0);
 }
 
+namespace {
+
+// The save's calls run in the shared transaction: whatever else goes wrong
+// in them (not a database error, which each step shows) rolls it back before
+// the failure goes on to the shell's error reporting, so that no half-saved
+// order stays pending for the next commit of any screen.
+template <class Save>
+bool rollBackOnAnyFailure(Save save)
+{
+    try {
+        return save();
+    } catch (...) {
+        RollBackAfterFailure();
+        throw;
+    }
+}
+
+bool saveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &userName,
+                       const std::function<void(db::StoredProc &)> &beforeCall);
+bool saveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QString &userName);
+
+} // namespace
+
 bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &userName,
+                       const std::function<void(db::StoredProc &)> &beforeCall)
+{
+    return rollBackOnAnyFailure([&] { return saveDrugOrderEdit(c, e, userName, beforeCall); });
+}
+
+bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QString &userName)
+{
+    return rollBackOnAnyFailure([&] { return saveNonDrugOrderEdit(c, e, userName); });
+}
+
+namespace {
+
+bool saveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &userName,
                        const std::function<void(db::StoredProc &)> &beforeCall)
 {
     auto run = [&beforeCall](db::StoredProc &p) {
@@ -154,7 +190,7 @@ bool SaveDrugOrderEdit(db::Connection &c, const DrugEditSave &e, const QString &
     return true;
 }
 
-bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QString &userName)
+bool saveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QString &userName)
 {
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YJYZ00"));
@@ -174,5 +210,7 @@ bool SaveNonDrugOrderEdit(db::Connection &c, const NonDrugEditSave &e, const QSt
     }
     return true;
 }
+
+} // namespace
 
 } // namespace ward

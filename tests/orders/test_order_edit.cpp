@@ -7,6 +7,8 @@
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TQueryTableModel.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "components/TWardGrid.h"
 #include "database/StoredProc.h"
 #include "orders/OrderDrugEdit.h"
@@ -267,6 +269,40 @@ TEST_P(OrderEdit, ARemovedAndAnAddedLineSaveADeleteTheHeaderAndAnInsertInOneTran
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BQ_YPYZMX WHERE YZMXID = :id"), before.first()), 0);
 }
 
+// A failure of the edit's save that is no database error still rolls the
+// shared transaction back: nothing half saved waits for another commit.
+TEST_P(OrderEdit, AFailureOtherThanADatabaseErrorRollsTheEditSaveBack)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
+    choose(bedWith(editable, 1));
+    const qint64 order = idsWhere(editable).value(0);
+    ASSERT_GT(order, 0);
+    edit(order);
+    TOrderDrugEdit &e = *s.DrugEdit();
+    const auto stored = [&] {
+        db::Query q(conn(), QStringLiteral("SELECT * FROM BQ_YPYZ00 WHERE YZID00 = :id"));
+        q.bind(QStringLiteral("id"), order).exec();
+        QStringList cells;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+        conn().rollback();
+        return cells;
+    };
+    const QStringList before = stored();
+    DrugEditSave values = e.SaveValues();
+    values.remark = QStringLiteral("改过的备注");
+    EXPECT_THROW(SaveDrugOrderEdit(frmDB()->DBHis(), values, CurrentUserName,
+                                   [](db::StoredProc &p) {
+                                       if (p.name() == QLatin1String("SP_BQ_YPYZMX"))
+                                           throw std::runtime_error("line failed");
+                                   }),
+                 std::runtime_error);
+    EXPECT_FALSE(frmDB()->DBHis().inTransaction());
+    EXPECT_EQ(stored(), before);
+}
+
 // A drug no pharmacy keeps, picked on an edit line: refused with a message,
 // the line keeps what it had.
 TEST_P(OrderEdit, ADrugWithoutAStockRowOnAnEditLineIsRefusedAloud)
@@ -324,6 +360,28 @@ TEST_P(OrderEdit, SpaceInTheEditInstructionOpensItsLookUpAndEnterMovesOn)
             break;
         }
     EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
+// Space in the instruction field opens the look-up's list at once, so that
+// the nurse picks from it without a second key.
+TEST_P(OrderEdit, SpaceInTheEditInstructionOpensTheLookUpsList)
+{
+    TfrmBQ_YZLL &s = open();
+    const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
+    choose(bedWith(editable, 1));
+    const qint64 order = idsWhere(editable).value(0);
+    ASSERT_GT(order, 0);
+    edit(order);
+    TOrderDrugEdit &e = *s.DrugEdit();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QApplication::processEvents();
+    e.EditYFZFXG->setFocus();
+    QTest::keyClick(e.EditYFZFXG, Qt::Key_Space);
+    ASSERT_TRUE(e.IEditYFZFXG1->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.IEditYFZFXG1->popup()->isVisible(); }, 10000));
+    EXPECT_GT(e.IEditYFZFXG1->popup()->rows()->rowCount(), 0);
+    e.IEditYFZFXG1->popup()->hide();
 }
 
 TEST_P(OrderEdit, AnOrderLoadedAfterAnotherKeepsNoneOfItsChoicesAndSavesWhatWasEdited)
