@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 
 #include <unistd.h>
@@ -52,11 +53,14 @@ bool writeRequest(const QString &dir, const QStringList &lines)
         ShowWarning(QStringLiteral("医保接口目录") + dir.trimmed() + QStringLiteral("不存在或其他用户可以写入，不能使用！"));
         return false;
     }
-    QFile f(exchangeFile(dir, "Request.txt"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and renamed into place: the front end watches for the
+    // file and must never find it empty or half written.
+    QSaveFile f(exchangeFile(dir, "Request.txt"));
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit());
-    return true;
+    return f.commit();
 }
 
 // The reply's lines; false when the file cannot be read.

@@ -351,6 +351,10 @@ TEST_P(Insurance, NoFrontEndRunning)
 // The answers of the front end as the exchange reads them.
 TEST_P(Insurance, RepliesAreParsed)
 {
+    // The exchange waits for the front end's answer (the reply there and the
+    // request gone); its bound is made generous here, so that a slow front
+    // end under load is waited for rather than taken for a silent one.
+    setInsuranceWaitScale(0.25);
     ASSERT_TRUE(DetectInsuranceFrontEnds(QString()));
     EXPECT_EQ(YBJKFrontEndFound, QStringLiteral("Y"));
     EXPECT_EQ(TLJKFrontEndFound, QStringLiteral("N"));
@@ -402,6 +406,39 @@ TEST_P(Insurance, RepliesAreParsed)
             EXPECT_EQ(frontEnd.requests.last(), c.requestText);
         }
     }
+}
+
+// The front end reads the request the moment the file is there: it is
+// never found empty or half written.
+TEST_P(Insurance, TheRequestIsNeverSeenHalfWritten)
+{
+    ASSERT_TRUE(DetectInsuranceFrontEnds(QString()));
+    LoginIni.ybjkComin = QStringLiteral("1");
+    setInsuranceWaitScale(0.001);
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{0}, broken{0};
+    const QString request = folder.filePath(QStringLiteral("Request.txt"));
+    std::thread watcher([&] {
+        while (!stop) {
+            QFile f(request);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = f.readAll();
+            ++seen;
+            if (text != "[control]\nRequest=true\n")
+                ++broken;
+        }
+    });
+    // No reply comes: each exchange writes its request and takes it back.
+    for (int i = 0; i < 300 && broken == 0; ++i) {
+        QString v1, v2;
+        ExchangeInsuranceCard(QStringLiteral("0"), &v1, &v2);
+        LoginIni.ybjkComin = QStringLiteral("1");
+    }
+    stop = true;
+    watcher.join();
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_EQ(broken.load(), 0);
 }
 
 // A folder that others may write into is never used.
