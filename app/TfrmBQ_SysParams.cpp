@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace ward {
@@ -62,6 +63,8 @@ TfrmBQ_SysParams::TfrmBQ_SysParams(QWidget *parent) : QDialog(parent)
     UpDown1->setValue(10);
     UpDown1->setFixedWidth(UpDown1->sizeHint().height());
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { edJLS000->setText(QString::number(v)); });
+    // The arrows step from the count the edit shows, typed or stored.
+    connect(edJLS000, &QLineEdit::textChanged, this, [this](const QString &text) { syncUpDown(text); });
     auto *g6 = new QGridLayout(group6);
     g6->addWidget(new QLabel(QStringLiteral("查询方式"), group6), 0, 0);
     g6->addWidget(edInputMethodType, 0, 1, 1, 3);
@@ -89,6 +92,16 @@ TfrmBQ_SysParams::TfrmBQ_SysParams(QWidget *parent) : QDialog(parent)
     layout->addWidget(group1);
     layout->addWidget(group6);
     layout->addLayout(buttons);
+}
+
+void TfrmBQ_SysParams::syncUpDown(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < UpDown1->minimum() || v > UpDown1->maximum() || v == UpDown1->value())
+        return;
+    const QSignalBlocker block(UpDown1);
+    UpDown1->setValue(v);
 }
 
 void TfrmBQ_SysParams::showEvent(QShowEvent *event)

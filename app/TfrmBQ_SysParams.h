@@ -32,6 +32,7 @@ protected:
 
 private:
     bool checkInput();
+    void syncUpDown(const QString &text);
 };
 
 } // namespace ward

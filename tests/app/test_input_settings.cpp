@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,23 @@ TEST_P(InputSettings, ShowsAndSavesTheSettings)
     LoadWardParameters();
     EXPECT_EQ(globals(), expected);
     open([](TfrmBQ_SysParams &d) { EXPECT_EQ(d.edPPFX00->currentText(), QStringLiteral("前后模糊匹配")); });
+}
+
+// The arrows step from the count shown: the stored one when the dialog
+// opens, the typed one after typing.
+TEST_P(InputSettings, TheArrowsStepFromTheCountShown)
+{
+    UserParamRTNRUM = QStringLiteral("50");
+    open([&](TfrmBQ_SysParams &d) {
+        EXPECT_EQ(d.edJLS000->text(), QStringLiteral("50"));
+        d.UpDown1->setFocus();
+        QTest::keyClick(d.UpDown1, Qt::Key_Up);
+        EXPECT_EQ(d.edJLS000->text(), QStringLiteral("51"));
+        d.edJLS000->selectAll();
+        QTest::keyClicks(d.edJLS000, QStringLiteral("30"));
+        QTest::keyClick(d.UpDown1, Qt::Key_Down);
+        EXPECT_EQ(d.edJLS000->text(), QStringLiteral("29"));
+    });
 }
 
 TEST_P(InputSettings, InvalidInputIsRefusedWithTheFieldFocused)
