@@ -221,20 +221,20 @@ bool CheckForUpdate(const QString &systemCode, int mode)
     const QByteArray manifest = readAll(shareDir + QStringLiteral("UpdateFileList.sha256"));
     const QHash<QString, QString> sums = readManifest(manifest);
     QStringList changed;
-    QStringList unverifiable;
     for (const QString &name : sectionValues(listText, section) + sectionValues(listText, QStringLiteral("PublicFile"))) {
         const QString file = safeRelative(name);
         if (file.isEmpty() || changed.contains(file) || !QFileInfo(shareDir + file).isFile())
             continue;
+        // The signed manifest is the update: a listed file it does not name
+        // cannot be verified, so it is not part of it and stays as it is
+        // (without a word, or every start would say it again).
         const QString expected = sums.value(file.toLower());
-        if (expected.isEmpty()) {
-            unverifiable << file;
+        if (expected.isEmpty())
             continue;
-        }
         if (FileSha256(QDir(programDir).filePath(file)) != expected)
             changed << file;
     }
-    if (changed.isEmpty() && unverifiable.isEmpty())
+    if (changed.isEmpty())
         return false;
 
     const QString publicKey = settings.value(QStringLiteral("Option"), QStringLiteral("PublicKey"));
@@ -243,7 +243,7 @@ bool CheckForUpdate(const QString &systemCode, int mode)
                    QStringLiteral("服务器上有新版本，请联系系统管理员更新！"), QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }
-    if (!unverifiable.isEmpty() || !signatureHolds(manifest, readAll(shareDir + QStringLiteral("UpdateFileList.sha256.sig")), publicKey)) {
+    if (!signatureHolds(manifest, readAll(shareDir + QStringLiteral("UpdateFileList.sha256.sig")), publicKey)) {
         errorBox(QStringLiteral("错误更新"), QStringLiteral("更新清单未通过签名验证，未安装任何文件！"));
         return false;
     }

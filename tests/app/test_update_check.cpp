@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,30 @@ TEST_F(UpdateCheck, TamperedShareInstallsNothing)
         EXPECT_EQ(read(program, "ward-client"), QByteArray("old program"));
         EXPECT_EQ(restarts, 0);
     }
+}
+
+// A listed file that the signed manifest does not name is left as it is,
+// start after start, without a message; the files it names still update.
+TEST_F(UpdateCheck, AListedFileTheManifestLacksIsLeftAloneQuietly)
+{
+    write(share, "lib/extra.dll", "extra");
+    write(share, "UpdateFileList.ini",
+          "[ExeIDList]\n9=BQHL\n[BQHL]\n1=ward-client\n[PublicFile]\n1=lib/report.dll\n2=lib/extra.dll\n");
+    write(program, "ward-client", "new program");
+    sign(); // names ward-client and lib/report.dll only
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_FALSE(CheckForUpdate(QStringLiteral("9"), 1));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(program.path()).filePath(QStringLiteral("lib/extra.dll"))));
+
+    write(share, "ward-client", "newer program");
+    sign();
+    EXPECT_TRUE(CheckForUpdate(QStringLiteral("9"), 1));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(read(program, "ward-client"), QByteArray("newer program"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(program.path()).filePath(QStringLiteral("lib/extra.dll"))));
+    EXPECT_EQ(restarts, 1);
 }
 
 // Off, without a share, or without a public key to check against.
