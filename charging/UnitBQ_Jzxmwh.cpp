@@ -27,6 +27,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -843,22 +845,71 @@ void TfrmBQ_Jzxmwh::ShowItemPicker(const QString &firstText)
     openPicker(InpEdtSfxm, QStringLiteral("XMMC00"), firstText);
 }
 
+namespace {
+
+// Sees a key pressed in a picker before anything else does (the form's own
+// key handling moves the focus on Enter before the picker gets the key) and
+// forgets it once the key is handled.
+class PickerKeyWatch : public QObject {
+public:
+    PickerKeyWatch(QObject *parent, std::function<void(QObject *, int)> seen) : QObject(parent), m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PickerKeyWatch() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_seen(watched, static_cast<QKeyEvent *>(event)->key());
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, int)> m_seen;
+};
+
+} // namespace
+
 void TfrmBQ_Jzxmwh::openPicker(TInputEditBDE *picker, const QString &field, const QString &firstText)
 {
     placeOverCell(picker, m_items->columnOfField(field));
     picker->ResultValues.clear();
     picker->setText(firstText);
+    m_pickerKey = 0;
+    // Installed last, so it runs before the form's key handling.
+    delete m_pickerKeyWatch;
+    m_pickerKeyWatch = new PickerKeyWatch(this, [this, picker](QObject *watched, int key) {
+        if (watched != picker)
+            return;
+        m_pickerKey = key;
+        QTimer::singleShot(0, this, [this] { m_pickerKey = 0; });
+    });
     picker->show();
     picker->setFocus();
 }
 
+bool TfrmBQ_Jzxmwh::pickerLeftByOtherKey() const
+{
+    return m_pickerKey != 0 && m_pickerKey != Qt::Key_Return && m_pickerKey != Qt::Key_Enter;
+}
+
 void TfrmBQ_Jzxmwh::closePicker(TInputEditBDE *picker, int row)
 {
+    const bool otherKey = pickerLeftByOtherKey();
+    delete m_pickerKeyWatch;
+    m_pickerKeyWatch = nullptr;
+    m_pickerKey = 0;
     picker->clear();
     picker->ResultValues.clear();
     picker->hide();
     DBGridEhSfxm->setFocus();
-    const int col = m_items->columnOfField(picker == InpEdtSfxm ? m_kind.afterPick : QStringLiteral("CS0000"));
+    const QString next = otherKey ? (picker == InpEdtSfxm ? QStringLiteral("XMMC00") : QStringLiteral("GJBM00"))
+                                  : (picker == InpEdtSfxm ? m_kind.afterPick : QStringLiteral("CS0000"));
+    const int col = m_items->columnOfField(next);
     if (row >= 0 && row < m_items->rowCount() && col >= 0)
         DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
 }
@@ -866,6 +917,9 @@ void TfrmBQ_Jzxmwh::closePicker(TInputEditBDE *picker, int row)
 void TfrmBQ_Jzxmwh::ItemPickerExit(bool chosen)
 {
     const int row = m_pickerRow;
+    // Left by another key than Enter: the choice is dropped.
+    if (pickerLeftByOtherKey())
+        chosen = false;
     const QStringList v = InpEdtSfxm->ResultValues;
     if (chosen && row >= 0 && row < m_items->rowCount() && v.size() >= 12 && !v.at(0).trimmed().isEmpty()) {
         const QString jsxm = v.at(10).trimmed();

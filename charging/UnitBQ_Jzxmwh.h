@@ -175,7 +175,12 @@ private:
     // A picker shown over the current row's cell of `field` with the text
     // typed; closed, the grid goes on at the quantity of `row`.
     void openPicker(TInputEditBDE *picker, const QString &field, const QString &firstText);
+    // Hides the picker and returns to the grid: on the quantity column
+    // (the item picker: the column after it) when it was left by Enter or
+    // by no key at all, on its own cell when another key left it.
     void closePicker(TInputEditBDE *picker, int row);
+    // True when the open picker is being left by a key other than Enter.
+    bool pickerLeftByOtherKey() const;
     bool gridKey(QKeyEvent *event);
     void moveToNextCell();
     int currentItemRow() const;
@@ -196,6 +201,10 @@ private:
     int m_lastPaneClicked = -1; // 1 left, 2 right
     QStringList m_pickerCodes;  // main items' national codes gathered by ShowItemPicker
     int m_pickerRow = -1;
+    // The key being pressed in the open picker: the key that leaves it is
+    // seen before the picker loses the focus, and forgotten once handled.
+    QObject *m_pickerKeyWatch = nullptr;
+    int m_pickerKey = 0;
     bool m_reloading = false;
     QStringList m_beds; // the beds the patient holds (bed items)
 };

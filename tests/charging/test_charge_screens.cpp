@@ -207,6 +207,36 @@ TEST_P(ChargeScreens, AnItemCodeTypedInCapitalsOpensTheLookUp)
     EXPECT_TRUE(names.contains(QStringLiteral("一级护理费"))) << names.join(',').toStdString();
 }
 
+// The item picker left by a key other than Enter (Tab here) drops what it
+// found and stays on the item's cell, not on the quantity.
+TEST_P(ChargeScreens, AKeyOtherThanEnterLeavesTheItemPickerWithoutItsChoice)
+{
+    TfrmBQ_Jzxmwh &s = openItems();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    s.TBtnAdd->click();
+    ASSERT_EQ(s.Items()->rowCount(), 1);
+    const QString initials =
+        selectValue(conn(), QStringLiteral("SELECT PYSM00 FROM VW_BQ_YBSFXM WHERE SFXMID = :i"), {{QStringLiteral("i"), kNursing}})
+            .toString()
+            .trimmed();
+    ASSERT_FALSE(initials.isEmpty());
+    const int nameColumn = s.Items()->columnOfField(QStringLiteral("XMMC00"));
+    const auto openPicker = [&] {
+        s.DBGridEhSfxm->setFocus();
+        s.DBGridEhSfxm->setCurrentIndex(s.DBGridEhSfxm->model()->index(0, nameColumn));
+        QTest::keyClick(s.DBGridEhSfxm, Qt::Key_Y);
+        ASSERT_TRUE(s.InpEdtSfxm->isVisible());
+        ASSERT_TRUE(s.InpEdtSfxm->hasFocus());
+        s.InpEdtSfxm->setText(initials.toLower());
+    };
+    openPicker();
+    QTest::keyClick(s.InpEdtSfxm, Qt::Key_Tab);
+    EXPECT_FALSE(s.InpEdtSfxm->isVisible());
+    EXPECT_TRUE(s.Items()->text(0, QStringLiteral("XMMC00")).trimmed().isEmpty());
+    EXPECT_EQ(s.DBGridEhSfxm->currentIndex().column(), nameColumn);
+}
+
 TEST_P(ChargeScreens, EditOnlyChangesItemsNotPostedMeanwhile)
 {
     const qint64 id = addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
