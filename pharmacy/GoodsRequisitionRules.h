@@ -2,6 +2,7 @@
 // Rules of the supply-room goods requisition, over plain values.
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
@@ -23,12 +24,19 @@ struct GoodsLine {
 QList<int> KeptGoodsLines(const QList<GoodsLine> &lines);
 
 // The quantity typed into a line: empty clears it (nullopt with ok), a
-// number is stored, anything else is refused (ok false).
+// number of at least 0 is stored, anything else is refused (ok false; a
+// negative number says so by `negative`: nothing is ever requisitioned back).
 struct QuantityInput {
     bool ok = true;
     std::optional<double> value;
+    bool negative = false;
 };
 QuantityInput ParseGoodsQuantity(const QString &text);
+
+// quantity x unit price in whole cents, halves upward, reckoned in exact
+// decimals (3 x 0.1 is 0.30, never 0.30000000000000004); nullopt when the
+// quantity is no number. The price is the stored one as read.
+std::optional<qint64> GoodsAmountCents(const QString &quantity, const QVariant &price);
 
 // Whether a requisition of this state may be requested again.
 inline bool MayRequestAgain(const QString &state) { return state.trimmed() == QLatin1String("2"); }

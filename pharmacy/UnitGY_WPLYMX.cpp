@@ -15,6 +15,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "pharmacy/GoodsRequisitionRules.h"
+#include "pharmacy/RequisitionRules.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -319,7 +320,8 @@ void TfrmGY_WPLYMX::quantityEdited(int row)
     const QuantityInput in = ParseGoodsQuantity(raw.toString());
     m_settingQuantity = true;
     if (!in.ok) {
-        ShowWarning(QStringLiteral("'%1'不是有效的数值").arg(raw.toString().trimmed()));
+        ShowWarning(in.negative ? QStringLiteral("请领数量不能小于0！")
+                                : QStringLiteral("'%1'不是有效的数值").arg(raw.toString().trimmed()));
         m_lines->setValue(row, QStringLiteral("QLSL00"), QVariant());
         m_lines->setValue(row, QStringLiteral("ZJE000"), QVariant());
     } else if (!in.value) {
@@ -327,8 +329,10 @@ void TfrmGY_WPLYMX::quantityEdited(int row)
         m_lines->setValue(row, QStringLiteral("ZJE000"), QVariant());
     } else {
         m_lines->setValue(row, QStringLiteral("QLSL00"), *in.value);
-        const double amount = *in.value * m_lines->value(row, QStringLiteral("WPDJ00")).toDouble();
-        m_lines->setValue(row, QStringLiteral("ZJE000"), amount != 0 ? QVariant(amount) : QVariant());
+        const std::optional<qint64> cents =
+            GoodsAmountCents(raw.toString(), m_lines->value(row, QStringLiteral("WPDJ00")));
+        m_lines->setValue(row, QStringLiteral("ZJE000"),
+                          cents && *cents != 0 ? QVariant(MillionthsText(*cents * 10000)) : QVariant());
     }
     m_settingQuantity = false;
 }

@@ -60,6 +60,25 @@ TEST(GoodsLines, EmptyAndZeroLinesAreDropped)
     EXPECT_FALSE(MayRequestAgain(QStringLiteral("1")));
 }
 
+TEST(GoodsLines, ANegativeQuantityIsRefusedAndTheAmountIsExactToTheCent)
+{
+    const QuantityInput negative = ParseGoodsQuantity(QStringLiteral("-3"));
+    EXPECT_FALSE(negative.ok);
+    EXPECT_TRUE(negative.negative);
+    EXPECT_FALSE(ParseGoodsQuantity(QStringLiteral("abc")).negative);
+    const struct {
+        const char *quantity;
+        QVariant price;
+        qint64 cents;
+    } cases[] = {
+        {"0.3", 0.8, 24},   {"3", 0.1, 30},       {"3", QStringLiteral("0.335"), 101}, {"4", 12.5, 5000},
+        {"0.1", 0.05, 1},   {"1000000", 9999.99, 999999000000}, {"0", 3.0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GoodsAmountCents(QLatin1String(c.quantity), c.price), std::optional<qint64>(c.cents)) << c.quantity;
+    EXPECT_FALSE(GoodsAmountCents(QStringLiteral("x"), 1.0).has_value());
+}
+
 class GoodsRequisition : public shelltest::ShellTest {
 protected:
     void SetUp() override
@@ -171,6 +190,29 @@ TEST_P(GoodsRequisition, ANurseRequisitionsTheWardsStandardGoodsAndAZeroLineIsDr
     ASSERT_EQ(list.Requisitions()->rowCount(), 1);
     EXPECT_EQ(list.Lines()->rowCount(), 1);
     EXPECT_FALSE(list.BtnReConfirm->isEnabled());
+}
+
+TEST_P(GoodsRequisition, ANegativeQuantityIsRefusedAndTheAmountIsShownToTheCent)
+{
+    TfrmGY_WPLYDJ &list = openList();
+    bool checked = false;
+    whenDialog([&](TfrmGY_WPLYMX &d) {
+        QTest::mouseClick(d.TBtnAdd, Qt::LeftButton);
+        ASSERT_EQ(d.Lines()->rowCount(), 2);
+        quantity(d, 0, QStringLiteral("-3"));
+        EXPECT_TRUE(recorder->sawText(QStringLiteral("请领数量不能小于0！")));
+        EXPECT_TRUE(d.Lines()->value(0, QStringLiteral("QLSL00")).toString().isEmpty());
+        EXPECT_TRUE(d.Lines()->value(0, QStringLiteral("ZJE000")).toString().isEmpty());
+        quantity(d, 1, QStringLiteral("0.3")); // at 0.80 a piece
+        EXPECT_EQ(d.Lines()->value(1, QStringLiteral("ZJE000")).toString(), QStringLiteral("0.24"));
+        d.edtffks->setCurrentValue(QStringLiteral("601"));
+        recorder->answer(QMessageBox::Yes);
+        QTest::mouseClick(d.TBtnSave, Qt::LeftButton);
+        checked = true;
+    });
+    QTest::mouseClick(list.TBtnAdd, Qt::LeftButton);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(table(QStringLiteral("SELECT WPBH00, QLSL00 FROM GY_WPLYMX")), QStringList{"0002|0.3"});
 }
 
 TEST_P(GoodsRequisition, OnlyZeroLinesStopTheSaveAndTheParameterKeepsSterilisedGoodsOut)
