@@ -181,6 +181,9 @@ void TfrmBQ_Brzk::BtnOkClick()
     // being edited nobody is shown, and nothing happens.
     if (!m_headerShown || m_stay == 0 || EdtZyh->text().trimmed().isEmpty())
         return;
+    // The change is the menu command's: its right, asked again at the write.
+    if (!CommandAllowed(QStringLiteral("BQ_L_BRZK")))
+        return;
     if (ECmbKs->currentIndex() < 0) {
         ShowWarning(QStringLiteral("未选择科室，无法确定！"));
         return;

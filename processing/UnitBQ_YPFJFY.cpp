@@ -1,5 +1,6 @@
 #include "processing/UnitBQ_YPFJFY.h"
 
+#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/LoginValues.h"
@@ -649,9 +650,22 @@ void TfrmBQ_YPFJFY::cellChanged(int row, int column)
 
 // ---- Commands -----------------------------------------------------------------------
 
+bool TfrmBQ_YPFJFY::commandAllowed() const
+{
+    QString action;
+    if (const QWidget *opener = parentWidget())
+        action = MenuActionOfForm(opener->objectName());
+    if (!action.isEmpty())
+        return CommandAllowed(action);
+    // No opening screen known: the right of either screen that opens it.
+    if (HoldsRight(QStringLiteral("BQ_Z_YZCD")))
+        return true;
+    return CommandAllowed(QStringLiteral("BQ_Z_YZWH"));
+}
+
 void TfrmBQ_YPFJFY::TBtnAddClick()
 {
-    if (!m_single || m_closed)
+    if (!m_single || m_closed || !commandAllowed())
         return;
     TOrderGridModel *m = Model();
     // At most one row without a name, and never a fee on an empty list.
@@ -678,7 +692,7 @@ void TfrmBQ_YPFJFY::TBtnAddClick()
 void TfrmBQ_YPFJFY::TBtnDeleteClick()
 {
     const int row = tsGridFY->currentSourceRow();
-    if (!m_single || !isExtraRow(row))
+    if (!m_single || !isExtraRow(row) || !commandAllowed())
         return;
     TOrderGridModel *m = Model();
     if (isNewRow(row)) {
@@ -730,7 +744,7 @@ QList<FeeSaveRow> TfrmBQ_YPFJFY::saveRows() const
 
 void TfrmBQ_YPFJFY::TBtnSaveClick()
 {
-    if (!m_single || m_closed)
+    if (!m_single || m_closed || !commandAllowed())
         return;
     if (IEditSFXM->isVisible())
         IEditSFXMExit();

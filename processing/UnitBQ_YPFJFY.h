@@ -152,6 +152,9 @@ private:
     void showSingleRows();
     void updateButtons();
     bool mayDropUnsavedFees();
+    // The writing commands (增加, 删除, 保存) ask the guard for the right of
+    // the screen that opened the dialog (of either opening screen when none).
+    bool commandAllowed() const;
     void cellChanged(int row, int column);
     bool cellLocked(int row, int column) const;
     bool isNewRow(int row) const;

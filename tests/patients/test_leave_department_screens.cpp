@@ -16,6 +16,7 @@
 #include "patients/UnitBQ_Brzk.h"
 #include "patients/UnitBQ_Szys.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,6 +269,20 @@ TEST_P(DepartmentDialog, ConfirmMovesTheShownPatientAndPassesNoneForAnEmptiedDoc
     EXPECT_EQ(d.StayId(), stay);
     EXPECT_EQ(d.Patients()->value(QStringLiteral("BMMC00")).toString().trimmed(), QStringLiteral("心内二科"));
     EXPECT_EQ(d.ECmbKs->currentValue(), QStringLiteral("9101"));
+}
+
+TEST_P(DepartmentDialog, ConfirmAsksTheCommandGuardFirst)
+{
+    const qint64 stay = stays().first();
+    TfrmBQ_Brzk &d = open();
+    choose(stay);
+    d.ECmbKs->setCurrentValue(QStringLiteral("9101"));
+    const QString before = stayRow(stay, "DQKS00, ZZYS00, ZYYS00");
+    action(QStringLiteral("BQ_L_BRZK"))->setEnabled(false); // the right withdrawn meanwhile
+    clearMessages();
+    QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("您没有使用该功能的权限！")});
+    EXPECT_EQ(stayRow(stay, "DQKS00, ZZYS00, ZYYS00"), before);
 }
 
 TEST_P(DepartmentDialog, WhileTheBedBoxIsEditedConfirmDoesNothing)

@@ -13,6 +13,7 @@
 #include "orders/UnitBQ_YZLL.h"
 #include "components/TExpandComboBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -187,6 +188,15 @@ using ordertest::kNurse;
 
 class FeeDialog : public ordertest::DemoWardTest {
 protected:
+    // The dialog is used with the main window up: its writing commands ask
+    // the command guard, which reads the user's rights there.
+    void SetUp() override
+    {
+        DemoWardTest::SetUp();
+        if (IsSkipped())
+            return;
+        showMain(QString::fromLatin1(kNurse));
+    }
     // A running long-term drug order of the ward with extra fees in force,
     // given the three-times frequency.
     qint64 longTermDrugOrder()
@@ -406,6 +416,35 @@ TEST_P(FeeDialog, APriceThatIsNoNumberIsRefusedAndTheRowsStay)
         EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
     });
     EXPECT_EQ(feesOf(order).size(), before.size() + 1);
+}
+
+// The dialog's writing commands ask the guard for the right of the screen
+// that opened it: without it they say so and change nothing.
+TEST_P(FeeDialog, WithoutTheOpeningCommandsRightTheFeesStayAsTheyAre)
+{
+    const qint64 order = longTermDrugOrder();
+    const QStringList before = feesOf(order);
+    handOver(order, 1);
+    // The rights of both screens that open the dialog withdrawn meanwhile.
+    for (const char *right : {"BQ_Z_YZWH", "BQ_Z_YZCD"}) {
+        QAction *a = action(QLatin1String(right));
+        ASSERT_NE(a, nullptr) << right;
+        a->setEnabled(false);
+    }
+    run([&](TfrmBQ_YPFJFY &d) {
+        const int rows = d.Model()->rowCount();
+        const int lines = rows - int(before.size());
+        clearMessages();
+        QTest::mouseClick(d.TBtnAdd, Qt::LeftButton);
+        EXPECT_EQ(d.Model()->rowCount(), rows);
+        setCell(d, lines, OrderFeeCol::Extra, QStringLiteral("N"));
+        QTest::mouseClick(d.TBtnSave, Qt::LeftButton);
+        d.tsGridFY->setCurrentSourceRow(lines);
+        QTest::mouseClick(d.TBtnDelete, Qt::LeftButton);
+        EXPECT_EQ(d.Model()->rowCount(), rows);
+        EXPECT_EQ(messages(), QStringList(3, QStringLiteral("您没有使用该功能的权限！")));
+    });
+    EXPECT_EQ(feesOf(order), before);
 }
 
 TEST_P(FeeDialog, AFailingCallRollsTheWholeSaveBackAndKeepsTheRows)
