@@ -7,6 +7,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
+#include "components/DateEdits.h"
 #include "components/GridSort.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -210,11 +211,7 @@ void TPendingItemsPages::buildPages()
         return l;
     };
     auto makeDate = [](QWidget *parent, const char *name) {
-        auto *d = new QDateEdit(parent);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return d;
+        return namedDateEdit(parent, name, QStringLiteral("yyyy.MM.dd"));
     };
     auto makeList = [&](QWidget *parent, const char *name, PendingPage page, const QString &sql, const Titles &titles,
                         const QStringList &hidden, bool needsWard = true) {

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/WardPatientChooser.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
@@ -53,10 +54,7 @@ void TfrmBQ_Brcydj::buildForm()
     addPatientsAndPages(root, true, QStringLiteral("住院天数"), [this](QWidget *left, QVBoxLayout *lv) {
         auto *dateRow = new QHBoxLayout();
         dateRow->addWidget(new QLabel(QStringLiteral("出院\n日期："), left));
-        DtpCyrq = new QDateEdit(left);
-        DtpCyrq->setObjectName(QStringLiteral("DtpCyrq"));
-        DtpCyrq->setCalendarPopup(true);
-        DtpCyrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DtpCyrq = namedDateEdit(left, "DtpCyrq", QStringLiteral("yyyy.MM.dd"));
         dateRow->addWidget(DtpCyrq, 1);
         SpinHour = new QSpinBox(left);
         SpinHour->setObjectName(QStringLiteral("SpinHour"));

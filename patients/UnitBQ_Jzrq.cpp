@@ -28,7 +28,7 @@ TfrmBQ_Jzrq::TfrmBQ_Jzrq(QWidget *parent) : TfrmRootModel(parent)
     DtPckDate = new QDateTimeEdit(serverNowFromOffset(), this);
     DtPckDate->setObjectName(QStringLiteral("DtPckDate"));
     DtPckDate->setCalendarPopup(true);
-    DtPckDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    DtPckDate->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     row->addWidget(LblRqTip);
     row->addWidget(DtPckDate, 1);
     root->addLayout(row);

@@ -2,6 +2,7 @@
 
 #include "app/DialogHook.h"
 #include "app/ServerTime.h"
+#include "components/DateEdits.h"
 #include "components/WidgetHelpers.h"
 
 #include <QDateEdit>
@@ -22,10 +23,7 @@ TfrmBQ_Jzrqsj::TfrmBQ_Jzrqsj(QWidget *parent) : TfrmRootModel(parent)
     auto *row = new QHBoxLayout();
     LblRqTip = new QLabel(QStringLiteral("请输入日期："), this);
     LblRqTip->setObjectName(QStringLiteral("LblRqTip"));
-    DtPckDate = new QDateEdit(this);
-    DtPckDate->setObjectName(QStringLiteral("DtPckDate"));
-    DtPckDate->setCalendarPopup(true);
-    DtPckDate->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    DtPckDate = namedDateEdit(this, "DtPckDate", QStringLiteral("yyyy.MM.dd"));
     DtPckTime = new QTimeEdit(this);
     DtPckTime->setObjectName(QStringLiteral("DtPckTime"));
     DtPckTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));

@@ -7,6 +7,7 @@
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/ReportRunner.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -113,13 +114,7 @@ TfrmBQ_Yzzxddy::TfrmBQ_Yzzxddy(QWidget *parent) : TfrmQueryModel(parent)
     EdtZYH = new QLineEdit(this);
     EdtZYH->setObjectName(QStringLiteral("EdtZYH"));
     EdtZYH->setMaximumWidth(100);
-    auto dateEdit = [this](const char *name) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        return d;
-    };
+    auto dateEdit = [this](const char *name) { return namedDateEdit(this, name, QStringLiteral("yyyy.MM.dd")); };
     DtpQSRQ = dateEdit("DtpQSRQ");
     DtpJZRQ = dateEdit("DtpJZRQ");
     m_rows = new TQueryTableModel(this);

@@ -8,6 +8,7 @@
 #include "components/TInputEditBDE.h"
 #include "patients/UnitBQ_Cyys.h"
 #include "patients/UnitBQ_Jzrq.h"
+#include "patients/UnitBQ_Jzrqsj.h"
 #include "patients/Unit_cyxj.h"
 
 #include <QDateTimeEdit>
@@ -161,6 +162,17 @@ TEST_P(DischargeDialogs, TheDateDialogConfirmsOnlyWithConfirm)
     TfrmBQ_Jzrq fresh;
     EXPECT_EQ(fresh.DtPckDate->date(), serverNowFromOffset().date());
     EXPECT_EQ(fresh.LblRqTip->text(), QStringLiteral("请输入日期："));
+}
+
+// The date dialogs show a date the way the whole program does.
+TEST_P(DischargeDialogs, TheDateDialogsShowTheProgramsDateFormat)
+{
+    TfrmBQ_Jzrq date;
+    date.DtPckDate->setDate(QDate(2026, 3, 5));
+    EXPECT_EQ(date.DtPckDate->text(), QStringLiteral("2026.03.05"));
+    TfrmBQ_Jzrqsj dateTime;
+    dateTime.DtPckDate->setDate(QDate(2026, 3, 5));
+    EXPECT_EQ(dateTime.DtPckDate->text(), QStringLiteral("2026.03.05"));
 }
 
 TEST_P(DischargeDialogs, TheSummaryIsStoredAsTypedAndOnlyARealSaveSaysSo)

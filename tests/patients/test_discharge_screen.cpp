@@ -273,6 +273,19 @@ TEST_P(DischargeScreen, TheButtonsFollowThePageMadeCurrent)
     EXPECT_EQ(buttons(), (std::array<bool, 5>{false, false, false, false, false}));
 }
 
+// The discharge date and the cut-off dates of the pending pages show the
+// program's date format.
+TEST_P(DischargeScreen, EveryDateBoxShowsTheProgramsDateFormat)
+{
+    TfrmBQ_Brcydj &s = open();
+    const QList<QDateEdit *> boxes = s.findChildren<QDateEdit *>();
+    ASSERT_GE(boxes.size(), 2);
+    for (QDateEdit *d : boxes) {
+        d->setDate(QDate(2026, 3, 5));
+        EXPECT_EQ(d->text(), QStringLiteral("2026.03.05")) << d->objectName().toStdString();
+    }
+}
+
 TEST_P(DischargeScreen, PageActionsStopAndVoidTheSelectedRowsOnly)
 {
     const qint64 stay = stays().first();

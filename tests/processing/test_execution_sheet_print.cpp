@@ -131,6 +131,15 @@ TEST_P(ExecutionSheetDb, ListsTheChosenSheetOfTheDaysAndRequeriesOnEachChange)
     EXPECT_EQ(screen.Rows().rowCount(), 0);
 }
 
+TEST_P(ExecutionSheetDb, TheDateBoxesShowTheProgramsDateFormat)
+{
+    TfrmBQ_Yzzxddy screen;
+    for (QDateEdit *d : {screen.DtpQSRQ, screen.DtpJZRQ}) {
+        d->setDate(QDate(2026, 3, 5));
+        EXPECT_EQ(d->text(), QStringLiteral("2026.03.05")) << d->objectName().toStdString();
+    }
+}
+
 TEST_P(ExecutionSheetDb, EveryDripGroupGetsACardPerCopyWithItsOwnBedNameAndTime)
 {
     QList<QStringList> cards;
