@@ -8,6 +8,8 @@
 #include "components/SheetView.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "processing/OrderSheetLayout.h"
+#include "processing/OrderSheetScreen.h"
+#include "processing/ProcessingScreens.h"
 #include "processing/UnitBQ_DyBgkfypyz.h"
 #include "processing/UnitBQ_YZDY.h"
 #include "processing/UnitBQ_Yxyzqqdy.h"
@@ -365,6 +367,40 @@ TEST_P(OrderSheetDb, ValidOrderSheetHasABlockPerChosenPatientInWardOrder)
     screen.FormReopen();
     EXPECT_EQ(screen.Sheet().text(1, 1), QStringLiteral("02床病人当前有效医嘱"));
     EXPECT_EQ(screen.Sheet().print.area.row2, 5);
+}
+
+// Every print screen that an opener hands its patients over to is built
+// anew when the main window opens it again for another hand-over.
+TEST_P(OrderSheetDb, EachHandOverPrintScreenOpenedAgainShowsTheNewHandOver)
+{
+    RegisterProcessingScreens();
+    registered << QStringLiteral("TfrmBQ_YZDY") << QStringLiteral("TfrmBQ_Yxyzqqdy") << QStringLiteral("TfrmBQ_DyBgkfypyz");
+    TfrmMain &m = showMain(QStringLiteral("7"));
+    const auto handOver = [&](int patient) {
+        PrintOrderPatient = WardPatients.at(patient);
+        PrintOrderRows = LoadValidOrders(conn(), qint64(WardPatients.at(patient).ZYID00), QStringLiteral("201"));
+        SelectedPatientZYIDs = {IdText(WardPatients.at(patient).ZYID00)};
+    };
+    const struct {
+        const char *form;
+        const char *first, *second;
+    } screens[] = {
+        {"frmBQ_YZDY", "01床病人医嘱", "02床病人医嘱"},
+        {"frmBQ_Yxyzqqdy", "01床病人当前有效医嘱", "02床病人当前有效医嘱"},
+        {"frmBQ_DyBgkfypyz", "01床病人05月06日变更的口服医嘱", "02床病人05月06日变更的口服医嘱"},
+    };
+    for (const auto &c : screens) {
+        SCOPED_TRACE(c.form);
+        handOver(0);
+        auto *first = qobject_cast<TOrderSheetScreen *>(m.OpenChildForm(QLatin1String(c.form)));
+        ASSERT_NE(first, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(first->Sheet().text(1, 1), QString::fromUtf8(c.first));
+        handOver(1);
+        EXPECT_EQ(m.OpenChildForm(QLatin1String(c.form)), first);
+        EXPECT_EQ(first->Sheet().text(1, 1), QString::fromUtf8(c.second));
+        EXPECT_FALSE(first->Sheet().text(1, 1).startsWith(QStringLiteral("01床"))) << "the first hand-over is gone";
+    }
 }
 
 TEST_P(OrderSheetDb, ChangedOralSheetWithoutAnyChangeWarnsAndCloses)
