@@ -21,6 +21,7 @@
 #include "processing/UnitBQ_YztqcfLines.h"
 #include "processing/UnitBQ_Yzzx.h"
 
+#include <QColor>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -342,6 +343,111 @@ TEST_P(ExtractionScreens, ConfirmationEditsSavesMovesPharmacyAndReextracts)
               before);
 }
 
+// "改药房": the dialog lists the ward's other pharmacies per drug class and
+// moves the selected line there, quantity and unit converted as the in-grid
+// choice converts them.
+TEST_P(ExtractionScreens, ThePharmacyDialogMovesTheSelectedLineWithItsUnit)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    bool moved = false;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *x = qobject_cast<TfrmBQ_Xgyf *>(&d)) {
+            EXPECT_TRUE(x->CmbXY->isEnabled());
+            EXPECT_EQ(x->CmbXY->currentValue(), QStringLiteral("301"));
+            EXPECT_FALSE(x->CmbZY->isEnabled());
+            EXPECT_EQ(x->CmbZY->currentText(), QStringLiteral("没有药房可以选择"));
+            QTest::mouseClick(x->BtnQD, Qt::LeftButton);
+            return int(QDialog::Accepted);
+        }
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        TBatchLineModel *lines = c->Lines();
+        int western = -1;
+        for (int r = 0; r < lines->rowCount() && western < 0; ++r)
+            if (lines->lines().at(r).category == QLatin1String("0") && lines->lines().at(r).pharmacy.toLongLong() != 301)
+                western = r;
+        EXPECT_GE(western, 0);
+        if (western < 0)
+            return 0;
+        const BatchLine before = lines->lines().at(western);
+        // Nothing selected: nothing to move.
+        c->DBGridSQ->selectionModel()->clearSelection();
+        recorder->boxes.clear();
+        c->TBtnGYF->click();
+        EXPECT_TRUE(recorder->sawText(QStringLiteral("没有选择药品！")));
+        selectRows(c->DBGridSQ, {western});
+        c->TBtnGYF->click();
+        db::Query q(conn(), QStringLiteral("SELECT YFBMBH, ZHL000, QLDW00, YPZSL0 FROM BQ_YZYPSQ WHERE ID0000 = :b "
+                                           "AND YZMXID = :l"));
+        q.bind(QStringLiteral("b"), ExtractBatchId).bind(QStringLiteral("l"), before.line).exec();
+        EXPECT_TRUE(q.next());
+        db::Query u(conn(), QStringLiteral("SELECT M2J000, MZFYDW FROM BM_YD0000 WHERE YPNM00 = :d"));
+        u.bind(QStringLiteral("d"), before.drug).exec();
+        EXPECT_TRUE(u.next());
+        EXPECT_EQ(q.integer(QStringLiteral("YFBMBH")), 301);
+        EXPECT_DOUBLE_EQ(q.number(QStringLiteral("ZHL000")), u.number(QStringLiteral("M2J000")));
+        EXPECT_EQ(q.text(QStringLiteral("QLDW00")).trimmed(), u.text(QStringLiteral("MZFYDW")).trimmed());
+        EXPECT_NEAR(q.number(QStringLiteral("YPZSL0")),
+                    double(before.quantity) * double(before.factor) / 1e4 / 1e4 / u.number(QStringLiteral("M2J000")), 1e-4);
+        conn().rollback();
+        moved = true;
+        c->TBtnTC->click();
+        return 0;
+    };
+    click(screen.TBtnTQ);
+    EXPECT_TRUE(moved);
+}
+
+// "自领" marks the selected lines as collected by the patient, except a
+// line of the ward's stock drugs (基数药), which keeps its mark.
+TEST_P(ExtractionScreens, SelfCollectionLeavesAStockDrugLineAsItWas)
+{
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    bool checked = false;
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        TBatchLineModel *lines = c->Lines();
+        EXPECT_GE(lines->rowCount(), 2);
+        if (lines->rowCount() < 2)
+            return 0;
+        const double stock = lines->lines().at(0).line, other = lines->lines().at(1).line;
+        db::execSql(conn(), QStringLiteral("UPDATE BQ_YZYPSQ SET SFKSLY = 'Y', YZCLLB = CASE WHEN YZMXID = :s "
+                                           "THEN '基数药' ELSE '正常' END WHERE ID0000 = :b AND YZMXID IN (:s2, :o)"),
+                    {{QStringLiteral("s"), stock}, {QStringLiteral("b"), ExtractBatchId}, {QStringLiteral("s2"), stock},
+                     {QStringLiteral("o"), other}});
+        conn().commit();
+        c->TBtnZL->click(); // nothing selected: only the reload
+        int stockRow = -1, otherRow = -1;
+        for (int r = 0; r < lines->rowCount(); ++r) {
+            if (lines->lines().at(r).line == stock)
+                stockRow = r;
+            if (lines->lines().at(r).line == other)
+                otherRow = r;
+        }
+        selectRows(c->DBGridSQ, {stockRow, otherRow});
+        c->TBtnZL->click();
+        const auto mark = [&](double line) {
+            return text(QStringLiteral("SELECT SFKSLY FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZMXID = :l"),
+                        {{QStringLiteral("b"), ExtractBatchId}, {QStringLiteral("l"), line}});
+        };
+        EXPECT_EQ(mark(stock), QStringLiteral("Y"));
+        EXPECT_EQ(mark(other), QStringLiteral("N"));
+        conn().rollback();
+        checked = true;
+        c->TBtnTC->click();
+        return 0;
+    };
+    click(screen.TBtnTQ);
+    EXPECT_TRUE(checked);
+}
+
 // A run over several chosen patients goes on by the patients chosen, even
 // when one of them fails and the list is read again without him.
 TEST_P(ExtractionScreens, EveryButtonOfTheConfirmationHasItsOwnAltKey)
@@ -571,6 +677,79 @@ TEST_P(ExtractionScreens, ExecutionToolBarHintIsTheNonDrugCutOffTime)
 
 // A ward run of the nursing orders: the frozen account is reported with its
 // bed, every other patient is executed.
+// The ward's drugs extracted to tomorrow and sent: execution records wait.
+static void extractAndSendTheWard(db::Connection &c, const QDate &cutoff)
+{
+    db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZTQ"));
+    p.setParam(QStringLiteral("PCZY000"), QString::fromLatin1(kNurse).toLongLong())
+        .setParam(QStringLiteral("PBQH000"), kFirstWard)
+        .setParam(QStringLiteral("PTQRQ00"), cutoff);
+    p.execProc();
+    db::StoredProc q(c, QStringLiteral("SP_BQ_YPYZTQQR"));
+    q.setParam(QStringLiteral("PTQID00"), p.param(QStringLiteral("PBCTQID")))
+        .setParam(QStringLiteral("PCZY000"), QString::fromLatin1(kNurse).toLongLong())
+        .setParam(QStringLiteral("PBQH000"), kFirstWard)
+        .setParam(QStringLiteral("PTQRQ00"), cutoff);
+    q.execProc();
+}
+
+// A drug line whose skin test has no negative result yet is drawn in
+// red-brown; one with a negative result, or without a skin test, is not.
+TEST_P(ExtractionScreens, ExecutionDrawsADrugWaitingForANegativeSkinTestRedBrown)
+{
+    extractAndSendTheWard(conn(), today.addDays(1));
+    auto &screen = open<TfrmBQ_Yzzx>("frmBQ_YZZX");
+    const QColor redBrown(226, 105, 39);
+    int coloured = 0, plain = 0;
+    for (int p = 0; p < screen.Patients->rowCount(); ++p) {
+        screen.Patients->setCurrentRow(p);
+        QApplication::processEvents();
+        const TQueryTableModel *m = screen.DrugModel;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const bool waiting = !m->value(r, QStringLiteral("PSID00")).toString().trimmed().isEmpty()
+                                 && m->value(r, QStringLiteral("PSTGBZ")).toString().trimmed() != QLatin1String("-");
+            const QVariant colour = m->data(m->index(r, 2), Qt::ForegroundRole);
+            if (waiting) {
+                ++coloured;
+                EXPECT_EQ(colour.value<QColor>(), redBrown) << m->value(r, QStringLiteral("YPMC00")).toString().toStdString();
+            } else {
+                ++plain;
+                EXPECT_NE(colour.value<QColor>(), redBrown) << m->value(r, QStringLiteral("YPMC00")).toString().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(coloured, 0);
+    EXPECT_GT(plain, 0);
+}
+
+// "全部医嘱": a failing drug part is shown, and the non-drug part still runs.
+TEST_P(ExtractionScreens, AllOrdersRunTheNonDrugPartAfterAFailingDrugPart)
+{
+    extractAndSendTheWard(conn(), today.addDays(1));
+    auto &screen = open<TfrmBQ_Yzzx>("frmBQ_YZZX");
+    ASSERT_GT(screen.Patients->rowCount(), 0);
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    const db::ProcDefinition drugs = *db::ProcedureRegistry::find(QStringLiteral("SP_BQ_YPYZZX"));
+    const db::ProcDefinition nonDrugs = *db::ProcedureRegistry::find(QStringLiteral("SP_BQ_YJYZZX_NOHL"));
+    int nonDrugCalls = 0;
+    db::ProcedureRegistry::add(drugs.name, drugs.params,
+                               [](db::ProcCall &call) { call.refuse(QStringLiteral("药房今天不发药")); });
+    db::ProcedureRegistry::add(nonDrugs.name, nonDrugs.params, [&](db::ProcCall &call) {
+        ++nonDrugCalls;
+        nonDrugs.body(call);
+    });
+    screen.RbBR->setChecked(true);
+    recorder->boxes.clear();
+    recorder->dialogs.clear();
+    screen.TBtnZX->click();
+    QApplication::processEvents();
+    db::ProcedureRegistry::add(drugs.name, drugs.params, drugs.body);
+    db::ProcedureRegistry::add(nonDrugs.name, nonDrugs.params, nonDrugs.body);
+    EXPECT_TRUE(messages().join(u'|').contains(QStringLiteral("药房今天不发药"))) << messages().join(u'|').toStdString();
+    EXPECT_EQ(nonDrugCalls, 1);
+}
+
 TEST_P(ExtractionScreens, NursingWardRunReportsTheFailingPatient)
 {
     const qint64 frozen = value(QStringLiteral("SELECT MIN(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%'"),
