@@ -4,6 +4,9 @@
 
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -40,6 +43,40 @@ PreparedStatement *statementIn(const Binds &binds)
 bool hasValues(const Binds &binds)
 {
     return binds.size() > (statementIn(binds) ? 1 : 0);
+}
+
+// The driver's statement behind a SQLite query that returns rows.
+sqlite3_stmt *sqliteRows(const QSqlQuery &q)
+{
+    const QSqlResult *r = q.result();
+    if (!r || !q.isSelect())
+        return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
+}
+
+// One value of the current row as the Qt driver makes it: whole numbers as
+// qint64, reals as double, NULL as a null text, texts from UTF-16.
+QVariant sqliteValue(sqlite3_stmt *s, int i)
+{
+    if (i < 0 || i >= sqlite3_column_count(s))
+        return QVariant();
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+    default: {
+        const void *text = sqlite3_column_text16(s, i);
+        return QVariant(QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(s, i) / int(sizeof(QChar))));
+    }
+    }
 }
 
 } // namespace
@@ -103,6 +140,8 @@ Query &Query::exec()
         lent = statementIn(m_binds);
     }
     PreparedStatement &st = *lent;
+    st.rows = nullptr;
+    st.cursor = PreparedStatement::Cursor::BeforeFirst;
     if (const QueryObserver &observer = queryObserver())
         observer(m_sql, m_binds.mid(1), st.write);
     if (report && !st.single)
@@ -163,6 +202,8 @@ Query &Query::exec()
                 st.positions.clear();
             }
         }
+        if (m_c.dialect().isSQLite())
+            st.rows = sqliteRows(st.query);
         atomic.done();
         if (st.schemaChange)
             StatementCache::of(m_c).clear();
@@ -172,13 +213,38 @@ Query &Query::exec()
 
 bool Query::next()
 {
+    using Cursor = PreparedStatement::Cursor;
     PreparedStatement *st = statementIn(m_binds);
-    return st && st->query.next();
+    if (!st)
+        return false;
+    if (!st->rows)
+        return st->query.next();
+    switch (st->cursor) {
+    case Cursor::BeforeFirst:
+        // The driver has read the first row while running the statement.
+        st->cursor = st->query.next() ? Cursor::OnDriverRow : Cursor::AfterLast;
+        return st->cursor == Cursor::OnDriverRow;
+    case Cursor::OnDriverRow:
+    case Cursor::OnOwnRow:
+        if (sqlite3_step(st->rows) == SQLITE_ROW) {
+            st->cursor = Cursor::OnOwnRow;
+            return true;
+        }
+        // The end, or an error that ends the rows, as the driver treats both.
+        sqlite3_reset(st->rows);
+        st->cursor = Cursor::AfterLast;
+        return false;
+    case Cursor::AfterLast:
+        break;
+    }
+    return false;
 }
 
 bool Query::first()
 {
     PreparedStatement *st = statementIn(m_binds);
+    if (st && st->rows)
+        return st->cursor == PreparedStatement::Cursor::BeforeFirst && next();
     return st && st->query.first();
 }
 
@@ -206,10 +272,22 @@ QSqlRecord Query::record() const
     return st ? st->query.record() : QSqlRecord();
 }
 
+namespace {
+QVariant valueAt(const PreparedStatement &st, int column)
+{
+    using Cursor = PreparedStatement::Cursor;
+    if (st.rows && st.cursor == Cursor::OnOwnRow)
+        return sqliteValue(st.rows, column);
+    if (st.rows && st.cursor == Cursor::AfterLast)
+        return QVariant();
+    return st.query.value(column);
+}
+} // namespace
+
 QVariant Query::value(int column) const
 {
     const PreparedStatement *st = statementIn(m_binds);
-    return st ? st->query.value(column) : QVariant();
+    return st ? valueAt(*st, column) : QVariant();
 }
 
 QVariant Query::value(const QString &column) const
@@ -218,7 +296,7 @@ QVariant Query::value(const QString &column) const
     const int i = st ? st->position(column) : -1;
     if (i < 0)
         throw DbError(QStringLiteral("ORA-00904: 标识符无效 (%1)").arg(column));
-    return st->query.value(i);
+    return valueAt(*st, i);
 }
 
 QString Query::text(const QString &column) const { return value(column).toString(); }
@@ -227,8 +305,10 @@ qint64 Query::integer(const QString &column) const { return value(column).toLong
 
 void Query::finish()
 {
-    if (PreparedStatement *st = statementIn(m_binds))
+    if (PreparedStatement *st = statementIn(m_binds)) {
+        st->rows = nullptr;
         st->query.finish();
+    }
 }
 
 QVariant selectValue(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds)

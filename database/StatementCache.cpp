@@ -112,6 +112,7 @@ StatementLease::~StatementLease()
 {
     // Reset at once: a SQLite statement left mid-read would hold its read
     // snapshot (and keep later reads from seeing other sessions' commits).
+    m_st->rows = nullptr;
     m_st->query.finish();
     m_st->inUse = false;
 }

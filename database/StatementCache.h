@@ -23,6 +23,8 @@
 #include <memory>
 #include <utility>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 class Connection;
@@ -52,6 +54,12 @@ struct PreparedStatement {
     // of the names asked for, resolved once per statement.
     QSqlRecord columns;
     QHash<QString, int> positions;
+    // A SQLite query's rows after the first are stepped here on the
+    // driver's own statement handle and each value made only when it is
+    // asked for, not every column of every row as the driver does. Set by
+    // each run; null on PostgreSQL and for statements that return no rows.
+    sqlite3_stmt *rows = nullptr;
+    enum class Cursor { BeforeFirst, OnDriverRow, OnOwnRow, AfterLast } cursor = Cursor::BeforeFirst;
 
     explicit PreparedStatement(const QSqlDatabase &db) : query(db) {}
     // The position of `column` (any case), -1 when the result has none.

@@ -4,6 +4,8 @@
 #include "database/StatementCache.h"
 #include "database/procedures/ChargeRules.h"
 
+#include <QSqlQuery>
+
 #include <vector>
 
 namespace {
@@ -155,6 +157,91 @@ TEST_P(StatementCacheTest, AFailedStatementLeavesTheTransactionAndTheKeptStateme
     conn().commit();
     EXPECT_EQ(names(QStringLiteral("SELECT NAME FROM T_KEPT WHERE ID >= :i ORDER BY ID"), {{QStringLiteral("i"), 10}}),
               (QStringList{QStringLiteral("ten"), QStringLiteral("eleven")}));
+}
+
+// Every value of every row reads as the driver itself gives it, type
+// included, however the rows are read (on SQLite the rows after the first
+// are read from the driver's statement by the data layer itself).
+TEST_P(StatementCacheTest, EveryRowReadsAsTheDriverGivesIt)
+{
+    db::execSql(conn(), QStringLiteral("CREATE TABLE T_TYPES (ID NUMERIC(10) PRIMARY KEY, N NUMERIC(12,2), "
+                                       "I NUMERIC(15), T VARCHAR(200), C CHAR(4), B BYTEA)")
+                            .replace(QStringLiteral("BYTEA"), conn().dialect().isSQLite() ? QStringLiteral("BLOB")
+                                                                                          : QStringLiteral("BYTEA")));
+    const QString longText = QString(300, QChar(0x75c5)); // 病 × 300
+    for (int i = 1; i <= 6; ++i)
+        db::execSql(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, N, I, T, C, B) VALUES (:id, :n, :i, :t, :c, :b)"),
+                    {{QStringLiteral("id"), i},
+                     {QStringLiteral("n"), i % 3 == 0 ? QVariant() : QVariant(i * 1.25 - 3)},
+                     {QStringLiteral("i"), i % 2 ? QVariant(qint64(i) << 40) : QVariant()},
+                     {QStringLiteral("t"), i == 4 ? longText.left(200) : QStringLiteral("内科%1 ").arg(i)},
+                     {QStringLiteral("c"), i == 2 ? QVariant() : QVariant(QStringLiteral("A%1").arg(i))},
+                     {QStringLiteral("b"), i == 5 ? QVariant(QByteArray("\0\1xyz", 5)) : QVariant(QByteArray())}});
+    conn().commit();
+    const QString sql = QStringLiteral("SELECT ID, N, I, T, C, B, N * 2 AS D, 'x' || T AS E FROM T_TYPES "
+                                       "WHERE ID >= :lo ORDER BY ID");
+    QList<QVariantList> driver;
+    {
+        QSqlQuery plain(conn().database());
+        plain.setForwardOnly(true);
+        ASSERT_TRUE(plain.prepare(QString(sql).replace(QStringLiteral(":lo"), QStringLiteral("1"))));
+        ASSERT_TRUE(plain.exec());
+        while (plain.next()) {
+            QVariantList row;
+            for (int c = 0; c < 8; ++c)
+                row << plain.value(c);
+            driver << row;
+        }
+    }
+    ASSERT_EQ(driver.size(), 6);
+    for (int run = 0; run < 2; ++run) {
+        db::Query q(conn(), sql);
+        q.bind(QStringLiteral("lo"), 1).exec();
+        int r = 0;
+        while (q.next()) {
+            ASSERT_LT(r, driver.size());
+            // Backwards, and one column twice: each read gives the same.
+            for (int c = 7; c >= 0; --c) {
+                SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(c).toStdString());
+                const QVariant v = q.value(c);
+                EXPECT_EQ(v.metaType(), driver.at(r).at(c).metaType());
+                EXPECT_EQ(v.isNull(), driver.at(r).at(c).isNull());
+                EXPECT_EQ(v, driver.at(r).at(c));
+            }
+            EXPECT_EQ(q.value(QStringLiteral("t")), driver.at(r).at(3));
+            EXPECT_FALSE(q.value(8).isValid()) << "no such column";
+            ++r;
+        }
+        EXPECT_EQ(r, 6);
+        EXPECT_FALSE(q.value(0).isValid()) << "past the last row";
+        EXPECT_FALSE(q.next());
+    }
+}
+
+TEST_P(StatementCacheTest, AQueryRunAgainOrFinishedMidReadStartsAfresh)
+{
+    const QString sql = QStringLiteral("SELECT ID FROM T_KEPT WHERE ID >= :lo ORDER BY ID");
+    db::Query q(conn(), sql);
+    q.bind(QStringLiteral("lo"), 1).exec();
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    q.bind(QStringLiteral("lo"), 2).exec();
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    EXPECT_EQ(ids, (QList<int>{2, 3, 4, 5}));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(q.next());
+    q.finish();
+    EXPECT_FALSE(q.next()) << "a finished query has no rows left";
+    EXPECT_FALSE(q.value(0).isValid());
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
 // Rows in blocks of the binary digits of their count: every row arrives
