@@ -126,6 +126,46 @@ QString GetBalanceText(const QString &zyid)
     return formatMoneyUnits(sum) + QStringLiteral("元");
 }
 
+QHash<qint64, AccountTexts> GetAccountTexts(const QList<qint64> &stays)
+{
+    QList<qint64> ids;
+    for (qint64 s : stays)
+        if (!ids.contains(s))
+            ids.append(s);
+    QHash<qint64, MoneyUnits> paid, balance;
+    // Both reads of GetPrepaymentText and GetBalanceText, each stay's rows
+    // told apart by K; the deposits summed here, exactly, as there.
+    constexpr qsizetype kPerStatement = 400;
+    for (qsizetype from = 0; from < ids.size(); from += kPerStatement) {
+        const QList<qint64> part = ids.mid(from, kPerStatement);
+        const QString in = db::idListPlaceholders(QStringLiteral("Z"), int(part.size()));
+        db::Query q(frmDB()->DBHis(),
+                    QStringLiteral("SELECT b.ZYID00, 1 AS K, j.JFJE00 AS V FROM ZY_BRJFB0 j "
+                                   "JOIN ZY_BRXXB0 b ON b.BRID00 = j.BRID00 "
+                                   "WHERE b.ZYID00 IN (%1) AND j.JZDH00 = 0 AND j.JFLBID = 2 "
+                                   "UNION ALL "
+                                   "SELECT b.ZYID00, 2 AS K, MAX(a.ZYE000) AS V FROM ZY_BRZHXX a "
+                                   "JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 "
+                                   "WHERE b.ZYID00 IN (%1) AND a.JFLBID = 2 GROUP BY b.ZYID00")
+                        .arg(in));
+        db::bindIdList(q, QStringLiteral("Z"), part);
+        q.exec();
+        while (q.next()) {
+            const qint64 stay = q.value(0).toLongLong();
+            const MoneyUnits v = moneyUnits(q.value(2)).value_or(0);
+            if (q.value(1).toInt() == 1)
+                paid[stay] += v;
+            else
+                balance[stay] += v;
+        }
+    }
+    QHash<qint64, AccountTexts> out;
+    for (qint64 s : std::as_const(ids))
+        out.insert(s, {formatMoneyUnits(paid.value(s)) + QStringLiteral("元"),
+                       formatMoneyUnits(balance.value(s)) + QStringLiteral("元")});
+    return out;
+}
+
 QString GetDailyPaymentText(const QString &date, const QString &zyid)
 {
     const MoneyUnits sum = sumOf(QStringLiteral("SELECT JFJE00 FROM VW_BQ_BRYJJE "

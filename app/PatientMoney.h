@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,13 @@ QString GetBalanceText(const QString &zyid);
 QString GetDailyPaymentText(const QString &date, const QString &zyid);
 QString GetDailyBalanceText(const QString &date, const QString &zyid);
 QString GetInsurancePrepaidText(const QString &zyid);
+// GetPrepaymentText and GetBalanceText of many stays at once, read in one
+// statement (a run of bills prints both on every bill's footer); a stay
+// with no rows gets the texts of nothing paid and no balance.
+struct AccountTexts {
+    QString prepayment, balance;
+};
+QHash<qint64, AccountTexts> GetAccountTexts(const QList<qint64> &stays);
 QString GetAgeText(const QString &birthDate);
 
 // Money kept exactly: a whole number of millionths of a yuan, so that sums

@@ -66,8 +66,22 @@ void sortByNationalCode(QList<BillLine> &lines)
                      [](const BillLine &a, const BillLine &b) { return a.nationalCode < b.nationalCode; });
 }
 
-QString footerFor(DailyBillLayout layout, const DailyBillSettings &s, const QString &stay, const QString &day)
+// The footers that show the deposits and balance of the account, read
+// for every bill of a run at once.
+bool footerShowsAccount(DailyBillLayout layout, const DailyBillSettings &s)
 {
+    return s.showMoney && layout != DailyBillLayout::DL1 && layout != DailyBillLayout::RQD_NEW
+           && layout != DailyBillLayout::HZ_NEW;
+}
+
+QString footerFor(DailyBillLayout layout, const DailyBillSettings &s, const QString &stay, const QString &day,
+                  const QHash<qint64, AccountTexts> &accounts = {})
+{
+    if (footerShowsAccount(layout, s)) {
+        const auto it = accounts.constFind(stay.toLongLong());
+        if (it != accounts.cend())
+            return BillFooterText(s.shortName, true, s.today, it->prepayment, it->balance);
+    }
     switch (layout) {
     case DailyBillLayout::DL1:
         return s.shortName;
@@ -184,9 +198,17 @@ DailyBillRun LoadDailyBillRun(db::Connection &c, DailyBillLayout layout, const D
             .exec();
         while (lines.next())
             b.lines.append(readLine(lines, national, false));
-        b.footer = footerFor(layout, s, b.stay, b.day);
         run.bills.append(b);
     }
+    QHash<qint64, AccountTexts> accounts;
+    if (footerShowsAccount(layout, s)) {
+        QList<qint64> stays;
+        for (const BillData &b : std::as_const(run.bills))
+            stays.append(b.stay.toLongLong());
+        accounts = GetAccountTexts(stays);
+    }
+    for (BillData &b : run.bills)
+        b.footer = footerFor(layout, s, b.stay, b.day, accounts);
     return run;
 }
 

@@ -55,6 +55,31 @@ TEST_P(PatientMoney, AccountTexts)
     EXPECT_EQ(GetInsurancePrepaidText("999"), QString());
 }
 
+TEST_P(PatientMoney, AccountTextsOfManyStaysAreEachStaysOwn)
+{
+    // A second stay of patient 51 shares his account; 502 has none; 999 is
+    // unknown. Asked together (one twice), each reads as asked alone.
+    auto &c = module.DBHis();
+    db::execSql(c, QStringLiteral("INSERT INTO ZY_BRXXB0 (ZYID00, BRID00, ZYH000, XM0000, BRZT00, FBBH00) "
+                                  "VALUES (503, 51, 'Z503', '张三', '20', '1')"));
+    db::execSql(c, QStringLiteral("INSERT INTO ZY_BRZHXX (BRID00, JFLBID, ZYID00, ZYE000, YKZYE0, YBYZF0) "
+                                  "VALUES (52, 1, 502, 77, 0, 0)")); // not the deposit account
+    c.commit();
+    const QList<qint64> stays{502, 501, 999, 503, 501};
+    const QHash<qint64, AccountTexts> texts = GetAccountTexts(stays);
+    EXPECT_EQ(texts.size(), 4);
+    for (qint64 s : stays) {
+        SCOPED_TRACE(s);
+        ASSERT_TRUE(texts.contains(s));
+        EXPECT_EQ(texts.value(s).prepayment, GetPrepaymentText(QString::number(s)));
+        EXPECT_EQ(texts.value(s).balance, GetBalanceText(QString::number(s)));
+    }
+    EXPECT_EQ(texts.value(501).prepayment, QStringLiteral("1250.25元"));
+    EXPECT_EQ(texts.value(503).balance, QStringLiteral("1234.50元"));
+    EXPECT_EQ(texts.value(502).balance, QStringLiteral("0.00元"));
+    EXPECT_TRUE(GetAccountTexts({}).isEmpty());
+}
+
 TEST_P(PatientMoney, DailyTexts)
 {
     EXPECT_EQ(GetDailyPaymentText("20260302", "501"), QStringLiteral("当日交款:600.25元"));
