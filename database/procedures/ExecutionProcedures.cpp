@@ -172,6 +172,11 @@ void spBqYpyzzx(ProcCall &call)
     Query waiting(c, QStringLiteral("SELECT ID0000, TQDJH0, CS0000 FROM BQ_YZZXJL WHERE YZID00 = :g AND ZT0000 = '0' "
                                     "AND QSRQ00 <= :rq ORDER BY QSRQ00, ID0000"));
     QMap<qint64, QList<ExtraFeeCharge>> charges; // by stay
+    // The extra-fee rules of every order of the run, read once.
+    QList<qint64> groupIds;
+    for (const auto &[g, stay] : std::as_const(groups))
+        groupIds << g;
+    const ExtraFeeOrders feeOrders = readDrugExtraFeeOrders(c, groupIds);
     for (const auto &[g, stay] : std::as_const(groups)) {
         // The order row first, as every procedure that takes several locks.
         execSql(c, QStringLiteral("UPDATE BQ_YPYZ00 SET ZXRQ00 = :d WHERE YZID00 = :g"),
@@ -194,7 +199,7 @@ void spBqYpyzzx(ProcCall &call)
                 executed.append(record);
         }
         if (!executed.isEmpty())
-            addExtraFeeCharges(c, stay, g, executed, charges[stay]);
+            addExtraFeeCharges(c, stay, g, executed, charges[stay], &feeOrders);
     }
     QList<qint64> charged;
     for (auto it = charges.cbegin(); it != charges.cend(); ++it)
@@ -268,6 +273,10 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
     const QString day = r.date.toString(QStringLiteral("yyyyMMdd"));
     Query items(c, QStringLiteral("SELECT SFXMID, XMMC00, SFJE00, ZSL000 FROM VW_BQ_YJYZJE WHERE YZMXID = :l"));
+    QList<qint64> lineIds;
+    for (const Due &d : std::as_const(due))
+        lineIds << d.line;
+    const ExtraFeeOrders feeOrders = readNonDrugExtraFeeOrders(c, lineIds);
     QMap<qint64, QList<FeeLine>> fees;
     QMap<qint64, QList<ExtraFeeCharge>> extra; // by stay
     for (const Due &d : due) {
@@ -294,7 +303,7 @@ qint64 executeNonDrug(ProcCall &call, const Caller &r, const NonDrugScope &s)
                                    {QStringLiteral("old"), d.executedTo}});
         if (moved != 1)
             call.refuse(u("医嘱%1已被他人修改，请刷新后重试！").arg(d.line));
-        addNonDrugExtraFeeCharges(c, d.stay, d.line, d.days, 0, extra[d.stay]);
+        addNonDrugExtraFeeCharges(c, d.stay, d.line, d.days, 0, extra[d.stay], &feeOrders);
     }
     // The accounts after the orders (the lock order of every procedure that
     // takes several): a frozen one refuses the whole run.

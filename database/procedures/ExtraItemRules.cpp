@@ -3,8 +3,13 @@
 #include "database/Query.h"
 #include "database/procedures/ExtractionRules.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace db {
 
@@ -86,27 +91,72 @@ ExecutedFeeCount executedFeeCount(const QString &cause, qint64 perTime, qint64 p
 // skin test is not repeated when returned drugs are given again).
 namespace {
 
-void addCharges(Connection &c, qint64 stay, qint64 group, const QString &causes, ExecutedOrderTerms terms,
+// The orders' open extra fees of `causes` into `orders` (each order already
+// there); in parts, so that no statement binds too many ids.
+constexpr qsizetype kIdsPerStatement = 400;
+
+QList<qint64> distinctIds(const QList<qint64> &ids)
+{
+    QList<qint64> out;
+    QSet<qint64> seen;
+    for (qint64 id : ids)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            out << id;
+        }
+    return out;
+}
+
+void readFees(Connection &c, const QString &causes, ExtraFeeOrders &orders)
+{
+    const QList<qint64> all = orders.keys();
+    for (qsizetype from = 0; from < all.size(); from += kIdsPerStatement) {
+        const QList<qint64> ids = all.mid(from, kIdsPerStatement);
+        Query fees(c, QStringLiteral("SELECT f.YZID00, f.CSLY00, f.SFXMID, f.SFJE00, f.CS0000, f.ZCS000, s.XMMC00, "
+                                     "s.DW0000 FROM BQ_FJZXXM f LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.SFXMID "
+                                     "WHERE f.YZID00 IN (%1) AND f.TZRQ00 IS NULL AND f.CSLY00 IN %2 ORDER BY f.ID0000")
+                          .arg(idListPlaceholders(QStringLiteral("G"), int(ids.size())), causes));
+        bindIdList(fees, QStringLiteral("G"), ids);
+        fees.exec();
+        while (fees.next()) {
+            ExtraFeeOrder::Fee f;
+            f.item = fees.integer(QStringLiteral("SFXMID"));
+            f.name = fees.text(QStringLiteral("XMMC00"));
+            f.unit = fees.text(QStringLiteral("DW0000"));
+            f.price = scaled(fees.number(QStringLiteral("SFJE00")));
+            f.cause = fees.text(QStringLiteral("CSLY00"));
+            f.perTime = scaled(fees.number(QStringLiteral("CS0000")));
+            f.perCycle = scaled(fees.number(QStringLiteral("ZCS000")));
+            orders[fees.integer(QStringLiteral("YZID00"))].fees.append(f);
+        }
+    }
+}
+
+// The order `group` as the charging reads it when no run has read it.
+std::optional<ExtraFeeOrder> readDrugOrder(Connection &c, qint64 group)
+{
+    ExtraFeeOrders one = readDrugExtraFeeOrders(c, {group});
+    if (!one.contains(group))
+        return std::nullopt;
+    return one.value(group);
+}
+
+// Whether a fee charged once per order stands is read at the charge, after
+// the run has locked the order, so that two runs never both charge it.
+void addCharges(Connection &c, qint64 stay, qint64 group, const ExtraFeeOrder &order,
                 const QList<ExecutedRecord> &records, QList<ExtraFeeCharge> &charges)
 {
-    Query fees(c, QStringLiteral("SELECT f.CSLY00, f.SFXMID, f.SFJE00, f.CS0000, f.ZCS000, s.XMMC00, s.DW0000 "
-                                 "FROM BQ_FJZXXM f LEFT JOIN BM_YYSFXM s ON s.SFXMID = f.SFXMID "
-                                 "WHERE f.YZID00 = :g AND f.TZRQ00 IS NULL AND f.CSLY00 IN %1 ORDER BY f.ID0000")
-                      .arg(causes));
-    fees.bind(QStringLiteral("g"), group).exec();
-    while (fees.next()) {
+    ExecutedOrderTerms terms = order.terms;
+    for (const ExtraFeeOrder::Fee &fee : order.fees) {
         ExtraFeeCharge charge;
         charge.group = group;
-        charge.item = fees.integer(QStringLiteral("SFXMID"));
-        charge.name = fees.text(QStringLiteral("XMMC00"));
-        charge.unit = fees.text(QStringLiteral("DW0000"));
-        charge.price = scaled(fees.number(QStringLiteral("SFJE00")));
-        const QString cause = fees.text(QStringLiteral("CSLY00"));
-        const qint64 perTime = scaled(fees.number(QStringLiteral("CS0000")));
-        const qint64 perCycle = scaled(fees.number(QStringLiteral("ZCS000")));
+        charge.item = fee.item;
+        charge.name = fee.name;
+        charge.unit = fee.unit;
+        charge.price = fee.price;
         for (const ExecutedRecord &r : records) {
             terms.administrations = r.administrations;
-            const ExecutedFeeCount n = executedFeeCount(cause, perTime, perCycle, terms);
+            const ExecutedFeeCount n = executedFeeCount(fee.cause, fee.perTime, fee.perCycle, terms);
             if (n.oncePerOrder) {
                 const qint64 standing =
                     selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_FJF000 WHERE ZYID00 = :z AND YZID00 = :g "
@@ -132,41 +182,78 @@ void addCharges(Connection &c, qint64 stay, qint64 group, const QString &causes,
 
 } // namespace
 
-void addExtraFeeCharges(Connection &c, qint64 stay, qint64 group, const QList<ExecutedRecord> &records,
-                        QList<ExtraFeeCharge> &charges)
+ExtraFeeOrders readDrugExtraFeeOrders(Connection &c, const QList<qint64> &groups)
 {
-    ExecutedOrderTerms terms;
-    qint64 frequency = 0;
-    {
-        Query o(c, QStringLiteral("SELECT CLBZ00, YPLBBH, ZQCYTS, JYCS00, PCID00 FROM BQ_YPYZ00 WHERE YZID00 = :g"));
-        o.bind(QStringLiteral("g"), group).exec();
-        if (!o.next())
-            return;
-        terms.longTerm = o.text(QStringLiteral("CLBZ00")).trimmed() != QLatin1String("1");
-        terms.herbal = o.text(QStringLiteral("YPLBBH")).trimmed() == QLatin1String("2");
-        terms.doses = o.integer(QStringLiteral("ZQCYTS"));
-        terms.decocted = o.integer(QStringLiteral("JYCS00"));
-        frequency = o.integer(QStringLiteral("PCID00"));
+    ExtraFeeOrders orders;
+    const QList<qint64> all = distinctIds(groups);
+    for (qsizetype from = 0; from < all.size(); from += kIdsPerStatement) {
+        const QList<qint64> ids = all.mid(from, kIdsPerStatement);
+        Query o(c, QStringLiteral("SELECT z.YZID00, z.CLBZ00, z.YPLBBH, z.ZQCYTS, z.JYCS00, z.PCID00, p.ZQCS00 "
+                                  "FROM BQ_YPYZ00 z LEFT JOIN BM_PC0000 p ON p.PCID00 = z.PCID00 WHERE z.YZID00 IN (%1)")
+                       .arg(idListPlaceholders(QStringLiteral("G"), int(ids.size()))));
+        bindIdList(o, QStringLiteral("G"), ids);
+        o.exec();
+        while (o.next()) {
+            ExtraFeeOrder order;
+            ExecutedOrderTerms &terms = order.terms;
+            terms.longTerm = o.text(QStringLiteral("CLBZ00")).trimmed() != QLatin1String("1");
+            terms.herbal = o.text(QStringLiteral("YPLBBH")).trimmed() == QLatin1String("2");
+            terms.doses = o.integer(QStringLiteral("ZQCYTS"));
+            terms.decocted = o.integer(QStringLiteral("JYCS00"));
+            const QVariant times = o.value(QStringLiteral("ZQCS00"));
+            if (o.integer(QStringLiteral("PCID00")) != 0 && !times.isNull() && times.toDouble() > 0)
+                terms.timesPerCycle = scaled(times.toDouble());
+            orders.insert(o.integer(QStringLiteral("YZID00")), order);
+        }
     }
-    if (frequency != 0) {
-        const QVariant times = selectValue(c, QStringLiteral("SELECT ZQCS00 FROM BM_PC0000 WHERE PCID00 = :p"),
-                                           {{QStringLiteral("p"), frequency}});
-        if (!times.isNull() && times.toDouble() > 0)
-            terms.timesPerCycle = scaled(times.toDouble());
+    readFees(c, QStringLiteral("('0', '1')"), orders);
+    return orders;
+}
+
+ExtraFeeOrders readNonDrugExtraFeeOrders(Connection &c, const QList<qint64> &lines)
+{
+    ExtraFeeOrders orders;
+    const QList<qint64> all = distinctIds(lines);
+    for (qsizetype from = 0; from < all.size(); from += kIdsPerStatement) {
+        const QList<qint64> ids = all.mid(from, kIdsPerStatement);
+        Query o(c, QStringLiteral("SELECT YZMXID, CLBZ00 FROM BQ_YJYZ00 WHERE YZMXID IN (%1)")
+                       .arg(idListPlaceholders(QStringLiteral("L"), int(ids.size()))));
+        bindIdList(o, QStringLiteral("L"), ids);
+        o.exec();
+        while (o.next()) {
+            ExtraFeeOrder order;
+            order.terms.longTerm = o.text(QStringLiteral("CLBZ00")).trimmed() != QLatin1String("1");
+            orders.insert(o.integer(QStringLiteral("YZMXID")), order);
+        }
     }
-    addCharges(c, stay, group, QStringLiteral("('0', '1')"), terms, records, charges);
+    readFees(c, QStringLiteral("('2')"), orders);
+    return orders;
+}
+
+void addExtraFeeCharges(Connection &c, qint64 stay, qint64 group, const QList<ExecutedRecord> &records,
+                        QList<ExtraFeeCharge> &charges, const ExtraFeeOrders *orders)
+{
+    if (orders) {
+        const auto it = orders->constFind(group);
+        if (it != orders->cend())
+            addCharges(c, stay, group, *it, records, charges);
+        return;
+    }
+    if (const std::optional<ExtraFeeOrder> order = readDrugOrder(c, group))
+        addCharges(c, stay, group, *order, records, charges);
 }
 
 void addNonDrugExtraFeeCharges(Connection &c, qint64 stay, qint64 line, qint64 days, qint64 batch,
-                               QList<ExtraFeeCharge> &charges)
+                               QList<ExtraFeeCharge> &charges, const ExtraFeeOrders *orders)
 {
-    ExecutedOrderTerms terms;
-    const QVariant term = selectValue(c, QStringLiteral("SELECT CLBZ00 FROM BQ_YJYZ00 WHERE YZMXID = :l"),
-                                      {{QStringLiteral("l"), line}});
-    if (!term.isValid())
-        return;
-    terms.longTerm = term.toString().trimmed() != QLatin1String("1");
-    addCharges(c, stay, line, QStringLiteral("('2')"), terms, {{batch, days}}, charges);
+    ExtraFeeOrders own;
+    if (!orders) {
+        own = readNonDrugExtraFeeOrders(c, {line});
+        orders = &own;
+    }
+    const auto it = orders->constFind(line);
+    if (it != orders->cend())
+        addCharges(c, stay, line, *it, {{batch, days}}, charges);
 }
 
 qint64 waitingExtraFeeCents(Connection &c, qint64 stay)
@@ -188,6 +275,10 @@ qint64 waitingExtraFeeCents(Connection &c, qint64 stay)
             waiting.append({q.integer(QStringLiteral("YZID00")),
                             {q.integer(QStringLiteral("TQDJH0")), q.integer(QStringLiteral("CS0000"))}});
     }
+    QList<qint64> groups;
+    for (const auto &w : std::as_const(waiting))
+        groups << w.first;
+    const ExtraFeeOrders orders = readDrugExtraFeeOrders(c, groups);
     qint64 cents = 0;
     for (qsizetype i = 0; i < waiting.size();) {
         const qint64 group = waiting.at(i).first;
@@ -195,7 +286,7 @@ qint64 waitingExtraFeeCents(Connection &c, qint64 stay)
         for (; i < waiting.size() && waiting.at(i).first == group; ++i)
             records.append(waiting.at(i).second);
         QList<ExtraFeeCharge> charges;
-        addExtraFeeCharges(c, stay, group, records, charges);
+        addExtraFeeCharges(c, stay, group, records, charges, &orders);
         for (const ExtraFeeCharge &ch : std::as_const(charges))
             cents += amountCents(ch.count, ch.price);
     }

@@ -3,6 +3,7 @@
 // by its method CJFS00, its multiplier SL0000, the drugs of the order's
 // group (N) and the order's times a day and days. A large infusion's
 // quantity (M) is not known to the order and counts as 1.
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -59,15 +60,33 @@ struct ExecutedRecord {
     qint64 batch = 0, administrations = 0;
 };
 
+// What the charging of extra fees reads of an order: its terms and its
+// open extra fees.
+struct ExtraFeeOrder {
+    ExecutedOrderTerms terms;
+    struct Fee {
+        QString cause, name, unit;
+        qint64 item = 0, price = 0, perTime = 0, perCycle = 0; // scaled
+    };
+    QList<Fee> fees;
+};
+// The orders of one run, read once for the whole run rather than order by
+// order: drug order groups, or non-drug order lines. An order not found is
+// not among them.
+using ExtraFeeOrders = QHash<qint64, ExtraFeeOrder>;
+ExtraFeeOrders readDrugExtraFeeOrders(Connection &c, const QList<qint64> &groups);
+ExtraFeeOrders readNonDrugExtraFeeOrders(Connection &c, const QList<qint64> &lines);
+
 // Appends to `charges` what executing these waiting execution records of a
 // drug order group charges of the group's open extra fees; a fee charged
-// once per order only when the order has no charge of it yet.
+// once per order only when the order has no charge of it yet. With
+// `orders`, the group is taken from there (read for the run beforehand).
 void addExtraFeeCharges(Connection &c, qint64 stay, qint64 group, const QList<ExecutedRecord> &records,
-                        QList<ExtraFeeCharge> &charges);
+                        QList<ExtraFeeCharge> &charges, const ExtraFeeOrders *orders = nullptr);
 // The same for a non-drug order line executed for `days` days, the charges
 // under `batch`.
 void addNonDrugExtraFeeCharges(Connection &c, qint64 stay, qint64 line, qint64 days, qint64 batch,
-                               QList<ExtraFeeCharge> &charges);
+                               QList<ExtraFeeCharge> &charges, const ExtraFeeOrders *orders = nullptr);
 // Whole cents that executing every waiting execution record of the stay
 // would charge of extra fees: what the discharge shows as not executed.
 qint64 waitingExtraFeeCents(Connection &c, qint64 stay);

@@ -3,6 +3,7 @@
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
+#include "database/StatementCache.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "database/procedures/ExtraItemRules.h"
@@ -230,6 +231,14 @@ protected:
     {
         return qRound64(selectValue(conn(), QStringLiteral("SELECT COALESCE(SUM(CS0000 * SFJE00), 0) FROM BQ_FJF000 WHERE ZYID00 = :z"),
                                     {{QStringLiteral("z"), stay}})
+                            .toDouble()
+                        * 100);
+    }
+    qint64 extraFeeCentsOfBatch(qint64 batch)
+    {
+        return qRound64(selectValue(conn(), QStringLiteral("SELECT COALESCE(SUM(CS0000 * SFJE00), 0) FROM BQ_FJF000 "
+                                                           "WHERE TQDJH0 = :b"),
+                                    {{QStringLiteral("b"), batch}})
                             .toDouble()
                         * 100);
     }
@@ -1031,6 +1040,43 @@ TEST_P(ExtractionDb, TheDischargeEstimateIsWhatExecutionCharges)
         EXPECT_EQ(estimate, c.cents) << c.what;
         conn().rollback();
     }
+}
+
+// A run over the whole ward reads the extra-fee rules of its orders once,
+// not order by order, and charges every order's fees as a run over each
+// patient alone does.
+TEST_P(ExtractionDb, AWardRunReadsTheExtraFeeRulesOnce)
+{
+    const qint64 batch = extract(QVariant(), today.addDays(1));
+    confirm(batch, today.addDays(1));
+    conn().begin();
+    QStringList statements;
+    db::setQueryObserver([&](const QString &sql, const auto &, bool) { statements << sql; });
+    executeDrugs(0, today);
+    db::setQueryObserver({});
+    const qint64 groups = value(QStringLiteral("SELECT COUNT(DISTINCT YZID00) FROM BQ_FJF000 WHERE TQDJH0 = :b"),
+                                {{QStringLiteral("b"), batch}});
+    const qint64 stays = value(QStringLiteral("SELECT COUNT(DISTINCT ZYID00) FROM BQ_FJF000 WHERE TQDJH0 = :b"),
+                               {{QStringLiteral("b"), batch}});
+    const qint64 wardCents = extraFeeCentsOfBatch(batch);
+    conn().rollback();
+    ASSERT_GE(stays, 2) << "the ward's run charges several patients' extra fees";
+    ASSERT_GE(groups, 2);
+    EXPECT_EQ(statements.filter(QStringLiteral("FROM BQ_FJZXXM")).size(), 1);
+    EXPECT_EQ(statements.filter(QStringLiteral("FROM BM_PC0000")).size(), 0) << "no frequency read order by order";
+
+    // The same charges, patient by patient.
+    conn().begin();
+    Query q(conn(), QStringLiteral("SELECT DISTINCT ZYID00 FROM BQ_YZZXJL WHERE TQDJH0 = :b ORDER BY ZYID00"));
+    q.bind(QStringLiteral("b"), batch).exec();
+    QList<qint64> each;
+    while (q.next())
+        each << q.integer(QStringLiteral("ZYID00"));
+    q.finish();
+    for (qint64 stay : each)
+        executeDrugs(stay, today);
+    EXPECT_EQ(extraFeeCentsOfBatch(batch), wardCents);
+    conn().rollback();
 }
 
 WARD_DB_TEST_SUITE(ExtractionDb);
