@@ -261,9 +261,10 @@ void TfrmBQ_Brll::FormShow()
 void TfrmBQ_Brll::FormActivate()
 {
     TfrmQueryModel::FormActivate();
-    // Coming back to the browser refreshes it at once (the opening has just
-    // done so).
-    if (!m_lastRefresh.isValid() || m_lastRefresh.elapsed() > 1000)
+    // Coming back to the browser refreshes it at once. The opening reads it
+    // once, in its show, whether the first activation comes before the show
+    // or just after it.
+    if (m_lastRefresh.isValid() && m_lastRefresh.elapsed() > 1000)
         RefreshBrowser();
     else
         Timer1->start();

@@ -12,6 +12,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/WardPatientChooser.h"
+#include "database/StatementCache.h"
 #include "patients/UnitBQ_Brll.h"
 #include "patients/UnitBQ_Brzq.h"
 #include "patients/UnitBQ_zqys.h"
@@ -355,6 +356,24 @@ TEST_P(WardBrowser, APatientDraggedWithTheMouseOntoAFreeBedMovesThere)
     EXPECT_TRUE(testsupport::waitUntil([this] { return said("病人换床成功"); })) << saidAll().toStdString();
     EXPECT_EQ(bedOf(stay), free);
     EXPECT_EQ(bedState(from), QStringLiteral("0|0"));
+}
+
+TEST_P(WardBrowser, OpeningReadsTheBedsAndTheDayFiguresOnce)
+{
+    // The browser as the first window of the frame, as after the login.
+    main->CloseAllChildWindows();
+    QApplication::processEvents();
+    QStringList reads;
+    db::setQueryObserver([&](const QString &sql, const auto &, bool write) {
+        if (!write)
+            reads << sql;
+    });
+    TfrmBQ_Brll &b = open();
+    QApplication::processEvents();
+    db::setQueryObserver({});
+    EXPECT_GT(b.ItemCount(), 0);
+    EXPECT_EQ(reads.filter(BrowserBedListSql()).size() + reads.filter(BrowserDayFiguresSql()).size(), 2)
+        << reads.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(WardBrowser, LeavingTheWindowStopsTheTimerAndComingBackRefreshesAtOnce)
