@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -150,6 +151,27 @@ inline void closeScreens(TfrmMain &main)
         delete sw;
     }
     QApplication::processEvents();
+}
+
+// The large ward's nursing orders were executed today; executed up to
+// yesterday instead, every patient's is due again and the nursing
+// execution screen lists the whole ward, as at the start of a day. Once a
+// hospital, committed (the other steps execute every order but nursing).
+inline void makeNursingDue(Hospital &h)
+{
+    static QSet<Hospital *> made;
+    if (made.contains(&h))
+        return;
+    made.insert(&h);
+    db::Connection &c = frmDB()->DBHis();
+    const QDate today = serverNowFromOffset().date();
+    db::execSql(c,
+                QStringLiteral("UPDATE BQ_YJYZ00 SET TQRQ00 = :y WHERE YZLB00 = 1 AND YZZT00 = '2' AND TQRQ00 >= :t "
+                               "AND ZYID00 IN (SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w)"),
+                {{QStringLiteral("y"), today.addDays(-1).toString(QStringLiteral("yyyyMMdd"))},
+                 {QStringLiteral("t"), today.toString(QStringLiteral("yyyyMMdd"))},
+                 {QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()}});
+    c.commit();
 }
 
 // The reads a screen step makes, recorded while it runs once, and run again

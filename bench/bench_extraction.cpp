@@ -110,6 +110,8 @@ void ExecuteWard(benchmark::State &state, Hospital *h)
 void OpenScreen(benchmark::State &state, Hospital *h, const char *formName)
 {
     use(*h);
+    if (qstrcmp(formName, "frmBQ_HLYZZX") == 0)
+        makeNursingDue(*h);
     int patients = 0;
     Painting paint;
     for (auto _ : state) {
@@ -156,6 +158,8 @@ void OpenConfirmation(benchmark::State &state, Hospital *h)
 void BareOpenScreen(benchmark::State &state, Hospital *h, const char *formName)
 {
     use(*h);
+    if (qstrcmp(formName, "frmBQ_HLYZZX") == 0)
+        makeNursingDue(*h);
     RecordedReads recorded;
     recorded.record([&] { h->main->OpenChildForm(QLatin1String(formName)); });
     closeScreens(*h->main);

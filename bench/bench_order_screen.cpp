@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMdiArea>
@@ -40,6 +41,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <sqlite3.h>
 
 using namespace ward;
 using namespace benchward;
@@ -234,6 +238,86 @@ void PlainRead(benchmark::State &state, Hospital *h)
         }
     }
     state.counters["lines"] = double(rows);
+}
+
+// The floor of the browse on SQLite: the statements the browse runs, with
+// its values, prepared once and read through the sqlite3 C API itself,
+// every column of every row taken as SQLite holds it (no Qt values, no
+// texts made): what reading those rows costs at the least.
+void SqliteFloor(benchmark::State &state, Hospital *h)
+{
+    use(*h);
+    db::Connection &c = frmDB()->DBHis();
+    const QVariant handle = c.database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        state.SkipWithError("SQLite only");
+        return;
+    }
+    sqlite3 *conn = *static_cast<sqlite3 *const *>(handle.constData());
+    const t_BRXXRecord p = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0);
+    RecordedReads reads;
+    reads.record([&] { LoadOrderBrowse(c, filterFor(p, 0)); });
+    struct Statement {
+        sqlite3_stmt *st = nullptr;
+        std::vector<std::pair<int, QVariant>> binds;
+        std::vector<QByteArray> texts;
+    };
+    std::vector<Statement> statements;
+    for (const RecordedReads::Statement &r : reads.reads) {
+        Statement s;
+        const QByteArray sql = r.sql.toUtf8();
+        if (sqlite3_prepare_v2(conn, sql.constData(), int(sql.size()), &s.st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(conn));
+            return;
+        }
+        for (const auto &b : r.binds) {
+            const int i = sqlite3_bind_parameter_index(s.st, b.first.toUtf8().constData());
+            if (i > 0)
+                s.binds.push_back({i, b.second});
+        }
+        statements.push_back(std::move(s));
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (Statement &s : statements) {
+            sqlite3_reset(s.st);
+            for (const auto &[i, v] : s.binds) {
+                if (v.isNull())
+                    sqlite3_bind_null(s.st, i);
+                else if (v.typeId() == QMetaType::Double)
+                    sqlite3_bind_double(s.st, i, v.toDouble());
+                else if (v.typeId() == QMetaType::QString) {
+                    const QByteArray t = v.toString().toUtf8();
+                    sqlite3_bind_text(s.st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                } else
+                    sqlite3_bind_int64(s.st, i, v.toLongLong());
+            }
+            const int columns = sqlite3_column_count(s.st);
+            while (sqlite3_step(s.st) == SQLITE_ROW) {
+                for (int col = 0; col < columns; ++col) {
+                    switch (sqlite3_column_type(s.st, col)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(s.st, col));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(s.st, col));
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        benchmark::DoNotOptimize(sqlite3_column_text(s.st, col));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(s.st, col));
+                    }
+                }
+                ++rows;
+            }
+        }
+    }
+    for (Statement &s : statements)
+        sqlite3_finalize(s.st);
+    state.counters["rows"] = double(rows);
+    state.counters["statements"] = double(statements.size());
 }
 
 // ---- Saving and checking new orders --------------------------------------------
@@ -439,6 +523,8 @@ void registerFor(Hospital *h)
     reg("Bare_ChangeFilter", BareFilter);
     reg("Bare_BrowseAll", BareBrowseAll);
     reg("Bare_PlainRead", PlainRead);
+    if (h->settings.backend == db::Backend::SQLite)
+        reg("Bare_SqliteFloor", SqliteFloor);
     reg("Screen_SaveGroupOfFive", SaveGroupOfFive);
     reg("Bare_SaveGroupOfFive", BareSaveGroupOfFive);
     reg("Screen_CheckWard", CheckWard);
