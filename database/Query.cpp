@@ -58,7 +58,8 @@ sqlite3_stmt *sqliteRows(const QSqlQuery &q)
 }
 
 // One value of the current row as the Qt driver makes it: whole numbers as
-// qint64, reals as double, NULL as a null text, texts from UTF-16.
+// qint64, reals as double, NULL as a null text. Texts are taken as SQLite
+// stores them (UTF-8) rather than converted to UTF-16 by SQLite first.
 QVariant sqliteValue(sqlite3_stmt *s, int i)
 {
     if (i < 0 || i >= sqlite3_column_count(s))
@@ -73,8 +74,8 @@ QVariant sqliteValue(sqlite3_stmt *s, int i)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     default: {
-        const void *text = sqlite3_column_text16(s, i);
-        return QVariant(QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(s, i) / int(sizeof(QChar))));
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
     }
     }
 }
