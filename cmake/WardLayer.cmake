@@ -21,16 +21,20 @@ endfunction()
 # or force-included where the compiler cache is shared between checkouts.
 # A precompiled header serves only units compiled with its own flags, so the
 # tests (built without optimisation) precompile theirs in ward_test_support.
-#   ward_pch(target [FROM owner])   owner defaults to ward_platform
+#   ward_pch(target [FROM owner] [HEADER h])   owner defaults to ward_platform;
+#   HEADER, the owner's larger header, is precompiled where there is a pch.
 function(ward_pch target)
-  cmake_parse_arguments(P "" "FROM" "" ${ARGN})
+  cmake_parse_arguments(P "" "FROM;HEADER" "" ${ARGN})
   if(NOT P_FROM)
     set(P_FROM ward_platform)
+  endif()
+  if(NOT P_HEADER)
+    set(P_HEADER ${WARD_PCH_HEADER})
   endif()
   if(WARD_SHARED_CCACHE)
     target_compile_options(${target} PRIVATE -include ${WARD_PCH_HEADER})
   elseif("${target}" STREQUAL "${P_FROM}")
-    target_precompile_headers(${target} PRIVATE ${WARD_PCH_HEADER})
+    target_precompile_headers(${target} PRIVATE ${P_HEADER})
   else()
     target_precompile_headers(${target} REUSE_FROM ${P_FROM})
   endif()
