@@ -1,0 +1,3 @@
+-- The waiting list calls a stay 转入病人 only when it left its last ward by a
+-- transfer that no cancelled admission followed: the view is made again on
+-- every upgrade, so a database made before needs nothing else here.
