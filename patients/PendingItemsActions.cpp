@@ -50,7 +50,7 @@ void TPendingItemsPages::Extract()
     const QDate cutoff = DtpYpyz->date();
     if (!AskYesNo(QStringLiteral("是否提取所有药品医嘱到%1？").arg(longDate(cutoff)), QStringLiteral("医嘱提取确认")))
         return;
-    if (extractBatch(CurrentWardId.toLongLong(), cutoff))
+    if (StageDrugBatch(m_stay, CurrentWardId.toLongLong(), cutoff, m_caption))
         OpenBatchConfirmation();
     ReopenPage(PendingPage::DrugOrders);
 }

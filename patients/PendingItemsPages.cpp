@@ -1,23 +1,16 @@
 #include "patients/PendingItemsPages.h"
 
-#include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
-#include "app/ExtractionContext.h"
 #include "app/Globals.h"
-#include "app/ScreenRegistry.h"
 #include "app/TfrmDB.h"
-#include "app/TfrmWait.h"
 #include "components/DateEdits.h"
 #include "components/GridSort.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "database/StoredProc.h"
-#include "patients/DischargeStops.h"
 
 #include <QDateEdit>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -162,18 +155,83 @@ QString diagnosesSql()
 
 using Titles = QList<std::pair<const char *, const char *>>;
 
+// The unexecuted list shows start and end as date and time; the end is the
+// day before the record's end day, empty for a single day.
+int loadUnexecuted(TQueryTableModel *m, db::Query &q)
+{
+    std::vector<std::vector<QVariant>> rows;
+    const QStringList fields{QStringLiteral("LBMC00"), QStringLiteral("CLMC00"), QStringLiteral("YPMC00"),
+                             QStringLiteral("YL0000"), QStringLiteral("YZNR01"), QStringLiteral("QSSJMC"),
+                             QStringLiteral("ZZSJMC"), QStringLiteral("YZCLLB"), QStringLiteral("CS0000"),
+                             QStringLiteral("KZYSXM"), QStringLiteral("KZRQ00"), QStringLiteral("YZID00"),
+                             QStringLiteral("JSRQ00")};
+    auto dotted = [](const QString &ymd) {
+        return ymd.size() < 8 ? ymd : ymd.left(4) + QLatin1Char('.') + ymd.mid(4, 2) + QLatin1Char('.') + ymd.mid(6, 2);
+    };
+    while (q.next()) {
+        const QString start = q.text(QStringLiteral("QSRQ00")).trimmed();
+        const QString endDay = q.text(QStringLiteral("JSRQ00")).trimmed();
+        const QDate s = QDate::fromString(start, QStringLiteral("yyyyMMdd"));
+        const QDate e = QDate::fromString(endDay, QStringLiteral("yyyyMMdd"));
+        QString end;
+        if (e.isValid() && !(s.isValid() && e == s.addDays(1)))
+            end = dotted(e.addDays(-1).toString(QStringLiteral("yyyyMMdd"))) + QLatin1Char(' ')
+                  + q.text(QStringLiteral("JSSJ00")).trimmed();
+        rows.push_back({q.value(QStringLiteral("LBMC00")), q.value(QStringLiteral("CLMC00")),
+                        q.value(QStringLiteral("YPMC00")), q.value(QStringLiteral("YL0000")),
+                        q.value(QStringLiteral("YZNR01")),
+                        QString(dotted(start) + QLatin1Char(' ') + q.text(QStringLiteral("QSSJ00")).trimmed()), end,
+                        q.value(QStringLiteral("YZCLLB")), q.value(QStringLiteral("CS0000")),
+                        q.value(QStringLiteral("KZYSXM")), q.value(QStringLiteral("KZRQ00")),
+                        q.value(QStringLiteral("YZID00")), q.value(QStringLiteral("JSRQ00"))});
+    }
+    m->setRows(fields, std::move(rows));
+    return m->rowCount();
+}
+
+const Titles kPrescriptionTitles{{"YFMC00", "药房"},     {"YPLB00", "类别"},     {"YPMC00", "药品名称"},
+                                 {"YPGG00", "药品规格"}, {"YL0000", "药量"},     {"ZYTS00", "帖数"},
+                                 {"BZ0000", "备注"},     {"YF0000", "用法"},     {"XJ0000", "小计"},
+                                 {"YSXM00", "开方医生"}, {"KFRQ00", "开方日期"}, {"LRRXM0", "录入人"}};
+const Titles kMedTechTitles{{"YJDJH0", "单据号"},   {"ZLXMJC", "项目名称"}, {"SL0000", "数量"},
+                            {"ZJE000", "金额"},     {"KDRQ00", "开单日期"}, {"ZXKSMC", "执行科室"},
+                            {"KDYSXM", "开单医生"}, {"ZTMC00", "状态"},     {"YEXM00", "婴"},
+                            {"BZ0000", "备注"}};
+
+Titles withoutRemark(Titles t)
+{
+    t.removeIf([](const auto &c) { return qstrcmp(c.first, "BZ0000") == 0; });
+    return t;
+}
+
+Titles loosePrescriptionTitles()
+{
+    Titles t{{"CFLB00", "类别"}, {"CFLSH0", "处方号"}};
+    t.append(kPrescriptionTitles);
+    return t;
+}
+
 } // namespace
 
-// One list of a page: its grid, model, select and titles; `hidden` the
-// fields read but not shown.
+// One list of a page: what it selects and shows, its model, and its grid,
+// which is made when its page is first shown (most pages of a patient are
+// never looked at, and a grid is the dearest widget of the screen).
 struct TPendingItemsPages::List {
-    TWardGrid *grid = nullptr;
+    const char *name = nullptr;
+    TWardGrid *TPendingItemsPages::*member = nullptr;
     PendingPage page = PendingPage::Fees;
+    QString sql;
+    Titles titles;
+    QStringList hidden; // fields read but not shown
+    bool needsWard = true;
+    bool serverSort = true;
+    // Where the grid goes when it is made: the layout and the place in it.
+    QVBoxLayout *host = nullptr;
+    int at = 0;
+    TWardGrid *grid = nullptr;
     std::unique_ptr<TQueryTableModel> model;
     std::unique_ptr<BoundSelect> select;
-    QString sql;
-    bool needsWard = true;
-    QStringList hidden;
+    bool hasRows = false; // at its last opening or check
 };
 
 TPendingItemsPages::TPendingItemsPages(const QString &caption, bool withDischargeDate, QWidget *parent)
@@ -181,6 +239,7 @@ TPendingItemsPages::TPendingItemsPages(const QString &caption, bool withDischarg
 {
     setObjectName(QStringLiteral("PgCtrlDetail"));
     buildPages();
+    makeGrids(PendingPage::Fees);
     connect(this, &QTabWidget::currentChanged, this, &TPendingItemsPages::pageChanged);
 }
 
@@ -188,303 +247,184 @@ TPendingItemsPages::~TPendingItemsPages() = default;
 
 TQueryTableModel *TPendingItemsPages::model(TWardGrid *grid) const
 {
+    if (!grid)
+        return nullptr;
     for (const auto &l : m_lists)
         if (l->grid == grid)
             return l->model.get();
     return nullptr;
 }
 
-TPendingItemsPages::List &TPendingItemsPages::list(TWardGrid *grid)
+TPendingItemsPages::List &TPendingItemsPages::list(TWardGrid *TPendingItemsPages::*member)
 {
     for (auto &l : m_lists)
-        if (l->grid == grid)
+        if (l->member == member)
             return *l;
     throw std::logic_error("no such list");
 }
 
+bool TPendingItemsPages::HasRows(TWardGrid *TPendingItemsPages::*member) const
+{
+    for (const auto &l : m_lists)
+        if (l->member == member)
+            return l->hasRows;
+    return false;
+}
+
+QVBoxLayout *TPendingItemsPages::addPage(PendingPage p)
+{
+    auto *w = new QWidget(this);
+    w->setObjectName(QStringLiteral("TabSheet%1").arg(int(p) + 1));
+    m_pages[size_t(p)] = w;
+    addTab(w, pendingPageTitle(p));
+    return new QVBoxLayout(w);
+}
+
+void TPendingItemsPages::addList(QVBoxLayout *host, int at, const char *name, TWardGrid *TPendingItemsPages::*member,
+                                 PendingPage page, const QString &sql, const Titles &titles, const QStringList &hidden,
+                                 bool needsWard)
+{
+    auto l = std::make_unique<List>();
+    l->name = name;
+    l->member = member;
+    l->page = page;
+    l->sql = sql;
+    l->titles = titles;
+    l->hidden = hidden;
+    l->needsWard = needsWard;
+    l->host = host;
+    l->at = at;
+    l->model = std::make_unique<TQueryTableModel>();
+    TQueryTableModel *m = l->model.get();
+    for (const auto &t : titles)
+        m->setColumnTitle(QLatin1String(t.first), QString::fromUtf8(t.second));
+    l->select = std::make_unique<BoundSelect>(frmDB()->DBHis(), [m](db::Query &q) {
+        m->load(q);
+        return m->rowCount();
+    });
+    m_lists.push_back(std::move(l));
+}
+
+QLabel *TPendingItemsPages::addEstimate(QWidget *page, QHBoxLayout *row, const char *caption, const char *name)
+{
+    if (caption)
+        row->addWidget(new QLabel(QString::fromUtf8(caption), page));
+    auto *label = new QLabel(kNoEstimate, page);
+    label->setObjectName(QLatin1String(name));
+    row->addWidget(label);
+    row->addWidget(new QLabel(QStringLiteral("元"), page));
+    return label;
+}
+
+// A page of one list above its footer: the cut-off pickers on the left, the
+// estimate on the right.
+void TPendingItemsPages::addListPage(PendingPage p, const char *name, TWardGrid *TPendingItemsPages::*member,
+                                     const QString &sql, const Titles &titles, const QStringList &hidden,
+                                     bool needsWard, const Pickers &pickers, const char *estimateCaption,
+                                     QLabel *TPendingItemsPages::*estimate, const char *estimateName)
+{
+    QVBoxLayout *v = addPage(p);
+    QWidget *w = page(p);
+    addList(v, 0, name, member, p, sql, titles, hidden, needsWard);
+    if (!estimate)
+        return;
+    auto *f = new QHBoxLayout();
+    v->addLayout(f);
+    for (const Picker &k : pickers) {
+        f->addWidget(new QLabel(QString::fromUtf8(k.caption), w));
+        this->*k.member = namedDateEdit(w, k.name, QStringLiteral("yyyy.MM.dd"));
+        f->addWidget(this->*k.member);
+    }
+    f->addStretch(1);
+    this->*estimate = addEstimate(w, f, estimateCaption, estimateName);
+}
+
+void TPendingItemsPages::buildFeesPage()
+{
+    QVBoxLayout *v = addPage(PendingPage::Fees);
+    QWidget *w = page(PendingPage::Fees);
+    addList(v, 0, "GridFy", &TPendingItemsPages::GridFy, PendingPage::Fees, feesSql(),
+            {{"XMMC00", "项目名称"}, {"HJJE00", "合计费用"}, {"ZFJE00", "自费"}, {"JZJE00", "记账"}, {"GFJE00", "其他"}},
+            {}, false);
+    auto *f = new QHBoxLayout();
+    v->addLayout(f);
+    LblWsfy = addEstimate(w, f, "未收费用预计：", "LblWsfy");
+    f->addStretch(1);
+    LblFyhj = addEstimate(w, f, "费用合计：", "LblFyhj");
+    LblFyhj->clear();
+    LblZfhj = new QLabel(w);
+    LblZfhj->setObjectName(QStringLiteral("LblZfhj"));
+    f->addWidget(LblZfhj);
+}
+
+// Order requisitions above, loose prescriptions below.
+void TPendingItemsPages::buildUncollectedPage()
+{
+    QVBoxLayout *v = addPage(PendingPage::Uncollected);
+    QWidget *w = page(PendingPage::Uncollected);
+    auto *split = new QSplitter(Qt::Vertical, w);
+    auto half = [split](const char *title) {
+        auto *half = new QWidget(split);
+        auto *layout = new QVBoxLayout(half);
+        layout->addWidget(new QLabel(QString::fromUtf8(title), half));
+        return layout;
+    };
+    addList(half("未领医嘱处方"), -1, "GridYzcf", &TPendingItemsPages::GridYzcf, PendingPage::Uncollected,
+            requisitionsSql(), kPrescriptionTitles, {QStringLiteral("YPQLPC")}, true);
+    addList(half("未发零散处方"), -1, "GridLscf", &TPendingItemsPages::GridLscf, PendingPage::Uncollected,
+            prescriptionsSql(true), loosePrescriptionTitles(), {QStringLiteral("CFID00")}, true);
+    v->addWidget(split, 1);
+    auto *f = new QHBoxLayout();
+    v->addLayout(f);
+    f->addStretch(1);
+    LblWlyp = addEstimate(w, f, "药费合计：", "LblWlyp");
+}
+
 void TPendingItemsPages::buildPages()
 {
-    db::Connection &conn = frmDB()->DBHis();
-    auto makeLabel = [](QWidget *parent, const char *name) {
-        auto *l = new QLabel(kNoEstimate, parent);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto makeDate = [](QWidget *parent, const char *name) {
-        return namedDateEdit(parent, name, QStringLiteral("yyyy.MM.dd"));
-    };
-    auto makeList = [&](QWidget *parent, const char *name, PendingPage page, const QString &sql, const Titles &titles,
-                        const QStringList &hidden, bool needsWard = true) {
-        auto l = std::make_unique<List>();
-        l->grid = new TWardGrid(parent);
-        l->grid->setObjectName(QLatin1String(name));
-        l->grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        l->grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        l->grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        l->page = page;
-        l->model = std::make_unique<TQueryTableModel>();
-        TQueryTableModel *m = l->model.get();
-        l->select = std::make_unique<BoundSelect>(conn, [m](db::Query &q) {
-            m->load(q);
-            return m->rowCount();
-        });
-        for (const auto &t : titles)
-            m->setColumnTitle(QLatin1String(t.first), QString::fromUtf8(t.second));
-        l->grid->setSourceModel(m);
-        l->grid->sortOnServer(l->select.get());
-        l->sql = sql;
-        l->needsWard = needsWard;
-        l->hidden = hidden;
-        TWardGrid *g = l->grid;
-        m_lists.push_back(std::move(l));
-        return g;
-    };
-    auto footer = [](QVBoxLayout *v) {
-        auto *row = new QHBoxLayout();
-        v->addLayout(row);
-        return row;
-    };
-    auto addPage = [this](PendingPage p) {
-        auto *w = new QWidget(this);
-        w->setObjectName(QStringLiteral("TabSheet%1").arg(int(p) + 1));
-        m_pages[size_t(p)] = w;
-        addTab(w, pendingPageTitle(p));
-        return new QVBoxLayout(w);
-    };
-
-    // 1 住院费用
+    using P = TPendingItemsPages;
+    buildFeesPage();
+    addListPage(PendingPage::DrugOrders, "GridYpyz", &P::GridYpyz, drugOrdersSql(),
+                {{"YZCLLB", "类别"}, {"CLMC00", "长临"}, {"KZRQ00", "开嘱日期"}, {"YPMC00", "药品名称"},
+                 {"YL0000", "用量"}, {"YZNR01", "用法"}, {"TS0000", "帖数"}, {"ZYL000", "药量"},
+                 {"LBMC00", "类别"}, {"TQRQ00", "提取日期"}, {"KZYSXM", "开嘱医生"}, {"YEXM00", "婴"}},
+                {QStringLiteral("YZID00")}, true, {{"提取至：", "DtpYpyz", &P::DtpYpyz}}, "预计药费：", &P::LblYpyz,
+                "LblYpyz");
+    addListPage(PendingPage::NonDrugOrders, "GridFyyz", &P::GridFyyz, nonDrugOrdersSql(),
+                {{"YZCLLB", "类别"}, {"CLMC00", "长临"}, {"ZLXMJC", "项目名称"}, {"PCMC00", "频次"},
+                 {"TQRQ00", "执行日期"}, {"CL0000", "次量"}, {"CX0000", "持续"}, {"BMMC00", "执行科室"},
+                 {"YEXM00", "婴"}},
+                {QStringLiteral("YZMXID")}, true, {{"提取至：", "DtpFyyz", &P::DtpFyyz}}, "预计费用：", &P::LblFyyz,
+                "LblFyyz");
+    addListPage(PendingPage::ChargeItems, "GridJzxm", &P::GridJzxm, chargeItemsSql(),
+                {{"CLMC00", "长零"}, {"XMMC00", "项目名称"}, {"SFJE00", "金额"}, {"CS0000", "数量"},
+                 {"DW0000", "单位"}, {"LBMC00", "类别"}, {"GZRQMC", "过账日期"}},
+                {QStringLiteral("ID0000")}, false,
+                {{"床位过账至：", "DtpCwgz", &P::DtpCwgz}, {"其他：", "DtpQtgz", &P::DtpQtgz}}, "记账费用：",
+                &P::LblJzxm, "LblJzxm");
+    addListPage(PendingPage::Unexecuted, "GridWzx", &P::GridWzx, unexecutedSql(),
+                {{"LBMC00", "类别"}, {"CLMC00", "长临"}, {"YPMC00", "药品名称"}, {"YL0000", "剂量"},
+                 {"YZNR01", "用法"}, {"QSSJMC", "起始日期"}, {"ZZSJMC", "终止日期"}, {"YZCLLB", "类别"},
+                 {"CS0000", "执行次数"}, {"KZYSXM", "开嘱医生"}, {"KZRQ00", "开嘱日期"}},
+                {QStringLiteral("YZID00"), QStringLiteral("JSRQ00")}, true, {}, "预计费用：", &P::LblWzx, "LblWzx");
     {
-        QVBoxLayout *v = addPage(PendingPage::Fees);
-        QWidget *w = page(PendingPage::Fees);
-        GridFy = makeList(w, "GridFy", PendingPage::Fees, feesSql(),
-                          {{"XMMC00", "项目名称"}, {"HJJE00", "合计费用"}, {"ZFJE00", "自费"}, {"JZJE00", "记账"},
-                           {"GFJE00", "其他"}},
-                          {}, false);
-        v->addWidget(GridFy, 1);
-        QHBoxLayout *f = footer(v);
-        f->addWidget(new QLabel(QStringLiteral("未收费用预计："), w));
-        LblWsfy = makeLabel(w, "LblWsfy");
-        f->addWidget(LblWsfy);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("费用合计："), w));
-        LblFyhj = makeLabel(w, "LblFyhj");
-        LblFyhj->clear();
-        f->addWidget(LblFyhj);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-        LblZfhj = makeLabel(w, "LblZfhj");
-        LblZfhj->clear();
-        f->addWidget(LblZfhj);
-    }
-    // 2 药品医嘱
-    {
-        QVBoxLayout *v = addPage(PendingPage::DrugOrders);
-        QWidget *w = page(PendingPage::DrugOrders);
-        GridYpyz = makeList(w, "GridYpyz", PendingPage::DrugOrders, drugOrdersSql(),
-                            {{"YZCLLB", "类别"}, {"CLMC00", "长临"}, {"KZRQ00", "开嘱日期"}, {"YPMC00", "药品名称"},
-                             {"YL0000", "用量"}, {"YZNR01", "用法"}, {"TS0000", "帖数"}, {"ZYL000", "药量"},
-                             {"LBMC00", "类别"}, {"TQRQ00", "提取日期"}, {"KZYSXM", "开嘱医生"}, {"YEXM00", "婴"}},
-                            {QStringLiteral("YZID00")});
-        v->addWidget(GridYpyz, 1);
-        QHBoxLayout *f = footer(v);
-        f->addWidget(new QLabel(QStringLiteral("提取至："), w));
-        DtpYpyz = makeDate(w, "DtpYpyz");
-        f->addWidget(DtpYpyz);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("预计药费："), w));
-        LblYpyz = makeLabel(w, "LblYpyz");
-        f->addWidget(LblYpyz);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-    }
-    // 3 非药医嘱
-    {
-        QVBoxLayout *v = addPage(PendingPage::NonDrugOrders);
-        QWidget *w = page(PendingPage::NonDrugOrders);
-        GridFyyz = makeList(w, "GridFyyz", PendingPage::NonDrugOrders, nonDrugOrdersSql(),
-                            {{"YZCLLB", "类别"}, {"CLMC00", "长临"}, {"ZLXMJC", "项目名称"}, {"PCMC00", "频次"},
-                             {"TQRQ00", "执行日期"}, {"CL0000", "次量"}, {"CX0000", "持续"}, {"BMMC00", "执行科室"},
-                             {"YEXM00", "婴"}},
-                            {QStringLiteral("YZMXID")});
-        v->addWidget(GridFyyz, 1);
-        QHBoxLayout *f = footer(v);
-        f->addWidget(new QLabel(QStringLiteral("提取至："), w));
-        DtpFyyz = makeDate(w, "DtpFyyz");
-        f->addWidget(DtpFyyz);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("预计费用："), w));
-        LblFyyz = makeLabel(w, "LblFyyz");
-        f->addWidget(LblFyyz);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-    }
-    // 4 记账项目
-    {
-        QVBoxLayout *v = addPage(PendingPage::ChargeItems);
-        QWidget *w = page(PendingPage::ChargeItems);
-        GridJzxm = makeList(w, "GridJzxm", PendingPage::ChargeItems, chargeItemsSql(),
-                            {{"CLMC00", "长零"}, {"XMMC00", "项目名称"}, {"SFJE00", "金额"}, {"CS0000", "数量"},
-                             {"DW0000", "单位"}, {"LBMC00", "类别"}, {"GZRQMC", "过账日期"}},
-                            {QStringLiteral("ID0000")}, false);
-        v->addWidget(GridJzxm, 1);
-        QHBoxLayout *f = footer(v);
-        f->addWidget(new QLabel(QStringLiteral("床位过账至："), w));
-        DtpCwgz = makeDate(w, "DtpCwgz");
-        f->addWidget(DtpCwgz);
-        f->addWidget(new QLabel(QStringLiteral("其他："), w));
-        DtpQtgz = makeDate(w, "DtpQtgz");
-        f->addWidget(DtpQtgz);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("记账费用："), w));
-        LblJzxm = makeLabel(w, "LblJzxm");
-        f->addWidget(LblJzxm);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-    }
-    // 5 未执行医嘱
-    {
-        QVBoxLayout *v = addPage(PendingPage::Unexecuted);
-        QWidget *w = page(PendingPage::Unexecuted);
-        GridWzx = makeList(w, "GridWzx", PendingPage::Unexecuted, unexecutedSql(),
-                           {{"LBMC00", "类别"}, {"CLMC00", "长临"}, {"YPMC00", "药品名称"}, {"YL0000", "剂量"},
-                            {"YZNR01", "用法"}, {"QSSJMC", "起始日期"}, {"ZZSJMC", "终止日期"}, {"YZCLLB", "类别"},
-                            {"CS0000", "执行次数"}, {"KZYSXM", "开嘱医生"}, {"KZRQ00", "开嘱日期"}},
-                           {QStringLiteral("YZID00"), QStringLiteral("JSRQ00")});
-        // Start and end shown as date and time; the end is the day before
-        // the record's end day, empty for a single day.
-        List &l = list(GridWzx);
+        List &l = list(&P::GridWzx);
         TQueryTableModel *m = l.model.get();
-        l.select = std::make_unique<BoundSelect>(conn, [m](db::Query &q) {
-            std::vector<std::vector<QVariant>> rows;
-            const QStringList fields{QStringLiteral("LBMC00"), QStringLiteral("CLMC00"), QStringLiteral("YPMC00"),
-                                     QStringLiteral("YL0000"), QStringLiteral("YZNR01"), QStringLiteral("QSSJMC"),
-                                     QStringLiteral("ZZSJMC"), QStringLiteral("YZCLLB"), QStringLiteral("CS0000"),
-                                     QStringLiteral("KZYSXM"), QStringLiteral("KZRQ00"), QStringLiteral("YZID00"),
-                                     QStringLiteral("JSRQ00")};
-            auto dotted = [](const QString &ymd) {
-                return ymd.size() < 8 ? ymd : ymd.left(4) + QLatin1Char('.') + ymd.mid(4, 2) + QLatin1Char('.') + ymd.mid(6, 2);
-            };
-            while (q.next()) {
-                const QString start = q.text(QStringLiteral("QSRQ00")).trimmed();
-                const QString endDay = q.text(QStringLiteral("JSRQ00")).trimmed();
-                const QDate s = QDate::fromString(start, QStringLiteral("yyyyMMdd"));
-                const QDate e = QDate::fromString(endDay, QStringLiteral("yyyyMMdd"));
-                QString end;
-                if (e.isValid() && !(s.isValid() && e == s.addDays(1)))
-                    end = dotted(e.addDays(-1).toString(QStringLiteral("yyyyMMdd"))) + QLatin1Char(' ')
-                          + q.text(QStringLiteral("JSSJ00")).trimmed();
-                rows.push_back({q.value(QStringLiteral("LBMC00")), q.value(QStringLiteral("CLMC00")),
-                                q.value(QStringLiteral("YPMC00")), q.value(QStringLiteral("YL0000")),
-                                q.value(QStringLiteral("YZNR01")),
-                                QString(dotted(start) + QLatin1Char(' ') + q.text(QStringLiteral("QSSJ00")).trimmed()),
-                                end, q.value(QStringLiteral("YZCLLB")), q.value(QStringLiteral("CS0000")),
-                                q.value(QStringLiteral("KZYSXM")), q.value(QStringLiteral("KZRQ00")),
-                                q.value(QStringLiteral("YZID00")), q.value(QStringLiteral("JSRQ00"))});
-            }
-            m->setRows(fields, std::move(rows));
-            return m->rowCount();
-        });
-        l.grid->sortOnServer(nullptr);
-        v->addWidget(GridWzx, 1);
-        QHBoxLayout *f = footer(v);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("预计费用："), w));
-        LblWzx = makeLabel(w, "LblWzx");
-        f->addWidget(LblWzx);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
+        l.select = std::make_unique<BoundSelect>(frmDB()->DBHis(), [m](db::Query &q) { return loadUnexecuted(m, q); });
+        l.serverSort = false;
     }
-    // 6 未领药品: order requisitions above, loose prescriptions below.
-    {
-        QVBoxLayout *v = addPage(PendingPage::Uncollected);
-        QWidget *w = page(PendingPage::Uncollected);
-        const Titles common{{"YFMC00", "药房"},   {"YPLB00", "类别"},   {"YPMC00", "药品名称"}, {"YPGG00", "药品规格"},
-                            {"YL0000", "药量"},   {"ZYTS00", "帖数"},   {"BZ0000", "备注"},     {"YF0000", "用法"},
-                            {"XJ0000", "小计"},   {"YSXM00", "开方医生"}, {"KFRQ00", "开方日期"}, {"LRRXM0", "录入人"}};
-        auto *split = new QSplitter(Qt::Vertical, w);
-        auto *upper = new QWidget(split);
-        auto *uv = new QVBoxLayout(upper);
-        uv->addWidget(new QLabel(QStringLiteral("未领医嘱处方"), upper));
-        GridYzcf = makeList(upper, "GridYzcf", PendingPage::Uncollected, requisitionsSql(), common,
-                            {QStringLiteral("YPQLPC")});
-        uv->addWidget(GridYzcf, 1);
-        auto *lower = new QWidget(split);
-        auto *lv = new QVBoxLayout(lower);
-        lv->addWidget(new QLabel(QStringLiteral("未发零散处方"), lower));
-        Titles loose{{"CFLB00", "类别"}, {"CFLSH0", "处方号"}};
-        loose.append(common);
-        GridLscf = makeList(lower, "GridLscf", PendingPage::Uncollected, prescriptionsSql(true), loose,
-                            {QStringLiteral("CFID00")});
-        lv->addWidget(GridLscf, 1);
-        v->addWidget(split, 1);
-        QHBoxLayout *f = footer(v);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("药费合计："), w));
-        LblWlyp = makeLabel(w, "LblWlyp");
-        f->addWidget(LblWlyp);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-        // The void acts on the list the nurse worked in last.
-        for (TWardGrid *g : {GridYzcf, GridLscf}) {
-            connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                    [this, g] { m_uncollectedGrid = g; });
-        }
-    }
-    // 7 医技单
-    {
-        QVBoxLayout *v = addPage(PendingPage::MedTech);
-        QWidget *w = page(PendingPage::MedTech);
-        const Titles titles{{"YJDJH0", "单据号"}, {"ZLXMJC", "项目名称"}, {"SL0000", "数量"},   {"ZJE000", "金额"},
-                            {"KDRQ00", "开单日期"}, {"ZXKSMC", "执行科室"}, {"KDYSXM", "开单医生"}, {"ZTMC00", "状态"},
-                            {"YEXM00", "婴"},     {"BZ0000", "备注"}};
-        GridYjd = makeList(w, "GridYjd", PendingPage::MedTech, medTechSql("N"), titles, {});
-        v->addWidget(GridYjd, 1);
-        QHBoxLayout *f = footer(v);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("费用合计："), w));
-        LblYjd = makeLabel(w, "LblYjd");
-        f->addWidget(LblYjd);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-    }
-    // 8 诊断信息
-    {
-        QVBoxLayout *v = addPage(PendingPage::Diagnoses);
-        QWidget *w = page(PendingPage::Diagnoses);
-        GridZd = makeList(w, "GridZd", PendingPage::Diagnoses, diagnosesSql(),
-                          {{"ZDLBMC", "诊断类别"}, {"ZDMC00", "诊断名称"}, {"ZDRQ00", "诊断日期"}, {"ZDSJ00", "诊断时间"},
-                           {"SFYZMC", "主诊断"}, {"ZLXGMC", "治疗效果"}},
-                          {}, false);
-        v->addWidget(GridZd, 1);
-    }
-    // 9 其他未领药品
-    {
-        QVBoxLayout *v = addPage(PendingPage::OtherDrugs);
-        QWidget *w = page(PendingPage::OtherDrugs);
-        GridQtyp = makeList(w, "GridQtyp", PendingPage::OtherDrugs, prescriptionsSql(false),
-                            {{"YFMC00", "药房"},   {"YPLB00", "类别"},     {"YPMC00", "药品名称"}, {"YPGG00", "药品规格"},
-                             {"YL0000", "药量"},   {"ZYTS00", "帖数"},     {"YF0000", "用法"},     {"XJ0000", "小计"},
-                             {"YSXM00", "开方医生"}, {"KFRQ00", "开方日期"}, {"LRRXM0", "录入人"}},
-                            {QStringLiteral("CFID00")});
-        v->addWidget(GridQtyp, 1);
-        QHBoxLayout *f = footer(v);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("费用合计："), w));
-        LblQtyp = makeLabel(w, "LblQtyp");
-        f->addWidget(LblQtyp);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-    }
-    // 10 其他医技单
-    {
-        QVBoxLayout *v = addPage(PendingPage::OtherMedTech);
-        QWidget *w = page(PendingPage::OtherMedTech);
-        GridQtyjd = makeList(w, "GridQtyjd", PendingPage::OtherMedTech, medTechSql("Y"),
-                             {{"YJDJH0", "单据号"}, {"ZLXMJC", "项目名称"}, {"SL0000", "数量"}, {"ZJE000", "金额"},
-                              {"KDRQ00", "开单日期"}, {"ZXKSMC", "执行科室"}, {"KDYSXM", "开单医生"}, {"ZTMC00", "状态"},
-                              {"YEXM00", "婴"}, {"BZ0000", "备注"}},
-                             {});
-        v->addWidget(GridQtyjd, 1);
-        QHBoxLayout *f = footer(v);
-        f->addStretch(1);
-        f->addWidget(new QLabel(QStringLiteral("费用合计："), w));
-        LblQtyjd = makeLabel(w, "LblQtyjd");
-        f->addWidget(LblQtyjd);
-        f->addWidget(new QLabel(QStringLiteral("元"), w));
-    }
+    buildUncollectedPage();
+    addListPage(PendingPage::MedTech, "GridYjd", &P::GridYjd, medTechSql("N"), kMedTechTitles, {}, true, {},
+                "费用合计：", &P::LblYjd, "LblYjd");
+    addListPage(PendingPage::Diagnoses, "GridZd", &P::GridZd, diagnosesSql(),
+                {{"ZDLBMC", "诊断类别"}, {"ZDMC00", "诊断名称"}, {"ZDRQ00", "诊断日期"}, {"ZDSJ00", "诊断时间"},
+                 {"SFYZMC", "主诊断"}, {"ZLXGMC", "治疗效果"}},
+                {}, false, {}, nullptr, nullptr, nullptr);
+    addListPage(PendingPage::OtherDrugs, "GridQtyp", &P::GridQtyp, prescriptionsSql(false),
+                withoutRemark(kPrescriptionTitles), {QStringLiteral("CFID00")}, true, {}, "费用合计：", &P::LblQtyp,
+                "LblQtyp");
+    addListPage(PendingPage::OtherMedTech, "GridQtyjd", &P::GridQtyjd, medTechSql("Y"), kMedTechTitles, {}, true,
+                {}, "费用合计：", &P::LblQtyjd, "LblQtyjd");
     // The tabs in the order of the pages.
     for (int p = 0; p < kPendingPageCount; ++p)
         tabBar()->moveTab(indexOf(m_pages[size_t(p)]), p);
@@ -496,6 +436,31 @@ void TPendingItemsPages::buildPages()
     connect(DtpQtgz, &QDateEdit::dateChanged, this, [this] { ResetChargeItemEstimate(); });
     for (int p = 1; p < kPendingPageCount; ++p)
         setTabVisible(p, false);
+}
+
+void TPendingItemsPages::makeGrids(PendingPage p)
+{
+    for (const auto &l : m_lists) {
+        if (l->page != p || l->grid)
+            continue;
+        auto *g = new TWardGrid(l->host->parentWidget());
+        g->setObjectName(QLatin1String(l->name));
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSourceModel(l->model.get());
+        if (l->serverSort)
+            g->sortOnServer(l->select.get());
+        l->host->insertWidget(l->at, g, 1);
+        l->grid = g;
+        this->*l->member = g;
+        hideColumns(*l);
+        if (p == PendingPage::Uncollected) {
+            // The void acts on the list the nurse worked in last.
+            connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, g] { m_uncollectedGrid = g; });
+        }
+    }
 }
 
 void TPendingItemsPages::setButtons(QToolButton *post, QToolButton *extract, QToolButton *discard, QToolButton *execute,
@@ -538,70 +503,99 @@ void TPendingItemsPages::setShown(PendingPage p, bool shown)
     setTabVisible(indexOf(m_pages[size_t(p)]), shown || p == PendingPage::Fees);
 }
 
-void TPendingItemsPages::openList(TWardGrid *grid)
+void TPendingItemsPages::hideColumns(List &l)
 {
-    List &l = list(grid);
+    if (!l.grid)
+        return;
+    for (const QString &f : std::as_const(l.hidden)) {
+        const int col = l.grid->columnByField(f);
+        if (col >= 0)
+            l.grid->setColumnHidden(col, true);
+    }
+}
+
+QVariantMap TPendingItemsPages::bindsOf(const List &l) const
+{
     QVariantMap binds{{QStringLiteral("z"), m_stay}};
     if (l.needsWard)
         binds.insert(QStringLiteral("w"), CurrentWardId.toLongLong());
-    l.select->setQuery(l.sql, binds);
+    return binds;
+}
+
+void TPendingItemsPages::openList(List &l)
+{
+    l.select->setQuery(l.sql, bindsOf(l));
     l.select->open();
-    for (const QString &f : std::as_const(l.hidden)) {
-        const int col = grid->columnByField(f);
-        if (col >= 0)
-            grid->setColumnHidden(col, true);
-    }
+    l.hasRows = l.model->rowCount() > 0;
+    hideColumns(l);
+}
+
+// A page out of sight only needs to know whether it has something to say:
+// its rows are read when it is made current.
+void TPendingItemsPages::checkList(List &l)
+{
+    l.select->close();
+    l.model->clear();
+    const QString sql = l.sql.left(l.sql.lastIndexOf(QLatin1String(" ORDER BY ")));
+    db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT CASE WHEN EXISTS (") + sql + QStringLiteral(") THEN 1 ELSE 0 END"));
+    const QVariantMap binds = bindsOf(l);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    l.hasRows = q.next() && q.value(0).toInt() == 1;
 }
 
 void TPendingItemsPages::ReopenPage(PendingPage p)
 {
     const bool was = m_opening;
     m_opening = true;
+    // The fee summary shows its sums and the documents' names go into the
+    // discharge run's question: both are always read.
+    const bool read = p == currentPage() || p == PendingPage::Fees || p == PendingPage::MedTech;
+    bool any = false;
     try {
-        switch (p) {
-        case PendingPage::Fees: {
-            openList(GridFy);
-            qint64 total = 0, own = 0;
-            TQueryTableModel *m = model(GridFy);
-            for (int r = 0; r < m->rowCount(); ++r) {
-                total += centsHalfEven(m->value(r, QStringLiteral("HJJE00")).toDouble());
-                own += centsHalfEven(m->value(r, QStringLiteral("ZFJE00")).toDouble());
-            }
-            LblFyhj->setText(estimateText(total));
-            LblZfhj->setText(QStringLiteral("(其中自费 %1元)").arg(estimateText(own)));
-            setShown(p, true);
-            break;
-        }
-        case PendingPage::Uncollected:
-            openList(GridYzcf);
-            openList(GridLscf);
-            setShown(p, model(GridYzcf)->rowCount() > 0 || model(GridLscf)->rowCount() > 0);
-            break;
-        case PendingPage::Diagnoses:
-            openList(GridZd);
-            setShown(p, model(GridZd)->rowCount() == 0);
-            break;
-        default: {
-            TWardGrid *g = nullptr;
-            for (const auto &l : m_lists)
-                if (l->page == p)
-                    g = l->grid;
-            openList(g);
-            setShown(p, model(g)->rowCount() > 0);
-            if (p == PendingPage::MedTech) {
-                // The names the discharge run's void question lists.
-                m_medTechNames.clear();
-                TQueryTableModel *m = model(g);
-                for (int r = 0; r < m->rowCount(); ++r)
-                    m_medTechNames += m->value(r, QStringLiteral("ZLXMJC")).toString().trimmed() + QLatin1Char(',');
-            }
-            break;
-        }
+        for (const auto &l : m_lists) {
+            if (l->page != p)
+                continue;
+            if (read)
+                openList(*l);
+            else
+                checkList(*l);
+            any = any || l->hasRows;
         }
     } catch (const db::DbError &e) {
         m_opening = was;
         DBErrorResult = HandleDBError(m_caption, e.text());
         return;
+    }
+    switch (p) {
+    case PendingPage::Fees: {
+        qint64 total = 0, own = 0;
+        TQueryTableModel *m = list(&TPendingItemsPages::GridFy).model.get();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            total += centsHalfEven(m->value(r, QStringLiteral("HJJE00")).toDouble());
+            own += centsHalfEven(m->value(r, QStringLiteral("ZFJE00")).toDouble());
+        }
+        LblFyhj->setText(estimateText(total));
+        LblZfhj->setText(QStringLiteral("(其中自费 %1元)").arg(estimateText(own)));
+        setShown(p, true);
+        break;
+    }
+    case PendingPage::Diagnoses:
+        setShown(p, !any);
+        break;
+    case PendingPage::MedTech: {
+        setShown(p, any);
+        // The names the discharge run's void question lists.
+        m_medTechNames.clear();
+        TQueryTableModel *m = list(&TPendingItemsPages::GridYjd).model.get();
+        for (int r = 0; r < m->rowCount(); ++r)
+            m_medTechNames += m->value(r, QStringLiteral("ZLXMJC")).toString().trimmed() + QLatin1Char(',');
+        break;
+    }
+    default:
+        setShown(p, any);
+        break;
     }
     m_opening = was;
 }
@@ -610,12 +604,11 @@ void TPendingItemsPages::OpenPendingPages()
 {
     ResetEstimates();
     m_opening = true;
-    const PendingPage order[] = {PendingPage::Fees,       PendingPage::DrugOrders,  PendingPage::NonDrugOrders,
-                                 PendingPage::ChargeItems, PendingPage::Unexecuted, PendingPage::Uncollected,
-                                 PendingPage::Diagnoses,  PendingPage::MedTech,     PendingPage::OtherDrugs,
-                                 PendingPage::OtherMedTech};
-    for (const PendingPage p : order) {
-        ReopenPage(p);
+    // The fee summary is made current first, so that the other pages are
+    // only checked.
+    setCurrentWidget(m_pages[size_t(PendingPage::Fees)]);
+    for (int p = 0; p < kPendingPageCount; ++p) {
+        ReopenPage(PendingPage(p));
         m_opening = true;
     }
     setCurrentWidget(m_pages[size_t(PendingPage::Fees)]);
@@ -632,11 +625,13 @@ void TPendingItemsPages::CloseListsButFees()
             continue;
         l->select->close();
         l->model->clear();
+        l->hasRows = false;
     }
 }
 
 void TPendingItemsPages::pageChanged(int)
 {
+    makeGrids(currentPage());
     if (m_opening)
         return;
     ReopenPage(currentPage());
@@ -668,113 +663,24 @@ QList<int> TPendingItemsPages::selectedRows(TWardGrid *grid) const
 
 bool TPendingItemsPages::RunAndCommit(const std::function<void()> &statement, const QString &failureText)
 {
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        statement();
-        c.commit();
-        return true;
-    } catch (const db::DbError &e) {
-        try {
-            if (c.inTransaction())
-                c.rollback();
-        } catch (const db::DbError &) {
-        }
-        if (failureText.isEmpty())
-            DBErrorResult = HandleDBError(m_caption, e.text());
-        else
-            ShowErrorDetail(m_caption, failureText, e.text());
-        return false;
-    }
+    return CommitPendingStep(m_caption, statement, failureText);
 }
 
 bool TPendingItemsPages::callProc(const QString &name, const std::function<void(db::StoredProc &)> &params)
 {
-    try {
-        db::StoredProc p(frmDB()->DBHis(), name);
-        params(p);
-        p.execProc();
-        return true;
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(m_caption, e.text());
-        return false;
-    }
+    return CallPendingProc(m_caption, name, params);
 }
 
-void TPendingItemsPages::OpenBatchConfirmation()
+PendingRunStart TPendingItemsPages::RunStart() const
 {
-    // The confirmation belongs to order processing: reached by its name.
-    std::unique_ptr<QWidget> screen(createRegisteredScreen(QStringLiteral("TfrmBQ_Yztqcf")));
-    if (auto *dialog = qobject_cast<QDialog *>(screen.get()))
-        execDialog(*dialog);
-}
-
-void TPendingItemsPages::ExtractDrugOrdersToDate(qint64 ward, const QDate &date)
-{
-    db::Connection &c = frmDB()->DBHis();
-    if (extractBatch(ward, date))
-        OpenBatchConfirmation();
-    // Only orders now covered up to the date are stopped: what the nurse
-    // left unconfirmed keeps running and stays on its page.
-    RunAndCommit([&] { StopDrugOrdersToDate(c, qint64(m_stay), date, CurrentUserName); });
-    ReopenPage(PendingPage::Unexecuted);
-}
-
-bool TPendingItemsPages::extractBatch(qint64 ward, const QDate &date)
-{
-    try {
-        db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YPYZTQ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PZYID00"), m_stay);
-        p.setParam(QStringLiteral("PBQH000"), ward);
-        p.setParam(QStringLiteral("PCLBZ00"), QVariant());
-        p.setParam(QStringLiteral("PYFLBID"), QVariant());
-        p.setParam(QStringLiteral("PYPLBBH"), QVariant());
-        p.setParam(QStringLiteral("PTQRQ00"), date);
-        p.execProc();
-        ExtractBatchId = p.paramNumber(QStringLiteral("PBCTQID"));
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(m_caption, e.text());
-        return false;
-    }
-    ExtractCutoffDate = date;
-    ExtractPatientZYID = m_stay;
-    ExtractLongShort.clear();
-    ExtractDrugClass.clear();
-    ExtractKindId.clear();
-    ExtractDepartmentId = 0;
-    ExtractGroupIds = QStringLiteral("0");
-    return true;
-}
-
-void TPendingItemsPages::ExecuteNonDrugOrdersToDate(qint64 ward, const QDate &date)
-{
-    db::Connection &c = frmDB()->DBHis();
-    {
-        WaitWindowScope wait(QStringLiteral("正在执行非药医嘱..."));
-        callProc(QStringLiteral("SP_BQ_YJYZZX"), [&](db::StoredProc &p) {
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-            p.setParam(QStringLiteral("PZYID00"), m_stay);
-            p.setParam(QStringLiteral("PBQH000"), ward);
-            p.setParam(QStringLiteral("PCLBZ00"), QVariant());
-            p.setParam(QStringLiteral("PLBBH00"), QVariant());
-            p.setParam(QStringLiteral("PZXRQ00"), date);
-        });
-    }
-    RunAndCommit([&] { StopNonDrugOrdersToDate(c, qint64(m_stay), date, CurrentUserName); });
-}
-
-void TPendingItemsPages::PostChargesToDate(const QString &kind, const QDate &date)
-{
-    db::Connection &c = frmDB()->DBHis();
-    callProc(QStringLiteral("SP_BQ_JZXMGZ_BR"), [&](db::StoredProc &p) {
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PZYID00"), m_stay);
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
-        p.setParam(QStringLiteral("PCLBZ00"), QVariant());
-        p.setParam(QStringLiteral("PGZRQ00"), date);
-        p.setParam(QStringLiteral("PXMLB00"), kind);
-    });
-    RunAndCommit([&] { StopChargeItemsToDate(c, qint64(m_stay), kind, date, CurrentUserName); });
+    PendingRunStart start;
+    start.stay = m_stay;
+    start.ward = CurrentWardId.toLongLong();
+    start.cutoffs = {DtpYpyz->date(), DtpFyyz->date(), DtpCwgz->date(), DtpQtgz->date()};
+    start.shown = m_shown;
+    start.requisitionsUncollected = HasRows(&TPendingItemsPages::GridYzcf);
+    start.looseUncollected = HasRows(&TPendingItemsPages::GridLscf);
+    return start;
 }
 
 } // namespace ward

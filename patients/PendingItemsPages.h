@@ -14,19 +14,23 @@
 // buttons act on the current page; the estimate fills the page footers.
 // The screen guards every command before calling it.
 #include "patients/DischargeRules.h"
+#include "patients/PendingItemsRun.h"
 
 #include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QTabWidget>
+#include <QVariantMap>
 
 #include <array>
 #include <functional>
 #include <memory>
 
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 namespace db {
 class Connection;
@@ -70,12 +74,16 @@ public:
     // The lists: the fee summary, drug orders, non-drug orders, charge
     // items, waiting executions, order requisitions (upper) and loose
     // prescriptions (lower), diagnoses, documents, other prescriptions,
-    // other documents.
+    // other documents. A list's grid is made when its page is first made
+    // current; until then its pointer is null.
     TWardGrid *GridFy = nullptr, *GridYpyz = nullptr, *GridFyyz = nullptr, *GridJzxm = nullptr, *GridWzx = nullptr,
               *GridYzcf = nullptr, *GridLscf = nullptr, *GridZd = nullptr, *GridYjd = nullptr, *GridQtyp = nullptr,
               *GridQtyjd = nullptr;
 
     TQueryTableModel *model(TWardGrid *grid) const;
+    // Whether the list held a row at its page's last opening, e.g.
+    // HasRows(&TPendingItemsPages::GridYzcf).
+    bool HasRows(TWardGrid *TPendingItemsPages::*list) const;
     QWidget *page(PendingPage p) const { return m_pages[size_t(p)]; }
     PendingPage currentPage() const;
     void setCurrentPage(PendingPage p); // as the user does: reopens it, buttons follow
@@ -102,14 +110,10 @@ public:
     void Discard(); // 废弃(&C)
     void Stop();    // 停止(&S)
 
-    // ---- the bring-up-to-date steps of the runs ----------------------------------
-    // SP_BQ_YPYZTQ for the stay up to `date`, the batch confirmation, the
-    // drug orders stopped up to `date` and the waiting executions reopened.
-    void ExtractDrugOrdersToDate(qint64 ward, const QDate &date);
-    // SP_BQ_YJYZZX up to `date`, then the non-drug orders stopped up to it.
-    void ExecuteNonDrugOrdersToDate(qint64 ward, const QDate &date);
-    // SP_BQ_JZXMGZ_BR of one kind up to `date`, then that kind stopped.
-    void PostChargesToDate(const QString &kind, const QDate &date);
+    // ---- the discharge and transfer runs -------------------------------------
+    // What a run starts from: the stay, the cut-offs on the pickers, the
+    // pages shown and which uncollected lists hold rows.
+    PendingRunStart RunStart() const;
 
     // ---- the estimate ---------------------------------------------------------
     void Estimate(); // 费用预估(&F): every shown page, then the total
@@ -131,19 +135,35 @@ public:
     // Runs one statement of the screen and commits it; a failure is rolled
     // back alone and shown under the caption. False on failure.
     bool RunAndCommit(const std::function<void()> &statement, const QString &failureText = QString());
-    // Shows the batch confirmation of the extraction context.
-    void OpenBatchConfirmation();
 
 private:
     struct List;
+    using Titles = QList<std::pair<const char *, const char *>>;
+    struct Picker {
+        const char *caption, *name;
+        QDateEdit *TPendingItemsPages::*member;
+    };
+    using Pickers = QList<Picker>;
     void buildPages();
-    List &list(TWardGrid *grid);
-    void openList(TWardGrid *grid);
+    void buildFeesPage();
+    void buildUncollectedPage();
+    QVBoxLayout *addPage(PendingPage p);
+    void addList(QVBoxLayout *host, int at, const char *name, TWardGrid *TPendingItemsPages::*member, PendingPage page,
+                 const QString &sql, const Titles &titles, const QStringList &hidden, bool needsWard);
+    void addListPage(PendingPage p, const char *name, TWardGrid *TPendingItemsPages::*member, const QString &sql,
+                     const Titles &titles, const QStringList &hidden, bool needsWard, const Pickers &pickers,
+                     const char *estimateCaption, QLabel *TPendingItemsPages::*estimate, const char *estimateName);
+    QLabel *addEstimate(QWidget *page, QHBoxLayout *row, const char *caption, const char *name);
+    void makeGrids(PendingPage p);
+    List &list(TWardGrid *TPendingItemsPages::*member);
+    QVariantMap bindsOf(const List &l) const;
+    void openList(List &l);
+    void checkList(List &l);
+    void hideColumns(List &l);
     void setShown(PendingPage p, bool shown);
     void pageChanged(int index);
     QList<int> selectedRows(TWardGrid *grid) const;
     bool callProc(const QString &name, const std::function<void(db::StoredProc &)> &params);
-    bool extractBatch(qint64 ward, const QDate &date);
     void setLabel(QLabel *label, qint64 cents);
 
     QString m_caption;

@@ -200,7 +200,14 @@ bool TPendingItemsScreen::RunUpToDate(const std::function<bool()> &ready,
         TPendingItemsPages *pages;
         ~Reopen() { pages->OpenPendingPages(); }
     } reopen{Pages};
-    return ready() && RunPendingSteps(Pages, m_stay, m_caption, medTechQuestion, this);
+    return ready()
+           && RunPendingSteps(
+               Pages->RunStart(), m_caption, medTechQuestion,
+               [this](PendingPage p) {
+                   Pages->ReopenPage(p);
+                   return Pages->IsPageShown(p);
+               },
+               this);
 }
 
 bool TPendingItemsScreen::eventFilter(QObject *watched, QEvent *event)
