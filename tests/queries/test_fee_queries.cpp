@@ -170,6 +170,45 @@ TEST_P(FeeQueries, FeeFlowOfABedWithItsOrderRows)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// The fee lines record no ordering doctor: both fee-flow screens show under
+// 开单医生 the stay's resident doctor, else its doctor in charge, as the fee
+// statistics count a line's doctor.
+TEST_P(FeeQueries, FeeLinesShowTheStaysDoctorAsTheOrderingDoctor)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET ZYYS00 = 21, ZZYS00 = 22 WHERE ZYID00 = 1001"));
+    conn().commit();
+    // The texts the grid shows under 开单医生, row by row.
+    const auto shown = [](TWardGrid *grid) {
+        QStringList out;
+        const QAbstractItemModel *m = grid->model();
+        int col = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("开单医生"))
+                col = c;
+        for (int r = 0; col >= 0 && r < m->rowCount(); ++r)
+            out << m->index(r, col).data().toString();
+        out.removeDuplicates();
+        return out;
+    };
+    auto &flow = open<TfrmBQ_BRFYLSCX>("frmBQ_Brfylscx");
+    enter(flow.EditCH, QStringLiteral("01"));
+    ASSERT_EQ(flow.QueryBRFYLS().rowCount(), 6);
+    EXPECT_EQ(shown(flow.DBGridEh1), QStringList{QStringLiteral("张医生")});
+
+    auto &gone = open<TfrmBQ_CYBRFYLSCX>("frmBQ_CYBRFYLSCX");
+    enter(gone.EditZYH, QStringLiteral("Z001"));
+    ASSERT_EQ(gone.QueryBRFYLS().rowCount(), 6);
+    EXPECT_EQ(shown(gone.DBGrid4), QStringList{QStringLiteral("张医生")});
+
+    // Without a resident doctor, the doctor in charge.
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET ZYYS00 = NULL WHERE ZYID00 = 1001"));
+    conn().commit();
+    gone.BtnQuery->click();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(gone.DBGrid4), QStringList{QStringLiteral("刘医生")});
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
 // An admission number finds its latest stay on the ward, discharged or not.
 TEST_P(FeeQueries, AdmissionNumberFindsTheLatestStay)
 {

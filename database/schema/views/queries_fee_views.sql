@@ -20,14 +20,18 @@ LEFT JOIN BM_BRJFLB l ON l.JFLBID = z.JFLBID
 LEFT JOIN IC_YBBRLB y ON y.YBLB00 = COALESCE(b.YBZXLB, '0');
 
 -- Fee lines of a stay with their bill, in booking order by CZRQ00/CZSJ00,
--- and the invoice item (FPXM00) of the charge item.
+-- and the invoice item (FPXM00) of the charge item. The fee lines record no
+-- ordering doctor: KDYSXM is the stay's resident doctor (ZYYS00, else the
+-- doctor in charge), as the fee statistics count a line's doctor.
 CREATE VIEW VW_BQ_BRFY00 AS
 SELECT a.DJH000, a.ZYID00, a.MXID00, a.XMBH00, a.XMMC00, a.XMGG00, a.XMDW00, a.XMDJ00, a.XMSL00,
        a.HJJE00, a.ZFJE00, a.GFJE00, a.JZJE00, a.JMJE00, a.CZRQ00, a.CZSJ00,
-       CAST(NULL AS VARCHAR(30)) AS KDYSXM, a.CXBZ00, a.KDBQ00, a.CZY000,
+       y.ZWXM00 AS KDYSXM, a.CXBZ00, a.KDBQ00, a.CZY000,
        COALESCE(p.XMMC00, '其他') AS FPXM00, d.BRID00, d.CXDJH0
 FROM ZY_FYMX00 a
 JOIN ZY_BRFY00 d ON d.DJH000 = a.DJH000
+LEFT JOIN ZY_BRXXB0 b ON b.ZYID00 = a.ZYID00
+LEFT JOIN BM_YGBM00 y ON y.YGBH00 = COALESCE(b.ZYYS00, b.ZZYS00)
 LEFT JOIN BM_YYSFXM s ON s.SFXMID = a.XMBH00
 LEFT JOIN BM_FPXM00 p ON p.FPXMID = s.ZYFPID;
 

@@ -1,0 +1,3 @@
+-- VW_BQ_BRFY00 names the stay's resident doctor (else its doctor in charge)
+-- as a fee line's ordering doctor (KDYSXM) instead of none; views are made
+-- again on the upgrade.
