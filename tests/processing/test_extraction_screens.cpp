@@ -448,6 +448,113 @@ TEST_P(ExtractionScreens, SelfCollectionLeavesAStockDrugLineAsItWas)
     EXPECT_TRUE(checked);
 }
 
+// Another strength chosen for a line in the grid's 规格 list holds the
+// confirmation back until the batch is extracted again; confirmed then, the
+// whole batch goes to the pharmacy and the screen closes with "申领成功!".
+TEST_P(ExtractionScreens, AChangedStrengthWaitsForTheReextractionThenTheBatchIsSent)
+{
+    // Every drug in the ward pharmacy's stock (the demo keeps two out), so
+    // that nothing but the changed strength can hold a line back.
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = 1000000 WHERE YFBMBH = 302"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO YF_YPKCXX (YFBMBH, YPNM00, SJKCSL, YKKCSL, KCXX00, GZDJ00, PDXH00) "
+                                       "SELECT 302, YPNM00, 1000000, 0, 0, 0, '1' FROM BM_YD0000 WHERE YPNM00 NOT IN "
+                                       "(SELECT YPNM00 FROM YF_YPKCXX WHERE YFBMBH = 302)"));
+    conn().commit();
+    auto &screen = open<TfrmBQ_Yztq>("frmBQ_YZTQ");
+    screen.Patients->setCurrentRow(0);
+    QApplication::processEvents();
+    const qint64 stay = qint64(screen.Patients->currentStay());
+    constexpr qint64 kOtherStrength = 99001;
+    bool confirmed = false;
+    QSet<qint64> sentOrders;
+    recorder->driveDialog = [&](QDialog &d) {
+        auto *c = qobject_cast<TfrmBQ_Yztqcf *>(&d);
+        if (!c)
+            return 0;
+        auto *grid = c->findChild<TWardGrid *>(QStringLiteral("DBGridSQ"));
+        const auto button = [&](const char *name) { return c->findChild<QToolButton *>(QLatin1String(name)); };
+        const auto batchLines = [&](double batch) {
+            return value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b"), {{QStringLiteral("b"), batch}});
+        };
+        TBatchLineModel *lines = c->Lines();
+        EXPECT_GT(lines->rowCount(), 0);
+        if (!grid || lines->rowCount() == 0)
+            return 0;
+        // The first line's drug gets a second strength in the dictionary.
+        const qint64 drug = lines->lines().at(0).drug;
+        db::execSql(conn(), QStringLiteral("INSERT INTO BM_YD0000 (YPNM00, YPMC00, YPGG00, YZYYP0, LBBH00, KCDW00, ZYFYDW, "
+                                           "MZFYDW, JLDW00, K2J000, Z2J000, M2J000, LSJ000, YXBZ00) "
+                                           "SELECT :n, YPMC00, '另一规格', YZYYP0, LBBH00, KCDW00, ZYFYDW, MZFYDW, JLDW00, "
+                                           "K2J000, Z2J000, M2J000, LSJ000, 'Y' FROM BM_YD0000 WHERE YPNM00 = :d"),
+                    {{QStringLiteral("n"), kOtherStrength}, {QStringLiteral("d"), drug}});
+        conn().commit();
+
+        // 修改, the line's 规格 cell, a letter opens the list of strengths,
+        // Down to the other one, Enter takes it.
+        QTest::mouseClick(button("TBtnXG"), Qt::LeftButton);
+        EXPECT_TRUE(c->Editing());
+        grid->setCurrentIndex(grid->model()->index(grid->viewRowOfSource(0), BatchCol::Spec));
+        QTest::keyClick(grid, Qt::Key_A);
+        auto *choice = c->findChild<TExpandComboBox *>(QStringLiteral("CmbChoice"));
+        EXPECT_TRUE(choice && choice->count() == 2);
+        if (!choice || choice->count() != 2)
+            return 0;
+        for (int i = 0; i < 2 && choice->currentValue() != QString::number(kOtherStrength); ++i)
+            QTest::keyClick(choice, Qt::Key_Down);
+        QTest::keyClick(choice, Qt::Key_Return);
+        EXPECT_EQ(lines->lines().at(0).spec, QStringLiteral("另一规格"));
+        EXPECT_EQ(grid->currentIndex().column(), int(BatchCol::Unit));
+        QTest::mouseClick(button("TBtnBC"), Qt::LeftButton);
+        EXPECT_FALSE(c->Editing());
+        EXPECT_EQ(value(QStringLiteral("SELECT YPNM00 FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZMXID = :l"),
+                        {{QStringLiteral("b"), ExtractBatchId}, {QStringLiteral("l"), lines->lines().at(0).line}}),
+                  kOtherStrength);
+
+        // 确认 refuses, and sends nothing.
+        const double changedBatch = ExtractBatchId;
+        const qint64 staged = batchLines(changedBatch);
+        recorder->boxes.clear();
+        QTest::mouseClick(button("TBtnQR"), Qt::LeftButton);
+        EXPECT_TRUE(recorder->sawText(QStringLiteral("药品规格已经更改，必须重算后再提取！")));
+        EXPECT_EQ(batchLines(changedBatch), staged);
+        EXPECT_FALSE(recorder->sawText(QStringLiteral("申领成功!")));
+
+        // 重提 reads the orders again, with their own strength; 确认 sends
+        // every line and closes the screen.
+        QTest::mouseClick(button("TBtnCT"), Qt::LeftButton);
+        EXPECT_NE(ExtractBatchId, changedBatch);
+        EXPECT_EQ(batchLines(changedBatch), 0);
+        EXPECT_GT(lines->rowCount(), 0);
+        for (const BatchLine &l : lines->lines()) {
+            EXPECT_NE(l.drug, kOtherStrength);
+            sentOrders.insert(qint64(l.group));
+        }
+        recorder->boxes.clear();
+        recorder->answer(QMessageBox::Yes);
+        QTest::mouseClick(button("TBtnQR"), Qt::LeftButton);
+        EXPECT_FALSE(recorder->sawText(QStringLiteral("药品规格已经更改")));
+        EXPECT_TRUE(recorder->sawText(QStringLiteral("申领成功!")))
+            << (recorder->boxes.empty() ? std::string() : recorder->boxes.back().text.toStdString());
+        EXPECT_EQ(batchLines(ExtractBatchId), 0);
+        confirmed = c->result() == QDialog::Accepted;
+        if (!confirmed)
+            QTest::mouseClick(button("TBtnTC"), Qt::LeftButton);
+        return c->result();
+    };
+    const QString cutOff = screen.DtpJZRQ->date().toString(QStringLiteral("yyyyMMdd"));
+    click(screen.TBtnTQ);
+    EXPECT_TRUE(confirmed);
+    // Every order of the sent batch is extracted to the cut-off day.
+    EXPECT_FALSE(sentOrders.isEmpty());
+    for (qint64 order : std::as_const(sentOrders))
+        EXPECT_EQ(text(QStringLiteral("SELECT TQRQ00 FROM BQ_YPYZ00 WHERE YZID00 = :o AND ZYID00 = :z"),
+                       {{QStringLiteral("o"), order}, {QStringLiteral("z"), stay}}),
+                  cutOff)
+            << order;
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ")), 0);
+    EXPECT_FALSE(conn().inTransaction());
+}
+
 // A run over several chosen patients goes on by the patients chosen, even
 // when one of them fails and the list is read again without him.
 TEST_P(ExtractionScreens, EveryButtonOfTheConfirmationHasItsOwnAltKey)
