@@ -33,7 +33,7 @@ namespace {
 const QString kCaption = QStringLiteral("医技项目冲销");
 const QString kAction = QStringLiteral("BQ_Z_YJYZCD");
 
-const std::pair<const char *, const char *> kListTitles[] = {
+const MedTechTitle kListTitles[] = {
     {"YJFZH0", "分组号"},   {"ZYHGHH", "住院号"},   {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},
     {"XMZT00", "项目状态"}, {"ZDMC00", "诊断名称"}, {"KDRQ00", "开单日期"}, {"KDYSXM", "开单医生"},
     {"SL0000", "数量"},     {"ZXSL00", "已执行数"}, {"LRXM00", "操作员"},   {"BZ0000", "备注"},
@@ -44,10 +44,8 @@ const QString kSubItemsSql = QStringLiteral("SELECT XMMC00, JGDW00, CKZ000, BZ00
 
 } // namespace
 
-TfrmBQ_Xmcx::TfrmBQ_Xmcx(QWidget *parent) : TfrmOperateModel(parent)
+TfrmBQ_Xmcx::TfrmBQ_Xmcx(QWidget *parent) : MedTechScreen(parent, "frmBQ_XMCX", kCaption, kAction)
 {
-    setObjectName(QStringLiteral("frmBQ_XMCX"));
-    setWindowTitle(kCaption);
     buildForm();
     EdtZyh->clear();
     clearHeader();
@@ -58,21 +56,17 @@ TfrmBQ_Xmcx::~TfrmBQ_Xmcx() = default;
 void TfrmBQ_Xmcx::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    TBtnCx = addToolBarButton(bar, "TBtnCx", QStringLiteral("冲销(&A)"));
-    TBtnZf = addToolBarButton(bar, "TBtnZf", QStringLiteral("作废(&Z)"));
-    TBtnSx = addToolBarButton(bar, "TBtnSx", QStringLiteral("刷新(&R)"));
-    TBtnYcx = addToolBarButton(bar, "TBtnYcx", QStringLiteral("已冲销"));
-    TBtnYzf = addToolBarButton(bar, "TBtnYzf", QStringLiteral("已作废"));
-    TBtnCxcx = addToolBarButton(bar, "TBtnCxcx", QStringLiteral("撤消(&C)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    addToolBar(root, {{&TBtnCx, "TBtnCx", "冲销(&A)"},
+                      {&TBtnZf, "TBtnZf", "作废(&Z)"},
+                      {&TBtnSx, "TBtnSx", "刷新(&R)"},
+                      {&TBtnYcx, "TBtnYcx", "已冲销"},
+                      {&TBtnYzf, "TBtnYzf", "已作废"},
+                      {&TBtnCxcx, "TBtnCxcx", "撤消(&C)"},
+                      {&TBtnExit, "TBtnExit", "退出(&X)"},
+                      {&TBtnHelp, "TBtnHelp", "帮助(&H)"}});
     TBtnYcx->setCheckable(true);
     TBtnYzf->setCheckable(true);
     TBtnCxcx->setEnabled(false);
-    root->addWidget(bar);
 
     auto *header = new QWidget(this);
     auto *h = new QHBoxLayout(header);
@@ -80,76 +74,25 @@ void TfrmBQ_Xmcx::buildForm()
     EdtCh = addHeaderEdit(header, h, "EdtCh", QStringLiteral("床号："), false);
     EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名："));
     EdtXb = addHeaderEdit(header, h, "EdtXb", QStringLiteral("性别："));
-    h->addWidget(new QLabel(QStringLiteral("开单日期："), header));
-    DtpFrom = new QDateEdit(header);
-    DtpFrom->setObjectName(QStringLiteral("DtpFrom"));
-    DtpFrom->setCalendarPopup(true);
-    DtpFrom->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    h->addWidget(DtpFrom);
-    h->addWidget(new QLabel(QStringLiteral("——"), header));
-    DtpTo = new QDateEdit(header);
-    DtpTo->setObjectName(QStringLiteral("DtpTo"));
-    DtpTo->setCalendarPopup(true);
-    DtpTo->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    h->addWidget(DtpTo);
+    addDateRange(header, h, QStringLiteral("开单日期："), QStringLiteral("——"), true);
     h->addStretch(1);
     root->addWidget(header);
 
     auto *split = new QSplitter(Qt::Vertical, this);
-    DBGridXm = new TWardGrid(split);
-    DBGridXm->setObjectName(QStringLiteral("DBGridXm"));
-    DBGridXm->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridXm->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridMx = new TWardGrid(split);
-    DBGridMx->setObjectName(QStringLiteral("DBGridMx"));
-    DBGridMx->setSelectionBehavior(QAbstractItemView::SelectRows);
+    addDocumentList(split, kListTitles);
+    QryXm->setDisplay(QStringLiteral("XMZT00"), [](const QVariant &v) { return MedTechListStateName(v.toString()); });
+    QryMx = new MedTechListModel(this);
+    DBGridMx = addDetailGrid(split, "DBGridMx", QryMx, kMedTechSubItemTitles);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     root->addWidget(split, 1);
 
-    QryXm = new MedTechListModel(this);
-    for (const auto &t : kListTitles)
-        QryXm->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    QryXm->setDisplay(QStringLiteral("XMZT00"), [](const QVariant &v) { return MedTechListStateName(v.toString()); });
-    DBGridXm->setSourceModel(QryXm);
-    QryMx = new MedTechListModel(this);
-    const std::pair<const char *, const char *> subTitles[] = {
-        {"XMMC00", "项目名称"}, {"JGDW00", "结果单位"}, {"CKZ000", "参考值"}, {"BZ0000", "备注"}};
-    for (const auto &t : subTitles)
-        QryMx->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    DBGridMx->setSourceModel(QryMx);
-
-    // Clicking the titles sorts on the server, the statement's values kept.
-    m_listSelect = std::make_unique<BoundSelect>(frmDB()->DBHis(), [this](db::Query &q) {
-        QryXm->load(q);
-        return QryXm->rowCount();
-    });
-    DBGridXm->sortOnServer(m_listSelect.get());
-
-    const auto guarded = [this](auto &&f) {
-        return [this, f] {
-            if (CommandAllowed(kAction))
-                f();
-        };
-    };
-    connect(TBtnCx, &QToolButton::clicked, this, guarded([this] { TBtnCxClick(); }));
-    connect(TBtnZf, &QToolButton::clicked, this, guarded([this] { TBtnZfClick(); }));
-    connect(TBtnSx, &QToolButton::clicked, this, guarded([this] { LookupAndList(); }));
-    connect(TBtnCxcx, &QToolButton::clicked, this, guarded([this] { TBtnCxcxClick(); }));
-    connect(TBtnYcx, &QToolButton::clicked, this, [this] {
-        if (!CommandAllowed(kAction)) {
-            TBtnYcx->setChecked(!TBtnYcx->isChecked());
-            return;
-        }
-        ToggleView(TBtnYcx);
-    });
-    connect(TBtnYzf, &QToolButton::clicked, this, [this] {
-        if (!CommandAllowed(kAction)) {
-            TBtnYzf->setChecked(!TBtnYzf->isChecked());
-            return;
-        }
-        ToggleView(TBtnYzf);
-    });
+    onCommand(TBtnCx, [this] { TBtnCxClick(); });
+    onCommand(TBtnZf, [this] { TBtnZfClick(); });
+    onCommand(TBtnSx, [this] { LookupAndList(); });
+    onCommand(TBtnCxcx, [this] { TBtnCxcxClick(); });
+    onToggle(TBtnYcx, [this] { ToggleView(TBtnYcx); });
+    onToggle(TBtnYzf, [this] { ToggleView(TBtnYzf); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     connect(DBGridXm, &TWardGrid::currentSourceRowChanged, this, [this] { rowChanged(); });
@@ -160,18 +103,15 @@ void TfrmBQ_Xmcx::buildForm()
 
 void TfrmBQ_Xmcx::FormShow()
 {
-    TfrmOperateModel::FormShow();
+    MedTechScreen::FormShow();
     if (!CurrentPatientZYH.trimmed().isEmpty())
         EdtZyh->setText(CurrentPatientZYH.trimmed());
     EdtZyh->setFocus();
-    const QDate today = QDate::currentDate();
-    DtpFrom->setDate(today);
-    DtpTo->setDate(today);
 }
 
 void TfrmBQ_Xmcx::FormActivate()
 {
-    TfrmOperateModel::FormActivate();
+    MedTechScreen::FormActivate();
     if (!EdtZyh->text().trimmed().isEmpty())
         LookupAndList();
 }
@@ -182,12 +122,12 @@ bool TfrmBQ_Xmcx::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (watched == EdtZyh) {
-                if (CommandAllowed(kAction))
+                if (allowed())
                     LookupAndList();
                 return true;
             }
             if (watched == EdtCh) {
-                if (CommandAllowed(kAction)) {
+                if (allowed()) {
                     BedLookup();
                     LookupAndList();
                 }
@@ -195,14 +135,7 @@ bool TfrmBQ_Xmcx::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return TfrmOperateModel::eventFilter(watched, event);
-}
-
-void TfrmBQ_Xmcx::clearHeader()
-{
-    EdtCh->clear();
-    EdtXm->clear();
-    EdtXb->clear();
+    return MedTechScreen::eventFilter(watched, event);
 }
 
 void TfrmBQ_Xmcx::BedLookup()
@@ -263,15 +196,8 @@ void TfrmBQ_Xmcx::openList()
     f.view = View();
     f.from = DtpFrom->date();
     f.to = DtpTo->date();
-    const ListSql list = CancelListSql(f);
-    m_listSelect->setQuery(list.sql, list.binds);
-    try {
-        DBGridXm->clearSort();
-        m_listSelect->open();
-    } catch (const db::DbError &e) {
-        QryXm->clear();
-        ShowErrorDetail(kCaption, e.text());
-    }
+    if (const auto error = openDocumentList(CancelListSql(f)))
+        ShowErrorDetail(kCaption, *error);
     if (QryXm->rowCount() > 0)
         DBGridXm->setCurrentSourceRow(0);
     rowChanged();
@@ -301,15 +227,7 @@ void TfrmBQ_Xmcx::rowChanged()
 
 void TfrmBQ_Xmcx::setButtons()
 {
-    // Every column but the listed ones is the document's own; only the
-    // shown ones stay visible.
-    for (int c = 0; c < QryXm->fieldCount(); ++c) {
-        const QString field = QryXm->fieldName(c).toUpper();
-        bool shown = false;
-        for (const auto &t : kListTitles)
-            shown = shown || field == QLatin1String(t.first);
-        DBGridXm->setColumnHidden(c, !shown);
-    }
+    showTitledColumns();
     const int row = DBGridXm->currentSourceRow();
     if (row < 0) {
         const bool open = View() == CancelView::Default;
@@ -347,14 +265,9 @@ qint64 TfrmBQ_Xmcx::nextDocument() const
 void TfrmBQ_Xmcx::reopenAt(qint64 doc)
 {
     openList();
-    const int rows = QryXm->rowCount();
-    int target = rows - 1;
-    for (int r = 0; doc != 0 && r < rows; ++r) {
-        if (QryXm->textAt(r, QStringLiteral("YJDJH0")).toLongLong() == doc) {
-            target = r;
-            break;
-        }
-    }
+    int target = doc != 0 ? documentRow(doc) : -1;
+    if (target < 0)
+        target = QryXm->rowCount() - 1;
     if (target >= 0)
         DBGridXm->setCurrentSourceRow(target);
     rowChanged();

@@ -4,22 +4,17 @@
 // not yet charged is voided with its group (作废), and in the "已冲销" view
 // a reversal is undone (撤消). The lower grid shows the current item's
 // sub-items.
-#include "app/BaseForms.h"
-#include "clinical/MedTechRules.h"
+#include "clinical/MedTechScreen.h"
 
-#include <memory>
-
-class QDateEdit;
 class QLineEdit;
 class QToolButton;
 
 namespace ward {
 
-class BoundSelect;
 class MedTechListModel;
 class TWardGrid;
 
-class TfrmBQ_Xmcx : public TfrmOperateModel {
+class TfrmBQ_Xmcx : public MedTechScreen {
     Q_OBJECT
 public:
     explicit TfrmBQ_Xmcx(QWidget *parent = nullptr);
@@ -33,15 +28,8 @@ public:
     QToolButton *TBtnCxcx = nullptr; // 撤消(&C)
     QToolButton *TBtnExit = nullptr; // 退出(&X)
     QToolButton *TBtnHelp = nullptr; // 帮助(&H)
-    QLineEdit *EdtZyh = nullptr;     // 住院号：
-    QLineEdit *EdtCh = nullptr;      // 床号：
-    QLineEdit *EdtXm = nullptr;      // 姓名：
-    QLineEdit *EdtXb = nullptr;      // 性别：
-    QDateEdit *DtpFrom = nullptr;
-    QDateEdit *DtpTo = nullptr;
-    TWardGrid *DBGridXm = nullptr;   // the items
+    QLineEdit *EdtZyh = nullptr;     // 住院号： (with 床号：, 姓名：, 性别：)
     TWardGrid *DBGridMx = nullptr;   // the current item's sub-items
-    MedTechListModel *QryXm = nullptr;
     MedTechListModel *QryMx = nullptr;
 
     void FormShow() override;
@@ -64,7 +52,6 @@ protected:
 
 private:
     void buildForm();
-    void clearHeader();
     void openList();
     void rowChanged();
     void setButtons();
@@ -72,9 +59,6 @@ private:
     void reopenAt(qint64 doc);
     qint64 nextDocument() const;
 
-    QString m_number;
-    double m_patientId = 0, m_stayId = 0;
-    std::unique_ptr<BoundSelect> m_listSelect;
 };
 
 } // namespace ward

@@ -42,9 +42,7 @@ namespace {
 const QString kCaption = QStringLiteral("项目结果报告");
 const char *const kAction = "BQ_I_JGBG";
 
-bool guarded() { return CommandAllowed(QLatin1String(kAction)); }
-
-const std::pair<const char *, const char *> kListTitles[] = {
+const MedTechTitle kListTitles[] = {
     {"YJFZH0", "分组号"},   {"ZYHGHH", "住院/门诊号"}, {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},
     {"ZDMC00", "诊断名称"}, {"BZ0000", "备注"},        {"KDKSMC", "申请部门"}, {"LRXM00", "录入人"},
     {"KDRQ00", "开单日期"}, {"KDSJ00", "开单时间"},    {"KDYSXM", "医生"},     {"YJDJH0", "医技单据号"}};
@@ -72,10 +70,8 @@ QLineEdit *readOnlyEdit(QWidget *parent, QVBoxLayout *column, const char *name, 
 
 } // namespace
 
-TfrmYJ_Jgbg::TfrmYJ_Jgbg(QWidget *parent) : TfrmOperateModel(parent)
+TfrmYJ_Jgbg::TfrmYJ_Jgbg(QWidget *parent) : MedTechScreen(parent, "frmYJ_JGBG", kCaption, QLatin1String(kAction))
 {
-    setObjectName(QStringLiteral("frmYJ_JGBG"));
-    setWindowTitle(kCaption);
     setProperty("helpTopic", QStringLiteral("医技项目结果报告"));
     buildForm();
     clearHeader();
@@ -87,29 +83,18 @@ TfrmYJ_Jgbg::~TfrmYJ_Jgbg() = default;
 void TfrmYJ_Jgbg::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    TBtnSave = addToolBarButton(bar, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnRefresh = addToolBarButton(bar, "TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnWbg = addToolBarButton(bar, "TBtnWbg", QStringLiteral("未报告(&B)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
+    addToolBar(root, {{&TBtnSave, "TBtnSave", "保存(&S)"},
+                      {&TBtnCancel, "TBtnCancel", "取消(&C)"},
+                      {&TBtnRefresh, "TBtnRefresh", "刷新(&R)"},
+                      {&TBtnWbg, "TBtnWbg", "未报告(&B)"},
+                      {&TBtnExit, "TBtnExit", "退出(&X)"}});
     TBtnWbg->setCheckable(true);
-    root->addWidget(bar);
 
     auto *header = new QWidget(this);
     auto *h = new QHBoxLayout(header);
-    EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名"));
-    EdtKb = addHeaderEdit(header, h, "EdtKb", QStringLiteral("科别"));
-    EdtCh = addHeaderEdit(header, h, "EdtCh", QStringLiteral("床号"));
-    EdtCsrq = addHeaderEdit(header, h, "EdtCsrq", QStringLiteral("出生日期"));
-    h->addWidget(new QLabel(QStringLiteral("账户"), header));
-    CmbZh = new QComboBox(header);
-    CmbZh->setObjectName(QStringLiteral("CmbZh"));
-    h->addWidget(CmbZh);
-    EdtXb = addHeaderEdit(header, h, "EdtXb", QStringLiteral("性别"));
-    EdtFb = addHeaderEdit(header, h, "EdtFb", QStringLiteral("费别"));
+    addHeaderEdits(header, h, {Name, Department, Bed, BirthDate});
+    CmbZh = addBalanceBox(header, h, "CmbZh", QStringLiteral("账户"));
+    addHeaderEdits(header, h, {Sex, FeeClass});
     h->addStretch(1);
     root->addWidget(header);
 
@@ -119,52 +104,17 @@ void TfrmYJ_Jgbg::buildForm()
     labels->addWidget(new QLabel(QStringLiteral("挂号号"), filter));
     labels->addWidget(new QLabel(QStringLiteral("住院号"), filter));
     f->addLayout(labels);
-    EdtHm = new QLineEdit(filter);
-    EdtHm->setObjectName(QStringLiteral("EdtHm"));
-    EdtHm->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtHm));
-    f->addWidget(EdtHm);
-    f->addWidget(new QLabel(QStringLiteral("类别"), filter));
-    CmbLb = new QComboBox(filter);
-    CmbLb->setObjectName(QStringLiteral("CmbLb"));
-    CmbLb->addItems({QStringLiteral("门诊"), QStringLiteral("住院")});
-    f->addWidget(CmbLb);
-    f->addWidget(new QLabel(QStringLiteral("开单日期"), filter));
-    DtpFrom = new QDateEdit(filter);
-    DtpFrom->setObjectName(QStringLiteral("DtpFrom"));
-    DtpFrom->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    f->addWidget(DtpFrom);
-    DtpTo = new QDateEdit(filter);
-    DtpTo->setObjectName(QStringLiteral("DtpTo"));
-    DtpTo->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    f->addWidget(DtpTo);
+    addNumberBox(filter, f);
+    addKindBox(filter, f);
+    addDateRange(filter, f, QStringLiteral("开单日期"), QString(), false);
     f->addStretch(1);
     root->addWidget(filter);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     auto *left = new QSplitter(Qt::Vertical, split);
-    DBGridXm = new TWardGrid(left);
-    DBGridXm->setObjectName(QStringLiteral("DBGridXm"));
-    DBGridXm->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridXm->setSelectionMode(QAbstractItemView::SingleSelection);
-    QryXm = new MedTechListModel(this);
-    for (const auto &t : kListTitles)
-        QryXm->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    DBGridXm->setSourceModel(QryXm);
-    m_listSelect = std::make_unique<BoundSelect>(frmDB()->DBHis(), [this](db::Query &q) {
-        QryXm->load(q);
-        return QryXm->rowCount();
-    });
-    DBGridXm->sortOnServer(m_listSelect.get());
-    DBGridBg = new TWardGrid(left);
-    DBGridBg->setObjectName(QStringLiteral("DBGridBg"));
-    DBGridBg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridBg->setSelectionMode(QAbstractItemView::SingleSelection);
+    addDocumentList(left, kListTitles);
     QryBg = new MedTechListModel(this);
-    const std::pair<const char *, const char *> subTitles[] = {
-        {"XMMC00", "项目名称"}, {"JGDW00", "结果单位"}, {"CKZ000", "参考值"}, {"BZ0000", "备注"}};
-    for (const auto &t : subTitles)
-        QryBg->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    DBGridBg->setSourceModel(QryBg);
+    DBGridBg = addDetailGrid(left, "DBGridBg", QryBg, kMedTechSubItemTitles);
 
     PgcMain = new QTabWidget(split);
     PgcMain->setObjectName(QStringLiteral("PgcMain"));
@@ -227,25 +177,10 @@ void TfrmYJ_Jgbg::buildForm()
     limitBytes(MemJglr, 99);
     limitBytes(MemZxmms, 59);
 
-    connect(TBtnSave, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            TBtnSaveClick();
-    });
-    connect(TBtnCancel, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            TBtnCancelClick();
-    });
-    connect(TBtnRefresh, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            Refresh();
-    });
-    connect(TBtnWbg, &QToolButton::clicked, this, [this] {
-        if (!guarded()) {
-            TBtnWbg->setChecked(!TBtnWbg->isChecked());
-            return;
-        }
-        Refresh();
-    });
+    onCommand(TBtnSave, [this] { TBtnSaveClick(); });
+    onCommand(TBtnCancel, [this] { TBtnCancelClick(); });
+    onCommand(TBtnRefresh, [this] { Refresh(); });
+    onToggle(TBtnWbg, [this] { Refresh(); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridXm, &TWardGrid::currentSourceRowChanged, this, [this] {
         if (!m_showing)
@@ -267,9 +202,6 @@ void TfrmYJ_Jgbg::buildForm()
     });
     connect(RbZc, &QRadioButton::clicked, this, [this] { lockList(); });
     connect(RbGm, &QRadioButton::clicked, this, [this] { lockList(); });
-    connect(CmbLb, &QComboBox::currentIndexChanged, this, [this] { resetPatient(); });
-    connect(EdtHm, &QLineEdit::textEdited, this, [this] { clearHeader(); });
-    EdtHm->installEventFilter(this);
     InpEdtZd->installEventFilter(this);
     MemZxmms->installEventFilter(this);
 }
@@ -290,27 +222,11 @@ void TfrmYJ_Jgbg::limitBytes(QPlainTextEdit *m, int bytes)
     });
 }
 
-void TfrmYJ_Jgbg::FormShow()
-{
-    TfrmOperateModel::FormShow();
-    const QDate today = QDate::currentDate();
-    DtpFrom->setDate(today);
-    DtpTo->setDate(today);
-    CmbLb->blockSignals(true);
-    SetYesNoCombo(DefaultPatientKind, CmbLb);
-    CmbLb->blockSignals(false);
-}
-
 bool TfrmYJ_Jgbg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == EdtHm && enter) {
-            if (guarded())
-                NumberEntered();
-            return true;
-        }
         if (watched == InpEdtZd) {
             if (enter) {
                 focusNextChild();
@@ -322,19 +238,12 @@ bool TfrmYJ_Jgbg::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && watched == MemZxmms) {
         storeDescription();
     }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return MedTechScreen::eventFilter(watched, event);
 }
 
 void TfrmYJ_Jgbg::lockList()
 {
     DBGridXm->setEnabled(false);
-}
-
-void TfrmYJ_Jgbg::clearHeader()
-{
-    for (QLineEdit *e : {EdtXm, EdtKb, EdtCh, EdtCsrq, EdtXb, EdtFb})
-        e->clear();
-    CmbZh->clear();
 }
 
 void TfrmYJ_Jgbg::clearReport()
@@ -377,40 +286,14 @@ void TfrmYJ_Jgbg::resetPatient()
 
 void TfrmYJ_Jgbg::TypedLookup()
 {
-    clearHeader();
-    m_number = EdtHm->text().trimmed();
-    if (m_number.isEmpty()) {
-        m_patientId = m_stayId = 0;
-        CmbLb->blockSignals(true);
-        CmbLb->setCurrentIndex(-1);
-        CmbLb->blockSignals(false);
+    if (!numberToLookUp())
         return;
-    }
-    if (m_number == QLatin1String("0")) {
-        m_patientId = m_stayId = 0;
-        CmbLb->blockSignals(true);
-        CmbLb->setCurrentIndex(0);
-        CmbLb->blockSignals(false);
-        return;
-    }
     const bool inpatient = CmbLb->currentText() == QStringLiteral("住院");
     m_kindText = inpatient ? QStringLiteral("1") : QStringLiteral("0");
     try {
         const MedTechPatient p = LookupPatientByNumber(frmDB()->DBHis(), m_number, m_kindText);
-        m_patientId = p.patientId;
-        m_stayId = p.stayId;
-        m_number = p.number;
-        EdtHm->setText(p.number);
-        EdtXm->setText(p.name);
-        EdtXb->setText(p.sex);
-        EdtCsrq->setText(p.birthDate);
-        EdtCh->setText(p.bed);
-        EdtKb->setText(p.department);
-        EdtFb->setText(p.feeClass);
-        if (CmbLb->currentText() != QStringLiteral("门诊"))
-            CmbZh->addItem(QStringLiteral("住院") + BalanceText(p.inpatientBalance));
-        else
-            CmbZh->addItem(QStringLiteral("门诊") + BalanceText(p.outpatientBalance));
+        showPatient(p);
+        showBalance(p, CmbLb->currentText() != QStringLiteral("门诊"));
         // This screen reads no card, so an outpatient holding one is refused.
         if (!inpatient && PatientHasActiveCard(QString::number(qint64(m_patientId))))
             throw db::DbError::application(QStringLiteral("持卡门诊病人必须读卡！"));
@@ -443,23 +326,10 @@ void TfrmYJ_Jgbg::BuildList()
     f.patientId = m_patientId;
     f.from = DtpFrom->date();
     f.to = DtpTo->date();
-    const ListSql list = ReportListSql(f);
-    m_listSelect->setQuery(list.sql, list.binds);
     m_showing = true;
-    try {
-        DBGridXm->clearSort();
-        m_listSelect->open();
-    } catch (const db::DbError &e) {
-        QryXm->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
-    for (int c = 0; c < QryXm->fieldCount(); ++c) {
-        const QString field = QryXm->fieldName(c).toUpper();
-        bool shown = false;
-        for (const auto &t : kListTitles)
-            shown = shown || field == QLatin1String(t.first);
-        DBGridXm->setColumnHidden(c, !shown);
-    }
+    if (const auto error = openDocumentList(ReportListSql(f)))
+        DBErrorResult = HandleDBError(kCaption, *error);
+    showTitledColumns();
     if (QryXm->rowCount() > 0)
         DBGridXm->setCurrentSourceRow(0);
     m_showing = false;
@@ -698,12 +568,8 @@ void TfrmYJ_Jgbg::TBtnSaveClick()
             throw;
         }
         BuildList();
-        for (int r = 0; r < QryXm->rowCount(); ++r) {
-            if (QryXm->textAt(r, QStringLiteral("YJDJH0")).toLongLong() == doc) {
-                DBGridXm->setCurrentSourceRow(r);
-                break;
-            }
-        }
+        if (const int r = documentRow(doc); r >= 0)
+            DBGridXm->setCurrentSourceRow(r);
         for (int r = 0; r < QryBg->rowCount(); ++r) {
             if (QryBg->value(r, QStringLiteral("BGXMID")).toDouble() == subItem) {
                 DBGridBg->setCurrentSourceRow(r);

@@ -4,13 +4,9 @@
 // report sub-item, and for a skin test its result with description and note.
 // A save writes the descriptions and the diagnosis and calls SP_YJ_JGBG00,
 // all in one transaction.
-#include "app/BaseForms.h"
-#include "clinical/MedTechRules.h"
-
-#include <memory>
+#include "clinical/MedTechScreen.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,12 +16,11 @@ class QToolButton;
 
 namespace ward {
 
-class BoundSelect;
 class MedTechListModel;
 class TInputEditBDE;
 class TWardGrid;
 
-class TfrmYJ_Jgbg : public TfrmOperateModel {
+class TfrmYJ_Jgbg : public MedTechScreen {
     Q_OBJECT
 public:
     explicit TfrmYJ_Jgbg(QWidget *parent = nullptr);
@@ -45,15 +40,9 @@ public:
     QToolButton *TBtnRefresh = nullptr; // 刷新(&R)
     QToolButton *TBtnWbg = nullptr;     // 未报告(&B), toggle
     QToolButton *TBtnExit = nullptr;    // 退出(&X)
-    QLineEdit *EdtXm = nullptr, *EdtKb = nullptr, *EdtCh = nullptr, *EdtCsrq = nullptr, *EdtXb = nullptr,
-              *EdtFb = nullptr;
-    QComboBox *CmbZh = nullptr; // 账户
-    QComboBox *CmbLb = nullptr; // 类别
-    QLineEdit *EdtHm = nullptr;
-    QDateEdit *DtpFrom = nullptr, *DtpTo = nullptr;
-    TWardGrid *DBGridXm = nullptr; // the items
+    QComboBox *CmbZh = nullptr;    // 账户
     TWardGrid *DBGridBg = nullptr; // the report sub-items
-    MedTechListModel *QryXm = nullptr, *QryBg = nullptr;
+    MedTechListModel *QryBg = nullptr;
     QTabWidget *PgcMain = nullptr;
     QWidget *TsJgbg = nullptr, *TsPs = nullptr;
     QLineEdit *EdtBgys = nullptr;   // 结果报告医生
@@ -69,10 +58,8 @@ public:
 
     QList<ZXM> WorkingList;
 
-    void FormShow() override;
-
     void TypedLookup();
-    void NumberEntered();
+    void NumberEntered() override;
     void BuildList();
     void ShowDocument();
     void ShowSubItem();
@@ -87,10 +74,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void kindChanged() override { resetPatient(); }
 
 private:
     void buildForm();
-    void clearHeader();
     void resetPatient();
     void clearReport();
     void storeDescription();
@@ -99,14 +86,12 @@ private:
     int currentRow() const;
     void limitBytes(QPlainTextEdit *memo, int bytes);
 
-    double m_patientId = 0, m_stayId = 0;
-    QString m_number, m_kindText;
+    QString m_kindText;
     // The diagnosis shown and its code: the current document's, or the row
     // last chosen in the look-up for it.
     QString m_diagnosisName, m_diagnosisCode;
     int m_subRow = -1;
     bool m_showing = false;
-    std::unique_ptr<BoundSelect> m_listSelect;
 };
 
 } // namespace ward

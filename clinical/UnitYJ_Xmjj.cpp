@@ -39,7 +39,7 @@ namespace {
 const QString kCaption = QStringLiteral("医技项目估价");
 const char *const kAction = "BQ_I_XMJJ";
 
-const std::pair<const char *, const char *> kListTitles[] = {
+const MedTechTitle kListTitles[] = {
     {"YJFZH0", "分组号"},   {"ZYHGHH", "住院/门诊号"}, {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},
     {"SL0000", "数量"},     {"ZJE000", "总金额"},      {"ZDMC00", "诊断名称"}, {"BZ0000", "备注"},
     {"KDKSMC", "申请部门"}, {"LRXM00", "录入人"},      {"KDRQ00", "开单日期"}, {"KDSJ00", "开单时间"},
@@ -71,15 +71,11 @@ public:
 
 } // namespace
 
-TfrmYJ_Xmjj::TfrmYJ_Xmjj(QWidget *parent) : TfrmOperateModel(parent)
+TfrmYJ_Xmjj::TfrmYJ_Xmjj(QWidget *parent) : MedTechScreen(parent, "frmYJ_XMJJ", kCaption, QLatin1String(kAction))
 {
-    setObjectName(QStringLiteral("frmYJ_XMJJ"));
-    setWindowTitle(kCaption);
     buildForm();
     EdtHm->clear();
-    m_settingKind = true;
-    CmbLb->setCurrentIndex(1);
-    m_settingKind = false;
+    setKindQuietly(1);
 }
 
 TfrmYJ_Xmjj::~TfrmYJ_Xmjj() = default;
@@ -87,86 +83,41 @@ TfrmYJ_Xmjj::~TfrmYJ_Xmjj() = default;
 void TfrmYJ_Xmjj::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    TBtnDk = addToolBarButton(bar, "TBtnDk", QStringLiteral("读卡(&K)"));
-    TBtnGj = addToolBarButton(bar, "TBtnGj", QStringLiteral("估价(&J)"));
-    TBtnYt = addToolBarButton(bar, "TBtnYt", QStringLiteral("疑退(&B)"));
-    TBtnSx = addToolBarButton(bar, "TBtnSx", QStringLiteral("刷新(&R)"));
-    TBtnScxm = addToolBarButton(bar, "TBtnScxm", QStringLiteral("删项目(&E)"));
-    TBtnAdd = addToolBarButton(bar, "TBtnAdd", QStringLiteral("添加(&A)"));
-    TBtnDel = addToolBarButton(bar, "TBtnDel", QStringLiteral("删除(&D)"));
-    TBtnSave = addToolBarButton(bar, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    QToolBar *bar = addToolBar(root, {{&TBtnDk, "TBtnDk", "读卡(&K)"},
+                                      {&TBtnGj, "TBtnGj", "估价(&J)"},
+                                      {&TBtnYt, "TBtnYt", "疑退(&B)"},
+                                      {&TBtnSx, "TBtnSx", "刷新(&R)"},
+                                      {&TBtnScxm, "TBtnScxm", "删项目(&E)"},
+                                      {&TBtnAdd, "TBtnAdd", "添加(&A)"},
+                                      {&TBtnDel, "TBtnDel", "删除(&D)"},
+                                      {&TBtnSave, "TBtnSave", "保存(&S)"},
+                                      {&TBtnCancel, "TBtnCancel", "取消(&C)"},
+                                      {&TBtnExit, "TBtnExit", "退出(&X)"},
+                                      {&TBtnHelp, "TBtnHelp", "帮助(&H)"}});
     TBtnAdd->setToolTip(QStringLiteral("添加收费项目"));
     TBtnDel->setToolTip(QStringLiteral("删除收费项目"));
-    for (QAction *a : bar->actions()) {
-        QWidget *w = bar->widgetForAction(a);
-        if (w == TBtnDk || w == TBtnHelp)
-            a->setVisible(false);
-    }
-    root->addWidget(bar);
+    hideToolButton(bar, TBtnDk);
+    hideToolButton(bar, TBtnHelp);
 
     auto *filter = new QWidget(this);
     auto *f = new QHBoxLayout(filter);
-    f->addWidget(new QLabel(QStringLiteral("类别"), filter));
-    CmbLb = new QComboBox(filter);
-    CmbLb->setObjectName(QStringLiteral("CmbLb"));
-    CmbLb->addItems({QStringLiteral("门诊"), QStringLiteral("住院")});
-    f->addWidget(CmbLb);
+    addKindBox(filter, f);
     f->addWidget(new QLabel(QStringLiteral("挂号号\n住院号"), filter));
-    EdtHm = new QLineEdit(filter);
-    EdtHm->setObjectName(QStringLiteral("EdtHm"));
-    EdtHm->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtHm));
-    f->addWidget(EdtHm);
-    BtnCard = new QPushButton(QStringLiteral("卡"), filter);
-    BtnCard->setObjectName(QStringLiteral("BtnCard"));
-    BtnCard->setFixedWidth(BtnCard->fontMetrics().horizontalAdvance(QStringLiteral("卡")) * 2 + 8);
-    f->addWidget(BtnCard);
-    f->addWidget(new QLabel(QStringLiteral("开单日期"), filter));
-    for (QDateEdit **d : {&DtpFrom, &DtpTo}) {
-        *d = new QDateEdit(filter);
-        (*d)->setCalendarPopup(true);
-        (*d)->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-        f->addWidget(*d);
-    }
-    DtpFrom->setObjectName(QStringLiteral("DtpFrom"));
-    DtpTo->setObjectName(QStringLiteral("DtpTo"));
+    addNumberBox(filter, f);
+    addCardButton(filter, f);
+    addDateRange(filter, f, QStringLiteral("开单日期"), QString(), true);
     f->addStretch(1);
     root->addWidget(filter);
 
     auto *header = new QWidget(this);
     auto *h = new QHBoxLayout(header);
-    EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名"));
-    EdtXb = addHeaderEdit(header, h, "EdtXb", QStringLiteral("性别"));
-    EdtKb = addHeaderEdit(header, h, "EdtKb", QStringLiteral("科别"));
-    EdtCsrq = addHeaderEdit(header, h, "EdtCsrq", QStringLiteral("出生日期"));
-    EdtCh = addHeaderEdit(header, h, "EdtCh", QStringLiteral("床号"));
-    EdtFb = addHeaderEdit(header, h, "EdtFb", QStringLiteral("费别"));
-    h->addWidget(new QLabel(QStringLiteral("账户"), header));
-    CmbZh = new QComboBox(header);
-    CmbZh->setObjectName(QStringLiteral("CmbZh"));
-    h->addWidget(CmbZh);
+    addHeaderEdits(header, h, {Name, Sex, Department, BirthDate, Bed, FeeClass});
+    CmbZh = addBalanceBox(header, h, "CmbZh", QStringLiteral("账户"));
     h->addStretch(1);
     root->addWidget(header);
 
     auto *split = new QSplitter(Qt::Vertical, this);
-    DBGridXm = new TWardGrid(split);
-    DBGridXm->setObjectName(QStringLiteral("DBGridXm"));
-    DBGridXm->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridXm->setSelectionMode(QAbstractItemView::SingleSelection);
-    QryXm = new MedTechListModel(this);
-    for (const auto &t : kListTitles)
-        QryXm->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    DBGridXm->setSourceModel(QryXm);
-    m_listSelect = std::make_unique<BoundSelect>(frmDB()->DBHis(), [this](db::Query &q) {
-        QryXm->load(q);
-        return QryXm->rowCount();
-    });
-    DBGridXm->sortOnServer(m_listSelect.get());
+    addDocumentList(split, kListTitles);
 
     DBGridJj = new TWardGrid(split);
     DBGridJj->setObjectName(QStringLiteral("DBGridJj"));
@@ -221,24 +172,16 @@ void TfrmYJ_Xmjj::buildForm()
     EdtSfxm->QueryOption().FilterStr = QStringLiteral("FLAG00 = '1'");
     EdtSfxm->hide();
 
-    const auto command = [this](QAbstractButton *b, std::function<void()> f) {
-        connect(b, &QAbstractButton::clicked, this, [f] {
-            RunGuarded([f] {
-                if (CommandAllowed(QLatin1String(kAction)))
-                    f();
-            });
-        });
-    };
-    command(TBtnDk, [this] { CardLookup(); });
-    command(BtnCard, [this] { CardLookup(); });
-    command(TBtnGj, [this] { TBtnGjClick(); });
-    command(TBtnYt, [this] { TBtnYtClick(); });
-    command(TBtnSx, [this] { Refresh(); });
-    command(TBtnScxm, [this] { TBtnScxmClick(); });
-    command(TBtnAdd, [this] { TBtnAddClick(); });
-    command(TBtnDel, [this] { TBtnDelClick(); });
-    command(TBtnSave, [this] { TBtnSaveClick(); });
-    command(TBtnCancel, [this] { TBtnCancelClick(); });
+    onCommand(TBtnDk, [this] { CardLookup(); });
+    onCommand(BtnCard, [this] { CardLookup(); });
+    onCommand(TBtnGj, [this] { TBtnGjClick(); });
+    onCommand(TBtnYt, [this] { TBtnYtClick(); });
+    onCommand(TBtnSx, [this] { Refresh(); });
+    onCommand(TBtnScxm, [this] { TBtnScxmClick(); });
+    onCommand(TBtnAdd, [this] { TBtnAddClick(); });
+    onCommand(TBtnDel, [this] { TBtnDelClick(); });
+    onCommand(TBtnSave, [this] { TBtnSaveClick(); });
+    onCommand(TBtnCancel, [this] { TBtnCancelClick(); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridXm, &TWardGrid::currentSourceRowChanged, this, [this] {
         if (m_loading)
@@ -267,109 +210,34 @@ void TfrmYJ_Xmjj::buildForm()
         });
     });
     connect(DBGridJj->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { applyEditRule(); });
-    connect(CmbLb, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_settingKind)
-            ResetPatient();
-    });
-    connect(EdtHm, &QLineEdit::textEdited, this, [this] {
-        m_cardRead = false;
-        clearHeader();
-    });
     connect(EdtSfxm, &TInputEditBDE::exited, this, [this] { RunGuarded([this] { ChargeItemChosen(); }); });
     connect(QryJj, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
         for (int r = from.row(); r <= to.row(); ++r)
             for (int c = from.column(); c <= to.column(); ++c)
                 LineEdited(r, QryJj->fieldOfColumn(c));
     });
-    EdtHm->installEventFilter(this);
     CmbLb->installEventFilter(this);
     DBGridJj->installEventFilter(this);
-}
-
-void TfrmYJ_Xmjj::FormShow()
-{
-    TfrmOperateModel::FormShow();
-    const QDate today = QDate::currentDate();
-    DtpFrom->setDate(today);
-    DtpTo->setDate(today);
-    BtnCard->setFocus();
-    m_settingKind = true;
-    SetYesNoCombo(DefaultPatientKind, CmbLb);
-    m_settingKind = false;
-}
-
-void TfrmYJ_Xmjj::clearHeader()
-{
-    for (QLineEdit *e : {EdtXm, EdtXb, EdtKb, EdtCsrq, EdtCh, EdtFb})
-        e->clear();
-    CmbZh->clear();
-}
-
-void TfrmYJ_Xmjj::showPatient(const MedTechPatient &p)
-{
-    m_stayId = p.stayId;
-    m_patientId = p.patientId;
-    EdtHm->setText(p.number);
-    m_number = p.number;
-    EdtXm->setText(p.name);
-    EdtXb->setText(p.sex);
-    EdtCsrq->setText(p.birthDate);
-    EdtCh->setText(p.bed);
-    EdtKb->setText(p.department);
-    EdtFb->setText(p.feeClass);
 }
 
 void TfrmYJ_Xmjj::CardLookup()
 {
     if (!MayDropLines())
         return;
-    CardUser user;
-    if (!ReadValidCard(QStringLiteral("1"), &user))
+    const CardOutcome read = readCardPatient();
+    if (read == CardOutcome::NoCard)
         return;
-    clearHeader();
-    const double id = user.patientId.trimmed().toLongLong();
-    if (id == 0) {
-        ShowWarning(QStringLiteral("无效卡"));
-        return;
-    }
-    m_cardRead = true;
-    try {
-        const MedTechPatient p = LookupPatientById(frmDB()->DBHis(), id);
-        showPatient(p);
-        m_settingKind = true;
-        CmbLb->setCurrentIndex(p.kind == QLatin1String("0") ? 0 : p.kind == QLatin1String("1") ? 1 : -1);
-        m_settingKind = false;
-        CmbZh->addItem(QStringLiteral("门诊") + BalanceText(p.outpatientBalance));
-        CmbZh->addItem(QStringLiteral("住院") + BalanceText(p.inpatientBalance));
-        CmbZh->setCurrentIndex(p.kind == QLatin1String("1") ? 1 : 0);
-        m_cardRead = true;
-    } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+    m_cardRead = read == CardOutcome::Found;
+    if (!m_cardRead)
         ResetPatient();
-        m_cardRead = false;
-    }
     BuildList();
 }
 
 void TfrmYJ_Xmjj::TypedLookup()
 {
     const bool cardRead = m_cardRead;
-    clearHeader();
-    m_number = EdtHm->text().trimmed();
-    m_settingKind = true;
-    if (m_number.isEmpty()) {
-        m_patientId = m_stayId = 0;
-        CmbLb->setCurrentIndex(-1);
-        m_settingKind = false;
+    if (!numberToLookUp())
         return;
-    }
-    if (m_number == QLatin1String("0")) {
-        m_patientId = m_stayId = 0;
-        CmbLb->setCurrentIndex(0);
-        m_settingKind = false;
-        return;
-    }
-    m_settingKind = false;
     const bool inpatient = CmbLb->currentText() == QStringLiteral("住院");
     try {
         const MedTechPatient p =
@@ -379,9 +247,7 @@ void TfrmYJ_Xmjj::TypedLookup()
         // An outpatient who holds a valid card is found only by reading it.
         if (!m_cardRead && !inpatient && PatientHasActiveCard(QString::number(qint64(m_patientId))))
             throw db::DbError(QStringLiteral("持卡门诊病人必须读卡！"));
-        CmbZh->addItem(inpatient ? QStringLiteral("住院") + BalanceText(p.inpatientBalance)
-                                 : QStringLiteral("门诊") + BalanceText(p.outpatientBalance));
-        CmbZh->setCurrentIndex(0);
+        showBalance(p, inpatient);
     } catch (const db::DbError &e) {
         ShowErrorDetail(kCaption, e.text());
         ResetPatient();
@@ -422,25 +288,12 @@ void TfrmYJ_Xmjj::BuildList()
     f.patientId = m_patientId;
     f.from = DtpFrom->date();
     f.to = DtpTo->date();
-    const ListSql list = PricingListSql(f);
-    m_listSelect->setQuery(list.sql, list.binds);
     m_loading = true;
-    try {
-        DBGridXm->clearSort();
-        m_listSelect->open();
-    } catch (const db::DbError &e) {
-        QryXm->clear();
-        m_loading = false;
-        ShowErrorDetail(kCaption, e.text());
-    }
+    const auto error = openDocumentList(PricingListSql(f));
     m_loading = false;
-    for (int c = 0; c < QryXm->fieldCount(); ++c) {
-        const QString field = QryXm->fieldName(c).toUpper();
-        bool shown = false;
-        for (const auto &t : kListTitles)
-            shown = shown || field == QLatin1String(t.first);
-        DBGridXm->setColumnHidden(c, !shown);
-    }
+    if (error)
+        ShowErrorDetail(kCaption, *error);
+    showTitledColumns();
     if (QryXm->rowCount() == 0) {
         QryJj->close();
         return;
@@ -463,22 +316,6 @@ bool TfrmYJ_Xmjj::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == EdtHm && enter) {
-            RunGuarded([this] {
-                if (CommandAllowed(QLatin1String(kAction)))
-                    NumberEntered();
-            });
-            return true;
-        }
-        if (watched == CmbLb && key->key() == Qt::Key_Space) {
-            CmbLb->showPopup();
-            return true;
-        }
-        if (watched == CmbLb && enter) {
-            EdtHm->setFocus();
-            return true;
-        }
         if (watched == DBGridJj) {
             bool handled = false;
             RunGuarded([&] { handled = linesKey(key->key(), key->modifiers()); });
@@ -486,7 +323,7 @@ bool TfrmYJ_Xmjj::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return MedTechScreen::eventFilter(watched, event);
 }
 
 } // namespace ward

@@ -8,27 +8,20 @@
 //
 // The frame (this file) holds the controls, the look-ups and the item list;
 // UnitYJ_XmjjLines.cpp the pricing lines and the operations on them.
-#include "app/BaseForms.h"
 #include "clinical/MedTechPricingRules.h"
-
-#include <memory>
+#include "clinical/MedTechScreen.h"
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 
 namespace ward {
 
-class BoundSelect;
 class EditRowSet;
-class MedTechListModel;
 class TInputEditBDE;
-struct MedTechPatient;
 class TWardGrid;
 
-class TfrmYJ_Xmjj : public TfrmOperateModel {
+class TfrmYJ_Xmjj : public MedTechScreen {
     Q_OBJECT
 public:
     explicit TfrmYJ_Xmjj(QWidget *parent = nullptr);
@@ -46,27 +39,15 @@ public:
     QToolButton *TBtnCancel = nullptr; // 取消(&C)
     QToolButton *TBtnExit = nullptr;  // 退出(&X)
     QToolButton *TBtnHelp = nullptr;  // 帮助(&H), hidden
-    // Patient header
-    QComboBox *CmbLb = nullptr; // 类别: 门诊, 住院
-    QLineEdit *EdtHm = nullptr; // 挂号号 / 住院号
-    QPushButton *BtnCard = nullptr;
-    QDateEdit *DtpFrom = nullptr, *DtpTo = nullptr;
-    QLineEdit *EdtXm = nullptr, *EdtXb = nullptr, *EdtKb = nullptr, *EdtCsrq = nullptr, *EdtCh = nullptr,
-              *EdtFb = nullptr;
-    QComboBox *CmbZh = nullptr; // 账户
-    // Lists
-    TWardGrid *DBGridXm = nullptr; // the items
+    QComboBox *CmbZh = nullptr;    // 账户
     TWardGrid *DBGridJj = nullptr; // the pricing lines
-    MedTechListModel *QryXm = nullptr;
     EditRowSet *QryJj = nullptr;
     TInputEditBDE *EdtSfxm = nullptr; // the charge-item look-up over "收费名称"
-
-    void FormShow() override;
 
     // Look-ups and the list.
     void CardLookup();
     void TypedLookup();
-    void NumberEntered();
+    void NumberEntered() override;
     void Refresh();
     void ResetPatient();
     void BuildList();
@@ -104,11 +85,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void kindChanged() override { ResetPatient(); }
 
 private:
     void buildForm();
-    void clearHeader();
-    void showPatient(const MedTechPatient &p);
     // The card rule of operations; false (after the message) when it stops.
     bool cardRuleAllows(bool standardBox);
     void applyEditRule();
@@ -117,15 +97,10 @@ private:
     PricingKey currentKey() const;
     qint64 currentDocument() const;
 
-    double m_patientId = 0, m_stayId = 0;
-    QString m_number;
-    bool m_cardRead = false;
     bool m_lineEntry = false;
     bool m_adjustingLine = false;
-    bool m_settingKind = false;
     bool m_loading = false;
     qint64 m_linesDocument = 0; // the item whose lines are shown
-    std::unique_ptr<BoundSelect> m_listSelect;
 };
 
 } // namespace ward

@@ -39,28 +39,12 @@ namespace {
 const QString kCaption = QStringLiteral("医技项目执行");
 const char *const kAction = "BQ_I_XMZX";
 
-const std::pair<const char *, const char *> kListTitles[] = {
+const MedTechTitle kListTitles[] = {
     {"XMZT00", "项目状态"}, {"YJFZH0", "分组号"},     {"MZZYBZ", "类别"},       {"ZYHGHH", "住院/门诊号"},
     {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},   {"SL0000", "数量"},       {"ZXSL00", "已执行次数"},
     {"ZJE000", "总金额"},   {"ZDMC00", "诊断名称"},   {"BZ0000", "备注"},       {"KDKSMC", "申请部门"},
     {"LRXM00", "操作员"},   {"KDRQ00", "开单日期"},   {"KDSJ00", "开单时间"},   {"KDYSXM", "医生"},
     {"YJDJH0", "医技单据号"}, {"CXDJH0", "冲销单据号"}};
-
-TWardGrid *detailGrid(QWidget *parent, QVBoxLayout *column, const char *name, MedTechListModel *model,
-                      std::initializer_list<std::pair<const char *, const char *>> titles)
-{
-    auto *grid = new TWardGrid(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const auto &t : titles)
-        model->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    grid->setSourceModel(model);
-    column->addWidget(grid);
-    return grid;
-}
-
-bool guarded() { return CommandAllowed(QLatin1String(kAction)); }
 
 } // namespace
 
@@ -76,17 +60,13 @@ void ExecutionResults::clear()
     numbers.clear();
 }
 
-TfrmYJ_Xmzx::TfrmYJ_Xmzx(QWidget *parent) : TfrmOperateModel(parent)
+TfrmYJ_Xmzx::TfrmYJ_Xmzx(QWidget *parent) : MedTechScreen(parent, "frmYJ_XMZX", kCaption, QLatin1String(kAction))
 {
-    setObjectName(QStringLiteral("frmYJ_XMZX"));
-    setWindowTitle(kCaption);
     setProperty("helpTopic", QStringLiteral("医技项目执行"));
     buildForm();
     EdtHm->clear();
     clearHeader();
-    m_settingKind = true;
-    CmbLb->setCurrentIndex(1);
-    m_settingKind = false;
+    setKindQuietly(1);
     showDetailGrid(DBGridMx);
     setWardPanel();
 }
@@ -96,39 +76,25 @@ TfrmYJ_Xmzx::~TfrmYJ_Xmzx() = default;
 void TfrmYJ_Xmzx::buildForm()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    TBtnDk = addToolBarButton(bar, "TBtnDk", QStringLiteral("读卡(&K)"));
-    TBtnZx = addToolBarButton(bar, "TBtnZx", QStringLiteral("执行(&E)"));
-    TBtnDxzx = addToolBarButton(bar, "TBtnDxzx", QStringLiteral("多项执行"));
-    TBtnYzx = addToolBarButton(bar, "TBtnYzx", QStringLiteral("已执行项目"));
-    TBtnSx = addToolBarButton(bar, "TBtnSx", QStringLiteral("刷新(&R)"));
-    TBtnGl = addToolBarButton(bar, "TBtnGl", QStringLiteral("过滤(&F)"));
-    TBtnDy = addToolBarButton(bar, "TBtnDy", QStringLiteral("打印(&P)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    QToolBar *bar = addToolBar(root, {{&TBtnDk, "TBtnDk", "读卡(&K)"},
+                                      {&TBtnZx, "TBtnZx", "执行(&E)"},
+                                      {&TBtnDxzx, "TBtnDxzx", "多项执行"},
+                                      {&TBtnYzx, "TBtnYzx", "已执行项目"},
+                                      {&TBtnSx, "TBtnSx", "刷新(&R)"},
+                                      {&TBtnGl, "TBtnGl", "过滤(&F)"},
+                                      {&TBtnDy, "TBtnDy", "打印(&P)"},
+                                      {&TBtnExit, "TBtnExit", "退出(&X)"},
+                                      {&TBtnHelp, "TBtnHelp", "帮助(&H)"}});
     TBtnYzx->setCheckable(true);
-    for (QAction *a : bar->actions()) {
-        if (bar->widgetForAction(a) == TBtnGl)
-            a->setVisible(false);
-    }
-    root->addWidget(bar);
+    hideToolButton(bar, TBtnGl);
 
     auto *header = new QWidget(this);
     auto *h = new QHBoxLayout(header);
-    EdtCh = addHeaderEdit(header, h, "EdtCh", QStringLiteral("床号"));
-    EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名"));
-    EdtCsrq = addHeaderEdit(header, h, "EdtCsrq", QStringLiteral("出生日期"));
-    EdtFb = addHeaderEdit(header, h, "EdtFb", QStringLiteral("费别"));
-    EdtKb = addHeaderEdit(header, h, "EdtKb", QStringLiteral("科别"));
+    addHeaderEdits(header, h, {Bed, Name, BirthDate, FeeClass, Department});
     EdtXb = new QLineEdit(header);
     EdtXb->setObjectName(QStringLiteral("EdtXb"));
     EdtXb->setVisible(false);
-    h->addWidget(new QLabel(QStringLiteral("可用金额"), header));
-    CmbYe = new QComboBox(header);
-    CmbYe->setObjectName(QStringLiteral("CmbYe"));
-    h->addWidget(CmbYe);
+    CmbYe = addBalanceBox(header, h, "CmbYe", QStringLiteral("可用金额"));
     h->addStretch(1);
     root->addWidget(header);
 
@@ -137,16 +103,10 @@ void TfrmYJ_Xmzx::buildForm()
     root->addWidget(filter);
 
     auto *split = new QSplitter(Qt::Vertical, this);
-    DBGridXm = new TWardGrid(split);
-    DBGridXm->setObjectName(QStringLiteral("DBGridXm"));
-    DBGridXm->setSelectionBehavior(QAbstractItemView::SelectRows);
+    addDocumentList(split, kListTitles);
     DBGridXm->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QryXm = new MedTechListModel(this);
-    for (const auto &t : kListTitles)
-        QryXm->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
     QryXm->setDisplay(QStringLiteral("XMZT00"), [](const QVariant &v) { return MedTechListStateName(v.toString()); });
     QryXm->setDisplay(QStringLiteral("MZZYBZ"), [](const QVariant &v) { return MedTechKindName(v.toString()); });
-    DBGridXm->setSourceModel(QryXm);
     // The column chooser on the titles' context menu.
     auto *agent = new TDBgridEhAgent(DBGridXm);
     agent->setSource(DBGridXm);
@@ -155,11 +115,6 @@ void TfrmYJ_Xmzx::buildForm()
         agent->AgentCreate();
         agent->ShowColumnChooser();
     });
-    m_listSelect = std::make_unique<BoundSelect>(frmDB()->DBHis(), [this](db::Query &q) {
-        QryXm->load(q);
-        return QryXm->rowCount();
-    });
-    DBGridXm->sortOnServer(m_listSelect.get());
 
     auto *details = new QWidget(split);
     auto *d = new QVBoxLayout(details);
@@ -168,16 +123,21 @@ void TfrmYJ_Xmzx::buildForm()
     QryPs = new MedTechListModel(this);
     QryYy = new MedTechListModel(this);
     QryCf = new MedTechListModel(this);
-    DBGridMx = detailGrid(details, d, "DBGridMx", QryMx,
+    const auto detailGrid = [&](const char *name, MedTechListModel *model, std::initializer_list<MedTechTitle> titles) {
+        TWardGrid *grid = addDetailGrid(details, name, model, {titles.begin(), titles.size()});
+        d->addWidget(grid);
+        return grid;
+    };
+    DBGridMx = detailGrid("DBGridMx", QryMx,
                           {{"XMMC00", "项目名称"}, {"JGDW00", "结果单位"}, {"CKZ000", "参考值"}, {"ZXRXM0", "执行人"},
                            {"ZXRQ00", "执行日期"}, {"ZXSJ00", "执行时间"}, {"BZ0000", "备注"}});
-    DBGridPs = detailGrid(details, d, "DBGridPs", QryPs,
+    DBGridPs = detailGrid("DBGridPs", QryPs,
                           {{"YPMC00", "药品名称"}, {"YPGG00", "药品规格"}, {"PSMC00", "皮试名称"}, {"MCSL00", "每次数量"},
                            {"JLDW00", "剂量单位"}, {"LYL000", "领药量"}});
-    DBGridYy = detailGrid(details, d, "DBGridYy", QryYy,
+    DBGridYy = detailGrid("DBGridYy", QryYy,
                           {{"YPMC00", "药品名称"}, {"YPGG00", "药品规格"}, {"MCSL00", "每次数量"}, {"JLDW00", "剂量单位"},
                            {"LYL000", "领药量"}});
-    DBGridCf = detailGrid(details, d, "DBGridCf", QryCf,
+    DBGridCf = detailGrid("DBGridCf", QryCf,
                           {{"YPMC00", "药品名称"}, {"YPGG00", "规格"}, {"CSL000", "次数量"}, {"JLDW00", "剂量单位"},
                            {"YYSJ00", "用药时间"}, {"YYSJDW", "时间单位"}, {"YPZSL0", "总数量"}, {"CFDW00", "处方单位"},
                            {"YPSCPH", "生产批号"}});
@@ -185,59 +145,23 @@ void TfrmYJ_Xmzx::buildForm()
     split->setStretchFactor(1, 1);
     root->addWidget(split, 1);
 
-    connect(TBtnDk, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            CardLookup(true);
-    });
-    connect(BtnCard, &QPushButton::clicked, this, [this] {
-        if (guarded())
-            CardLookup(false);
-    });
-    connect(TBtnZx, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            TBtnZxClick();
-    });
-    connect(TBtnDxzx, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            TBtnDxzxClick();
-    });
-    connect(TBtnYzx, &QToolButton::clicked, this, [this] {
-        if (!guarded()) {
-            TBtnYzx->setChecked(!TBtnYzx->isChecked());
-            return;
-        }
-        ExecutedViewToggled();
-    });
-    connect(TBtnSx, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            Refresh();
-    });
-    connect(TBtnGl, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            ShowFilterDialog(DBGridXm);
-    });
-    connect(TBtnDy, &QToolButton::clicked, this, [this] {
-        if (guarded())
-            TBtnDyClick();
-    });
+    onCommand(TBtnDk, [this] { CardLookup(true); });
+    onCommand(BtnCard, [this] { CardLookup(false); });
+    onCommand(TBtnZx, [this] { TBtnZxClick(); });
+    onCommand(TBtnDxzx, [this] { TBtnDxzxClick(); });
+    onToggle(TBtnYzx, [this] { ExecutedViewToggled(); });
+    onCommand(TBtnSx, [this] { Refresh(); });
+    onCommand(TBtnGl, [this] { ShowFilterDialog(DBGridXm); });
+    onCommand(TBtnDy, [this] { TBtnDyClick(); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridXm, &TWardGrid::currentSourceRowChanged, this, [this] { ShowDetail(); });
-    connect(CmbLb, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_settingKind)
-            kindChanged();
-    });
     // A ward chosen is a filter of the list: the list follows it at once,
     // as 刷新 would.
     connect(CmbBq, &QComboBox::currentIndexChanged, this, [this] {
         setWardPanel();
-        if (guarded())
+        if (allowed())
             Refresh();
     });
-    connect(EdtHm, &QLineEdit::textEdited, this, [this] {
-        m_cardRead = false;
-        clearHeader();
-    });
-    EdtHm->installEventFilter(this);
     DBGridXm->installEventFilter(this);
     CmbLb->installEventFilter(this);
 }
@@ -245,37 +169,16 @@ void TfrmYJ_Xmzx::buildForm()
 void TfrmYJ_Xmzx::buildFilterBar(QWidget *bar)
 {
     auto *h = new QHBoxLayout(bar);
-    h->addWidget(new QLabel(QStringLiteral("类别"), bar));
-    CmbLb = new QComboBox(bar);
-    CmbLb->setObjectName(QStringLiteral("CmbLb"));
-    CmbLb->addItems({QStringLiteral("门诊"), QStringLiteral("住院")});
-    h->addWidget(CmbLb);
+    addKindBox(bar, h);
     auto *labels = new QVBoxLayout;
     LblGhh = new QLabel(QStringLiteral("挂号号："), bar);
     LblZyh = new QLabel(QStringLiteral("住院号："), bar);
     labels->addWidget(LblGhh);
     labels->addWidget(LblZyh);
     h->addLayout(labels);
-    EdtHm = new QLineEdit(bar);
-    EdtHm->setObjectName(QStringLiteral("EdtHm"));
-    EdtHm->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtHm));
-    h->addWidget(EdtHm);
-    BtnCard = new QPushButton(QStringLiteral("卡"), bar);
-    BtnCard->setObjectName(QStringLiteral("BtnCard"));
-    BtnCard->setFixedWidth(BtnCard->fontMetrics().horizontalAdvance(QStringLiteral("卡")) * 2 + 8);
-    h->addWidget(BtnCard);
-    h->addWidget(new QLabel(QStringLiteral("开单日期"), bar));
-    DtpFrom = new QDateEdit(bar);
-    DtpFrom->setObjectName(QStringLiteral("DtpFrom"));
-    DtpFrom->setCalendarPopup(true);
-    DtpFrom->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    h->addWidget(DtpFrom);
-    h->addWidget(new QLabel(QStringLiteral("至"), bar));
-    DtpTo = new QDateEdit(bar);
-    DtpTo->setObjectName(QStringLiteral("DtpTo"));
-    DtpTo->setCalendarPopup(true);
-    DtpTo->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    h->addWidget(DtpTo);
+    addNumberBox(bar, h);
+    addCardButton(bar, h);
+    addDateRange(bar, h, QStringLiteral("开单日期"), QStringLiteral("至"), true);
     h->addWidget(new QLabel(QStringLiteral("执行数量"), bar));
     EdtZxsl = new QLineEdit(QStringLiteral("1"), bar);
     EdtZxsl->setObjectName(QStringLiteral("EdtZxsl"));
@@ -301,21 +204,14 @@ void TfrmYJ_Xmzx::buildFilterBar(QWidget *bar)
 
 void TfrmYJ_Xmzx::FormShow()
 {
-    TfrmOperateModel::FormShow();
-    const QDate today = QDate::currentDate();
-    DtpFrom->setDate(today);
-    DtpTo->setDate(today);
-    BtnCard->setFocus();
-    m_settingKind = true;
-    SetYesNoCombo(DefaultPatientKind, CmbLb);
-    m_settingKind = false;
+    MedTechScreen::FormShow();
     setWardPanel();
     LoadWards();
 }
 
 void TfrmYJ_Xmzx::FormActivate()
 {
-    TfrmOperateModel::FormActivate();
+    MedTechScreen::FormActivate();
     if (EdtHm->text().trimmed().isEmpty())
         return;
     TypedLookup();
@@ -355,57 +251,18 @@ void TfrmYJ_Xmzx::setWardPanel()
     CmbQf->setVisible(chosen);
 }
 
-void TfrmYJ_Xmzx::clearHeader()
-{
-    for (QLineEdit *e : {EdtCh, EdtXm, EdtCsrq, EdtFb, EdtKb, EdtXb})
-        e->clear();
-    CmbYe->clear();
-}
-
-void TfrmYJ_Xmzx::showPatient(const MedTechPatient &p, bool withKind)
-{
-    m_stayId = p.stayId;
-    m_patientId = p.patientId;
-    EdtHm->setText(p.number);
-    m_number = p.number;
-    EdtXm->setText(p.name);
-    EdtXb->setText(p.sex);
-    EdtCsrq->setText(p.birthDate);
-    EdtCh->setText(p.bed);
-    EdtKb->setText(p.department);
-    EdtFb->setText(p.feeClass);
-    if (withKind) {
-        m_settingKind = true;
-        CmbLb->setCurrentIndex(p.kind == QLatin1String("0") ? 0 : p.kind == QLatin1String("1") ? 1 : -1);
-        m_settingKind = false;
-        setWardPanel();
-    }
-}
-
 void TfrmYJ_Xmzx::CardLookup(bool fromToolButton)
 {
     if (fromToolButton)
         m_cardRead = true;
-    CardUser user;
-    if (!ReadValidCard(QStringLiteral("1"), &user))
+    const CardOutcome read = readCardPatient();
+    if (read == CardOutcome::NoCard)
         return;
-    clearHeader();
-    const double id = user.patientId.trimmed().toLongLong();
-    if (id == 0) {
-        ShowWarning(QStringLiteral("无效卡"));
-        return;
-    }
-    try {
-        const MedTechPatient p = LookupPatientById(frmDB()->DBHis(), id);
-        showPatient(p, true);
-        CmbYe->addItem(QStringLiteral("门诊") + BalanceText(p.outpatientBalance));
-        CmbYe->addItem(QStringLiteral("住院") + BalanceText(p.inpatientBalance));
-        CmbYe->setCurrentIndex(p.kind == QLatin1String("1") ? 1 : 0);
-    } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+    if (read == CardOutcome::Failed) {
         ResetPatient();
         return;
     }
+    setWardPanel();
     m_cardRead = true;
     BuildList();
 }
@@ -414,22 +271,7 @@ bool TfrmYJ_Xmzx::TypedLookup()
 {
     const bool cardRead = m_cardRead;
     m_lookupCompleted = false;
-    clearHeader();
-    m_number = EdtHm->text().trimmed();
-    if (m_number.isEmpty()) {
-        m_patientId = m_stayId = 0;
-        m_settingKind = true;
-        CmbLb->setCurrentIndex(-1);
-        m_settingKind = false;
-        setWardPanel();
-        m_lookupCompleted = true;
-        return true;
-    }
-    if (m_number == QLatin1String("0")) {
-        m_patientId = m_stayId = 0;
-        m_settingKind = true;
-        CmbLb->setCurrentIndex(0);
-        m_settingKind = false;
+    if (!numberToLookUp()) {
         setWardPanel();
         m_lookupCompleted = true;
         return true;
@@ -437,12 +279,8 @@ bool TfrmYJ_Xmzx::TypedLookup()
     m_kindText = inpatientKind() ? QStringLiteral("1") : QStringLiteral("0");
     try {
         const MedTechPatient p = LookupPatientByNumber(frmDB()->DBHis(), m_number, m_kindText);
-        showPatient(p, false);
-        if (CmbLb->currentText() != QStringLiteral("门诊"))
-            CmbYe->addItem(QStringLiteral("住院") + BalanceText(p.inpatientBalance));
-        else
-            CmbYe->addItem(QStringLiteral("门诊") + BalanceText(p.outpatientBalance));
-        CmbYe->setCurrentIndex(0);
+        showPatient(p);
+        showBalance(p, CmbLb->currentText() != QStringLiteral("门诊"));
         m_cardRead = cardRead;
         // An outpatient who holds a valid card is found only by reading it.
         if (!m_cardRead && !inpatientKind() && PatientHasActiveCard(QString::number(qint64(m_patientId)))) {
@@ -517,23 +355,11 @@ void TfrmYJ_Xmzx::BuildList()
     f.arrears = CmbQf->currentText();
     const ListSql list = ExecutionListSql(f);
     m_executionOpen = list.executionOpen;
-    m_listSelect->setQuery(list.sql, list.binds);
-    try {
-        DBGridXm->clearSort();
-        m_listSelect->open();
-    } catch (const db::DbError &e) {
+    if (const auto error = openDocumentList(list)) {
         m_cardRead = false;
-        QryXm->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCaption, *error);
     }
-    // The list shows the columns named; the rest are read for the screen.
-    for (int c = 0; c < QryXm->fieldCount(); ++c) {
-        const QString field = QryXm->fieldName(c).toUpper();
-        bool shown = false;
-        for (const auto &t : kListTitles)
-            shown = shown || (field == QLatin1String(t.first) && field != QLatin1String("CXDJH0"));
-        DBGridXm->setColumnHidden(c, !shown);
-    }
+    showTitledColumns("CXDJH0");
     if (QryXm->rowCount() > 0)
         DBGridXm->setCurrentSourceRow(0);
     ShowDetail();
@@ -650,26 +476,13 @@ bool TfrmYJ_Xmzx::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == EdtHm && enter) {
-            if (guarded())
-                NumberEntered();
-            return true;
-        }
         if (watched == DBGridXm && enter) {
             EdtZxsl->setFocus();
             EdtZxsl->selectAll();
             return true;
         }
-        if (watched == CmbLb && key->key() == Qt::Key_Space) {
-            CmbLb->showPopup();
-            return true;
-        }
-        if (watched == CmbLb && enter) {
-            EdtHm->setFocus();
-            return true;
-        }
     }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return MedTechScreen::eventFilter(watched, event);
 }
 
 } // namespace ward

@@ -8,26 +8,20 @@
 // The frame (this file) holds the controls, the look-ups, the list and the
 // detail area; UnitYJ_XmzxExecute.cpp the executions; UnitYJ_XmzxPrints.cpp
 // the prints.
-#include "app/BaseForms.h"
-#include "clinical/MedTechRules.h"
+#include "clinical/MedTechScreen.h"
 
 #include <QStringList>
-#include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class QWidget;
 
 namespace ward {
 
-class BoundSelect;
 class MedTechListModel;
 class PageDocument;
-struct MedTechPatient;
 class TWardGrid;
 
 // The outcome of one multiple-execution run, handed to the results dialog:
@@ -39,7 +33,7 @@ struct ExecutionResults {
     void clear();
 };
 
-class TfrmYJ_Xmzx : public TfrmOperateModel {
+class TfrmYJ_Xmzx : public MedTechScreen {
     Q_OBJECT
 public:
     explicit TfrmYJ_Xmzx(QWidget *parent = nullptr);
@@ -55,28 +49,21 @@ public:
     QToolButton *TBtnDy = nullptr;   // 打印(&P)
     QToolButton *TBtnExit = nullptr; // 退出(&X)
     QToolButton *TBtnHelp = nullptr; // 帮助(&H)
-    // Header
-    QLineEdit *EdtCh = nullptr, *EdtXm = nullptr, *EdtCsrq = nullptr, *EdtFb = nullptr, *EdtKb = nullptr;
-    QLineEdit *EdtXb = nullptr; // kept hidden
+    // Header (EdtXb kept hidden)
     QComboBox *CmbYe = nullptr; // 可用金额
     // Filter bar
-    QComboBox *CmbLb = nullptr; // 类别: 门诊, 住院
     QLabel *LblGhh = nullptr, *LblZyh = nullptr;
-    QLineEdit *EdtHm = nullptr; // the number
-    QPushButton *BtnCard = nullptr;
-    QDateEdit *DtpFrom = nullptr, *DtpTo = nullptr;
     QLineEdit *EdtZxsl = nullptr; // 执行数量
     QWidget *PnlBq = nullptr;     // the ward panel
     QComboBox *CmbBq = nullptr;   // 病区:
     QLabel *LblQf = nullptr;
     QComboBox *CmbQf = nullptr;   // 欠费:
-    // Lists
-    TWardGrid *DBGridXm = nullptr; // the items
+    // Lists under the items
     TWardGrid *DBGridMx = nullptr; // sub-items
     TWardGrid *DBGridPs = nullptr; // skin-test drug
     TWardGrid *DBGridYy = nullptr; // drug use
     TWardGrid *DBGridCf = nullptr; // outpatient prescription
-    MedTechListModel *QryXm = nullptr, *QryMx = nullptr, *QryPs = nullptr, *QryYy = nullptr, *QryCf = nullptr;
+    MedTechListModel *QryMx = nullptr, *QryPs = nullptr, *QryYy = nullptr, *QryCf = nullptr;
 
     ExecutionResults Results;
 
@@ -87,7 +74,7 @@ public:
     void CardLookup(bool fromToolButton);
     // Returns false when it stopped (card holder, error).
     bool TypedLookup();
-    void NumberEntered();
+    void NumberEntered() override;
     void Refresh();
     void ResetPatient();
     void BuildList();
@@ -123,9 +110,7 @@ protected:
 private:
     void buildForm();
     void buildFilterBar(QWidget *bar);
-    void clearHeader();
-    void showPatient(const MedTechPatient &p, bool withKind);
-    void kindChanged();
+    void kindChanged() override;
     void setWardPanel();
     void setButtons();
     void showDetailGrid(TWardGrid *grid);
@@ -133,12 +118,9 @@ private:
     void reopenAt(qint64 doc, qint64 next, bool wasLast);
     bool inpatientKind() const;
 
-    double m_patientId = 0, m_stayId = 0;
-    QString m_number, m_kindText;
-    bool m_cardRead = false, m_executionOpen = false, m_lookupCompleted = false;
+    QString m_kindText;
+    bool m_executionOpen = false, m_lookupCompleted = false;
     double m_quantity = 1;
-    bool m_settingKind = false;
-    std::unique_ptr<BoundSelect> m_listSelect;
 };
 
 } // namespace ward

@@ -103,6 +103,12 @@ QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QStri
     return b;
 }
 
+void addToolBarButtons(QToolBar *bar, std::initializer_list<ToolBarButton> buttons)
+{
+    for (const ToolBarButton &b : buttons)
+        *b.button = addToolBarButton(bar, b.name, QString::fromUtf8(b.caption));
+}
+
 QToolButton *addToolButton(QWidget *parent, QBoxLayout *row, const char *objectName, const QString &text)
 {
     QToolButton *b = textToolButton(parent, objectName, text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <initializer_list>
 
 class QAbstractItemView;
 class QComboBox;
@@ -40,6 +41,13 @@ void selectFirstShownCell(QTableView *grid);
 
 // A text button of a screen's tool bar, added at its end.
 QToolButton *addToolBarButton(QToolBar *bar, const char *objectName, const QString &text);
+// Several, in this order: where each goes, its objectName and its caption.
+struct ToolBarButton {
+    QToolButton **button;
+    const char *name;
+    const char *caption;
+};
+void addToolBarButtons(QToolBar *bar, std::initializer_list<ToolBarButton> buttons);
 // The same button added to a row of buttons laid out by the screen itself.
 QToolButton *addToolButton(QWidget *parent, QBoxLayout *row, const char *objectName, const QString &text);
 // A radio button added to a layout.
