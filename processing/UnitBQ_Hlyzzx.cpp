@@ -28,39 +28,24 @@
 
 namespace ward {
 
-TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
+TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : OrderRunScreen(parent, "frmBQ_Hlyzzx", QStringLiteral("执行护理医嘱"))
 {
-    setObjectName(QStringLiteral("frmBQ_Hlyzzx"));
-    setWindowTitle(QStringLiteral("执行护理医嘱"));
-    auto *layout = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    TBtnZX = addToolBarButton(bar, "TBtnZX", QStringLiteral("执行(&E)"));
-    TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
-    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
-    DBN1 = new TGridNavigator(bar);
-    DBN1->setObjectName(QStringLiteral("DBN1"));
-    bar->addWidget(DBN1);
-    layout->addWidget(bar);
-    Patients = new WardPatientPanel(this, windowTitle());
+    addToolBar({{&TBtnZX, "TBtnZX", "执行(&E)"}, {&TBtnSX, "TBtnSX", "刷新(&R)"}, {&TBtnTC, "TBtnTC", "退出(&X)"}});
+    QHBoxLayout *header = addPatients();
     Patients->Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto *header = new QHBoxLayout;
     Patients->addHeader(header, {Patients->EditCH, Patients->EditZYH, Patients->EditXB, Patients->EditFB});
-    DtpJZRQ = AddCutoffDate(this, header);
+    addCutoffDate(header);
     auto *objects = new QGroupBox(QStringLiteral("执行对象"), this);
     auto *objectsLayout = new QHBoxLayout(objects);
     RbBR = addRadioButton(objects, objectsLayout, "RbBR", QStringLiteral("按病人"));
     RbBQ = addRadioButton(objects, objectsLayout, "RbBQ", QStringLiteral("按病区"));
     RbBR->setChecked(true);
     header->addWidget(objects);
-    layout->addLayout(header);
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(Patients->Grid, 1);
-    auto *right = new QVBoxLayout;
+    m_layout->addLayout(header);
+    QVBoxLayout *right = addLists();
     NursingModel = new TQueryTableModel(this);
     DBGridHL = AddListGrid(this, right, "DBGridHL", NursingModel, "LblHLS", &LblHLS,
                            QAbstractItemView::SingleSelection);
-    lists->addLayout(right, 4);
-    layout->addLayout(lists, 1);
 
     connect(TBtnZX, &QToolButton::clicked, this, &TfrmBQ_Hlyzzx::TBtnZXClick);
     connect(TBtnSX, &QToolButton::clicked, this, [this] {
@@ -68,22 +53,12 @@ TfrmBQ_Hlyzzx::TfrmBQ_Hlyzzx(QWidget *parent) : TfrmOperateModel(parent)
             TBtnSXClick();
     });
     connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
-    connect(Patients, &WardPatientPanel::patientChanged, this, &TfrmBQ_Hlyzzx::RefreshOrders);
-    connect(Patients, &WardPatientPanel::bedEdited, this, [this] { NursingModel->clear(); });
-    connect(DtpJZRQ, &QDateEdit::dateChanged, this, [this] {
-        if (!m_filling)
-            LoadPatients();
-    });
     // The navigator moves in the patient list while the bed entry or the
     // patient grid has the focus, in the nursing orders otherwise.
-    DBN1->setTarget([this]() -> TWardGrid * {
+    finishFrame([this]() -> TWardGrid * {
         QWidget *f = focusWidget();
         return f == DBGridHL ? DBGridHL : Patients->Grid;
     });
-    FormKey = new TFormKey(this);
-    FormKey->setOptions(moEnter);
-    FormKey->setActive(true);
-    TFormKey::setSkipped(Patients->EditCH);
 }
 
 QString TfrmBQ_Hlyzzx::PatientListSql()
@@ -111,15 +86,12 @@ void TfrmBQ_Hlyzzx::TBtnSXClick()
 
 void TfrmBQ_Hlyzzx::LoadPatients()
 {
-    QVariantMap binds = BindMap(db::nonDrugCutoffBinds(DtpJZRQ->date(), WardSplitTimes()));
-    binds.insert(QStringLiteral("BQ"), CurrentWardId.toLongLong());
-    try {
-        Patients->load(PatientListSql(), binds);
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(windowTitle(), e.text());
-    }
-    if (Patients->rowCount() == 0)
-        NursingModel->clear();
+    loadPatients(PatientListSql(), BindMap(db::nonDrugCutoffBinds(DtpJZRQ->date(), WardSplitTimes())));
+}
+
+void TfrmBQ_Hlyzzx::clearOrders()
+{
+    NursingModel->clear();
 }
 
 void TfrmBQ_Hlyzzx::RefreshOrders()
@@ -166,11 +138,7 @@ void TfrmBQ_Hlyzzx::execute(double stay)
 
 void TfrmBQ_Hlyzzx::TBtnZXClick()
 {
-    if (!CommandAllowed(QLatin1String(kExecuteRight)))
-        return;
-    if (DtpJZRQ->hasFocus())
-        focusNextChild();
-    if (!Patients->isOpen() || Patients->rowCount() == 0)
+    if (!mayRun(kExecuteRight))
         return;
     if (RbBQ->isChecked() && Patients->rowCount() > 1) {
         ErrorList.clear();

@@ -2,26 +2,21 @@
 // "执行护理医嘱": the due nursing orders (non-drug orders of class 1) of the
 // current patient or, patient by patient, of the whole ward; a ward run
 // collects the failing patients and shows them together at the end.
-#include "app/BaseForms.h"
+#include "processing/OrderRunScreen.h"
 
 #include <QStringList>
 #include <QVariantMap>
 
-class QDateEdit;
 class QLabel;
 class QRadioButton;
 class QToolButton;
 
 namespace ward {
 
-class TFormKey;
-class TGridNavigator;
-
 class TQueryTableModel;
 class TWardGrid;
-class WardPatientPanel;
 
-class TfrmBQ_Hlyzzx : public TfrmOperateModel {
+class TfrmBQ_Hlyzzx : public OrderRunScreen {
     Q_OBJECT
 public:
     explicit TfrmBQ_Hlyzzx(QWidget *parent = nullptr);
@@ -29,10 +24,6 @@ public:
     QToolButton *TBtnZX = nullptr; // 执行(&E)
     QToolButton *TBtnSX = nullptr; // 刷新(&R)
     QToolButton *TBtnTC = nullptr; // 退出(&X)
-    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
-    TFormKey *FormKey = nullptr;    // Enter moves to the next control
-    WardPatientPanel *Patients = nullptr;
-    QDateEdit *DtpJZRQ = nullptr;
     QRadioButton *RbBR = nullptr; // 按病人
     QRadioButton *RbBQ = nullptr; // 按病区
     TWardGrid *DBGridHL = nullptr;
@@ -44,14 +35,16 @@ public:
     void FormShow() override;
     void TBtnZXClick();
     void TBtnSXClick();
-    void LoadPatients();
-    void RefreshOrders();
+    void LoadPatients() override;
+    void RefreshOrders() override;
 
     static QString PatientListSql();
 
+protected:
+    void clearOrders() override;
+
 private:
     void execute(double stay);
-    bool m_filling = false;
 };
 
 } // namespace ward

@@ -49,27 +49,18 @@ const char *const kOrderTitles[][2] = {
 
 } // namespace
 
-TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
+TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : OrderRunScreen(parent, "frmBQ_Yztq", QStringLiteral("医嘱提取"))
 {
-    setObjectName(QStringLiteral("frmBQ_Yztq"));
-    setWindowTitle(QStringLiteral("医嘱提取"));
-    auto *layout = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    TBtnTQ = addToolBarButton(bar, "TBtnTQ", QStringLiteral("提取(&E)"));
-    TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
-    TBtnYC = addToolBarButton(bar, "TBtnYC", QStringLiteral("异常(Q)"));
-    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
-    TBtnBZ = addToolBarButton(bar, "TBtnBZ", QStringLiteral("帮助(&H)"));
-    DBN1 = new TGridNavigator(bar);
-    DBN1->setObjectName(QStringLiteral("DBN1"));
-    bar->addWidget(DBN1);
-    layout->addWidget(bar);
+    addToolBar({{&TBtnTQ, "TBtnTQ", "提取(&E)"},
+                {&TBtnSX, "TBtnSX", "刷新(&R)"},
+                {&TBtnYC, "TBtnYC", "异常(Q)"},
+                {&TBtnTC, "TBtnTC", "退出(&X)"},
+                {&TBtnBZ, "TBtnBZ", "帮助(&H)"}});
 
-    Patients = new WardPatientPanel(this, windowTitle());
-    auto *header = new QHBoxLayout;
+    QHBoxLayout *header = addPatients();
     Patients->addHeader(header, {Patients->EditCH, Patients->EditXM, Patients->EditZYH, Patients->EditXB,
                                  Patients->EditFB, Patients->EditKYJE});
-    layout->addLayout(header);
+    m_layout->addLayout(header);
 
     auto *filters = new QHBoxLayout;
     auto combo = [&](const char *name, const char *caption) { return AddFilterCombo(this, filters, name, caption); };
@@ -77,20 +68,16 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     CmbCQ = combo("CmbCQ", "长短类别");
     CmbXL = combo("CmbXL", "医嘱细类");
     CmbYF = combo("CmbYF", "药品用法");
-    DtpJZRQ = AddCutoffDate(this, filters);
+    addCutoffDate(filters);
     const ExtractScopeButtons scope = AddExtractScope(this, filters, true);
     RbBQ = scope.RbBQ;
     RbBR = scope.RbBR;
     RbYZZ = scope.RbYZZ;
-    layout->addLayout(filters);
+    m_layout->addLayout(filters);
 
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(Patients->Grid, 1);
-    auto *right = new QVBoxLayout;
+    QVBoxLayout *right = addLists();
     OrderModel = new TQueryTableModel(this);
     DBGridYZ = AddListGrid(this, right, "DBGridYZ", OrderModel, "LblYZS", &LblYZS);
-    lists->addLayout(right, 4);
-    layout->addLayout(lists, 1);
 
     connect(TBtnTQ, &QToolButton::clicked, this, &TfrmBQ_Yztq::TBtnTQClick);
     connect(TBtnSX, &QToolButton::clicked, this, [this] {
@@ -99,30 +86,16 @@ TfrmBQ_Yztq::TfrmBQ_Yztq(QWidget *parent) : TfrmOperateModel(parent)
     });
     connect(TBtnYC, &QToolButton::clicked, this, &TfrmBQ_Yztq::TBtnYCClick);
     connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
-    connect(Patients, &WardPatientPanel::patientChanged, this, &TfrmBQ_Yztq::RefreshOrders);
-    connect(Patients, &WardPatientPanel::bedEdited, this, [this] {
-        OrderModel->clear();
-        LblYZS->setText(QStringLiteral("医嘱数：0"));
-    });
-    connect(DtpJZRQ, &QDateEdit::dateChanged, this, [this] {
-        if (!m_filling)
-            LoadPatients();
-    });
     for (TExpandComboBox *c : {CmbCQ, CmbXL, CmbYF})
         connect(c, &QComboBox::activated, this, [this] { RefreshOrders(); });
     connect(TBtnBZ, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     // The navigator moves in the patient list while the bed entry or the
     // patient grid has the focus, in the order list otherwise; moving in the
     // patient list loads the patient as a click would.
-    DBN1->setTarget([this]() -> TWardGrid * {
+    finishFrame([this]() -> TWardGrid * {
         QWidget *f = focusWidget();
         return f == Patients->EditCH || f == Patients->Grid ? Patients->Grid : DBGridYZ;
     });
-    // Enter moves on, except in the bed entry, whose Enter looks the bed up.
-    FormKey = new TFormKey(this);
-    FormKey->setOptions(moEnter);
-    FormKey->setActive(true);
-    TFormKey::setSkipped(Patients->EditCH);
 }
 
 QString TfrmBQ_Yztq::PatientListSql()
@@ -190,17 +163,13 @@ void TfrmBQ_Yztq::TBtnSXClick()
 
 void TfrmBQ_Yztq::LoadPatients()
 {
-    QVariantMap binds = cutoffBinds();
-    binds.insert(QStringLiteral("BQ"), CurrentWardId.toLongLong());
-    try {
-        Patients->load(PatientListSql(), binds);
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(windowTitle(), e.text());
-    }
-    if (Patients->rowCount() == 0) {
-        OrderModel->clear();
-        LblYZS->setText(QStringLiteral("医嘱数：0"));
-    }
+    loadPatients(PatientListSql(), cutoffBinds());
+}
+
+void TfrmBQ_Yztq::clearOrders()
+{
+    OrderModel->clear();
+    LblYZS->setText(QStringLiteral("医嘱数：0"));
 }
 
 void TfrmBQ_Yztq::RefreshOrders()
@@ -246,11 +215,7 @@ void TfrmBQ_Yztq::TBtnYCClick() { OpenScreen(QStringLiteral("frmBq_QueryTqycjlcx
 
 void TfrmBQ_Yztq::TBtnTQClick()
 {
-    if (!CommandAllowed(QLatin1String(kExtractRight)))
-        return;
-    if (DtpJZRQ->hasFocus())
-        focusNextChild();
-    if (!Patients->isOpen() || Patients->rowCount() == 0)
+    if (!mayRun(kExtractRight))
         return;
     const QList<int> selected = Patients->selectedRows();
     if (RbBR->isChecked() && CmbKS->currentValue().isEmpty() && !selected.isEmpty()) {

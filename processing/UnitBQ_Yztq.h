@@ -3,26 +3,21 @@
 // date, the due lines of the current patient under the filters, and the
 // extraction of the ward, the chosen patients or the chosen order groups
 // into a batch that the confirmation screen then sends to the pharmacies.
-#include "app/BaseForms.h"
+#include "processing/OrderRunScreen.h"
 
 #include <QVariantMap>
 
-class QDateEdit;
 class QLabel;
 class QRadioButton;
 class QToolButton;
 
 namespace ward {
 
-class TFormKey;
-class TGridNavigator;
-
 class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
-class WardPatientPanel;
 
-class TfrmBQ_Yztq : public TfrmOperateModel {
+class TfrmBQ_Yztq : public OrderRunScreen {
     Q_OBJECT
 public:
     explicit TfrmBQ_Yztq(QWidget *parent = nullptr);
@@ -32,14 +27,10 @@ public:
     QToolButton *TBtnYC = nullptr; // 异常(Q)
     QToolButton *TBtnTC = nullptr; // 退出(&X)
     QToolButton *TBtnBZ = nullptr; // 帮助(&H)
-    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
-    TFormKey *FormKey = nullptr;    // Enter moves to the next control
-    WardPatientPanel *Patients = nullptr;
     TExpandComboBox *CmbKS = nullptr; // 科室
     TExpandComboBox *CmbCQ = nullptr; // 长短类别
     TExpandComboBox *CmbXL = nullptr; // 医嘱细类
     TExpandComboBox *CmbYF = nullptr; // 药品用法
-    QDateEdit *DtpJZRQ = nullptr;     // 截至日期
     QRadioButton *RbBQ = nullptr;     // 按 病 区
     QRadioButton *RbBR = nullptr;     // 按 病 人
     QRadioButton *RbYZZ = nullptr;    // 选中医嘱组
@@ -51,19 +42,21 @@ public:
     void TBtnTQClick();
     void TBtnSXClick();
     void TBtnYCClick();
-    void LoadPatients();
-    void RefreshOrders();
+    void LoadPatients() override;
+    void RefreshOrders() override;
 
     // The select of the patient list and of the order list, with their
     // bound values (also for the benchmarks).
     static QString PatientListSql();
     QVariantMap cutoffBinds() const;
 
+protected:
+    void clearOrders() override;
+
 private:
     void singleExtraction();
     bool extractSelectedGroups();
     void openConfirmation();
-    bool m_filling = false;
 };
 
 } // namespace ward

@@ -51,29 +51,19 @@ QVariant valueOrNull(const QString &v) { return v.isEmpty() ? QVariant() : QVari
 
 } // namespace
 
-TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
+TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : OrderRunScreen(parent, "frmBQ_Yzzx", QStringLiteral("执行医嘱"))
 {
-    setObjectName(QStringLiteral("frmBQ_Yzzx"));
-    setWindowTitle(QStringLiteral("执行医嘱"));
-    auto *layout = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1 = bar;
-    TBtnZX = addToolBarButton(bar, "TBtnZX", QStringLiteral("执行(&E)"));
-    TBtnPSCL = addToolBarButton(bar, "TBtnPSCL", QStringLiteral("皮试处理"));
-    TBtnHLYZ = addToolBarButton(bar, "TBtnHLYZ", QStringLiteral("护理医嘱"));
-    TBtnSX = addToolBarButton(bar, "TBtnSX", QStringLiteral("刷新(&R)"));
-    TBtnTC = addToolBarButton(bar, "TBtnTC", QStringLiteral("退出(&X)"));
-    DBN1 = new TGridNavigator(bar);
-    DBN1->setObjectName(QStringLiteral("DBN1"));
-    bar->addWidget(DBN1);
-    layout->addWidget(bar);
+    ToolBar1 = addToolBar({{&TBtnZX, "TBtnZX", "执行(&E)"},
+                           {&TBtnPSCL, "TBtnPSCL", "皮试处理"},
+                           {&TBtnHLYZ, "TBtnHLYZ", "护理医嘱"},
+                           {&TBtnSX, "TBtnSX", "刷新(&R)"},
+                           {&TBtnTC, "TBtnTC", "退出(&X)"}});
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
 
-    Patients = new WardPatientPanel(this, windowTitle());
-    auto *header = new QHBoxLayout;
+    QHBoxLayout *header = addPatients();
     Patients->addHeader(header, {Patients->EditCH, Patients->EditZYH, Patients->EditXB, Patients->EditFB,
                                  Patients->EditKYJE});
-    layout->addLayout(header);
+    m_layout->addLayout(header);
 
     auto *filters = new QHBoxLayout;
     auto combo = [&](const char *name, const char *caption) { return AddFilterCombo(this, filters, name, caption); };
@@ -82,22 +72,18 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
     CmbXL = combo("CmbXL", "医嘱细类");
     CmbYF = combo("CmbYF", "药品用法");
     CmbKS = combo("CmbKS", "科室");
-    DtpJZRQ = AddCutoffDate(this, filters);
+    addCutoffDate(filters);
     const ExtractScopeButtons scope = AddExtractScope(this, filters, false);
     RbBQ = scope.RbBQ;
     RbBR = scope.RbBR;
     RbYZZ = scope.RbYZZ;
-    layout->addLayout(filters);
+    m_layout->addLayout(filters);
 
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(Patients->Grid, 1);
-    auto *right = new QVBoxLayout;
+    QVBoxLayout *right = addLists();
     DrugModel = new TQueryTableModel(this);
     DBGridYP = AddListGrid(this, right, "DBGridYP", DrugModel, "LblYPS", &LblYPS);
     NonDrugModel = new TQueryTableModel(this);
     DBGridFY = AddListGrid(this, right, "DBGridFY", NonDrugModel, "LblFYS", &LblFYS);
-    lists->addLayout(right, 4);
-    layout->addLayout(lists, 1);
 
     connect(TBtnZX, &QToolButton::clicked, this, &TfrmBQ_Yzzx::TBtnZXClick);
     connect(TBtnPSCL, &QToolButton::clicked, this, &TfrmBQ_Yzzx::TBtnPSCLClick);
@@ -107,15 +93,6 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
             TBtnSXClick();
     });
     connect(TBtnTC, &QToolButton::clicked, this, &QWidget::close);
-    connect(Patients, &WardPatientPanel::patientChanged, this, &TfrmBQ_Yzzx::RefreshOrders);
-    connect(Patients, &WardPatientPanel::bedEdited, this, [this] {
-        DrugModel->clear();
-        NonDrugModel->clear();
-    });
-    connect(DtpJZRQ, &QDateEdit::dateChanged, this, [this] {
-        if (!m_filling)
-            LoadPatients();
-    });
     connect(CmbYZLB, &QComboBox::activated, this, [this] {
         KindChanged();
         RefreshOrders();
@@ -124,16 +101,12 @@ TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : TfrmOperateModel(parent)
         connect(c, &QComboBox::activated, this, [this] { RefreshOrders(); });
     // The navigator works on the list that has the focus (the patient list
     // also while the bed entry has it).
-    DBN1->setTarget([this]() -> TWardGrid * {
+    finishFrame([this]() -> TWardGrid * {
         QWidget *f = focusWidget();
         if (f == DBGridYP || f == DBGridFY)
             return static_cast<TWardGrid *>(f);
         return Patients->Grid;
     });
-    FormKey = new TFormKey(this);
-    FormKey->setOptions(moEnter);
-    FormKey->setActive(true);
-    TFormKey::setSkipped(Patients->EditCH);
 }
 
 QString TfrmBQ_Yzzx::PatientListSql()
@@ -241,17 +214,13 @@ void TfrmBQ_Yzzx::KindChanged()
 
 void TfrmBQ_Yzzx::LoadPatients()
 {
-    QVariantMap binds = dateBinds();
-    binds.insert(QStringLiteral("BQ"), CurrentWardId.toLongLong());
-    try {
-        Patients->load(PatientListSql(), binds);
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(windowTitle(), e.text());
-    }
-    if (Patients->rowCount() == 0) {
-        DrugModel->clear();
-        NonDrugModel->clear();
-    }
+    loadPatients(PatientListSql(), dateBinds());
+}
+
+void TfrmBQ_Yzzx::clearOrders()
+{
+    DrugModel->clear();
+    NonDrugModel->clear();
 }
 
 void TfrmBQ_Yzzx::RefreshOrders()
@@ -346,11 +315,7 @@ void TfrmBQ_Yzzx::TBtnHLYZClick() { OpenScreen(QStringLiteral("frmBQ_HLYZZX"), Q
 
 void TfrmBQ_Yzzx::TBtnZXClick()
 {
-    if (!CommandAllowed(QLatin1String(kExecuteRight)))
-        return;
-    if (DtpJZRQ->hasFocus())
-        focusNextChild();
-    if (!Patients->isOpen() || Patients->rowCount() == 0)
+    if (!mayRun(kExecuteRight))
         return;
     const QList<int> selected = Patients->selectedRows();
     if (RbBR->isChecked() && CmbKS->currentValue().isEmpty() && !selected.isEmpty()) {

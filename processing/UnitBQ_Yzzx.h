@@ -2,11 +2,10 @@
 // "执行医嘱": the due drug and non-drug orders of the ward's patients up to
 // a date, executed for the current or chosen patients, the chosen non-drug
 // lines, or, only when "按 病 区" is chosen, the whole ward.
-#include "app/BaseForms.h"
+#include "processing/OrderRunScreen.h"
 
 #include <QVariantMap>
 
-class QDateEdit;
 class QLabel;
 class QRadioButton;
 class QToolBar;
@@ -14,15 +13,11 @@ class QToolButton;
 
 namespace ward {
 
-class TFormKey;
-class TGridNavigator;
-
 class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
-class WardPatientPanel;
 
-class TfrmBQ_Yzzx : public TfrmOperateModel {
+class TfrmBQ_Yzzx : public OrderRunScreen {
     Q_OBJECT
 public:
     explicit TfrmBQ_Yzzx(QWidget *parent = nullptr);
@@ -33,15 +28,11 @@ public:
     QToolButton *TBtnHLYZ = nullptr; // 护理医嘱
     QToolButton *TBtnSX = nullptr;   // 刷新(&R)
     QToolButton *TBtnTC = nullptr;   // 退出(&X)
-    TGridNavigator *DBN1 = nullptr; // first, prior, next, last of the list in use
-    TFormKey *FormKey = nullptr;    // Enter moves to the next control
-    WardPatientPanel *Patients = nullptr;
     TExpandComboBox *CmbYZLB = nullptr; // 医嘱类别
     TExpandComboBox *CmbCQ = nullptr;   // 长短类别
     TExpandComboBox *CmbXL = nullptr;   // 医嘱细类
     TExpandComboBox *CmbYF = nullptr;   // 药品用法
     TExpandComboBox *CmbKS = nullptr;   // 科室
-    QDateEdit *DtpJZRQ = nullptr;
     QRadioButton *RbBR = nullptr;  // 按 病 人
     QRadioButton *RbBQ = nullptr;  // 按 病 区
     QRadioButton *RbYZZ = nullptr; // 选中医嘱组
@@ -57,16 +48,18 @@ public:
     void TBtnPSCLClick();
     void TBtnHLYZClick();
     void TBtnSXClick();
-    void LoadPatients();
-    void RefreshOrders();
+    void LoadPatients() override;
+    void RefreshOrders() override;
     void KindChanged();
 
     static QString PatientListSql();
     QVariantMap dateBinds() const;
 
+protected:
+    void clearOrders() override;
+
 private:
     void runOnce();
-    bool m_filling = false;
 };
 
 } // namespace ward
