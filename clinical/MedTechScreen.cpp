@@ -85,26 +85,22 @@ void MedTechScreen::onToggle(QToolButton *button, std::function<void()> f)
 
 void MedTechScreen::addHeaderEdits(QWidget *parent, QHBoxLayout *row, std::initializer_list<HeaderField> fields)
 {
+    struct Box {
+        HeaderField field;
+        QLineEdit *MedTechScreen::*edit;
+        const char *name;
+        const char *caption;
+    };
+    static const Box boxes[] = {{Name, &MedTechScreen::EdtXm, "EdtXm", "姓名"},
+                                {Sex, &MedTechScreen::EdtXb, "EdtXb", "性别"},
+                                {Department, &MedTechScreen::EdtKb, "EdtKb", "科别"},
+                                {BirthDate, &MedTechScreen::EdtCsrq, "EdtCsrq", "出生日期"},
+                                {Bed, &MedTechScreen::EdtCh, "EdtCh", "床号"},
+                                {FeeClass, &MedTechScreen::EdtFb, "EdtFb", "费别"}};
     for (HeaderField f : fields) {
-        switch (f) {
-        case Name:
-            EdtXm = addHeaderEdit(parent, row, "EdtXm", QStringLiteral("姓名"));
-            break;
-        case Sex:
-            EdtXb = addHeaderEdit(parent, row, "EdtXb", QStringLiteral("性别"));
-            break;
-        case Department:
-            EdtKb = addHeaderEdit(parent, row, "EdtKb", QStringLiteral("科别"));
-            break;
-        case BirthDate:
-            EdtCsrq = addHeaderEdit(parent, row, "EdtCsrq", QStringLiteral("出生日期"));
-            break;
-        case Bed:
-            EdtCh = addHeaderEdit(parent, row, "EdtCh", QStringLiteral("床号"));
-            break;
-        case FeeClass:
-            EdtFb = addHeaderEdit(parent, row, "EdtFb", QStringLiteral("费别"));
-            break;
+        for (const Box &b : boxes) {
+            if (b.field == f)
+                this->*b.edit = addHeaderEdit(parent, row, b.name, QString::fromUtf8(b.caption));
         }
     }
 }
