@@ -34,6 +34,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ward {
 
 namespace {
@@ -582,6 +585,46 @@ const QStringList &TfrmMain::TopMenuCaptions()
     return captions;
 }
 
+namespace {
+
+// 窗口 → 平铺: the open child windows side by side within the work area.
+void tileChildWindows(QMdiArea *mdi)
+{
+    // Qt's own tiling widens the whole main window until every window fits
+    // beside the others at its least size. The main window keeps its size
+    // here: the work area is cut into a grid, a window that cannot shrink to
+    // its cell keeps its least size and overlaps its neighbour, still inside
+    // the work area.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sw : mdi->subWindowList())
+        if (sw->isVisible() && !sw->isMinimized() && !sw->property(kClosingWindowProperty).toBool())
+            windows << sw;
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdi->viewport()->rect();
+    const int n = int(windows.size());
+    const int columns = int(std::ceil(std::sqrt(double(n))));
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns, column = i % columns;
+        // The last row's windows share its whole width.
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const QRect cell(QPoint(area.left() + area.width() * column / inRow, area.top() + area.height() * row / rows),
+                         QPoint(area.left() + area.width() * (column + 1) / inRow - 1,
+                                area.top() + area.height() * (row + 1) / rows - 1));
+        QMdiSubWindow *sw = windows[i];
+        if (sw->isMaximized())
+            sw->showNormal();
+        const QSize size = cell.size().expandedTo(sw->minimumSizeHint()).expandedTo(sw->minimumSize()).boundedTo(area.size());
+        QPoint at = cell.topLeft();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+        sw->setGeometry(QRect(at, size));
+    }
+}
+
+} // namespace
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -670,7 +713,7 @@ void TfrmMain::createMenus()
     QMenu *win = TopMenu(kWindowMenu);
     QAction *tile = win->addAction(QStringLiteral("平    铺"));
     tile->setObjectName(QStringLiteral("mniTile"));
-    connect(tile, &QAction::triggered, MDIClient, &QMdiArea::tileSubWindows);
+    connect(tile, &QAction::triggered, this, [this] { tileChildWindows(MDIClient); });
     QAction *cascade = win->addAction(QStringLiteral("重    叠"));
     cascade->setObjectName(QStringLiteral("mniCascade"));
     connect(cascade, &QAction::triggered, MDIClient, &QMdiArea::cascadeSubWindows);

@@ -1,12 +1,8 @@
 // Query windows opened from the menu come up at the size their screens ask
 // for: whole where the main window's work area holds them, else as large as
 // the work area, never beyond it.
-#include "app/ShellFixture.h"
+#include "queries/MenuScreenFixture.h"
 
-#include "app/Globals.h"
-#include "database/Query.h"
-#include "database/demo/DemoHospital.h"
-#include "queries/QueryScreens.h"
 #include "queries/UnitBq_Brldtj.h"
 #include "queries/UnitBq_QuerySrcx.h"
 #include "queries/UnitBq_QueryYpkc.h"
@@ -15,41 +11,20 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 using namespace ward;
-using db::selectValue;
 
 namespace {
 
-class ChildWindowSize : public shelltest::ShellTest {
+class ChildWindowSize : public menuscreens::MenuScreenTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (IsSkipped())
-            return;
-        db::demo::createDemoHospital(conn());
-        RegisterQueryScreens();
-        const qint64 ward =
-            selectValue(conn(), QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BMXZ00 = '9'")).toLongLong();
-        nurse = selectValue(conn(), QStringLiteral("SELECT MIN(y.YGBH00) FROM BM_YGBM00 y JOIN XT_YHZB00 z ON "
-                                                   "z.YGBH00 = y.YGBH00 WHERE z.ZBDM00 = '03' AND y.BMBH00 = :w"),
-                            {{QStringLiteral("w"), ward}})
-                    .toString();
-        ASSERT_FALSE(nurse.isEmpty());
-        CurrentWardId = QString::number(ward);
-        conn().rollback();
-    }
-    void TearDown() override
-    {
-        CurrentWardId.clear();
-        ShellTest::TearDown();
-    }
-
     struct Screen {
         const char *action;
         std::function<QWidget *()> make; // the screen alone, as it asks to be
@@ -60,18 +35,6 @@ protected:
                 {"BQ_Q_SRCX", [] { return new TFrmBq_QuerySrcx; }},
                 {"BQ_Q_BRLDTJ", [] { return new TfrmBq_Brldtj; }}};
     }
-    // Opens the screen from the menu; its sub-window.
-    QMdiSubWindow *openFromMenu(const char *actionName)
-    {
-        QAction *a = action(QLatin1String(actionName));
-        if (!a || !a->isEnabled())
-            return nullptr;
-        a->trigger();
-        QApplication::processEvents();
-        return main->MDIClient->activeSubWindow();
-    }
-
-    QString nurse;
 };
 
 TEST_P(ChildWindowSize, AQueryWindowOpensAtTheSizeItsScreenAsksForWithinTheWorkArea)
@@ -105,6 +68,49 @@ TEST_P(ChildWindowSize, AQueryWindowOpensAtTheSizeItsScreenAsksForWithinTheWorkA
             sw->close();
             QApplication::processEvents();
         }
+        main.reset();
+        QApplication::processEvents();
+    }
+}
+
+// 窗口 → 平铺 lays the open windows side by side inside the work area; the
+// main window keeps its size however large the windows' least sizes are.
+TEST_P(ChildWindowSize, TilingKeepsTheMainWindowAndEveryWindowInsideTheWorkArea)
+{
+    for (const int count : {2, 3}) {
+        SCOPED_TRACE(count);
+        showMain(nurse);
+        main->resize(900, 640);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QSize before = main->size();
+        for (int i = 0; i < count; ++i)
+            ASSERT_NE(openFromMenu(screens()[size_t(i)].action), nullptr);
+        QAction *tile = main->findChild<QAction *>(QStringLiteral("mniTile"));
+        ASSERT_NE(tile, nullptr);
+        QMenu *windowMenu = nullptr;
+        for (QObject *o : tile->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(o))
+                windowMenu = m;
+        ASSERT_NE(windowMenu, nullptr);
+        windowMenu->popup(main->mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(tile).center());
+        QApplication::processEvents();
+
+        EXPECT_EQ(main->size(), before);
+        const QRect area(QPoint(0, 0), main->MDIClient->viewport()->size());
+        const QList<QMdiSubWindow *> windows = main->MDIClient->subWindowList();
+        ASSERT_EQ(windows.size(), count);
+        QList<int> lefts;
+        for (QMdiSubWindow *sw : windows) {
+            EXPECT_TRUE(area.contains(sw->geometry())) << sw->geometry().x() << "," << sw->geometry().y() << " "
+                                                       << sw->width() << "x" << sw->height();
+            lefts << sw->x();
+        }
+        // Side by side, not stacked on one another.
+        std::sort(lefts.begin(), lefts.end());
+        EXPECT_LT(lefts.first(), lefts.last());
         main.reset();
         QApplication::processEvents();
     }
