@@ -2,6 +2,7 @@
 
 #include "app/ServerTime.h"
 #include "components/BandedReport.h"
+#include "components/DateEdits.h"
 
 #include <QHash>
 #include <functional>
@@ -182,23 +183,16 @@ QString fieldText(const BillLine &l, Field f)
     return QString();
 }
 
-// A bill's day ('YYYYMMDD') as the program shows dates, "YYYY.MM.DD".
-QString shownDay(const QString &day)
-{
-    const QDate d = QDate::fromString(day.trimmed(), QStringLiteral("yyyyMMdd"));
-    return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd")) : day;
-}
-
 QStringList headerTexts(Header h, const DailyBillRun &run, const BillData &b)
 {
     const QString from = run.from.toString(QStringLiteral("yyyy.MM.dd")), to = run.to.toString(QStringLiteral("yyyy.MM.dd"));
     switch (h) {
     case Header::Daily:
         return {QStringLiteral("床号:") + b.bed, QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number,
-                QStringLiteral("病区:") + b.ward, QStringLiteral("日期：") + shownDay(b.day)};
+                QStringLiteral("病区:") + b.ward, QStringLiteral("日期：") + ShownDate(b.day)};
     case Header::DailyNational:
         return {QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number, b.ward, b.bed + QStringLiteral("床"),
-                b.department, QStringLiteral("日期：") + shownDay(b.day)};
+                b.department, QStringLiteral("日期：") + ShownDate(b.day)};
     case Header::SummaryTwo:
         return {QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number, b.ward + QStringLiteral("(区)"),
                 b.bed + QStringLiteral("(床)"), b.department + QStringLiteral("(科)"),

@@ -8,6 +8,7 @@
 #include "app/TfrmDB.h"
 #include "charging/FeeReportSupport.h"
 #include "charging/UnitMZSF_PreviewSFRBB.h"
+#include "components/DateEdits.h"
 #include "components/ReportRunner.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -91,7 +92,7 @@ TfrmZYSF_YBBRJS_RBB000::TfrmZYSF_YBBRJS_RBB000(QWidget *parent) : TfrmChildModel
     edFromDate = named(new QDateEdit(this), "edFromDate");
     edToDate = named(new QDateEdit(this), "edToDate");
     for (QDateEdit *d : {edFromDate, edToDate}) {
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
         d->setCalendarPopup(true);
     }
     edFromTime = named(new QTimeEdit(this), "edFromTime");

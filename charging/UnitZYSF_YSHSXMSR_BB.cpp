@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "charging/FeeReportSupport.h"
+#include "components/DateEdits.h"
 #include "components/ReportRunner.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/TExpandComboBox.h"
@@ -67,7 +68,7 @@ TFrmZYSF_YSHSXMSR_BB::TFrmZYSF_YSHSXMSR_BB(QWidget *parent) : TfrmChildModel(par
     edFromDate = named(new QDateEdit(this), "edFromDate");
     edToDate = named(new QDateEdit(this), "edToDate");
     for (QDateEdit *d : {edFromDate, edToDate}) {
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
         d->setCalendarPopup(true);
     }
     edFromTime = named(new QTimeEdit(QTime(0, 0, 0), this), "edFromTime");

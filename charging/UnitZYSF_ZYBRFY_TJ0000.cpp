@@ -81,10 +81,10 @@ void TfrmZYSF_ZYBRFY_TJ0000::buildForm()
 {
     auto *group = named(new QGroupBox(QStringLiteral("查询(&S)"), this), "GroupBox1");
     Label1 = named(new QLabel(QStringLiteral("记账时间"), group), "Label1");
-    edFromDate = namedDateEdit(group, "edFromDate", QStringLiteral("yyyy.MM.dd"));
+    edFromDate = namedDateEdit(group, "edFromDate");
     edFromTime = timeEdit(group, "edFromTime");
     lblTo = named(new QLabel(QStringLiteral("至"), group), "lblTo");
-    edToDate = namedDateEdit(group, "edToDate", QStringLiteral("yyyy.MM.dd"));
+    edToDate = namedDateEdit(group, "edToDate");
     edToTime = timeEdit(group, "edToTime");
     rbJZSJ = named(new QRadioButton(QStringLiteral("按记账时间(&J)"), group), "rbJZSJ");
     rbZYSJ = named(new QRadioButton(QStringLiteral("按在院时间(&K)"), group), "rbZYSJ");

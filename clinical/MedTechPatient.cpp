@@ -1,20 +1,11 @@
 #include "clinical/MedTechPatient.h"
 
+#include "components/DateEdits.h"
 #include "database/StoredProc.h"
-
-#include <QDate>
 
 namespace ward {
 
 namespace {
-
-// The birth date is stored 'YYYYMMDD'; the header shows it as the program
-// shows dates.
-QString shownDate(const QString &stored)
-{
-    const QDate d = QDate::fromString(stored, QStringLiteral("yyyyMMdd"));
-    return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd")) : stored;
-}
 
 MedTechPatient readOutputs(const db::StoredProc &p)
 {
@@ -24,7 +15,7 @@ MedTechPatient readOutputs(const db::StoredProc &p)
     r.number = p.paramText(QStringLiteral("PZYHGHH")).trimmed();
     r.name = p.paramText(QStringLiteral("PXM0000")).trimmed();
     r.sex = p.paramText(QStringLiteral("PXB0000")).trimmed();
-    r.birthDate = shownDate(p.paramText(QStringLiteral("PCSRQ00")).trimmed());
+    r.birthDate = ShownDate(p.paramText(QStringLiteral("PCSRQ00")).trimmed());
     r.bed = p.paramText(QStringLiteral("PCH0000")).trimmed();
     r.department = p.paramText(QStringLiteral("PKSMC00")).trimmed();
     r.feeClass = p.paramText(QStringLiteral("PFBMC00")).trimmed();

@@ -9,6 +9,7 @@
 #include "app/TfrmDB.h"
 #include "clinical/MedTechListModel.h"
 #include "clinical/MedTechPatient.h"
+#include "components/DateEdits.h"
 #include "components/GridSort.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
@@ -196,7 +197,7 @@ void MedTechScreen::addDateRange(QWidget *parent, QHBoxLayout *row, const QStrin
         auto *d = new QDateEdit(parent);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(popup);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
         row->addWidget(d);
         return d;
     };

@@ -1,5 +1,7 @@
 #include "components/TCCAdvControls.h"
 
+#include "components/DateEdits.h"
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -97,7 +99,7 @@ TCCAdvComboBox::TCCAdvComboBox(QWidget *parent) : QComboBox(parent) {}
 TCCAdvDatePicker::TCCAdvDatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setDisplayFormat(kShownDateFormat);
     QCalendarWidget *calendar = new QCalendarWidget(this);
     calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar->setFirstDayOfWeek(Qt::Monday);

@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/PageRenderer.h"
 #include "components/ReportRunner.h"
 #include "components/TCCAdvControls.h"
@@ -307,7 +308,7 @@ QWidget *TFrmBB_FORM::createControl(const TReportParam &p, int top, bool *lookup
         break;
     case 3: {
         auto *d = new QDateEdit(gbParams);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
         d->setCalendarPopup(true);
         d->setDate(GetServerDateTime().date());
         w = d;

@@ -5,6 +5,7 @@
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -52,7 +53,7 @@ TFrmBQ_AddYzxm::TFrmBQ_AddYzxm(QWidget *parent) : TfrmRootModel(parent)
     Edtbz->setMaxLength(100);
     DTPckQyrq = new QDateEdit(this);
     DTPckQyrq->setObjectName(QStringLiteral("DTPckQyrq"));
-    DTPckQyrq->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    DTPckQyrq->setDisplayFormat(kShownDateFormat);
     DTPckQyrq->setCalendarPopup(true);
     DTPckQyrq->installEventFilter(this);
     form->addRow(QStringLiteral("启用日期："), DTPckQyrq);

@@ -10,6 +10,7 @@
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/WardParameters.h"
+#include "components/DateEdits.h"
 #include "components/TExpandComboBox.h"
 #include "components/TPrintTemplate.h"
 #include "components/TplDataSet.h"
@@ -223,7 +224,7 @@ TfrmBQ_DyYzDyOption::TfrmBQ_DyYzDyOption(QWidget *parent)
     named(dtpEnd, "dtpEnd");
     for (QDateEdit *d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
     }
     DTPckJzrq = new QDateTimeEdit(this);
     named(DTPckJzrq, "DTPckJzrq");

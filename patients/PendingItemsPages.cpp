@@ -332,7 +332,7 @@ void TPendingItemsPages::addListPage(PendingPage p, const char *name, TWardGrid 
     v->addLayout(f);
     for (const Picker &k : pickers) {
         f->addWidget(new QLabel(QString::fromUtf8(k.caption), w));
-        this->*k.member = namedDateEdit(w, k.name, QStringLiteral("yyyy.MM.dd"));
+        this->*k.member = namedDateEdit(w, k.name);
         f->addWidget(this->*k.member);
     }
     f->addStretch(1);

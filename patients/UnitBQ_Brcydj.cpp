@@ -54,7 +54,7 @@ void TfrmBQ_Brcydj::buildForm()
     addPatientsAndPages(root, true, QStringLiteral("住院天数"), [this](QWidget *left, QVBoxLayout *lv) {
         auto *dateRow = new QHBoxLayout();
         dateRow->addWidget(new QLabel(QStringLiteral("出院\n日期："), left));
-        DtpCyrq = namedDateEdit(left, "DtpCyrq", QStringLiteral("yyyy.MM.dd"));
+        DtpCyrq = namedDateEdit(left, "DtpCyrq");
         dateRow->addWidget(DtpCyrq, 1);
         SpinHour = new QSpinBox(left);
         SpinHour->setObjectName(QStringLiteral("SpinHour"));

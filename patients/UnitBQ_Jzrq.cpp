@@ -2,6 +2,7 @@
 
 #include "app/DialogHook.h"
 #include "app/Globals.h"
+#include "components/DateEdits.h"
 #include "components/WidgetHelpers.h"
 
 #include <QDateTimeEdit>
@@ -28,7 +29,7 @@ TfrmBQ_Jzrq::TfrmBQ_Jzrq(QWidget *parent) : TfrmRootModel(parent)
     DtPckDate = new QDateTimeEdit(serverNowFromOffset(), this);
     DtPckDate->setObjectName(QStringLiteral("DtPckDate"));
     DtPckDate->setCalendarPopup(true);
-    DtPckDate->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    DtPckDate->setDisplayFormat(kShownDateFormat);
     row->addWidget(LblRqTip);
     row->addWidget(DtPckDate, 1);
     root->addLayout(row);

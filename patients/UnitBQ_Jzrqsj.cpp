@@ -23,7 +23,7 @@ TfrmBQ_Jzrqsj::TfrmBQ_Jzrqsj(QWidget *parent) : TfrmRootModel(parent)
     auto *row = new QHBoxLayout();
     LblRqTip = new QLabel(QStringLiteral("请输入日期："), this);
     LblRqTip->setObjectName(QStringLiteral("LblRqTip"));
-    DtPckDate = namedDateEdit(this, "DtPckDate", QStringLiteral("yyyy.MM.dd"));
+    DtPckDate = namedDateEdit(this, "DtPckDate");
     DtPckTime = new QTimeEdit(this);
     DtPckTime->setObjectName(QStringLiteral("DtPckTime"));
     DtPckTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));

@@ -96,12 +96,12 @@ TfrmRequisitionList::TfrmRequisitionList(const ListSpec &spec, QWidget *parent)
     auto *filters = new QHBoxLayout;
     CheckBoxSQRQ = new QCheckBox(u("申请日期:"), this);
     CheckBoxSQRQ->setObjectName(QStringLiteral("CheckBoxSQRQ"));
-    DTPSQRQ1 = namedDateEdit(this, "DTPSQRQ1", QStringLiteral("yyyy-MM-dd"));
-    DTPSQRQ2 = namedDateEdit(this, "DTPSQRQ2", QStringLiteral("yyyy-MM-dd"));
+    DTPSQRQ1 = namedDateEdit(this, "DTPSQRQ1");
+    DTPSQRQ2 = namedDateEdit(this, "DTPSQRQ2");
     CheckBoxQRRQ = new QCheckBox(u("确认日期:"), this);
     CheckBoxQRRQ->setObjectName(QStringLiteral("CheckBoxQRRQ"));
-    DTPQRRQ1 = namedDateEdit(this, "DTPQRRQ1", QStringLiteral("yyyy-MM-dd"));
-    DTPQRRQ2 = namedDateEdit(this, "DTPQRRQ2", QStringLiteral("yyyy-MM-dd"));
+    DTPQRRQ1 = namedDateEdit(this, "DTPQRRQ1");
+    DTPQRRQ2 = namedDateEdit(this, "DTPQRRQ2");
     for (QWidget *w : {static_cast<QWidget *>(CheckBoxSQRQ), static_cast<QWidget *>(DTPSQRQ1),
                        static_cast<QWidget *>(DTPSQRQ2), static_cast<QWidget *>(CheckBoxQRRQ),
                        static_cast<QWidget *>(DTPQRRQ1), static_cast<QWidget *>(DTPQRRQ2)})

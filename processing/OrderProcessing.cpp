@@ -1,5 +1,7 @@
 #include "processing/OrderProcessing.h"
 
+#include "components/DateEdits.h"
+
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
@@ -67,10 +69,7 @@ TExpandComboBox *AddFilterCombo(QWidget *parent, QHBoxLayout *row, const char *o
 QDateEdit *AddCutoffDate(QWidget *parent, QHBoxLayout *row)
 {
     row->addWidget(new QLabel(QStringLiteral("截至日期"), parent));
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QStringLiteral("DtpJZRQ"));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
+    QDateEdit *d = namedDateEdit(parent, "DtpJZRQ");
     row->addWidget(d);
     return d;
 }

@@ -8,6 +8,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "components/DateEdits.h"
 #include "components/GridSort.h"
 #include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
@@ -278,7 +279,7 @@ QWidget *TfrmBQ_Yzcfty::buildFilterPage(int page)
         auto *from = new QDateEdit(w);
         auto *to = new QDateEdit(w);
         for (QDateEdit *d : {from, to}) {
-            d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+            d->setDisplayFormat(kShownDateFormat);
             d->setCalendarPopup(true);
         }
         row->addWidget(new QLabel(QStringLiteral("床号："), w));

@@ -114,7 +114,7 @@ TfrmBQ_Yzzxddy::TfrmBQ_Yzzxddy(QWidget *parent) : TfrmQueryModel(parent)
     EdtZYH = new QLineEdit(this);
     EdtZYH->setObjectName(QStringLiteral("EdtZYH"));
     EdtZYH->setMaximumWidth(100);
-    auto dateEdit = [this](const char *name) { return namedDateEdit(this, name, QStringLiteral("yyyy.MM.dd")); };
+    auto dateEdit = [this](const char *name) { return namedDateEdit(this, name); };
     DtpQSRQ = dateEdit("DtpQSRQ");
     DtpJZRQ = dateEdit("DtpJZRQ");
     m_rows = new TQueryTableModel(this);

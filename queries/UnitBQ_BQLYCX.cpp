@@ -53,8 +53,8 @@ TfrmBQ_BQLYCX::TfrmBQ_BQLYCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病区领药查询"));
     resize(980, 600);
-    DTPKSRQ = namedDateEdit(this, "DTPKSRQ", QStringLiteral("yyyy-MM-dd"));
-    DTPJSRQ = namedDateEdit(this, "DTPJSRQ", QStringLiteral("yyyy-MM-dd"));
+    DTPKSRQ = namedDateEdit(this, "DTPKSRQ");
+    DTPJSRQ = namedDateEdit(this, "DTPJSRQ");
     DTPKSRQ->setDate(QDate::currentDate());
     DTPJSRQ->setDate(QDate::currentDate());
     CmbBoxFYZT = new QComboBox(this);

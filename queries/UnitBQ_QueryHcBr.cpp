@@ -51,8 +51,8 @@ TfrmBQ_QueryHcBr::TfrmBQ_QueryHcBr(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人流动信息查询"));
     resize(820, 540);
-    DTPKSRQ = namedDateEdit(this, "DTPKSRQ", QStringLiteral("yyyy-MM-dd"));
-    DTPJSRQ = namedDateEdit(this, "DTPJSRQ", QStringLiteral("yyyy-MM-dd"));
+    DTPKSRQ = namedDateEdit(this, "DTPKSRQ");
+    DTPJSRQ = namedDateEdit(this, "DTPJSRQ");
     m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("ZYH000"), QStringLiteral("住院号"), 70},
                         {QStringLiteral("XM0000"), QStringLiteral("姓名"), 60},

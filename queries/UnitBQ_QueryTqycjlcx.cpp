@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
+#include "components/DateEdits.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "queries/FeeFlowParts.h"
@@ -80,7 +81,7 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
     DTPJSRQ->setObjectName(QStringLiteral("DTPJSRQ"));
     for (QDateEdit *d : {DTPKSRQ, DTPJSRQ}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
     }
     auto *filters = new QGridLayout;
     filters->addWidget(new QLabel(QStringLiteral("提取日期从:"), this), 0, 0);

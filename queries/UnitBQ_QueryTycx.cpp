@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/GridSort.h"
 #include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
@@ -82,7 +83,7 @@ TfrmBQ_QueryTycx::TfrmBQ_QueryTycx(QWidget *parent)
     DTPJSRQ->setObjectName(QStringLiteral("DTPJSRQ"));
     for (QDateEdit *d : {DTPKSRQ, DTPJSRQ}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
     }
     EdtZyh = new QLineEdit(this);
     EdtZyh->setObjectName(QStringLiteral("EdtZyh"));

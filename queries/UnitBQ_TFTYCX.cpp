@@ -1,5 +1,7 @@
 #include "queries/UnitBQ_TFTYCX.h"
 
+#include "components/DateEdits.h"
+
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -118,14 +120,8 @@ void TfrmBQ_TFTYCX::buildForm()
     edDjh = edit("edDjh");
     LabelRq = new QLabel(QStringLiteral("记账日期："), this);
     LabelRq->setObjectName(QStringLiteral("LabelRq"));
-    edFromCZRQ = new QDateEdit(this);
-    edFromCZRQ->setObjectName(QStringLiteral("edFromCZRQ"));
-    edEndCZRQ = new QDateEdit(this);
-    edEndCZRQ->setObjectName(QStringLiteral("edEndCZRQ"));
-    for (QDateEdit *d : {edFromCZRQ, edEndCZRQ}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    edFromCZRQ = namedDateEdit(this, "edFromCZRQ");
+    edEndCZRQ = namedDateEdit(this, "edEndCZRQ");
     ECmbKdks = new TExpandComboBox(this);
     ECmbKdks->setObjectName(QStringLiteral("ECmbKdks"));
     filters->addWidget(new QLabel(QStringLiteral("住 院 号："), this));

@@ -33,8 +33,8 @@ TFrmBQ_Yyxmcx::TFrmBQ_Yyxmcx(QWidget *parent) : TfrmChildModel(parent)
     ECmbKs = new TExpandComboBox(this);
     ECmbKs->setObjectName(QStringLiteral("ECmbKs"));
     ECmbKs->setMinimumContentsLength(8);
-    edFromCZRQ = namedDateEdit(this, "edFromCZRQ", QStringLiteral("yyyy-MM-dd"));
-    edEndCZRQ = namedDateEdit(this, "edEndCZRQ", QStringLiteral("yyyy-MM-dd"));
+    edFromCZRQ = namedDateEdit(this, "edFromCZRQ");
+    edEndCZRQ = namedDateEdit(this, "edEndCZRQ");
     ECmbZt = new TExpandComboBox(this);
     ECmbZt->setObjectName(QStringLiteral("ECmbZt"));
     ECmbZt->setItemsAndValues({QString(), QStringLiteral("未安排"), QStringLiteral("已安排")},

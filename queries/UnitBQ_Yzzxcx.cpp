@@ -6,6 +6,7 @@
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
+#include "components/DateEdits.h"
 #include "components/TUserMaskEdit.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
@@ -127,7 +128,7 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
     DtpCkCzrq = new QDateEdit(this);
     DtpCkCzrq->setObjectName(QStringLiteral("DtpCkCzrq"));
     DtpCkCzrq->setCalendarPopup(true);
-    DtpCkCzrq->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    DtpCkCzrq->setDisplayFormat(kShownDateFormat);
     filters->addWidget(ChkBoxCzrq, 0, 8);
     filters->addWidget(DtpCkCzrq, 0, 9);
     for (QLineEdit *e : {Criteria.edtZYH, Criteria.edtCH, Criteria.edtXm, static_cast<QLineEdit *>(Criteria.EdtYzh)})

@@ -24,8 +24,8 @@ TfrmBQ_jbzdtj::TfrmBQ_jbzdtj(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(QStringLiteral("住院病人疾病诊断统计"));
     resize(900, 560);
     Label1 = new QLabel(QStringLiteral("住院日期："), this);
-    DTPKSRQ = namedDateEdit(this, "DTPKSRQ", QStringLiteral("yyyy-MM-dd"));
-    DTPJSRQ = namedDateEdit(this, "DTPJSRQ", QStringLiteral("yyyy-MM-dd"));
+    DTPKSRQ = namedDateEdit(this, "DTPKSRQ");
+    DTPJSRQ = namedDateEdit(this, "DTPJSRQ");
 
     m_rows = new WardQueryGrid(this, QStringLiteral("DBGridEh1"));
     m_rows->setColumns({{QStringLiteral("RYRQ00"), QStringLiteral("住院日期"), 70},

@@ -6,6 +6,7 @@
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/GridPagePrint.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/TDbGridEhFilter.h"
@@ -95,7 +96,7 @@ TfrmBq_QueryFyxmtj::TfrmBq_QueryFyxmtj(QWidget *parent) : TfrmQueryModel(parent)
     DTPJSRQ = new QDateEdit(today, this);
     DTPJSRQ->setObjectName(QStringLiteral("DTPJSRQ"));
     for (QDateEdit *d : {DTPKSRQ, DTPJSRQ}) {
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        d->setDisplayFormat(kShownDateFormat);
         d->setCalendarPopup(true);
     }
 

@@ -204,8 +204,8 @@ void TFrmBq_QuerySrcx::buildPage1()
     Rbtnline = named(new QRadioButton(QStringLiteral("折线型"), TabSheet1), "Rbtnline");
     Rbtnbar = named(new QRadioButton(QStringLiteral("棒条型"), TabSheet1), "Rbtnbar");
     Rbtnpie = named(new QRadioButton(QStringLiteral("馅饼型"), TabSheet1), "Rbtnpie");
-    DTPFrom = namedDateEdit(TabSheet1, "DTPFrom", QStringLiteral("yyyy.MM.dd"));
-    DTPEnd = namedDateEdit(TabSheet1, "DTPEnd", QStringLiteral("yyyy.MM.dd"));
+    DTPFrom = namedDateEdit(TabSheet1, "DTPFrom");
+    DTPEnd = namedDateEdit(TabSheet1, "DTPEnd");
     GroupBox5 = choiceBox(TabSheet1, QStringLiteral("显示内容"), {Rbtnglxmmx, Rbtnmtglxmhz, Rbtnglxmqjhz}, "GroupBox5");
     GroupBox6 = choiceBox(TabSheet1, QStringLiteral("图形方式"), {Rbtnline, Rbtnbar, Rbtnpie}, "GroupBox6");
     auto *range = new QGroupBox(QStringLiteral("统计时间范围"), TabSheet1);
@@ -259,8 +259,8 @@ void TFrmBq_QuerySrcx::buildPage1()
 void TFrmBq_QuerySrcx::buildPage2()
 {
     TabSheet3 = named(new QWidget(this), "TabSheet3");
-    DTPMXhzFrom = namedDateEdit(TabSheet3, "DTPMXhzFrom", QStringLiteral("yyyy.MM.dd"));
-    DTPMxhzEnd = namedDateEdit(TabSheet3, "DTPMxhzEnd", QStringLiteral("yyyy.MM.dd"));
+    DTPMXhzFrom = namedDateEdit(TabSheet3, "DTPMXhzFrom");
+    DTPMxhzEnd = namedDateEdit(TabSheet3, "DTPMxhzEnd");
     RBtnRhz = named(new QRadioButton(QStringLiteral("按日汇总"), TabSheet3), "RBtnRhz");
     RBtnYhz = named(new QRadioButton(QStringLiteral("按月汇总"), TabSheet3), "RBtnYhz");
     RBtnYhz->setChecked(true);
@@ -297,8 +297,8 @@ void TFrmBq_QuerySrcx::buildPage2()
 void TFrmBq_QuerySrcx::buildPage3()
 {
     TabSheet2 = named(new QWidget(this), "TabSheet2");
-    DTPZMMXFrom = namedDateEdit(TabSheet2, "DTPZMMXFrom", QStringLiteral("yyyy.MM.dd"));
-    DTPzmmxend = namedDateEdit(TabSheet2, "DTPzmmxend", QStringLiteral("yyyy.MM.dd"));
+    DTPZMMXFrom = namedDateEdit(TabSheet2, "DTPZMMXFrom");
+    DTPzmmxend = namedDateEdit(TabSheet2, "DTPzmmxend");
     RBtnyp = named(new QRadioButton(QStringLiteral("药品收入"), TabSheet2), "RBtnyp");
     Rtnjz = named(new QRadioButton(QStringLiteral("非药品类收费"), TabSheet2), "Rtnjz");
     RBtnAll = named(new QRadioButton(QStringLiteral("全部"), TabSheet2), "RBtnAll");
