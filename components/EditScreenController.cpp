@@ -10,12 +10,32 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QHash>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 
 namespace ward {
+
+namespace {
+
+// A database error names an overlong value's column by its field
+// ("列 BZ0000 的值太大"); the user knows the column by its title on the
+// screen, which takes the field's place where the grid shows it.
+QString namedByCaption(const QString &errorText, const QHash<QString, QString> &captions)
+{
+    static const QRegularExpression column(QStringLiteral("列 (\\w+) 的值太大"));
+    QString text = errorText;
+    const QRegularExpressionMatch m = column.match(text);
+    const QString caption = m.hasMatch() ? captions.value(m.captured(1).toUpper()).trimmed() : QString();
+    if (!caption.isEmpty())
+        text.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("“") + caption + QStringLiteral("”"));
+    return text;
+}
+
+} // namespace
 
 EditScreenController::EditScreenController(QObject *parent, const QString &caption, db::Connection &connection)
     : QObject(parent), m_caption(caption), m_conn(connection)
@@ -196,25 +216,30 @@ bool EditScreenController::Save(const RowPass &pass, std::optional<QuietTexts> q
         m_conn.begin();
         m_rows->applyUpdates(m_conn);
         m_conn.commit();
-    } catch (const db::DbError &e) {
+    } catch (const db::DbError &failure) {
+        // The user knows a column by the grid's title, not by its field.
+        QHash<QString, QString> captions;
+        for (int col = 0; col < m_rows->columnCount(); ++col)
+            captions.insert(m_rows->fieldOfColumn(col).toUpper(), m_rows->headerData(col, Qt::Horizontal).toString());
+        const QString text = namedByCaption(failure.text(), captions);
         if (!m_failText.isEmpty()) {
             try {
                 m_conn.rollback();
             } catch (const db::DbError &) {
             }
-            ShowErrorDetail(m_failCaption.isEmpty() ? m_caption : m_failCaption, m_failText, e.text());
+            ShowErrorDetail(m_failCaption.isEmpty() ? m_caption : m_failCaption, m_failText, text);
             return false;
         }
-        DBErrorResult = HandleDBError(m_caption, e.text(), QString(), quiet.has_value());
+        DBErrorResult = HandleDBError(m_caption, text, QString(), quiet.has_value());
         try {
             m_conn.rollback();
         } catch (const db::DbError &) {
             // The connection is gone; the next statement says so.
         }
         if (quiet && DBErrorResult == 1)
-            ShowErrorDetail(m_caption, quiet->duplicate, e.text());
+            ShowErrorDetail(m_caption, quiet->duplicate, text);
         else if (quiet && DBErrorResult == 2)
-            ShowErrorDetail(m_caption, quiet->missing, e.text());
+            ShowErrorDetail(m_caption, quiet->missing, text);
         return false;
     }
     try {

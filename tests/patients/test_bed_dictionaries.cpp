@@ -3,6 +3,7 @@
 // and a head nurse's whole road from a new class to its posted bed charges.
 #include "app/ShellFixture.h"
 #include "patients/PatientFixture.h"
+#include "support/Keyboard.h"
 
 #include "app/Globals.h"
 #include "components/EditRowSet.h"
@@ -562,6 +563,31 @@ TEST_P(BedDictionaries, ABedOfANewClassChargesWhatTheClassSays)
                                    "ORDER BY XMBH00")),
               (QStringList{QStringLiteral("2017|30|2|60"), QStringLiteral("2018|5.5|1|5.5")}));
     EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT ZYE000 FROM ZY_BRZHXX WHERE ZYID00 = 6")).toDouble(), 234.5);
+}
+
+// A note longer than its column is refused by the database; the message
+// names the column by the grid's title, and the row stays for correction.
+TEST_P(BedDictionaries, AnOverlongNoteIsRefusedNamingTheColumnByItsTitle)
+{
+    auto d = open<TfrmBQ_Cwjmwh>();
+    d->TBtnAdd->click();
+    d->DBGridEhCwjm->setFocus();
+    cell(d->DBGridEhCwjm, 0, QStringLiteral("XMMC00"));
+    d->ShowPicker(QStringLiteral("k"));
+    pick(d->InpEdtSfxm, {QStringLiteral("空调费"), QStringLiteral("2018"), QStringLiteral("0502"), QStringLiteral("KTF"),
+                         QStringLiteral("PYX"), QStringLiteral("5.5"), QString()});
+    d->DBGridEhCwjm->setFocus();
+    cell(d->DBGridEhCwjm, 0, QStringLiteral("BZ0000"));
+    testsupport::typeText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    testsupport::typeKey(Qt::Key_Return);
+    ASSERT_EQ(d->Items()->text(0, QStringLiteral("BZ0000")), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    d->TBtnSave->click();
+    ASSERT_EQ(recorder->dialogs.size(), 1u);
+    const QString shown = recorder->dialogs.back().message + QLatin1Char('|') + recorder->dialogs.back().details;
+    EXPECT_TRUE(shown.contains(QStringLiteral("备注"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("BZ0000"))) << shown.toStdString();
+    EXPECT_EQ(d->EditState(), QStringLiteral("ADD"));
+    EXPECT_EQ(table(QStringLiteral("SELECT SFXMID FROM BM_CWJM00")), QStringList());
 }
 
 WARD_DB_TEST_SUITE(BedDictionaries);
