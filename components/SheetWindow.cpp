@@ -10,12 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -267,10 +269,22 @@ bool SaveSheetAs(const SheetDocument &sheet, QWidget *parent)
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
+    QString path;
+    for (;;) {
+        if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().first();
+        // A wildcard typed as the name ("*") would become a file no one can
+        // name again; the dialog comes back for a real name.
+        static const QRegularExpression notInName(QStringLiteral("[*?\"<>|:\\\\]"));
+        const QString name = QFileInfo(path).completeBaseName();
+        if (!name.trimmed().isEmpty() && !name.contains(notInName))
+            break;
+        ShowWarning(QStringLiteral("“%1”不能作为文件名，文件名不能含有 * ? \" < > | : \\ 等字符，请重新输入。")
+                        .arg(QFileInfo(path).fileName()));
+    }
     QString error;
-    if (writeXlsxFile(sheet, dialog.selectedFiles().first(), &error))
+    if (writeXlsxFile(sheet, path, &error))
         return true;
     ShowError(error);
     return false;

@@ -13,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -196,6 +198,43 @@ QStringList fileDialogsMadeIn(const QString &source)
         found << QStringLiteral("%1: %2").arg(line).arg(code.mid(from, to < 0 ? -1 : to - from).trimmed());
     }
     return found;
+}
+
+// A wildcard typed as the export's file name is refused with a message and
+// the dialog asks again; the name typed then is the one file written.
+TEST(FileDialogs, AWildcardTypedAsTheExportNameIsRefusedAndTheDialogAsksAgain)
+{
+    QTemporaryDir dir;
+    ward::SheetDocument sheet;
+    sheet.setText(1, 1, QStringLiteral("病区"));
+    QStringList typed{QStringLiteral("*"), QStringLiteral("census")};
+    int rounds = 0;
+    componenttest::HookGuard hook([&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || typed.isEmpty())
+            return int(QDialog::Rejected);
+        ++rounds;
+        fd->setDirectory(dir.path());
+        fd->show();
+        QApplication::processEvents();
+        auto *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return int(QDialog::Rejected);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, typed.takeFirst());
+        QTest::keyClick(name, Qt::Key_Return);
+        QApplication::processEvents();
+        const int result = fd->isVisible() ? int(QDialog::Rejected) : fd->result();
+        fd->hide();
+        return result;
+    });
+    EXPECT_TRUE(ward::SaveSheetAs(sheet, nullptr));
+    EXPECT_EQ(rounds, 2);
+    ASSERT_EQ(hook.messages.size(), 1) << hook.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(hook.messages.first().contains(QStringLiteral("*"))) << hook.messages.first().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("census.xlsx")});
 }
 
 } // namespace
