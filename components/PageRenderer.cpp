@@ -1,14 +1,17 @@
 #include "components/PageRenderer.h"
+#include "components/PageTextFit.h"
 
 #include "app/DialogHook.h"
 #include "components/TFrm_Tpl_Preview.h"
 
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 namespace ward {
@@ -80,6 +83,28 @@ void paintBox(QPainter &p, const PageBox &b, double k)
 }
 
 } // namespace
+
+double textWidthUnits(const PageFont &font, const QString &text)
+{
+    // Measured large and scaled down, as glyph advances grow with the size.
+    constexpr double kMeasurePixels = 1000;
+    PageFont large = font;
+    large.pointSize = kMeasurePixels / kUnitsPerPoint;
+    const QFontMetricsF metrics(deviceFont(large, 1.0));
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest / kMeasurePixels * font.pointSize * kUnitsPerPoint;
+}
+
+PageFont fontToFit(const PageFont &font, const QString &text, int width)
+{
+    PageFont fitted = font;
+    const double needed = textWidthUnits(font, text);
+    if (needed > width && needed > 0)
+        fitted.pointSize = std::floor(font.pointSize * width / needed * 10) / 10;
+    return fitted;
+}
 
 void applyPageSetup(QPrinter &printer, const PageSetup &setup)
 {

@@ -1,5 +1,7 @@
 #include "queries/DutyRoster.h"
 
+#include "components/PageTextFit.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -102,7 +104,8 @@ PageDocument buildDutyRoster(const QString &title, const QString &headerLine, co
                     PageText t;
                     t.rect = r.adjusted(4, 0, -4, 0);
                     t.text = texts.join(QLatin1Char('\n'));
-                    t.font = cellFont;
+                    // A day's column is narrow: the times shrink to show whole.
+                    t.font = fontToFit(cellFont, t.text, t.rect.width());
                     t.alignment = Qt::AlignCenter;
                     page.addText(t);
                 }

@@ -4,6 +4,7 @@
 
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
+#include "components/PageTextFit.h"
 #include "components/TFrm_Tpl_Preview.h"
 #include "components/TShortIme.h"
 #include "database/DbError.h"
@@ -520,6 +521,38 @@ TEST_P(DutyScreens, TheQueryListsTheScheduleByBadgeAndOffersNoChange)
     EXPECT_TRUE(printed.texts(0).contains(QStringLiteral("护士值班表")));
     EXPECT_TRUE(printed.texts(0).contains(QStringLiteral("HS008 李护士")));
     EXPECT_TRUE(printed.texts(0).contains(QStringLiteral("16:00-24:00")));
+}
+
+// The printed roster's day columns are narrow: every duty time shows whole
+// in its cell, drawn as the renderer draws it, never cut at both ends.
+TEST_P(DutyScreens, PrintedDutyTimesFitTheirDayCells)
+{
+    const QString d1 = today.addDays(1).toString(QStringLiteral("yyyyMMdd"));
+    const QString d2 = today.addDays(2).toString(QStringLiteral("yyyyMMdd"));
+    execSql(conn(), QStringLiteral("INSERT INTO BQ_HSPB00 (BQH000, YGBH00, SBRQ00, SBSJ00, XBSJ00) VALUES "
+                                   "(201, 8, :a, '08:00', '16:00'), (201, 7, :a, '16:00', '24:00'), "
+                                   "(201, 7, :b, '08:00', '12:00'), (201, 7, :b, '14:00', '18:00')"),
+            {{QStringLiteral("a"), d1}, {QStringLiteral("b"), d2}});
+    conn().commit();
+    auto &q = open<TfrmBQ_Hspbcx>("frmBQ_Hspbcx");
+    q.TBtnRefresh->click();
+    PageDocument printed;
+    recorder->driveDialog = [&](QDialog &d) {
+        if (auto *p = qobject_cast<TFrm_Tpl_Preview *>(&d))
+            printed = p->document();
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    q.TBtnPrint->click();
+    ASSERT_GE(printed.pageCount(), 1);
+    int cells = 0;
+    for (int i = 0; i < printed.pageCount(); ++i)
+        for (const PageItem &item : printed.page(i).items)
+            if (const auto *t = std::get_if<PageText>(&item); t && t->text.contains(QStringLiteral(":00-"))) {
+                ++cells;
+                EXPECT_LE(textWidthUnits(t->font, t->text), t->rect.width()) << t->text.toStdString();
+            }
+    EXPECT_EQ(cells, 3);
 }
 
 TEST_P(DutyScreens, ADoctorDutyIsSavedWithTheDepartmentChosenInItsRow)
