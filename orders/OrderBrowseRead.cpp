@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ward {
 
@@ -21,15 +22,18 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// SQL's TRIM: blanks only, both ends.
-QString trimBlanks(const QString &s)
+// SQL's TRIM of the text built in `s`: blanks only, both ends.
+void trimBlanks(QString &s)
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == u' ')
         --e;
-    return b == 0 && e == s.size() ? s : s.mid(b, e - b);
+    s.truncate(e);
+    qsizetype b = 0;
+    while (b < s.size() && s.at(b) == u' ')
+        ++b;
+    if (b > 0)
+        s.remove(0, b);
 }
 
 bool isZero(const QVariant &v) { return !v.isNull() && v.toDouble() == 0; }
@@ -70,6 +74,42 @@ struct BrowseRow {
     int storedState = 0; // the view's state: 8 for an extracted order with a planned stop
 };
 
+// The browse makes about twenty texts a line out of some forty columns, for
+// some three hundred lines on every change of patient or filter: each
+// column is read once, and each text built once in place.
+
+// Appends a column's text to `out` (after `separator` when given); false,
+// with nothing appended, for NULL.
+bool appendText(const db::Query &q, int column, QString &out, QStringView separator = {})
+{
+    const QVariant v = q.value(column);
+    if (v.isNull())
+        return false;
+    out += separator;
+    out += v.toString();
+    return true;
+}
+
+// The first `n` characters of a column, appended.
+void appendLeft(const db::Query &q, int column, qsizetype n, QString &out)
+{
+    const qsizetype at = out.size();
+    if (appendText(q, column, out) && out.size() > at + n)
+        out.truncate(at + n);
+}
+
+// A date and time as the browse shows them: "yyMMdd hh:mm" of a 'YYYYMMDD'
+// date and a time column, cut to `timeLength` characters.
+QString dateTimeText(const QString &date, const db::Query &q, int timeColumn, qsizetype timeLength)
+{
+    QString t;
+    t.reserve(8 + std::min<qsizetype>(timeLength, 12));
+    t += QStringView(date).mid(2, 6);
+    t += QLatin1Char(' ');
+    appendLeft(q, timeColumn, timeLength, t);
+    return t;
+}
+
 // The columns both kinds of rows share, in the same places.
 const char *const kCommonColumns =
     "z.YEXM00, z.CLBZ00, z.YZZT00, z.PXSJ00, z.QYRQ00, z.QYSJ00, ys.ZWXM00 AS KZYSXM, z.LRRXM0, z.HDRXM0, "
@@ -86,59 +126,62 @@ void readCommon(const db::Query &q, BrowseRow &row, const QString &today)
     r.YEXM00 = textOf(q.value(cYEXM00));
     r.CLBZ00 = textOf(q.value(cCLBZ00)).trimmed();
     const QString state = textOf(q.value(cYZZT00));
-    row.stop = textOf(q.value(cTZRQ00));
+    const QVariant stop = q.value(cTZRQ00);
+    const bool stopPlanned = !stop.isNull();
+    row.stop = textOf(stop);
     r.ZXRQ00 = textOf(q.value(cZXRQ00));
-    const bool stopPlanned = !q.value(cTZRQ00).isNull();
     row.storedState = state == QLatin1String("2") && stopPlanned ? 8 : state.trimmed().toInt();
     r.YZZT00 = row.storedState == 2 && r.ZXRQ00 == today ? 9 : row.storedState;
     r.PXSJ00 = textOf(q.value(cPXSJ00));
     r.QYRQ00 = textOf(q.value(cQYRQ00));
-    r.QYSJ00 = r.QYRQ00.mid(2, 6) + QLatin1Char(' ') + textOf(q.value(cQYSJ00)).left(5);
-    r.QYYSHS = textOf(q.value(cKZYSXM)) + QLatin1Char('/') + textOf(q.value(cLRRXM0));
-    if (!q.value(cHDRXM0).isNull())
-        r.QYYSHS += QLatin1Char('/') + textOf(q.value(cHDRXM0));
+    r.QYSJ00 = dateTimeText(r.QYRQ00, q, cQYSJ00, 5);
+    r.QYYSHS.reserve(16);
+    appendText(q, cKZYSXM, r.QYYSHS);
+    r.QYYSHS += QLatin1Char('/');
+    appendText(q, cLRRXM0, r.QYYSHS);
+    appendText(q, cHDRXM0, r.QYYSHS, u"/");
     if (stopPlanned) {
-        r.TYSJ00 = row.stop.mid(2, 6) + QLatin1Char(' ') + textOf(q.value(cTZSJ00)).left(5);
+        r.TYSJ00 = dateTimeText(row.stop, q, cTZSJ00, 5);
         r.TYYSHS = textOf(q.value(cTZYSXM));
-        if (!q.value(cTZHDXM).isNull())
-            r.TYYSHS += QLatin1Char('/') + textOf(q.value(cTZHDXM));
+        appendText(q, cTZHDXM, r.TYYSHS, u"/");
     }
-    r.Advice = textOf(q.value(cBZ0000)) + r.YEXM00;
+    appendText(q, cBZ0000, r.Advice);
+    r.Advice += r.YEXM00;
     r.TQSJ00 = textOf(q.value(cTQRQ00));
     row.entered = textOf(q.value(cLRRQ00));
-    r.LRSJ00 = row.entered.mid(2, 6) + QLatin1Char(' ') + textOf(q.value(cLRSJ00));
+    r.LRSJ00 = dateTimeText(row.entered, q, cLRSJ00, std::numeric_limits<qsizetype>::max() / 2);
 }
 
-QString drugMark(const QString &kind)
+QStringView drugMark(const QString &kind)
 {
-    const QString k = trimBlanks(kind);
-    if (k == QStringLiteral("自备药"))
-        return QStringLiteral("[备]");
-    if (k == QStringLiteral("嘱托"))
-        return QStringLiteral("[嘱]");
-    if (k == QStringLiteral("出院带药"))
-        return QStringLiteral("[出]");
-    if (k == QStringLiteral("基数药"))
-        return QStringLiteral("[基]");
-    if (k == QStringLiteral("门诊带药"))
-        return QStringLiteral("[门]");
-    if (k == QStringLiteral("领药"))
-        return QStringLiteral("[领]");
-    if (k == QStringLiteral("应急领药"))
-        return QStringLiteral("[急]");
-    return QString();
+    const QStringView k = QStringView(kind).trimmed();
+    if (k == u"自备药")
+        return u"[备]";
+    if (k == u"嘱托")
+        return u"[嘱]";
+    if (k == u"出院带药")
+        return u"[出]";
+    if (k == u"基数药")
+        return u"[基]";
+    if (k == u"门诊带药")
+        return u"[门]";
+    if (k == u"领药")
+        return u"[领]";
+    if (k == u"应急领药")
+        return u"[急]";
+    return {};
 }
 
-QString itemMark(const QString &kind)
+QStringView itemMark(const QString &kind)
 {
-    const QString k = trimBlanks(kind);
-    if (k == QStringLiteral("自备") || k == QStringLiteral("自备药"))
-        return QStringLiteral("[备]");
-    if (k == QStringLiteral("嘱托"))
-        return QStringLiteral("[嘱]");
-    if (k == QStringLiteral("门诊处理"))
-        return QStringLiteral("[门]");
-    return QString();
+    const QStringView k = QStringView(kind).trimmed();
+    if (k == u"自备" || k == u"自备药")
+        return u"[备]";
+    if (k == u"嘱托")
+        return u"[嘱]";
+    if (k == u"门诊处理")
+        return u"[门]";
+    return {};
 }
 
 void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow> &out)
@@ -165,40 +208,53 @@ void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
         cMCSL00, cJLDW00, cXMYFMC, cPSID00, cPSMC00, cPSTGBZ, cLYL000, cZYFYDW
     };
     while (q.next()) {
-        BrowseRow row;
+        BrowseRow &row = out.emplace_back();
         readCommon(q, row, f.today);
         t_GroupXXRecord &r = row.r;
         r.LB0000 = QStringLiteral("0");
         r.YZID00 = q.value(cYZID00).toDouble();
         row.lineId = q.value(cYZMXID).toDouble();
-        r.DMBZ00 = q.value(cDMBZ00).isNull() ? QStringLiteral("0") : textOf(q.value(cDMBZ00));
+        const QVariant narcotic = q.value(cDMBZ00);
+        r.DMBZ00 = narcotic.isNull() ? QStringLiteral("0") : textOf(narcotic);
         const QString kind = textOf(q.value(cYPLBBH));
         r.YZLB00 = kind.trimmed().toInt();
         const bool herbal = kind == QLatin1String("2");
-        QString usage = textOf(q.value(cYPYFMC));
-        if (!q.value(cPCMC00).isNull())
-            usage += QLatin1Char(' ') + textOf(q.value(cPCMC00));
+        QString &usage = r.YFNR00;
+        usage.reserve(32);
+        appendText(q, cYPYFMC, usage);
+        appendText(q, cPCMC00, usage, u" ");
         if (herbal) {
             const QVariant doses = q.value(cZQCYTS);
-            usage += QStringLiteral(" 共") + (doses.isNull() ? QStringLiteral("1") : OrderNumberText(doses))
-                     + QStringLiteral("剂");
-        } else if (r.CLBZ00 == QLatin1String("1") && q.value(cZQS000).toDouble() > 1) {
-            usage += QLatin1Char(' ') + OrderNumberText(q.value(cZQS000)) + QStringLiteral("天");
+            usage += QStringLiteral(" 共");
+            usage += doses.isNull() ? QStringLiteral("1") : OrderNumberText(doses);
+            usage += QStringLiteral("剂");
+        } else if (r.CLBZ00 == QLatin1String("1")) {
+            const QVariant days = q.value(cZQS000);
+            if (days.toDouble() > 1) {
+                usage += QLatin1Char(' ');
+                usage += OrderNumberText(days);
+                usage += QStringLiteral("天");
+            }
         }
-        if (!q.value(cYYZF00).isNull())
-            usage += QLatin1Char(' ') + textOf(q.value(cYYZF00));
-        r.YFNR00 = trimBlanks(usage);
-        QString line = drugMark(textOf(q.value(cYZCLLB))) + textOf(q.value(cYPMC00));
-        if (!q.value(cYPGG00).isNull() && !herbal)
-            line += QLatin1Char('[') + textOf(q.value(cYPGG00)) + QLatin1Char(']');
+        appendText(q, cYYZF00, usage, u" ");
+        trimBlanks(usage);
+        QString &line = row.line;
+        line.reserve(48);
+        line += drugMark(textOf(q.value(cYZCLLB)));
+        appendText(q, cYPMC00, line);
+        if (!herbal && appendText(q, cYPGG00, line, u"["))
+            line += QLatin1Char(']');
         const QVariant dose = q.value(cMCSL00);
-        if (!dose.isNull() && !isZero(dose))
-            line += QLatin1Char(' ') + OrderNumberText(dose) + textOf(q.value(cJLDW00));
-        if (!q.value(cXMYFMC).isNull())
-            line += QLatin1Char(' ') + textOf(q.value(cXMYFMC));
+        if (!dose.isNull() && !isZero(dose)) {
+            line += QLatin1Char(' ');
+            line += OrderNumberText(dose);
+            appendText(q, cJLDW00, line);
+        }
+        appendText(q, cXMYFMC, line, u" ");
         if (!q.value(cPSID00).isNull()) {
-            const QVariant test = q.value(cPSMC00);
-            line += QStringLiteral(" (") + (test.isNull() ? QStringLiteral("皮试") : textOf(test));
+            line += QStringLiteral(" (");
+            if (!appendText(q, cPSMC00, line))
+                line += QStringLiteral("皮试");
             const QString result = textOf(q.value(cPSTGBZ));
             if (result == QLatin1String("+"))
                 line += QStringLiteral(" +");
@@ -206,13 +262,13 @@ void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
                 line += QStringLiteral(" -");
             line += QLatin1Char(')');
         }
-        row.line = line;
         const QVariant fetch = q.value(cLYL000);
-        if (!fetch.isNull() && !isZero(fetch))
-            row.fetch = OrderNumberText(fetch) + textOf(q.value(cZYFYDW));
-        else
+        if (!fetch.isNull() && !isZero(fetch)) {
+            row.fetch = OrderNumberText(fetch);
+            appendText(q, cZYFYDW, row.fetch);
+        } else {
             row.fetch = QLatin1String("");
-        out << row;
+        }
     }
 }
 
@@ -234,7 +290,7 @@ void readItemRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
     q.exec();
     enum { cYZMXID = cFirstOwn, cYZLB00, cYZCLLB, cZLXMJC, cMCSL00, cDW0000, cTS0000, cTSDW00 };
     while (q.next()) {
-        BrowseRow row;
+        BrowseRow &row = out.emplace_back();
         readCommon(q, row, f.today);
         t_GroupXXRecord &r = row.r;
         r.LB0000 = QStringLiteral("1");
@@ -242,20 +298,29 @@ void readItemRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
         r.YZID00 = q.value(cYZMXID).toDouble();
         row.lineId = r.YZID00;
         r.YZLB00 = int(std::llround(q.value(cYZLB00).toDouble()));
-        QString usage = textOf(q.value(cPCMC00));
-        if (r.CLBZ00 == QLatin1String("1") && q.value(cTS0000).toDouble() > 1) {
-            const QVariant unit = q.value(cTSDW00);
-            usage += QLatin1Char(' ') + OrderNumberText(q.value(cTS0000))
-                     + (unit.isNull() ? QStringLiteral("天") : textOf(unit));
+        QString &usage = r.YFNR00;
+        appendText(q, cPCMC00, usage);
+        if (r.CLBZ00 == QLatin1String("1")) {
+            const QVariant days = q.value(cTS0000);
+            if (days.toDouble() > 1) {
+                usage += QLatin1Char(' ');
+                usage += OrderNumberText(days);
+                if (!appendText(q, cTSDW00, usage))
+                    usage += QStringLiteral("天");
+            }
         }
-        r.YFNR00 = trimBlanks(usage);
-        QString line = itemMark(textOf(q.value(cYZCLLB))) + textOf(q.value(cZLXMJC));
+        trimBlanks(usage);
+        QString &line = row.line;
+        line.reserve(32);
+        line += itemMark(textOf(q.value(cYZCLLB)));
+        appendText(q, cZLXMJC, line);
         const QVariant count = q.value(cMCSL00);
-        if (!count.isNull() && count.toDouble() != 1)
-            line += QLatin1Char(' ') + OrderNumberText(count) + textOf(q.value(cDW0000));
-        row.line = line;
+        if (!count.isNull() && count.toDouble() != 1) {
+            line += QLatin1Char(' ');
+            line += OrderNumberText(count);
+            appendText(q, cDW0000, line);
+        }
         row.fetch = QLatin1String("");
-        out << row;
     }
 }
 
@@ -305,9 +370,9 @@ QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilte
         readDrugRows(c, filter, rows);
     if (items)
         readItemRows(c, filter, rows);
-    QList<const BrowseRow *> kept;
+    QList<BrowseRow *> kept;
     kept.reserve(rows.size());
-    for (const BrowseRow &row : std::as_const(rows)) {
+    for (BrowseRow &row : rows) {
         if (passesStateFilter(row, filter.stateIndex, filter.today) && passesCategoryFilter(row, filter)
             && passesBabyFilter(row, filter))
             kept << &row;
@@ -324,23 +389,21 @@ QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilte
             return a->r.YZID00 < b->r.YZID00;
         return a->lineId < b->lineId;
     });
-    // The lines of one drug order in a row make one group.
+    // The lines of one drug order in a row make one group; the rows are
+    // read once, so their texts move into the groups.
     QList<t_GroupXXRecord> out;
     out.reserve(kept.size());
     bool previousIsDrug = false;
     double previousId = 0;
-    for (const BrowseRow *row : std::as_const(kept)) {
+    for (BrowseRow *row : std::as_const(kept)) {
         const bool drug = row->r.LB0000 == QLatin1String("0");
-        if (drug && previousIsDrug && row->r.YZID00 == previousId && !out.isEmpty()) {
-            out.last().YZXX00 << row->line;
-            out.last().LYLXX0 << row->fetch;
-            continue;
+        if (!(drug && previousIsDrug && row->r.YZID00 == previousId && !out.isEmpty())) {
+            out.append(std::move(row->r));
+            previousIsDrug = drug;
+            previousId = out.last().YZID00;
         }
-        out << row->r;
-        out.last().YZXX00 << row->line;
-        out.last().LYLXX0 << row->fetch;
-        previousIsDrug = drug;
-        previousId = row->r.YZID00;
+        out.last().YZXX00.append(std::move(row->line));
+        out.last().LYLXX0.append(std::move(row->fetch));
     }
     return out;
 }
