@@ -454,14 +454,22 @@ bool isSingleStatement(const QString &sql)
     return true;
 }
 
+// Every statement is asked both before it runs: a text longer than the
+// longest of the words (upper case never shortens a text) is neither.
+constexpr qsizetype kLongestEndWords = 13;
+
 bool isCommitText(const QString &sql)
 {
+    if (QStringView(sql).trimmed().size() > kLongestEndWords)
+        return false;
     const QString t = sql.trimmed().toUpper();
     return t == QLatin1String("COMMIT") || t == QLatin1String("COMMIT;") || t == QLatin1String("COMMIT WORK");
 }
 
 bool isRollbackText(const QString &sql)
 {
+    if (QStringView(sql).trimmed().size() > kLongestEndWords)
+        return false;
     const QString t = sql.trimmed().toUpper();
     return t == QLatin1String("ROLLBACK") || t == QLatin1String("ROLLBACK;") || t == QLatin1String("ROLLBACK WORK");
 }

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <optional>
 
 namespace db {
@@ -59,10 +60,13 @@ sqlite3_stmt *sqliteRows(const QSqlQuery &q)
 
 // One value of the current row as the Qt driver makes it: whole numbers as
 // qint64, reals as double, NULL as a null text. Texts are taken as SQLite
-// stores them (UTF-8) rather than converted to UTF-16 by SQLite first.
-QVariant sqliteValue(sqlite3_stmt *s, int i)
+// stores them (UTF-8) rather than converted to UTF-16 by SQLite first, and
+// a text the column held on the row before is not made again.
+QVariant sqliteValue(const PreparedStatement &st, int i)
 {
-    if (i < 0 || i >= sqlite3_column_count(s))
+    sqlite3_stmt *s = st.rows;
+    const int columns = sqlite3_column_count(s);
+    if (i < 0 || i >= columns)
         return QVariant();
     switch (sqlite3_column_type(s, i)) {
     case SQLITE_INTEGER:
@@ -75,7 +79,15 @@ QVariant sqliteValue(sqlite3_stmt *s, int i)
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     default: {
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
+        const size_t bytes = size_t(sqlite3_column_bytes(s, i));
+        if (st.lastTexts.size() != size_t(columns))
+            st.lastTexts.assign(size_t(columns), {});
+        PreparedStatement::LastText &last = st.lastTexts[size_t(i)];
+        if (last.text.isNull() || last.utf8.size() != bytes || std::memcmp(last.utf8.data(), text, bytes) != 0) {
+            last.utf8.assign(text, bytes);
+            last.text = QString::fromUtf8(text, qsizetype(bytes));
+        }
+        return QVariant(last.text);
     }
     }
 }
@@ -278,7 +290,7 @@ QVariant valueAt(const PreparedStatement &st, int column)
 {
     using Cursor = PreparedStatement::Cursor;
     if (st.rows && st.cursor == Cursor::OnOwnRow)
-        return sqliteValue(st.rows, column);
+        return sqliteValue(st, column);
     if (st.rows && st.cursor == Cursor::AfterLast)
         return QVariant();
     return st.query.value(column);

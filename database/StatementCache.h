@@ -21,7 +21,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -60,6 +62,15 @@ struct PreparedStatement {
     // each run; null on PostgreSQL and for statements that return no rows.
     sqlite3_stmt *rows = nullptr;
     enum class Cursor { BeforeFirst, OnDriverRow, OnOwnRow, AfterLast } cursor = Cursor::BeforeFirst;
+    // The last text made of each column of `rows`, with the UTF-8 it was
+    // made of: a column that holds the same text as on the row read before
+    // (the ward's doctors, the dates, the units) is handed that text again
+    // instead of a copy made anew.
+    struct LastText {
+        std::string utf8;
+        QString text;
+    };
+    mutable std::vector<LastText> lastTexts;
 
     explicit PreparedStatement(const QSqlDatabase &db) : query(db) {}
     // The position of `column` (any case), -1 when the result has none.
