@@ -218,6 +218,40 @@ TEST_P(StatementCacheTest, EveryRowReadsAsTheDriverGivesIt)
     }
 }
 
+// Texts that repeat from row to row (a ward's doctors and dates) read as
+// their own rows hold them: the same, one changed by its reader, one of the
+// same length but other characters, an empty one that is not NULL, NULL.
+TEST_P(StatementCacheTest, ATextRepeatedFromRowToRowReadsAsEachRowHoldsIt)
+{
+    db::execSql(conn(), QStringLiteral("CREATE TABLE T_REPEAT (ID NUMERIC(10) PRIMARY KEY, T VARCHAR(20))"));
+    const QList<QVariant> texts{QStringLiteral("王医生"), QStringLiteral("王医生"), QStringLiteral("李医生"),
+                                QStringLiteral("李医生"), QVariant(), QStringLiteral("李医生"),
+                                QStringLiteral("ab"), QStringLiteral("ac"), QStringLiteral("ac")};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        db::execSql(conn(), QStringLiteral("INSERT INTO T_REPEAT (ID, T) VALUES (:id, :t)"),
+                    {{QStringLiteral("id"), qint64(i + 1)}, {QStringLiteral("t"), texts[i]}});
+    // A bound empty text is NULL: the empty ones are made by the SQL.
+    db::execSql(conn(), QStringLiteral("INSERT INTO T_REPEAT (ID, T) VALUES (20, ''), (21, ''), (22, 'x')"));
+    conn().commit();
+    for (int run = 0; run < 2; ++run) {
+        db::Query q(conn(), QStringLiteral("SELECT T FROM T_REPEAT WHERE ID > :lo ORDER BY ID"));
+        q.bind(QStringLiteral("lo"), 0).exec();
+        QList<QVariant> read;
+        while (q.next()) {
+            QString t = q.value(0).toString();
+            read << q.value(0);
+            t += QStringLiteral("·改"); // the reader's own copy; the next row is not touched
+        }
+        const QList<QVariant> expected = texts + QList<QVariant>{QStringLiteral(""), QStringLiteral(""),
+                                                                 QStringLiteral("x")};
+        ASSERT_EQ(read.size(), expected.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].isNull(), expected[i].isNull()) << "row " << i;
+            EXPECT_EQ(read[i].toString(), expected[i].toString()) << "row " << i;
+        }
+    }
+}
+
 TEST_P(StatementCacheTest, AQueryRunAgainOrFinishedMidReadStartsAfresh)
 {
     const QString sql = QStringLiteral("SELECT ID FROM T_KEPT WHERE ID >= :lo ORDER BY ID");
