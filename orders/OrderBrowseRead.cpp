@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace ward {
@@ -152,36 +153,31 @@ void readCommon(const db::Query &q, BrowseRow &row, const QString &today)
     r.LRSJ00 = dateTimeText(row.entered, q, cLRSJ00, std::numeric_limits<qsizetype>::max() / 2);
 }
 
-QStringView drugMark(const QString &kind)
+// The mark a line's kind puts before its name ("[备]" for a patient's own
+// drug), none for any other kind.
+struct KindMark {
+    QStringView kind;
+    QStringView mark;
+};
+
+QStringView markOf(const QString &kind, std::initializer_list<KindMark> marks)
 {
     const QStringView k = QStringView(kind).trimmed();
-    if (k == u"自备药")
-        return u"[备]";
-    if (k == u"嘱托")
-        return u"[嘱]";
-    if (k == u"出院带药")
-        return u"[出]";
-    if (k == u"基数药")
-        return u"[基]";
-    if (k == u"门诊带药")
-        return u"[门]";
-    if (k == u"领药")
-        return u"[领]";
-    if (k == u"应急领药")
-        return u"[急]";
+    for (const KindMark &m : marks)
+        if (k == m.kind)
+            return m.mark;
     return {};
+}
+
+QStringView drugMark(const QString &kind)
+{
+    return markOf(kind, {{u"自备药", u"[备]"}, {u"嘱托", u"[嘱]"}, {u"出院带药", u"[出]"}, {u"基数药", u"[基]"},
+                         {u"门诊带药", u"[门]"}, {u"领药", u"[领]"}, {u"应急领药", u"[急]"}});
 }
 
 QStringView itemMark(const QString &kind)
 {
-    const QStringView k = QStringView(kind).trimmed();
-    if (k == u"自备" || k == u"自备药")
-        return u"[备]";
-    if (k == u"嘱托")
-        return u"[嘱]";
-    if (k == u"门诊处理")
-        return u"[门]";
-    return {};
+    return markOf(kind, {{u"自备", u"[备]"}, {u"自备药", u"[备]"}, {u"嘱托", u"[嘱]"}, {u"门诊处理", u"[门]"}});
 }
 
 void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow> &out)
