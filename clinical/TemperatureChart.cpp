@@ -2,6 +2,7 @@
 
 #include "clinical/SignRules.h"
 #include "components/PageRenderer.h"
+#include "components/PageTextFit.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,6 +179,7 @@ void layoutChart(Page &page, const QRect &area, const ChartData &data)
     PageFont font;
     // As large as the height allows, as long as "mmHg" fits its column.
     font.pointSize = std::max(4.0, std::min(labelPointSize(area), colWidth / (2.6 * 254.0 / 72.0)));
+    font = fontToFit(font, QStringLiteral("mmHg"), colWidth);
     const int textHeight = roundUnits(font.pointSize * 254.0 / 72.0 * 1.4);
     const QStringList titles = {QStringLiteral("血压"), QStringLiteral("呼吸"), QStringLiteral("脉搏"),
                                 QStringLiteral("体温")};

@@ -1,5 +1,7 @@
 // The rules of the temperature chart, as tables.
 #include "clinical/SignRules.h"
+#include "clinical/TemperatureChart.h"
+#include "components/PageTextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,29 @@ TEST(SignRules, DailyValuesMustBeNumbers)
     EXPECT_EQ(numberText(65.5), QStringLiteral("65.5"));
     EXPECT_EQ(numberText(85), QStringLiteral("85"));
     EXPECT_EQ(numberText(1500), QStringLiteral("1500"));
+}
+
+// The scale's titles and units left of the plot show whole in their
+// columns, on the A4 print's chart and on a screen's, drawn as the page
+// renderer draws them ("mmHg" was printed cut to "nmH(").
+TEST(SignRules, TheScaleTitlesAndUnitsShowWholeInTheirColumns)
+{
+    for (const QRect area : {QRect(168, 420, 1764, 1495), QRect(0, 0, 6000, 3500), QRect(0, 0, 4000, 2600)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString());
+        ward::Page page;
+        ward::signs::layoutChart(page, area, ward::signs::ChartData{});
+        int found = 0;
+        for (const ward::PageItem &item : page.items) {
+            const auto *t = std::get_if<ward::PageText>(&item);
+            if (!t || !QStringList{QStringLiteral("mmHg"), QStringLiteral("血压"), QStringLiteral("呼吸"),
+                                   QStringLiteral("脉搏"), QStringLiteral("体温")}
+                           .contains(t->text))
+                continue;
+            ++found;
+            EXPECT_LE(ward::textWidthUnits(t->font, t->text), t->rect.width()) << t->text.toStdString();
+        }
+        EXPECT_EQ(found, 5);
+    }
 }
 
 } // namespace
