@@ -17,6 +17,7 @@
 #include <QStringTokenizer>
 
 #include <cmath>
+#include <memory>
 
 namespace ward {
 
@@ -367,8 +368,9 @@ void TOrderGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
 }
 
 namespace {
-bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o);
-}
+bool paintOneLineCell(QPainter *painter, const QStyleOptionViewItem &o);
+QColor textColor(const QStyleOptionViewItem &o);
+} // namespace
 
 void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -383,8 +385,10 @@ void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (m && m->isLineColumn(index.column()))
         paintContent(painter, opt, index, m->lineHeight());
     else {
+        // The texts drawn here take the selected row's colour from textColor,
+        // so the cell's palette is left as the view's (changing it copies it).
         QStyleOptionViewItem cell(opt);
-        initStyleOption(&cell, index);
+        QStyledItemDelegate::initStyleOption(&cell, index);
         if (!paintOneLineCell(painter, cell))
             QStyledItemDelegate::paint(painter, opt, index);
     }
@@ -400,42 +404,119 @@ void TOrderGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
 namespace {
 
-// Texts laid out once for the grids' font, by text and width: a repaint of
-// the same rows lays out nothing again.
-const QStaticText &laidOut(const QString &text, const QFont &font, int width)
+// Texts laid out once for each of the grids' fonts, by text: a one-line
+// cell's text with its width and its elided forms, a line column's cell as
+// its runs on their print columns. A repaint of the same rows lays out,
+// measures and builds no text again.
+struct OneLineText {
+    QStaticText whole;
+    int advance = 0;
+    QHash<int, QStaticText> elided; // by the width elided to
+};
+struct LineRun {
+    int column = 0;
+    QStaticText text;
+};
+using CellLines = std::vector<std::vector<LineRun>>;
+
+QStaticText prepared(const QString &text, const QFont &font)
 {
-    static QHash<QString, QStaticText> texts;
-    static QFont textsFont;
-    if (font != textsFont || texts.size() > 20000) {
-        texts.clear();
-        textsFont = font;
+    QStaticText t(text);
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.prepare(QTransform(), font);
+    return t;
+}
+
+struct FontTexts {
+    QFont font;
+    int height = 0;
+    QHash<QString, OneLineText> oneLine;
+    QHash<QString, CellLines> lines;
+};
+
+FontTexts &textsFor(const QFont &font)
+{
+    static std::vector<std::unique_ptr<FontTexts>> fonts;
+    for (const auto &f : fonts) {
+        if (f->font == font) {
+            if (f->oneLine.size() + f->lines.size() > 20000) {
+                f->oneLine.clear();
+                f->lines.clear();
+            }
+            return *f;
+        }
     }
-    QString key = text;
-    key += QChar(0x1F);
-    key += QString::number(width);
-    auto it = texts.find(key);
-    if (it == texts.end()) {
-        QStaticText t(width < 0 ? text : QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
-        t.setTextFormat(Qt::PlainText);
-        t.setPerformanceHint(QStaticText::AggressiveCaching);
-        t.prepare(QTransform(), font);
-        it = texts.insert(key, t);
+    if (fonts.size() >= 8)
+        fonts.erase(fonts.begin());
+    fonts.push_back(std::make_unique<FontTexts>());
+    fonts.back()->font = font;
+    fonts.back()->height = QFontMetrics(font).height();
+    return *fonts.back();
+}
+
+const OneLineText &oneLineText(FontTexts &texts, const QString &text)
+{
+    auto it = texts.oneLine.find(text);
+    if (it == texts.oneLine.end()) {
+        OneLineText t;
+        t.whole = prepared(text, texts.font);
+        t.advance = QFontMetrics(texts.font).horizontalAdvance(text);
+        it = texts.oneLine.insert(text, std::move(t));
     }
     return it.value();
+}
+
+const QStaticText &elidedText(FontTexts &texts, const QString &text, int width)
+{
+    OneLineText &t = texts.oneLine[text];
+    auto it = t.elided.find(width);
+    if (it == t.elided.end())
+        it = t.elided.insert(width, prepared(QFontMetrics(texts.font).elidedText(text, Qt::ElideRight, width),
+                                             texts.font));
+    return it.value();
+}
+
+const CellLines &cellLines(FontTexts &texts, const QString &text)
+{
+    auto it = texts.lines.find(text);
+    if (it == texts.lines.end()) {
+        CellLines lines;
+        for (QStringView line : QStringTokenizer(text, u'\n')) {
+            std::vector<LineRun> runs;
+            for (const OrderTextRun &run : OrderLineRuns(line.toString()))
+                runs.push_back({run.column, prepared(run.text, texts.font)});
+            lines.push_back(std::move(runs));
+        }
+        it = texts.lines.insert(text, std::move(lines));
+    }
+    return it.value();
+}
+
+// The text colour of a cell as the grid shows it: a selected row keeps its
+// own text colour (the row's state colour).
+QColor textColor(const QStyleOptionViewItem &o)
+{
+    if (o.state & QStyle::State_Selected)
+        return o.palette.brush(QPalette::Text).color();
+    const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (o.state & QStyle::State_Active) ? QPalette::Normal
+                                                                          : QPalette::Inactive;
+    return o.palette.color(group, QPalette::Text);
 }
 
 // A one-line text cell (`o` as the delegate sets it up): the style draws
 // the cell's panel, the text goes on as laid out once, elided to
 // the cell's width as the style would (or cut at its edge where the grid
 // elides nothing). False for any other cell.
-bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
+bool paintOneLineCell(QPainter *painter, const QStyleOptionViewItem &o)
 {
     if ((o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
                        | QStyleOptionViewItem::WrapText))
         || (o.textElideMode != Qt::ElideRight && o.textElideMode != Qt::ElideNone)
         || o.text.contains(QLatin1Char('\n')))
         return false;
-    const QString text = o.text;
+    const QString &text = o.text;
     const QWidget *w = o.widget;
     QStyle *style = w ? w->style() : QApplication::style();
     // Without a check box or an icon the text takes the whole cell, and the
@@ -446,19 +527,16 @@ bool paintOneLineCell(QPainter *painter, QStyleOptionViewItem o)
         return true;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     const QRect area = o.rect.adjusted(margin, 0, -margin, 0);
-    const QFontMetrics fm(o.font);
-    const bool elide = o.textElideMode == Qt::ElideRight && fm.horizontalAdvance(text) > area.width();
-    const QStaticText &t = laidOut(text, o.font, elide ? area.width() : -1);
-    const QSize size(int(std::ceil(t.size().width())), fm.height());
+    FontTexts &texts = textsFor(o.font);
+    const OneLineText &line = oneLineText(texts, text);
+    const bool elide = o.textElideMode == Qt::ElideRight && line.advance > area.width();
+    const QStaticText &t = elide ? elidedText(texts, text, area.width()) : line.whole;
+    const QSize size(int(std::ceil(t.size().width())), texts.height);
     const QRect at = QStyle::alignedRect(o.direction, o.displayAlignment, size, area);
-    const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                       : (o.state & QStyle::State_Active) ? QPalette::Normal
-                                                                          : QPalette::Inactive;
     painter->save();
     painter->setClipRect(area);
     painter->setFont(o.font);
-    painter->setPen(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                              : QPalette::Text));
+    painter->setPen(textColor(o));
     painter->drawStaticText(at.topLeft(), t);
     painter->restore();
     return true;
@@ -474,38 +552,35 @@ void TOrderGridDelegate::paintContent(QPainter *painter, const QStyleOptionViewI
                                       int lineHeight) const
 {
     QStyleOptionViewItem o(option);
-    initStyleOption(&o, index);
+    QStyledItemDelegate::initStyleOption(&o, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     o.text.clear();
     const QWidget *w = o.widget;
     QStyle *style = w ? w->style() : QApplication::style();
-    if (o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+    if (o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) {
+        // The style draws the selected text colour of its own here.
+        o.palette.setBrush(QPalette::HighlightedText, o.palette.brush(QPalette::Text));
         style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
-    else
+    } else {
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, w); // all the style would draw
+    }
     if (text.isEmpty())
         return;
 
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     const double column = PrintColumnWidth(o.font);
-    const QFontMetricsF fm(o.font);
-    const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                       : (o.state & QStyle::State_Active) ? QPalette::Normal
-                                                                          : QPalette::Inactive;
     painter->save();
     painter->setClipRect(o.rect);
     painter->setFont(o.font);
-    painter->setPen(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                              : QPalette::Text));
+    painter->setPen(textColor(o));
     const double left = o.rect.left() + margin;
-    double baseline = o.rect.top() + 1 + fm.ascent();
-    for (QStringView line : QStringTokenizer(text, u'\n')) {
-        if (baseline - fm.ascent() > o.rect.bottom())
+    double top = o.rect.top() + 1;
+    for (const std::vector<LineRun> &line : cellLines(textsFor(o.font), text)) {
+        if (top > o.rect.bottom())
             break;
-        for (const OrderTextRun &run : OrderLineRuns(line.toString()))
-            painter->drawStaticText(QPointF(left + run.column * column, baseline - fm.ascent()),
-                                    laidOut(run.text, o.font, -1));
-        baseline += lineHeight;
+        for (const LineRun &run : line)
+            painter->drawStaticText(QPointF(left + run.column * column, top), run.text);
+        top += lineHeight;
     }
     painter->restore();
 }

@@ -454,6 +454,37 @@ TEST_F(OrderGrids, ASelectedRowKeepsItsStateColour)
     EXPECT_EQ(opt.palette.color(QPalette::HighlightedText), QColor(255, 0, 0));
 }
 
+// What the grid paints: the texts of a selected row, one-line cells and
+// the content's lines alike, stand in the row's state colour on the
+// selection, painted again from the texts laid out before.
+TEST_F(OrderGrids, ASelectedRowIsPaintedInItsStateColour)
+{
+    SetupOrderBrowseGrid(grid);
+    FillOrderBrowseGrid({drugGroup(1, 3, {QStringLiteral("青霉素钠 80万U"), QStringLiteral("氯化钠 100ml")},
+                                   {QStringLiteral("1支"), QStringLiteral("1袋")}, QStringLiteral("静滴 BID")),
+                         nonDrug(2, 0, QStringLiteral("一级护理"))},
+                        1, grid);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QAbstractItemModel *model = grid.model();
+    grid.selectionModel()->setCurrentIndex(model->index(1, OrderBrowseCol::Term), QItemSelectionModel::NoUpdate);
+    grid.selectionModel()->select(model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage image = grid.viewport()->grab().toImage();
+        for (int column : {int(OrderBrowseCol::StartTime), int(OrderBrowseCol::Staff), int(OrderBrowseCol::Content),
+                           int(OrderBrowseCol::Quantity)}) {
+            const QRect cell = grid.visualRect(model->index(0, column)) & image.rect();
+            int red = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    red += c.red() - c.green() > 80 && c.red() - c.blue() > 80;
+                }
+            EXPECT_GT(red, 3) << "pass " << pass << ", column " << column;
+        }
+    }
+}
+
 TEST_F(OrderGrids, RowHeightsFollowTheRowsWhenAddedOrRemoved)
 {
     SetupOrderBrowseGrid(grid);
