@@ -11,6 +11,7 @@
 #include "app/WardParameters.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/GridSort.h"
 #include "components/TDbGridEhFilter.h"
 #include "components/TExpandComboBox.h"
@@ -224,18 +225,13 @@ void TfrmBQ_Jzxmwh::buildForm()
     db::Connection &conn = frmDB()->DBHis();
     auto *root = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    TBtnAdd = addToolBarButton(bar, "TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = addToolBarButton(bar, "TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = addToolBarButton(bar, "TBtnEdit", QStringLiteral("修改(&E)"));
+    AddEditToolButtons(bar, {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit});
     TBtnStop = addToolBarButton(bar, "TBtnStop", QStringLiteral("停止(&S)"));
     TBtnFilter = addToolBarButton(bar, "TBtnFilter", QStringLiteral("过滤(&F)"));
     TBtnFilter->setVisible(false);
-    TBtnRefresh = addToolBarButton(bar, "TBtnRefresh", QStringLiteral("刷新(&R)"));
+    AddEditToolButtons(bar, {.refresh = &TBtnRefresh});
     TBtnImport = addToolBarButton(bar, "TBtnImport", QStringLiteral("引用(&I)"));
-    TBtnSave = addToolBarButton(bar, "TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = addToolBarButton(bar, "TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = addToolBarButton(bar, "TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = addToolBarButton(bar, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(bar, {.save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
     DBN1 = new TGridNavigator(bar);
     DBN1->setObjectName(QStringLiteral("DBN1"));
     bar->addWidget(DBN1);
@@ -365,20 +361,16 @@ void TfrmBQ_Jzxmwh::buildForm()
         m_edit->addControl(w, false, true, true);
 
     // Every command asks the guard for the screen's right first.
-    const auto command = [this](QToolButton *b, void (TfrmBQ_Jzxmwh::*run)()) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(m_kind.action))
-                (this->*run)();
-        });
-    };
-    command(TBtnAdd, &TfrmBQ_Jzxmwh::TBtnAddClick);
-    command(TBtnEdit, &TfrmBQ_Jzxmwh::TBtnEditClick);
-    command(TBtnSave, &TfrmBQ_Jzxmwh::TBtnSaveClick);
-    command(TBtnCancel, &TfrmBQ_Jzxmwh::TBtnCancelClick);
-    command(TBtnDelete, &TfrmBQ_Jzxmwh::TBtnDeleteClick);
-    command(TBtnStop, &TfrmBQ_Jzxmwh::TBtnStopClick);
-    command(TBtnRefresh, &TfrmBQ_Jzxmwh::TBtnRefreshClick);
-    command(TBtnImport, &TfrmBQ_Jzxmwh::TBtnImportClick);
+    using F = TfrmBQ_Jzxmwh;
+    ConnectGuardedCommands(this, m_kind.action,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnCancel, &F::TBtnCancelClick},
+                            {TBtnDelete, &F::TBtnDeleteClick},
+                            {TBtnStop, &F::TBtnStopClick},
+                            {TBtnRefresh, &F::TBtnRefreshClick},
+                            {TBtnImport, &F::TBtnImportClick}});
     connect(TBtnFilter, &QToolButton::clicked, this, [this] { m_itemFilter->Filter(); });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });

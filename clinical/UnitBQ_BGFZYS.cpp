@@ -1,6 +1,5 @@
 #include "clinical/UnitBQ_BGFZYS.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
@@ -11,6 +10,7 @@
 #include "clinical/RecordRules.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TShortIme.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
@@ -55,20 +55,11 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     setWindowTitle(kCaption);
     resize(960, 560);
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnAdd = button("TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = button("TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnSave = button("TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = button("TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
+    auto *tools = new QHBoxLayout;
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .refreshAfterCancel = true});
+    tools->addStretch();
 
     LvBr = new QTreeWidget(this);
     LvBr->setObjectName(QStringLiteral("LvBr"));
@@ -159,19 +150,11 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     ShortIme->hide();
     connect(ShortIme, &TShortIme::exited, this, [this] { RunGuarded([this] { imeExit(); }); });
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEh1, m_rows);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEh1, m_rows, {TBtnAdd, TBtnEdit},
+                                  {TBtnSave, TBtnCancel});
     m_edit->setExtraState(QStringLiteral("BROWSE"));
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
     m_edit->setSaveFailure(QStringLiteral("出错"), QStringLiteral("保存时失败！"));
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnSave, TBtnCancel, TBtnRefresh, TBtnExit})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *header = new QHBoxLayout;
     auto label = [this, header](const QString &text, QLineEdit *e) {
         header->addWidget(new QLabel(text, this));
@@ -191,15 +174,11 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     root->addWidget(LvBr);
     root->addLayout(right, 1);
 
-    auto bind = [this](QToolButton *b, void (TfrmBQ_BGFZYS::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(TBtnAdd, &TfrmBQ_BGFZYS::TBtnAddClick);
-    bind(TBtnEdit, &TfrmBQ_BGFZYS::TBtnEditClick);
-    bind(TBtnDelete, &TfrmBQ_BGFZYS::TBtnDeleteClick);
-    connect(TBtnSave, &QToolButton::clicked, this, [this] { RunGuarded([this] { TBtnSaveClick(); }); });
-    bind(TBtnCancel, &TfrmBQ_BGFZYS::TBtnCancelClick);
-    bind(TBtnRefresh, &TfrmBQ_BGFZYS::TBtnRefreshClick);
+    using F = TfrmBQ_BGFZYS;
+    ConnectGuardedCommands(this, kRight,
+                           {{TBtnAdd, &F::TBtnAddClick}, {TBtnEdit, &F::TBtnEditClick}, {TBtnDelete, &F::TBtnDeleteClick}});
+    ConnectGuarded(this, TBtnSave, kRight, [this] { TBtnSaveClick(); });
+    ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick}, {TBtnRefresh, &F::TBtnRefreshClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(LvBr, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (m_listing || !item)
@@ -211,11 +190,6 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
 }
 
 TfrmBQ_BGFZYS::~TfrmBQ_BGFZYS() = default;
-
-bool TfrmBQ_BGFZYS::guard()
-{
-    return CommandAllowed(kRight);
-}
 
 void TfrmBQ_BGFZYS::setMode(const QString &mode)
 {
@@ -371,7 +345,7 @@ void TfrmBQ_BGFZYS::FindPatient(QLineEdit *edit)
 
 void TfrmBQ_BGFZYS::TBtnAddClick()
 {
-    if (!guard() || m_selected < 0 || !m_rows->isOpen())
+    if (m_selected < 0 || !m_rows->isOpen())
         return;
     try {
         setMode(QStringLiteral("ADD"));
@@ -387,7 +361,7 @@ void TfrmBQ_BGFZYS::TBtnAddClick()
 
 void TfrmBQ_BGFZYS::TBtnEditClick()
 {
-    if (!guard() || m_selected < 0 || !m_rows->isOpen())
+    if (m_selected < 0 || !m_rows->isOpen())
         return;
     setMode(QStringLiteral("EDIT"));
     DBGridEh1->setFocus();
@@ -404,7 +378,7 @@ void TfrmBQ_BGFZYS::TBtnCancelClick()
 
 void TfrmBQ_BGFZYS::TBtnDeleteClick()
 {
-    if (!guard() || m_selected < 0)
+    if (m_selected < 0)
         return;
     if (!m_rows->isOpen() || m_rows->rowCount() == 0) {
         ShowError(QStringLiteral("无记录可删除！"));
@@ -443,7 +417,7 @@ void TfrmBQ_BGFZYS::TBtnDeleteClick()
 
 bool TfrmBQ_BGFZYS::TBtnSaveClick()
 {
-    if (!guard() || !m_rows->isOpen())
+    if (!m_rows->isOpen())
         return false;
     ShortIme->hide();
     db::Connection &c = frmDB()->DBHis();

@@ -65,7 +65,6 @@ private:
     void setMode(const QString &mode);
     void imeExit();
     void gridKey(bool back);
-    bool guard();
 
     EditRowSet *m_rows = nullptr;
     EditScreenController *m_edit = nullptr;

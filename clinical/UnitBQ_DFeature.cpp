@@ -1,14 +1,13 @@
 #include "clinical/UnitBQ_DFeature.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
-#include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "clinical/SignRules.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
@@ -52,21 +51,11 @@ TfrmBQ_DFeature::TfrmBQ_DFeature(QWidget *parent) : TfrmRootModel(parent)
     setWindowState(windowState() | Qt::WindowMaximized);
     resize(640, 480);
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnAdd = button("TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = button("TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnSave = button("TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = button("TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new QHBoxLayout;
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp,
+                        .refreshAfterCancel = true});
     DBGrid1 = new TWardGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     Navigator = new TGridNavigator(this);
@@ -91,35 +80,23 @@ TfrmBQ_DFeature::TfrmBQ_DFeature(QWidget *parent) : TfrmRootModel(parent)
             checkTypedNumber(r);
     });
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGrid1, m_rows);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGrid1, m_rows,
+                                  {TBtnAdd, TBtnEdit, TBtnRefresh, Navigator}, {TBtnSave, TBtnCancel});
     m_edit->setExtraState(QStringLiteral("BROWSE"));
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnRefresh, false, true);
-    m_edit->addControl(Navigator, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnSave, TBtnCancel, TBtnRefresh, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
     tools->addWidget(Navigator);
     tools->addStretch();
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
     root->addWidget(DBGrid1, 1);
 
-    auto bind = [this](QToolButton *b, auto handler) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(TBtnAdd, &TfrmBQ_DFeature::TBtnAddClick);
-    bind(TBtnEdit, &TfrmBQ_DFeature::TBtnEditClick);
-    bind(TBtnDelete, &TfrmBQ_DFeature::TBtnDeleteClick);
-    connect(TBtnSave, &QToolButton::clicked, this, [this] { RunGuarded([this] { TBtnSaveClick(); }); });
-    bind(TBtnCancel, &TfrmBQ_DFeature::TBtnCancelClick);
-    bind(TBtnRefresh, &TfrmBQ_DFeature::TBtnRefreshClick);
-    bind(TBtnHelp, &TfrmBQ_DFeature::TBtnHelpClick);
+    using F = TfrmBQ_DFeature;
+    ConnectGuardedCommands(this, kRight,
+                           {{TBtnAdd, &F::TBtnAddClick}, {TBtnEdit, &F::TBtnEditClick}, {TBtnDelete, &F::TBtnDeleteClick}});
+    ConnectGuarded(this, TBtnSave, kRight, [this] { TBtnSaveClick(); });
+    ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick},
+                           {TBtnRefresh, &F::TBtnRefreshClick},
+                           {TBtnHelp, &F::TBtnHelpClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
 
     openRows();
@@ -136,11 +113,6 @@ QString TfrmBQ_DFeature::EditState() const
 bool TfrmBQ_DFeature::IsEditing() const
 {
     return m_edit->isEditing();
-}
-
-bool TfrmBQ_DFeature::guard()
-{
-    return CommandAllowed(kRight);
 }
 
 void TfrmBQ_DFeature::FormShow()
@@ -170,8 +142,6 @@ void TfrmBQ_DFeature::checkTypedNumber(int row)
 
 void TfrmBQ_DFeature::TBtnAddClick()
 {
-    if (!guard())
-        return;
     if (!m_rows->isOpen()) {
         ShowError(QStringLiteral("    添加失败！   "));
         TBtnCancelClick();
@@ -185,8 +155,6 @@ void TfrmBQ_DFeature::TBtnAddClick()
 
 void TfrmBQ_DFeature::TBtnEditClick()
 {
-    if (!guard())
-        return;
     if (!m_rows->isOpen()) {
         ShowError(QStringLiteral("    修改失败！   "));
         TBtnCancelClick();
@@ -198,8 +166,6 @@ void TfrmBQ_DFeature::TBtnEditClick()
 
 void TfrmBQ_DFeature::TBtnDeleteClick()
 {
-    if (!guard())
-        return;
     if (!m_rows->isOpen() || m_rows->rowCount() == 0) {
         ShowError(QStringLiteral("无记录可删除！"));
         return;
@@ -228,8 +194,6 @@ void TfrmBQ_DFeature::TBtnDeleteClick()
 
 bool TfrmBQ_DFeature::TBtnSaveClick()
 {
-    if (!guard())
-        return false;
     db::Connection &c = frmDB()->DBHis();
     const auto pass = [&c](EditRowSet &rows, int row) {
         // A kind needs its number, name and unit; a row without one goes.

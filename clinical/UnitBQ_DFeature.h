@@ -47,7 +47,6 @@ protected:
 private:
     void openRows();
     void checkTypedNumber(int row);
-    bool guard();
 
     EditRowSet *m_rows = nullptr;
     EditScreenController *m_edit = nullptr;

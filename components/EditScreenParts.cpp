@@ -2,6 +2,7 @@
 
 #include "app/CommandGuard.h"
 #include "app/MessageBoxes.h"
+#include "app/Startup.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/TInputEditBDE.h"
@@ -18,33 +19,58 @@ namespace ward {
 
 namespace {
 
-// The buttons asked for, in the tool bar's order, with their names and captions.
-QList<std::tuple<QToolButton **, const char *, QString>> askedButtons(const EditToolButtons &b)
+struct CommandLook {
+    const char *objectName;
+    const char16_t *caption;
+};
+
+// Each command's usual objectName and caption, in the EditCommand order.
+constexpr CommandLook kCommandLooks[] = {
+    {"TBtnAdd", u"增加(&A)"},  {"TBtnDelete", u"删除(&D)"}, {"TBtnEdit", u"修改(&E)"},
+    {"TBtnRefresh", u"刷新(&R)"}, {"TBtnSave", u"保存(&S)"},  {"TBtnCancel", u"取消(&C)"},
+    {"TBtnExit", u"退出(&X)"}, {"TBtnHelp", u"帮助(&H)"},   {"TBtnPrint", u"打印(&P)"}};
+
+const CommandLook &lookOf(EditCommand command) { return kCommandLooks[int(command)]; }
+
+// The buttons asked for, in the tool bar's order, with their usual names and captions.
+QList<NamedToolButton> askedButtons(const EditToolButtons &b)
 {
-    const std::tuple<QToolButton **, const char *, QString> all[] = {
-        {b.add, "TBtnAdd", QStringLiteral("增加(&A)")},         {b.del, "TBtnDelete", QStringLiteral("删除(&D)")},
-        {b.edit, "TBtnEdit", QStringLiteral("修改(&E)")},       {b.refresh, "TBtnRefresh", QStringLiteral("刷新(&R)")},
-        {b.save, "TBtnSave", QStringLiteral("保存(&S)")},       {b.cancel, "TBtnCancel", QStringLiteral("取消(&C)")},
-        {b.exit, "TBtnExit", QStringLiteral("退出(&X)")},       {b.help, "TBtnHelp", QStringLiteral("帮助(&H)")}};
-    QList<std::tuple<QToolButton **, const char *, QString>> asked;
-    for (const auto &button : all)
-        if (std::get<0>(button))
-            asked << button;
+    using C = EditCommand;
+    QList<std::pair<QToolButton **, EditCommand>> all = {
+        {b.add, C::Add},         {b.del, C::Delete},       {b.edit, C::Edit}, {b.refresh, C::Refresh},
+        {b.save, C::Save},       {b.cancel, C::Cancel},    {b.exit, C::Exit}, {b.help, C::Help}};
+    if (b.refreshAfterCancel)
+        all.move(3, 5); // after 保存 and 取消
+    QList<NamedToolButton> asked;
+    for (const auto &[slot, command] : all)
+        if (slot)
+            asked << NamedToolButton{slot, command, lookOf(command).objectName};
     return asked;
+}
+
+QString captionOf(const NamedToolButton &b)
+{
+    return QString::fromUtf16(b.caption ? b.caption : lookOf(b.command).caption);
 }
 
 } // namespace
 
 void AddEditToolButtons(QWidget *parent, QBoxLayout *row, const EditToolButtons &buttons)
 {
-    for (const auto &[slot, name, caption] : askedButtons(buttons))
-        *slot = addToolButton(parent, row, name, caption);
+    for (const NamedToolButton &b : askedButtons(buttons))
+        *b.slot = addToolButton(parent, row, b.objectName, captionOf(b));
 }
 
 void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons)
 {
-    for (const auto &[slot, name, caption] : askedButtons(buttons))
-        *slot = addToolBarButton(bar, name, caption);
+    for (const NamedToolButton &b : askedButtons(buttons))
+        *b.slot = addToolBarButton(bar, b.objectName, captionOf(b));
+}
+
+void AddNamedToolButtons(QWidget *parent, QBoxLayout *row, std::initializer_list<NamedToolButton> buttons)
+{
+    for (const NamedToolButton &b : buttons)
+        *b.slot = addToolButton(parent, row, b.objectName, captionOf(b));
 }
 
 EditScreenController *CreateEditController(QObject *parent, const QString &caption, db::Connection &c, TWardGrid *grid,
@@ -54,17 +80,19 @@ EditScreenController *CreateEditController(QObject *parent, const QString &capti
     auto *edit = new EditScreenController(parent, caption, c);
     edit->setGrid(grid, rows);
     for (QObject *control : browsing)
-        edit->addControl(control, false, true);
+        if (control)
+            edit->addControl(control, false, true);
     for (QObject *control : editing)
-        edit->addControl(control, true, false);
+        if (control)
+            edit->addControl(control, true, false);
     return edit;
 }
 
 void ConnectGuarded(QObject *context, QAbstractButton *button, const QString &action, std::function<void()> run)
 {
     QObject::connect(button, &QAbstractButton::clicked, context, [action, run = std::move(run)] {
-        if (CommandAllowed(action))
-            run();
+        if (action.isEmpty() || CommandAllowed(action))
+            RunGuarded(run);
     });
 }
 

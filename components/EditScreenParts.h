@@ -39,24 +39,40 @@ class TWardGrid;
 // asked for, under its usual objectName and caption ("TBtnAdd" "增加(&A)",
 // "TBtnDelete" "删除(&D)", "TBtnEdit" "修改(&E)", "TBtnRefresh" "刷新(&R)",
 // "TBtnSave" "保存(&S)", "TBtnCancel" "取消(&C)", "TBtnExit" "退出(&X)",
-// "TBtnHelp" "帮助(&H)").
+// "TBtnHelp" "帮助(&H)"); some screens keep their 刷新 after 取消.
 struct EditToolButtons {
     QToolButton **add = nullptr, **del = nullptr, **edit = nullptr, **refresh = nullptr, **save = nullptr,
                 **cancel = nullptr, **exit = nullptr, **help = nullptr;
+    bool refreshAfterCancel = false;
 };
 void AddEditToolButtons(QWidget *parent, QBoxLayout *row, const EditToolButtons &buttons);
 void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons);
 
+// The same buttons for a screen whose own names, order or access keys
+// differ: each made in the order given, with the command's usual caption
+// unless `caption` is given (a second tool bar's own access key), under
+// `objectName`; "打印(&P)" is the print command's caption.
+enum class EditCommand { Add, Delete, Edit, Refresh, Save, Cancel, Exit, Help, Print };
+struct NamedToolButton {
+    QToolButton **slot;
+    EditCommand command;
+    const char *objectName;
+    const char16_t *caption = nullptr;
+};
+void AddNamedToolButtons(QWidget *parent, QBoxLayout *row, std::initializer_list<NamedToolButton> buttons);
+
 // ---- The controller --------------------------------------------------------------------------------
 // The screen's controller over `grid` showing `rows`, with the controls
 // `browsing` enabled only while browsing, then those `editing` only while
-// editing.
+// editing (a null control, one this kind of screen has not, is left out).
 EditScreenController *CreateEditController(QObject *parent, const QString &caption, db::Connection &c, TWardGrid *grid,
                                            EditRowSet *rows, std::initializer_list<QObject *> browsing,
                                            std::initializer_list<QObject *> editing);
 
 // ---- Commands -------------------------------------------------------------------------------------
-// A click runs `run` only when the user holds the right of `action`.
+// A click runs `run` only when the user holds the right of `action` (none
+// asked when `action` is empty), as the message loop would: what it raises
+// is shown.
 void ConnectGuarded(QObject *context, QAbstractButton *button, const QString &action, std::function<void()> run);
 template <class Form>
 void ConnectGuardedCommands(Form *form, const QString &action,
@@ -64,6 +80,13 @@ void ConnectGuardedCommands(Form *form, const QString &action,
 {
     for (const auto &[button, run] : commands)
         ConnectGuarded(form, button, action, [form, run = run] { (form->*run)(); });
+}
+// Commands that ask no right of their own (a cancel, or one that checks it
+// itself further on).
+template <class Form>
+void ConnectCommands(Form *form, std::initializer_list<std::pair<QAbstractButton *, void (Form::*)()>> commands)
+{
+    ConnectGuardedCommands(form, QString(), commands);
 }
 
 // ---- Delete -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/ReportRunner.h"
 #include "components/TGridNavigator.h"
 #include "components/TInputEditBDE.h"
@@ -169,21 +170,17 @@ void TfrmBQ_Psypsz::buildListPage(QWidget *tab, SkinTestListPage &page, const QS
 
 void TfrmBQ_Psypsz::buildPairPage(QWidget *tab)
 {
-    auto button = [tab](const char *name, const QString &text) {
-        auto *b = new QToolButton(tab);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnAdd = button("TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = button("TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSave = button("TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = button("TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
+    auto *tools = new QHBoxLayout;
+    using C = EditCommand;
+    AddNamedToolButtons(tab, tools,
+                        {{&TBtnAdd, C::Add, "TBtnAdd"},
+                         {&TBtnDelete, C::Delete, "TBtnDelete"},
+                         {&TBtnEdit, C::Edit, "TBtnEdit"},
+                         {&TBtnRefresh, C::Refresh, "TBtnRefresh"},
+                         {&TBtnSave, C::Save, "TBtnSave"},
+                         {&TBtnCancel, C::Cancel, "TBtnCancel"},
+                         {&TBtnPrint, C::Print, "TBtnPrint"},
+                         {&TBtnExit, C::Exit, "TBtnExit"}});
     DBGridPsyp = new TWardGrid(tab);
     DBGridPsyp->setObjectName(QStringLiteral("DBGridPsyp"));
     Navigator = new TGridNavigator(tab);
@@ -208,52 +205,36 @@ void TfrmBQ_Psypsz::buildPairPage(QWidget *tab)
     DBGridPsyp->setColumnWidth(2, 200);
     DBGridPsyp->installEventFilter(this);
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridPsyp, m_pairs);
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
+    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridPsyp, m_pairs, {TBtnAdd, TBtnEdit},
+                                  {TBtnSave, TBtnCancel});
 
-    InpEdtYp = new TInputEditBDE(DBGridPsyp->viewport());
-    InpEdtYp->setObjectName(QStringLiteral("InpEdtYp"));
-    InpEdtYp->hide();
-    TQueryOption &o = InpEdtYp->QueryOption();
-    o.TableName = QStringLiteral("bm_yd0000");
-    o.FilterStr = QStringLiteral("sfpsyy='Y'");
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("ypmc00"), QStringLiteral("药品名称"), 160, true},
-                 {QStringLiteral("ypbm00"), QStringLiteral("药品编码"), 80, true},
-                 {QStringLiteral("ypgg00"), QStringLiteral("药品规格"), 90, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
-                 {QStringLiteral("ypnm00"), QStringLiteral("ypnm00"), 0, false}});
-    o.InputFieldBM = QStringLiteral("ypbm00");
-    o.InputFieldMC = QStringLiteral("ypmc00");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtYp = CreateCellLookup(DBGridPsyp, "InpEdtYp", QStringLiteral("bm_yd0000"),
+                                {{QStringLiteral("ypmc00"), QStringLiteral("药品名称"), 160, true},
+                                 {QStringLiteral("ypbm00"), QStringLiteral("药品编码"), 80, true},
+                                 {QStringLiteral("ypgg00"), QStringLiteral("药品规格"), 90, true},
+                                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 60, true},
+                                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 60, true},
+                                 {QStringLiteral("ypnm00"), QStringLiteral("ypnm00"), 0, false}},
+                                QStringLiteral("ypbm00"), QStringLiteral("ypmc00"));
+    InpEdtYp->QueryOption().FilterStr = QStringLiteral("sfpsyy='Y'");
     InpEdtYp->setInputFieldIndex(svMC);
     connect(InpEdtYp, &TInputEditBDE::exited, this, [this] { RunGuarded([this] { pickerExit(); }); });
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnRefresh, TBtnSave, TBtnCancel, TBtnPrint, TBtnExit})
-        tools->addWidget(b);
     tools->addWidget(Navigator);
     tools->addStretch();
     auto *root = new QVBoxLayout(tab);
     root->addLayout(tools);
     root->addWidget(DBGridPsyp, 1);
 
-    auto bind = [this](QToolButton *b, void (TfrmBQ_Psypsz::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(TBtnAdd, &TfrmBQ_Psypsz::TBtnAddClick);
-    bind(TBtnEdit, &TfrmBQ_Psypsz::TBtnEditClick);
-    bind(TBtnSave, &TfrmBQ_Psypsz::TBtnSaveClick);
-    bind(TBtnCancel, &TfrmBQ_Psypsz::TBtnCancelClick);
-    bind(TBtnDelete, &TfrmBQ_Psypsz::TBtnDeleteClick);
-    bind(TBtnRefresh, &TfrmBQ_Psypsz::TBtnRefreshClick);
-    bind(TBtnPrint, &TfrmBQ_Psypsz::TBtnPrintClick);
+    using F = TfrmBQ_Psypsz;
+    ConnectGuardedCommands(this, kRight,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnSave, &F::TBtnSaveClick},
+                            {TBtnDelete, &F::TBtnDeleteClick}});
+    ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick},
+                           {TBtnRefresh, &F::TBtnRefreshClick},
+                           {TBtnPrint, &F::TBtnPrintClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
 }
 
@@ -424,7 +405,7 @@ void TfrmBQ_Psypsz::OpenPairs()
 
 void TfrmBQ_Psypsz::TBtnAddClick()
 {
-    if (!guard() || !m_pairs->isOpen())
+    if (!m_pairs->isOpen())
         return;
     const int row = m_pairs->appendRow();
     m_edit->SetEditState(QStringLiteral("Add"));
@@ -434,7 +415,7 @@ void TfrmBQ_Psypsz::TBtnAddClick()
 
 void TfrmBQ_Psypsz::TBtnEditClick()
 {
-    if (!guard() || !m_pairs->isOpen())
+    if (!m_pairs->isOpen())
         return;
     m_edit->SetEditState(QStringLiteral("Edit"));
     DBGridPsyp->setFocus();
@@ -442,8 +423,6 @@ void TfrmBQ_Psypsz::TBtnEditClick()
 
 void TfrmBQ_Psypsz::TBtnSaveClick()
 {
-    if (!guard())
-        return;
     DBGridPsyp->setFocus();
     const auto pass = [](EditRowSet &rows, int row) {
         // A row without its skin-test drug is dropped without a word.
@@ -466,7 +445,7 @@ void TfrmBQ_Psypsz::TBtnCancelClick()
 
 void TfrmBQ_Psypsz::TBtnDeleteClick()
 {
-    if (!guard() || !m_pairs->isOpen() || m_pairs->rowCount() == 0)
+    if (!m_pairs->isOpen() || m_pairs->rowCount() == 0)
         return;
     const bool saved = !m_edit->isEditing();
     const int deleted = m_edit->Delete(QStringLiteral("您确定要删除吗？"), kCaption,

@@ -9,6 +9,7 @@
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TGridNavigator.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -31,20 +32,16 @@ CommonDiseaseScreen::CommonDiseaseScreen(bool department, QWidget *parent)
     setWindowTitle(m_caption);
     setProperty("helpTopic", m_topic);
     resize(800, 560);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    ToolButtonAdd = button("ToolButtonAdd", QStringLiteral("增加(&A)"));
-    ToolButtonDelete = button("ToolButtonDelete", QStringLiteral("删除(&D)"));
-    ToolButtonUpdate = button("ToolButtonUpdate", QStringLiteral("修改(&E)"));
-    ToolButtonSave = button("ToolButtonSave", QStringLiteral("保存(&S)"));
-    ToolButtonCancel = button("ToolButtonCancel", QStringLiteral("取消(&C)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
-    ToolButtonExit = button("ToolButtonExit", QStringLiteral("退出(&X)"));
+    auto *tools = new QHBoxLayout;
+    using C = EditCommand;
+    AddNamedToolButtons(this, tools,
+                        {{&ToolButtonAdd, C::Add, "ToolButtonAdd"},
+                         {&ToolButtonDelete, C::Delete, "ToolButtonDelete"},
+                         {&ToolButtonUpdate, C::Edit, "ToolButtonUpdate"},
+                         {&ToolButtonSave, C::Save, "ToolButtonSave"},
+                         {&ToolButtonCancel, C::Cancel, "ToolButtonCancel"},
+                         {&TBtnHelp, C::Help, "TBtnHelp"},
+                         {&ToolButtonExit, C::Exit, "ToolButtonExit"}});
     DBGridEh1 = new TWardGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->installEventFilter(this);
@@ -74,8 +71,7 @@ CommonDiseaseScreen::CommonDiseaseScreen(bool department, QWidget *parent)
         rows.setValue(row, QStringLiteral("KSBMMC"), m_ownerName);
     });
 
-    m_edit = new EditScreenController(this, m_caption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEh1, m_rows);
+    m_edit = CreateEditController(this, m_caption, frmDB()->DBHis(), DBGridEh1, m_rows, {}, {});
 
     IEditJBMC = new TInputEditBDE(DBGridEh1->viewport());
     IEditJBMC->setObjectName(QStringLiteral("IEditJBMC"));
@@ -94,24 +90,19 @@ CommonDiseaseScreen::CommonDiseaseScreen(bool department, QWidget *parent)
     IEditJBMC->installEventFilter(this);
     connect(IEditJBMC, &TInputEditBDE::exited, this, [this] { RunGuarded([this] { pickerExit(); }); });
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {ToolButtonAdd, ToolButtonDelete, ToolButtonUpdate, ToolButtonSave, ToolButtonCancel, TBtnHelp,
-                           ToolButtonExit})
-        tools->addWidget(b);
     tools->addWidget(DBNavigator1);
     tools->addStretch();
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
     root->addWidget(DBGridEh1, 1);
 
-    auto bind = [this](QToolButton *b, void (CommonDiseaseScreen::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(ToolButtonAdd, &CommonDiseaseScreen::ToolButtonAddClick);
-    bind(ToolButtonDelete, &CommonDiseaseScreen::ToolButtonDeleteClick);
-    bind(ToolButtonUpdate, &CommonDiseaseScreen::ToolButtonUpdateClick);
-    bind(ToolButtonSave, &CommonDiseaseScreen::ToolButtonSaveClick);
-    bind(ToolButtonCancel, &CommonDiseaseScreen::ToolButtonCancelClick);
+    using F = CommonDiseaseScreen;
+    ConnectGuardedCommands(this, m_right,
+                           {{ToolButtonAdd, &F::ToolButtonAddClick},
+                            {ToolButtonDelete, &F::ToolButtonDeleteClick},
+                            {ToolButtonUpdate, &F::ToolButtonUpdateClick},
+                            {ToolButtonSave, &F::ToolButtonSaveClick}});
+    ConnectCommands(this, {{ToolButtonCancel, &F::ToolButtonCancelClick}});
     connect(ToolButtonExit, &QToolButton::clicked, this, &QWidget::close);
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowHelpTopic(m_topic); });
 }
@@ -154,7 +145,7 @@ void CommonDiseaseScreen::setMode(int mode)
 
 void CommonDiseaseScreen::ToolButtonAddClick()
 {
-    if (!guard() || !m_rows->isOpen())
+    if (!m_rows->isOpen())
         return;
     setMode(1);
     const int row = m_rows->appendRow();
@@ -163,7 +154,7 @@ void CommonDiseaseScreen::ToolButtonAddClick()
 
 void CommonDiseaseScreen::ToolButtonUpdateClick()
 {
-    if (!guard() || !m_rows->isOpen())
+    if (!m_rows->isOpen())
         return;
     setMode(2);
 }
@@ -177,7 +168,7 @@ void CommonDiseaseScreen::ToolButtonCancelClick()
 
 void CommonDiseaseScreen::ToolButtonDeleteClick()
 {
-    if (!guard() || !m_rows->isOpen() || m_rows->rowCount() == 0 || m_mode == 2)
+    if (!m_rows->isOpen() || m_rows->rowCount() == 0 || m_mode == 2)
         return;
     const int row = DBGridEh1->currentSourceRow();
     if (row < 0)
@@ -210,7 +201,7 @@ void CommonDiseaseScreen::ToolButtonDeleteClick()
 
 void CommonDiseaseScreen::ToolButtonSaveClick()
 {
-    if (!guard() || !m_rows->isOpen())
+    if (!m_rows->isOpen())
         return;
     IEditJBMC->hide();
     db::Connection &c = frmDB()->DBHis();

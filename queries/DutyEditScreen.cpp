@@ -1,6 +1,5 @@
 #include "queries/DutyEditScreen.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
@@ -10,6 +9,8 @@
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
+#include "components/WidgetHelpers.h"
 #include "components/GridPagePrint.h"
 #include "components/PageRenderer.h"
 #include "components/TDBgridEhAgent.h"
@@ -61,7 +62,8 @@ DutyEditScreen::DutyEditScreen(Kind kind, QWidget *parent) : TfrmOperateModel(pa
 {
     setWindowTitle(caption());
     resize(900, 600);
-    buildToolbar();
+    auto *tools = new QHBoxLayout;
+    buildToolbar(tools);
     buildFilters();
 
     DBGridEh1 = new TWardGrid(this);
@@ -70,25 +72,14 @@ DutyEditScreen::DutyEditScreen(Kind kind, QWidget *parent) : TfrmOperateModel(pa
     setupRows();
 
     auto *root = new QVBoxLayout(this);
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnRefresh, TBtnSave, TBtnCancel, TBtnGenPBB, TBtnFilter,
-                           TBtnOption, TBtnPrint, TBtnExit})
-        if (b)
-            tools->addWidget(b);
     tools->addStretch();
     root->addLayout(tools);
     root->addWidget(Panel1);
     root->addWidget(DBGridEh1, 1);
 
-    m_edit = new EditScreenController(this, caption(), frmDB()->DBHis());
-    m_edit->setGrid(DBGridEh1, m_rows);
-    for (QToolButton *b : {TBtnAdd, TBtnEdit, TBtnRefresh, TBtnGenPBB})
-        if (b)
-            m_edit->addControl(b, false, true);
-    for (QToolButton *b : {TBtnSave, TBtnCancel})
-        if (b)
-            m_edit->addControl(b, true, false);
-    m_edit->addControl(Panel1, false, true);
+    // The buttons a kind of screen has not are null and left out.
+    m_edit = CreateEditController(this, caption(), frmDB()->DBHis(), DBGridEh1, m_rows,
+                                  {TBtnAdd, TBtnEdit, TBtnRefresh, TBtnGenPBB, Panel1}, {TBtnSave, TBtnCancel});
     // Title clicks sort the rows only while nothing waits to be saved.
     m_edit->setStateHook([this](EditScreenController::Mode mode) {
         DBGridEh1->horizontalHeader()->setSectionsClickable(mode != EditScreenController::Mode::Editing);
@@ -144,69 +135,42 @@ QString DutyEditScreen::right() const
     return {};
 }
 
-bool DutyEditScreen::guard() const
-{
-    return CommandAllowed(right());
-}
-
 QString DutyEditScreen::EditState() const
 {
     return m_edit->state();
 }
 
-void DutyEditScreen::buildToolbar()
+void DutyEditScreen::buildToolbar(QHBoxLayout *tools)
 {
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    if (!isQuery()) {
-        TBtnAdd = button("TBtnAdd", QStringLiteral("增加(&A)"));
-        TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"));
-        TBtnEdit = button("TBtnEdit", QStringLiteral("修改(&E)"));
-    }
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    if (!isQuery()) {
-        TBtnSave = button("TBtnSave", QStringLiteral("保存(&S)"));
-        TBtnCancel = button("TBtnCancel", QStringLiteral("取消(&C)"));
-    }
+    // A query has neither the edit commands nor the roster's generation; only it filters and chooses columns.
+    const bool edits = !isQuery();
+    AddEditToolButtons(this, tools,
+                       {.add = edits ? &TBtnAdd : nullptr, .del = edits ? &TBtnDelete : nullptr,
+                        .edit = edits ? &TBtnEdit : nullptr, .refresh = &TBtnRefresh,
+                        .save = edits ? &TBtnSave : nullptr, .cancel = edits ? &TBtnCancel : nullptr});
     if (isRules())
-        TBtnGenPBB = button("TBtnGenPBB", QStringLiteral("生成排班表"));
+        TBtnGenPBB = addToolButton(this, tools, "TBtnGenPBB", QStringLiteral("生成排班表"));
     if (isQuery()) {
-        TBtnFilter = button("TBtnFilter", QStringLiteral("过滤(&F)"));
-        TBtnOption = button("TBtnOption", QStringLiteral("选项(&O)"));
+        TBtnFilter = addToolButton(this, tools, "TBtnFilter", QStringLiteral("过滤(&F)"));
+        TBtnOption = addToolButton(this, tools, "TBtnOption", QStringLiteral("选项(&O)"));
     }
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
+    using C = EditCommand;
+    AddNamedToolButtons(this, tools, {{&TBtnPrint, C::Print, "TBtnPrint"}, {&TBtnExit, C::Exit, "TBtnExit"}});
 
-    auto bind = [this](QToolButton *b, void (DutyEditScreen::*handler)()) {
-        if (b)
-            connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(TBtnAdd, &DutyEditScreen::TBtnAddClick);
-    bind(TBtnDelete, &DutyEditScreen::TBtnDeleteClick);
-    bind(TBtnEdit, &DutyEditScreen::TBtnEditClick);
-    bind(TBtnRefresh, &DutyEditScreen::TBtnRefreshClick);
-    bind(TBtnSave, &DutyEditScreen::TBtnSaveClick);
-    bind(TBtnCancel, &DutyEditScreen::TBtnCancelClick);
-    bind(TBtnPrint, &DutyEditScreen::TBtnPrintClick);
+    using F = DutyEditScreen;
+    if (edits) {
+        ConnectGuardedCommands(this, right(),
+                               {{TBtnAdd, &F::TBtnAddClick},
+                                {TBtnDelete, &F::TBtnDeleteClick},
+                                {TBtnEdit, &F::TBtnEditClick},
+                                {TBtnSave, &F::TBtnSaveClick}});
+        ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick}});
+    }
+    ConnectGuardedCommands(this, right(), {{TBtnRefresh, &F::TBtnRefreshClick}, {TBtnPrint, &F::TBtnPrintClick}});
     if (TBtnFilter)
-        connect(TBtnFilter, &QToolButton::clicked, this, [this] {
-            RunGuarded([this] {
-                if (guard())
-                    m_filter->Filter();
-            });
-        });
+        ConnectGuarded(this, TBtnFilter, right(), [this] { m_filter->Filter(); });
     if (TBtnOption)
-        connect(TBtnOption, &QToolButton::clicked, this, [this] {
-            RunGuarded([this] {
-                if (guard())
-                    m_agent->ShowColumnChooser();
-            });
-        });
+        ConnectGuarded(this, TBtnOption, right(), [this] { m_agent->ShowColumnChooser(); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
 }
 
@@ -555,14 +519,12 @@ void DutyEditScreen::LoadRows()
 
 void DutyEditScreen::TBtnRefreshClick()
 {
-    if (!guard())
-        return;
     LoadRows();
 }
 
 void DutyEditScreen::TBtnAddClick()
 {
-    if (!guard() || !m_rows->isOpen())
+    if (!m_rows->isOpen())
         return;
     const int row = m_rows->appendRow();
     m_edit->SetEditState(QStringLiteral("Add"));
@@ -572,7 +534,7 @@ void DutyEditScreen::TBtnAddClick()
 
 void DutyEditScreen::TBtnEditClick()
 {
-    if (!guard() || !m_rows->isOpen())
+    if (!m_rows->isOpen())
         return;
     m_edit->SetEditState(QStringLiteral("Edit"));
     DBGridEh1->setFocus();
@@ -585,8 +547,6 @@ void DutyEditScreen::TBtnCancelClick()
 
 void DutyEditScreen::TBtnSaveClick()
 {
-    if (!guard())
-        return;
     const bool doctor = isDoctor();
     const bool rules = isRules();
     const QString ward = CurrentWardId;
@@ -641,7 +601,7 @@ void DutyEditScreen::TBtnSaveClick()
 
 void DutyEditScreen::TBtnDeleteClick()
 {
-    if (!guard() || !m_rows->isOpen() || m_rows->rowCount() == 0)
+    if (!m_rows->isOpen() || m_rows->rowCount() == 0)
         return;
     QString sql;
     switch (m_kind) {
@@ -673,7 +633,7 @@ void DutyEditScreen::TBtnDeleteClick()
 
 void DutyEditScreen::TBtnPrintClick()
 {
-    if (!guard() || !m_rows->isOpen() || m_rows->rowCount() == 0)
+    if (!m_rows->isOpen() || m_rows->rowCount() == 0)
         return;
     if (isRules()) {
         GridPrintOptions o;

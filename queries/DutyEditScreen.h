@@ -12,6 +12,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -85,11 +86,10 @@ public:
 protected:
     // The right of the menu command that opens the screen.
     QString right() const;
-    bool guard() const;
     EditScreenController *controller() const { return m_edit; }
 
 private:
-    void buildToolbar();
+    void buildToolbar(QHBoxLayout *tools);
     void buildFilters();
     void setupRows();
     void fillLists();

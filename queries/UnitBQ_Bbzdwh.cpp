@@ -1,12 +1,11 @@
 #include "queries/UnitBQ_Bbzdwh.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/MessageBoxes.h"
-#include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
@@ -32,21 +31,17 @@ TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
     setWindowTitle(kCaption);
     resize(700, 500);
     setWindowState(windowState() | Qt::WindowMaximized);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    BtnAdd = button("BtnAdd", QStringLiteral("增加(&A)"));
-    BtnDelete = button("BtnDelete", QStringLiteral("删除(&D)"));
-    BtnEdit = button("BtnEdit", QStringLiteral("修改(&E)"));
-    BtnSave = button("BtnSave", QStringLiteral("保存(&S)"));
-    BtnCancel = button("BtnCancel", QStringLiteral("取消(&C)"));
-    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新(&R)"));
-    BtnExit = button("BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = button("BtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new QHBoxLayout;
+    using C = EditCommand;
+    AddNamedToolButtons(this, tools,
+                        {{&BtnAdd, C::Add, "BtnAdd"},
+                         {&BtnDelete, C::Delete, "BtnDelete"},
+                         {&BtnEdit, C::Edit, "BtnEdit"},
+                         {&BtnSave, C::Save, "BtnSave"},
+                         {&BtnCancel, C::Cancel, "BtnCancel"},
+                         {&BtnRefresh, C::Refresh, "BtnRefresh"},
+                         {&BtnExit, C::Exit, "BtnExit"},
+                         {&BtnHelp, C::Help, "BtnHelp"}});
     DBGrid1 = new TWardGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->installEventFilter(this);
@@ -70,31 +65,23 @@ TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
     DBGrid1->setSourceModel(m_rows);
 
     // A save's failures read "存盘时出错!" under the caption "出错".
-    m_edit = new EditScreenController(this, QStringLiteral("出错"), frmDB()->DBHis());
-    m_edit->setGrid(DBGrid1, m_rows);
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnAdd, BtnEdit, BtnRefresh, DBNavigator1})
-        m_edit->addControl(w, false, true);
-    m_edit->addControl(BtnSave, true, false);
-    m_edit->addControl(BtnCancel, true, false);
+    m_edit = CreateEditController(this, QStringLiteral("出错"), frmDB()->DBHis(), DBGrid1, m_rows,
+                                  {BtnAdd, BtnEdit, BtnRefresh, DBNavigator1}, {BtnSave, BtnCancel});
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {BtnAdd, BtnDelete, BtnEdit, BtnSave, BtnCancel, BtnRefresh, BtnExit, BtnHelp})
-        tools->addWidget(b);
     tools->addWidget(DBNavigator1);
     tools->addStretch();
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
     root->addWidget(DBGrid1, 1);
 
-    auto bind = [this](QToolButton *b, void (TfrmBQ_Bbzdwh::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(BtnAdd, &TfrmBQ_Bbzdwh::BtnAddClick);
-    bind(BtnDelete, &TfrmBQ_Bbzdwh::BtnDeleteClick);
-    bind(BtnEdit, &TfrmBQ_Bbzdwh::BtnEditClick);
-    bind(BtnSave, &TfrmBQ_Bbzdwh::BtnSaveClick);
-    bind(BtnCancel, &TfrmBQ_Bbzdwh::BtnCancelClick);
-    bind(BtnRefresh, &TfrmBQ_Bbzdwh::BtnRefreshClick);
+    using F = TfrmBQ_Bbzdwh;
+    ConnectGuardedCommands(this, kRight,
+                           {{BtnAdd, &F::BtnAddClick},
+                            {BtnDelete, &F::BtnDeleteClick},
+                            {BtnEdit, &F::BtnEditClick},
+                            {BtnSave, &F::BtnSaveClick},
+                            {BtnRefresh, &F::BtnRefreshClick}});
+    ConnectCommands(this, {{BtnCancel, &F::BtnCancelClick}});
     connect(BtnExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
         if (m_clearing || m_rows->fieldOfColumn(from.column()) != QLatin1String("BBID00"))
@@ -109,11 +96,6 @@ TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
 
 TfrmBQ_Bbzdwh::~TfrmBQ_Bbzdwh() = default;
 
-bool TfrmBQ_Bbzdwh::guard() const
-{
-    return CommandAllowed(kRight);
-}
-
 QString TfrmBQ_Bbzdwh::Mode() const
 {
     return m_edit->isEditing() ? m_edit->state() : QStringLiteral("BROWSE");
@@ -121,8 +103,6 @@ QString TfrmBQ_Bbzdwh::Mode() const
 
 void TfrmBQ_Bbzdwh::BtnAddClick()
 {
-    if (!guard())
-        return;
     m_edit->SetEditState(QStringLiteral("Add"));
     const int row = m_rows->appendRow();
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->viewRowOfSource(row), 0));
@@ -131,8 +111,6 @@ void TfrmBQ_Bbzdwh::BtnAddClick()
 
 void TfrmBQ_Bbzdwh::BtnEditClick()
 {
-    if (!guard())
-        return;
     m_edit->SetEditState(QStringLiteral("Edit"));
     DBGrid1->setFocus();
 }
@@ -144,15 +122,11 @@ void TfrmBQ_Bbzdwh::BtnCancelClick()
 
 void TfrmBQ_Bbzdwh::BtnRefreshClick()
 {
-    if (!guard())
-        return;
     m_rows->reload();
 }
 
 void TfrmBQ_Bbzdwh::BtnDeleteClick()
 {
-    if (!guard())
-        return;
     if (m_rows->rowCount() == 0) {
         ShowError(QStringLiteral("无记录可删除！"));
         return;
@@ -186,8 +160,6 @@ void TfrmBQ_Bbzdwh::BtnDeleteClick()
 
 void TfrmBQ_Bbzdwh::BtnSaveClick()
 {
-    if (!guard())
-        return;
     const auto pass = [](EditRowSet &rows, int row) {
         // A row without its number or name is never written.
         if (rows.text(row, QStringLiteral("BBID00")).isEmpty() || rows.text(row, QStringLiteral("BBMC00")).isEmpty())

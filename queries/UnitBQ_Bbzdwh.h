@@ -37,7 +37,6 @@ public:
 
 private:
     void numberTyped(int row);
-    bool guard() const;
 
     EditRowSet *m_rows = nullptr;
     EditScreenController *m_edit = nullptr;

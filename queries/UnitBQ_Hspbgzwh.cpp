@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
+#include "components/EditScreenParts.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
 #include "queries/UnitBQ_HSPBBSJ.h"
@@ -17,13 +18,11 @@ namespace ward {
 
 TfrmBQ_Hspbgzwh::TfrmBQ_Hspbgzwh(QWidget *parent) : DutyEditScreen(Kind::NurseRules, parent)
 {
-    connect(TBtnGenPBB, &QToolButton::clicked, this, [this] { RunGuarded([this] { TBtnGenPBBClick(); }); });
+    ConnectGuardedCommands(this, right(), {{TBtnGenPBB, &TfrmBQ_Hspbgzwh::TBtnGenPBBClick}});
 }
 
 void TfrmBQ_Hspbgzwh::TBtnGenPBBClick()
 {
-    if (!guard())
-        return;
     TfrmBQ_HSPBBSJ dialog(this);
     if (execDialog(dialog) != QDialog::Accepted)
         return;

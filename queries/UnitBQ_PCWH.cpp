@@ -1,6 +1,5 @@
 #include "queries/UnitBQ_PCWH.h"
 
-#include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
@@ -9,6 +8,7 @@
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
@@ -103,27 +103,18 @@ TfrmBQ_PCWH::TfrmBQ_PCWH(QWidget *parent) : TfrmRootModel(parent)
 
 TfrmBQ_PCWH::~TfrmBQ_PCWH() = default;
 
-bool TfrmBQ_PCWH::guard() const
-{
-    return CommandAllowed(kRight);
-}
-
 void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
 {
-    auto button = [host](const char *name, const QString &text) {
-        auto *b = new QToolButton(host);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    ToolButtonAdd = button("ToolButtonAdd", QStringLiteral("增加(&A)"));
-    ToolButtonDelete = button("ToolButtonDelete", QStringLiteral("删除(&D)"));
-    ToolButtonUpdate = button("ToolButtonUpdate", QStringLiteral("修改(&E)"));
-    ToolButtonSave = button("ToolButtonSave", QStringLiteral("保存(&S)"));
-    ToolButtonCancel = button("ToolButtonCancel", QStringLiteral("取消(&C)"));
-    ToolButtonExit = button("ToolButtonExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new QHBoxLayout;
+    using C = EditCommand;
+    AddNamedToolButtons(host, tools,
+                        {{&ToolButtonAdd, C::Add, "ToolButtonAdd"},
+                         {&ToolButtonDelete, C::Delete, "ToolButtonDelete"},
+                         {&ToolButtonUpdate, C::Edit, "ToolButtonUpdate"},
+                         {&ToolButtonSave, C::Save, "ToolButtonSave"},
+                         {&ToolButtonCancel, C::Cancel, "ToolButtonCancel"},
+                         {&ToolButtonExit, C::Exit, "ToolButtonExit"},
+                         {&TBtnHelp, C::Help, "TBtnHelp"}});
     DBGridEhPCWH = new TWardGrid(host);
     DBGridEhPCWH->setObjectName(QStringLiteral("DBGridEhPCWH"));
     Navigator1 = new TGridNavigator(host);
@@ -193,10 +184,6 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
         applyButtons();
     });
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {ToolButtonAdd, ToolButtonDelete, ToolButtonUpdate, ToolButtonSave, ToolButtonCancel,
-                           ToolButtonExit, TBtnHelp})
-        tools->addWidget(b);
     tools->addWidget(Navigator1);
     tools->addStretch();
     auto *box = new QVBoxLayout(host);
@@ -204,14 +191,13 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
     box->addLayout(tools);
     box->addWidget(DBGridEhPCWH, 1);
 
-    auto bind = [this](QToolButton *b, void (TfrmBQ_PCWH::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(ToolButtonAdd, &TfrmBQ_PCWH::ToolButtonAddClick);
-    bind(ToolButtonDelete, &TfrmBQ_PCWH::ToolButtonDeleteClick);
-    bind(ToolButtonUpdate, &TfrmBQ_PCWH::ToolButtonUpdateClick);
-    bind(ToolButtonSave, &TfrmBQ_PCWH::ToolButtonSaveClick);
-    bind(ToolButtonCancel, &TfrmBQ_PCWH::ToolButtonCancelClick);
+    using F = TfrmBQ_PCWH;
+    ConnectGuardedCommands(this, kRight,
+                           {{ToolButtonAdd, &F::ToolButtonAddClick},
+                            {ToolButtonDelete, &F::ToolButtonDeleteClick},
+                            {ToolButtonUpdate, &F::ToolButtonUpdateClick},
+                            {ToolButtonSave, &F::ToolButtonSaveClick}});
+    ConnectCommands(this, {{ToolButtonCancel, &F::ToolButtonCancelClick}});
     connect(ToolButtonExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("频次字典维护")); });
     connect(DBGridEhPCWH, &TWardGrid::currentSourceRowChanged, this, [this] { RunGuarded([this] { frequencyMoved(); }); });
@@ -225,18 +211,14 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
 
 void TfrmBQ_PCWH::buildTimes(QWidget *host)
 {
-    auto button = [host](const char *name, const QString &text) {
-        auto *b = new QToolButton(host);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    ToolButtonAdd2 = button("ToolButtonAdd2", QStringLiteral("增加(&Z)"));
-    ToolButtonDelete2 = button("ToolButtonDelete2", QStringLiteral("删除(&F)"));
-    ToolButtonUpdate2 = button("ToolButtonUpdate2", QStringLiteral("修改(&G)"));
-    ToolButtonSave2 = button("ToolButtonSave2", QStringLiteral("保存(&B)"));
-    ToolButtonCancel2 = button("ToolButtonCancel2", QStringLiteral("取消(&Q)"));
+    auto *tools = new QHBoxLayout;
+    using C = EditCommand;
+    AddNamedToolButtons(host, tools,
+                        {{&ToolButtonAdd2, C::Add, "ToolButtonAdd2", u"增加(&Z)"},
+                         {&ToolButtonDelete2, C::Delete, "ToolButtonDelete2", u"删除(&F)"},
+                         {&ToolButtonUpdate2, C::Edit, "ToolButtonUpdate2", u"修改(&G)"},
+                         {&ToolButtonSave2, C::Save, "ToolButtonSave2", u"保存(&B)"},
+                         {&ToolButtonCancel2, C::Cancel, "ToolButtonCancel2", u"取消(&Q)"}});
     DBGridEhPCMXWH = new TWardGrid(host);
     DBGridEhPCMXWH->setObjectName(QStringLiteral("DBGridEhPCMXWH"));
     Navigator2 = new TGridNavigator(host);
@@ -262,9 +244,6 @@ void TfrmBQ_PCWH::buildTimes(QWidget *host)
         applyButtons();
     });
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {ToolButtonAdd2, ToolButtonDelete2, ToolButtonUpdate2, ToolButtonSave2, ToolButtonCancel2})
-        tools->addWidget(b);
     tools->addWidget(Navigator2);
     tools->addStretch();
     auto *box = new QVBoxLayout(host);
@@ -272,14 +251,13 @@ void TfrmBQ_PCWH::buildTimes(QWidget *host)
     box->addLayout(tools);
     box->addWidget(DBGridEhPCMXWH, 1);
 
-    auto bind = [this](QToolButton *b, void (TfrmBQ_PCWH::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(ToolButtonAdd2, &TfrmBQ_PCWH::ToolButtonAdd2Click);
-    bind(ToolButtonDelete2, &TfrmBQ_PCWH::ToolButtonDelete2Click);
-    bind(ToolButtonUpdate2, &TfrmBQ_PCWH::ToolButtonUpdate2Click);
-    bind(ToolButtonSave2, &TfrmBQ_PCWH::ToolButtonSave2Click);
-    bind(ToolButtonCancel2, &TfrmBQ_PCWH::ToolButtonCancel2Click);
+    using F = TfrmBQ_PCWH;
+    ConnectGuardedCommands(this, kRight,
+                           {{ToolButtonAdd2, &F::ToolButtonAdd2Click},
+                            {ToolButtonDelete2, &F::ToolButtonDelete2Click},
+                            {ToolButtonUpdate2, &F::ToolButtonUpdate2Click},
+                            {ToolButtonSave2, &F::ToolButtonSave2Click}});
+    ConnectCommands(this, {{ToolButtonCancel2, &F::ToolButtonCancel2Click}});
 }
 
 void TfrmBQ_PCWH::FormShow()
@@ -347,7 +325,7 @@ void TfrmBQ_PCWH::applyButtons()
 
 void TfrmBQ_PCWH::ToolButtonAddClick()
 {
-    if (!guard() || !m_freq->isOpen())
+    if (!m_freq->isOpen())
         return;
     setFrequencyMode(1);
     m_times->close();
@@ -358,7 +336,7 @@ void TfrmBQ_PCWH::ToolButtonAddClick()
 
 void TfrmBQ_PCWH::ToolButtonUpdateClick()
 {
-    if (!guard() || !m_freq->isOpen())
+    if (!m_freq->isOpen())
         return;
     setFrequencyMode(2);
 }
@@ -373,7 +351,7 @@ void TfrmBQ_PCWH::ToolButtonCancelClick()
 
 void TfrmBQ_PCWH::ToolButtonDeleteClick()
 {
-    if (!guard() || !m_freq->isOpen() || m_freq->rowCount() == 0)
+    if (!m_freq->isOpen() || m_freq->rowCount() == 0)
         return;
     const int row = DBGridEhPCWH->currentSourceRow();
     if (row < 0 || m_freqMode == 2)
@@ -427,7 +405,7 @@ void TfrmBQ_PCWH::ToolButtonDeleteClick()
 
 void TfrmBQ_PCWH::ToolButtonSaveClick()
 {
-    if (!guard() || !m_freq->isOpen())
+    if (!m_freq->isOpen())
         return;
     const int stood = DBGridEhPCWH->currentIndex().row();
     db::Connection &c = frmDB()->DBHis();
@@ -506,7 +484,7 @@ void TfrmBQ_PCWH::openTimes(qint64 frequency)
 
 void TfrmBQ_PCWH::ToolButtonAdd2Click()
 {
-    if (!guard() || !m_times->isOpen())
+    if (!m_times->isOpen())
         return;
     setTimesMode(1);
     const int row = m_times->appendRow();
@@ -515,7 +493,7 @@ void TfrmBQ_PCWH::ToolButtonAdd2Click()
 
 void TfrmBQ_PCWH::ToolButtonUpdate2Click()
 {
-    if (!guard() || !m_times->isOpen())
+    if (!m_times->isOpen())
         return;
     setTimesMode(2);
 }
@@ -528,7 +506,7 @@ void TfrmBQ_PCWH::ToolButtonCancel2Click()
 
 void TfrmBQ_PCWH::ToolButtonDelete2Click()
 {
-    if (!guard() || !m_times->isOpen())
+    if (!m_times->isOpen())
         return;
     const int row = DBGridEhPCMXWH->currentSourceRow();
     if (row < 0 || m_timesMode == 2)
@@ -558,7 +536,7 @@ void TfrmBQ_PCWH::ToolButtonDelete2Click()
 
 void TfrmBQ_PCWH::ToolButtonSave2Click()
 {
-    if (!guard() || !m_times->isOpen() || m_timesOf < 0)
+    if (!m_times->isOpen() || m_timesOf < 0)
         return;
     int freqRow = -1;
     for (int r = 0; r < m_freq->rowCount(); ++r)

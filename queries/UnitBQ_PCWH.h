@@ -66,7 +66,6 @@ private:
     void openTimes(qint64 frequency);
     void nameTyped(int row);
     bool moveInGrid(TWardGrid *grid, int key, bool back, bool enterWraps);
-    bool guard() const;
 
     EditRowSet *m_freq = nullptr, *m_times = nullptr;
     EditScreenController *m_freqEdit = nullptr, *m_timesEdit = nullptr;

@@ -1,6 +1,5 @@
 #include "queries/UnitBQ_Zlxmzh.h"
 
-#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
@@ -10,6 +9,7 @@
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
@@ -46,21 +46,11 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
     setWindowTitle(kCaption);
     setProperty("helpTopic", QStringLiteral("诊疗项目组合定义"));
     resize(860, 620);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnAdd = button("TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = button("TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSave = button("TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = button("TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new QHBoxLayout;
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .help = &TBtnHelp});
+    tools->addStretch();
     ECmbZlxmlb = new TExpandComboBox(this);
     ECmbZlxmlb->setObjectName(QStringLiteral("ECmbZlxmlb"));
     ECmbZlxmlb->setMinimumWidth(160);
@@ -113,28 +103,16 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
     m_detailEdit = new EditScreenController(this, kCaption, frmDB()->DBHis());
     m_detailEdit->setGrid(DBGridEhZhzlmx, m_detail);
 
-    InpEdtMxxm = new TInputEditBDE(DBGridEhZhzlmx->viewport());
-    InpEdtMxxm->setObjectName(QStringLiteral("InpEdtMxxm"));
-    InpEdtMxxm->hide();
-    TQueryOption &o = InpEdtMxxm->QueryOption();
-    o.TableName = QStringLiteral("VW_XT_ZHKYXM");
-    o.RecordNumber = 30;
-    o.setFields({{QStringLiteral("zlxmjc"), QStringLiteral("医技项目名称"), 120, true},
-                 {QStringLiteral("zlxmbh"), QStringLiteral("项目编号"), 120, true},
-                 {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 80, true},
-                 {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 80, true},
-                 {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}});
-    o.InputFieldBM = QStringLiteral("zlxmid");
-    o.InputFieldMC = QStringLiteral("zlxmjc");
-    o.InputFieldPYM = QStringLiteral("pysm00");
-    o.InputFieldWBM = QStringLiteral("wbsm00");
+    InpEdtMxxm = CreateCellLookup(DBGridEhZhzlmx, "InpEdtMxxm", QStringLiteral("VW_XT_ZHKYXM"),
+                                  {{QStringLiteral("zlxmjc"), QStringLiteral("医技项目名称"), 120, true},
+                                   {QStringLiteral("zlxmbh"), QStringLiteral("项目编号"), 120, true},
+                                   {QStringLiteral("pysm00"), QStringLiteral("拼音码"), 80, true},
+                                   {QStringLiteral("wbsm00"), QStringLiteral("五笔码"), 80, true},
+                                   {QStringLiteral("zlxmid"), QStringLiteral("zlxmid"), 0, false}},
+                                  QStringLiteral("zlxmid"), QStringLiteral("zlxmjc"));
     InpEdtMxxm->installEventFilter(this);
     connect(InpEdtMxxm, &TInputEditBDE::exited, this, [this] { RunGuarded([this] { pickerExit(); }); });
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnRefresh, TBtnSave, TBtnCancel, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("请选择诊疗项目类别："), this));
     filter->addWidget(ECmbZlxmlb);
@@ -147,15 +125,14 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
     root->addWidget(new QLabel(QStringLiteral("组合项目明细："), this));
     root->addWidget(DBGridEhZhzlmx, 2);
 
-    auto bind = [this](QToolButton *b, void (TfrmBQ_Zlxmzh::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(TBtnAdd, &TfrmBQ_Zlxmzh::TBtnAddClick);
-    bind(TBtnDelete, &TfrmBQ_Zlxmzh::TBtnDeleteClick);
-    bind(TBtnEdit, &TfrmBQ_Zlxmzh::TBtnEditClick);
-    bind(TBtnRefresh, &TfrmBQ_Zlxmzh::TBtnRefreshClick);
-    bind(TBtnSave, &TfrmBQ_Zlxmzh::TBtnSaveClick);
-    bind(TBtnCancel, &TfrmBQ_Zlxmzh::TBtnCancelClick);
+    using F = TfrmBQ_Zlxmzh;
+    ConnectGuardedCommands(this, kRight,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnDelete, &F::TBtnDeleteClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnRefresh, &F::TBtnRefreshClick},
+                            {TBtnSave, &F::TBtnSaveClick}});
+    ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("诊疗项目组合定义")); });
     connect(ECmbZlxmlb, &QComboBox::currentIndexChanged, this, [this] {
@@ -179,11 +156,6 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
 }
 
 TfrmBQ_Zlxmzh::~TfrmBQ_Zlxmzh() = default;
-
-bool TfrmBQ_Zlxmzh::guard() const
-{
-    return CommandAllowed(kRight);
-}
 
 void TfrmBQ_Zlxmzh::FormShow()
 {
@@ -280,7 +252,7 @@ void TfrmBQ_Zlxmzh::gotoCombination(qint64 combination)
 
 void TfrmBQ_Zlxmzh::TBtnAddClick()
 {
-    if (!guard() || !m_comb->isOpen())
+    if (!m_comb->isOpen())
         return;
     if (m_active == DBGridEhZhzlmx) {
         if (m_comb->rowCount() == 0 || currentCombination() < 0)
@@ -312,7 +284,7 @@ void TfrmBQ_Zlxmzh::TBtnAddClick()
 
 void TfrmBQ_Zlxmzh::TBtnEditClick()
 {
-    if (!guard() || !m_comb->isOpen() || !m_detail->isOpen())
+    if (!m_comb->isOpen() || !m_detail->isOpen())
         return;
     if (m_active == DBGridEhZhzlmx) {
         if (currentCombination() < 0)
@@ -339,8 +311,6 @@ void TfrmBQ_Zlxmzh::TBtnCancelClick()
 
 void TfrmBQ_Zlxmzh::TBtnRefreshClick()
 {
-    if (!guard())
-        return;
     const qint64 keep = currentCombination();
     loadCombinations();
     gotoCombination(keep);
@@ -348,8 +318,6 @@ void TfrmBQ_Zlxmzh::TBtnRefreshClick()
 
 void TfrmBQ_Zlxmzh::TBtnDeleteClick()
 {
-    if (!guard())
-        return;
     db::Connection &c = frmDB()->DBHis();
     const bool editing = TBtnSave->isEnabled();
     if (m_active == DBGridEhZhzlmx) {
@@ -429,7 +397,7 @@ bool TfrmBQ_Zlxmzh::updateValidity(qint64 combination)
 
 void TfrmBQ_Zlxmzh::TBtnSaveClick()
 {
-    if (!guard() || !TBtnSave->isEnabled())
+    if (!TBtnSave->isEnabled())
         return;
     InpEdtMxxm->hide();
     db::Connection &c = frmDB()->DBHis();

@@ -59,7 +59,6 @@ private:
     bool updateValidity(qint64 combination);
     void gotoCombination(qint64 combination);
     qint64 currentCombination() const;
-    bool guard() const;
     void enterInCombinations();
 
     EditRowSet *m_comb = nullptr, *m_detail = nullptr;

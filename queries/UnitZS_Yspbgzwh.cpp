@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
+#include "components/EditScreenParts.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
@@ -18,13 +19,11 @@ namespace ward {
 
 TfrmZS_Yspbgzwh::TfrmZS_Yspbgzwh(QWidget *parent) : DutyEditScreen(Kind::DoctorRules, parent)
 {
-    connect(TBtnGenPBB, &QToolButton::clicked, this, [this] { RunGuarded([this] { TBtnGenPBBClick(); }); });
+    ConnectGuardedCommands(this, right(), {{TBtnGenPBB, &TfrmZS_Yspbgzwh::TBtnGenPBBClick}});
 }
 
 void TfrmZS_Yspbgzwh::TBtnGenPBBClick()
 {
-    if (!guard())
-        return;
     QString from, to;
     {
         TfrmZS_YSPBBSJ dialog(this);
