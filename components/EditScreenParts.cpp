@@ -20,57 +20,57 @@ namespace ward {
 namespace {
 
 struct CommandLook {
-    const char *objectName;
+    const char *name; // the objectName after its prefix
     const char16_t *caption;
 };
 
-// Each command's usual objectName and caption, in the EditCommand order.
+// Each command's usual name and caption, in the EditCommand order.
 constexpr CommandLook kCommandLooks[] = {
-    {"TBtnAdd", u"增加(&A)"},  {"TBtnDelete", u"删除(&D)"}, {"TBtnEdit", u"修改(&E)"},
-    {"TBtnRefresh", u"刷新(&R)"}, {"TBtnSave", u"保存(&S)"},  {"TBtnCancel", u"取消(&C)"},
-    {"TBtnExit", u"退出(&X)"}, {"TBtnHelp", u"帮助(&H)"},   {"TBtnPrint", u"打印(&P)"}};
+    {"Add", u"增加(&A)"},     {"Delete", u"删除(&D)"}, {"Edit", u"修改(&E)"},   {"Refresh", u"刷新(&R)"},
+    {"Save", u"保存(&S)"},    {"Cancel", u"取消(&C)"}, {"Exit", u"退出(&X)"},   {"Help", u"帮助(&H)"},
+    {"Print", u"打印(&P)"}};
 
 const CommandLook &lookOf(EditCommand command) { return kCommandLooks[int(command)]; }
 
-// The buttons asked for, in the tool bar's order, with their usual names and captions.
-QList<NamedToolButton> askedButtons(const EditToolButtons &b)
+QString captionOf(EditCommand command, const char16_t *caption = nullptr)
+{
+    return QString::fromUtf16(caption ? caption : lookOf(command).caption);
+}
+
+// The buttons asked for, in the tool bar's order, with their names and captions.
+QList<std::tuple<QToolButton **, QByteArray, QString>> askedButtons(const EditToolButtons &b)
 {
     using C = EditCommand;
     QList<std::pair<QToolButton **, EditCommand>> all = {
-        {b.add, C::Add},         {b.del, C::Delete},       {b.edit, C::Edit}, {b.refresh, C::Refresh},
-        {b.save, C::Save},       {b.cancel, C::Cancel},    {b.exit, C::Exit}, {b.help, C::Help}};
+        {b.add, C::Add},   {b.del, C::Delete},    {b.edit, C::Edit}, {b.refresh, C::Refresh},
+        {b.save, C::Save}, {b.cancel, C::Cancel}, {b.exit, C::Exit}, {b.help, C::Help}};
     if (b.refreshAfterCancel)
         all.move(3, 5); // after 保存 and 取消
-    QList<NamedToolButton> asked;
+    QList<std::tuple<QToolButton **, QByteArray, QString>> asked;
     for (const auto &[slot, command] : all)
         if (slot)
-            asked << NamedToolButton{slot, command, lookOf(command).objectName};
+            asked << std::tuple{slot, QByteArray(b.prefix) + lookOf(command).name, captionOf(command)};
     return asked;
-}
-
-QString captionOf(const NamedToolButton &b)
-{
-    return QString::fromUtf16(b.caption ? b.caption : lookOf(b.command).caption);
 }
 
 } // namespace
 
 void AddEditToolButtons(QWidget *parent, QBoxLayout *row, const EditToolButtons &buttons)
 {
-    for (const NamedToolButton &b : askedButtons(buttons))
-        *b.slot = addToolButton(parent, row, b.objectName, captionOf(b));
+    for (const auto &[slot, name, caption] : askedButtons(buttons))
+        *slot = addToolButton(parent, row, name.constData(), caption);
 }
 
 void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons)
 {
-    for (const NamedToolButton &b : askedButtons(buttons))
-        *b.slot = addToolBarButton(bar, b.objectName, captionOf(b));
+    for (const auto &[slot, name, caption] : askedButtons(buttons))
+        *slot = addToolBarButton(bar, name.constData(), caption);
 }
 
 void AddNamedToolButtons(QWidget *parent, QBoxLayout *row, std::initializer_list<NamedToolButton> buttons)
 {
     for (const NamedToolButton &b : buttons)
-        *b.slot = addToolButton(parent, row, b.objectName, captionOf(b));
+        *b.slot = addToolButton(parent, row, b.objectName, captionOf(b.command, b.caption));
 }
 
 EditScreenController *CreateEditController(QObject *parent, const QString &caption, db::Connection &c, TWardGrid *grid,

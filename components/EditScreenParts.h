@@ -39,11 +39,13 @@ class TWardGrid;
 // asked for, under its usual objectName and caption ("TBtnAdd" "增加(&A)",
 // "TBtnDelete" "删除(&D)", "TBtnEdit" "修改(&E)", "TBtnRefresh" "刷新(&R)",
 // "TBtnSave" "保存(&S)", "TBtnCancel" "取消(&C)", "TBtnExit" "退出(&X)",
-// "TBtnHelp" "帮助(&H)"); some screens keep their 刷新 after 取消.
+// "TBtnHelp" "帮助(&H)"); some screens keep their 刷新 after 取消, or name
+// their buttons with another prefix ("BtnAdd").
 struct EditToolButtons {
     QToolButton **add = nullptr, **del = nullptr, **edit = nullptr, **refresh = nullptr, **save = nullptr,
                 **cancel = nullptr, **exit = nullptr, **help = nullptr;
     bool refreshAfterCancel = false;
+    const char *prefix = "TBtn";
 };
 void AddEditToolButtons(QWidget *parent, QBoxLayout *row, const EditToolButtons &buttons);
 void AddEditToolButtons(QToolBar *bar, const EditToolButtons &buttons);

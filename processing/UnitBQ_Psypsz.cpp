@@ -171,16 +171,11 @@ void TfrmBQ_Psypsz::buildListPage(QWidget *tab, SkinTestListPage &page, const QS
 void TfrmBQ_Psypsz::buildPairPage(QWidget *tab)
 {
     auto *tools = new QHBoxLayout;
-    using C = EditCommand;
-    AddNamedToolButtons(tab, tools,
-                        {{&TBtnAdd, C::Add, "TBtnAdd"},
-                         {&TBtnDelete, C::Delete, "TBtnDelete"},
-                         {&TBtnEdit, C::Edit, "TBtnEdit"},
-                         {&TBtnRefresh, C::Refresh, "TBtnRefresh"},
-                         {&TBtnSave, C::Save, "TBtnSave"},
-                         {&TBtnCancel, C::Cancel, "TBtnCancel"},
-                         {&TBtnPrint, C::Print, "TBtnPrint"},
-                         {&TBtnExit, C::Exit, "TBtnExit"}});
+    AddEditToolButtons(tab, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel});
+    AddNamedToolButtons(tab, tools, {{&TBtnPrint, EditCommand::Print, "TBtnPrint"}});
+    AddEditToolButtons(tab, tools, {.exit = &TBtnExit});
     DBGridPsyp = new TWardGrid(tab);
     DBGridPsyp->setObjectName(QStringLiteral("DBGridPsyp"));
     Navigator = new TGridNavigator(tab);

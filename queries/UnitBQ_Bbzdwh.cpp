@@ -32,16 +32,10 @@ TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
     resize(700, 500);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto *tools = new QHBoxLayout;
-    using C = EditCommand;
-    AddNamedToolButtons(this, tools,
-                        {{&BtnAdd, C::Add, "BtnAdd"},
-                         {&BtnDelete, C::Delete, "BtnDelete"},
-                         {&BtnEdit, C::Edit, "BtnEdit"},
-                         {&BtnSave, C::Save, "BtnSave"},
-                         {&BtnCancel, C::Cancel, "BtnCancel"},
-                         {&BtnRefresh, C::Refresh, "BtnRefresh"},
-                         {&BtnExit, C::Exit, "BtnExit"},
-                         {&BtnHelp, C::Help, "BtnHelp"}});
+    AddEditToolButtons(this, tools,
+                       {.add = &BtnAdd, .del = &BtnDelete, .edit = &BtnEdit, .refresh = &BtnRefresh, .save = &BtnSave,
+                        .cancel = &BtnCancel, .exit = &BtnExit, .help = &BtnHelp, .refreshAfterCancel = true,
+                        .prefix = "Btn"});
     DBGrid1 = new TWardGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->installEventFilter(this);

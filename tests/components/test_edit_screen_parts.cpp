@@ -22,20 +22,21 @@ QStringList rowButtons(const QBoxLayout *row)
     return shown;
 }
 
-TEST(EditScreenParts, TheToolBarKeepsTheScreensOrderOfRefresh)
+TEST(EditScreenParts, TheToolBarKeepsTheScreensOrderAndNames)
 {
     const struct Case {
         bool refreshAfterCancel;
+        const char *prefix;
         QStringList expected;
     } cases[] = {
-        {false,
+        {false, "TBtn",
          {QStringLiteral("TBtnAdd 增加(&A)"), QStringLiteral("TBtnDelete 删除(&D)"), QStringLiteral("TBtnEdit 修改(&E)"),
           QStringLiteral("TBtnRefresh 刷新(&R)"), QStringLiteral("TBtnSave 保存(&S)"), QStringLiteral("TBtnCancel 取消(&C)"),
           QStringLiteral("TBtnExit 退出(&X)"), QStringLiteral("TBtnHelp 帮助(&H)")}},
-        {true,
-         {QStringLiteral("TBtnAdd 增加(&A)"), QStringLiteral("TBtnDelete 删除(&D)"), QStringLiteral("TBtnEdit 修改(&E)"),
-          QStringLiteral("TBtnSave 保存(&S)"), QStringLiteral("TBtnCancel 取消(&C)"), QStringLiteral("TBtnRefresh 刷新(&R)"),
-          QStringLiteral("TBtnExit 退出(&X)"), QStringLiteral("TBtnHelp 帮助(&H)")}},
+        {true, "Btn",
+         {QStringLiteral("BtnAdd 增加(&A)"), QStringLiteral("BtnDelete 删除(&D)"), QStringLiteral("BtnEdit 修改(&E)"),
+          QStringLiteral("BtnSave 保存(&S)"), QStringLiteral("BtnCancel 取消(&C)"), QStringLiteral("BtnRefresh 刷新(&R)"),
+          QStringLiteral("BtnExit 退出(&X)"), QStringLiteral("BtnHelp 帮助(&H)")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.refreshAfterCancel);
@@ -46,10 +47,10 @@ TEST(EditScreenParts, TheToolBarKeepsTheScreensOrderOfRefresh)
         AddEditToolButtons(&screen, row,
                            {.add = &add, .del = &del, .edit = &edit, .refresh = &refresh, .save = &save,
                             .cancel = &cancel, .exit = &exit, .help = &help,
-                            .refreshAfterCancel = c.refreshAfterCancel});
+                            .refreshAfterCancel = c.refreshAfterCancel, .prefix = c.prefix});
         EXPECT_EQ(rowButtons(row), c.expected);
-        EXPECT_EQ(refresh->objectName(), QStringLiteral("TBtnRefresh")) << "each button lands in its own slot";
-        EXPECT_EQ(save->objectName(), QStringLiteral("TBtnSave"));
+        EXPECT_EQ(refresh->text(), QStringLiteral("刷新(&R)")) << "each button lands in its own slot";
+        EXPECT_EQ(save->text(), QStringLiteral("保存(&S)"));
         EXPECT_EQ(help->parentWidget(), &screen);
     }
 }
