@@ -8,9 +8,11 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
+#include "components/EditScreenParts.h"
 #include "components/TGridNavigator.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 
@@ -32,23 +34,13 @@ ClinicalRecordScreen::ClinicalRecordScreen(const QString &caption, const QString
     setProperty("helpTopic", helpTopic);
     resize(900, 560);
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnAdd = button("TBtnAdd", QStringLiteral("增加(&A)"));
-    TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"));
-    TBtnEdit = button("TBtnEdit", QStringLiteral("修改(&E)"));
-    TBtnSave = button("TBtnSave", QStringLiteral("保存(&S)"));
-    TBtnCancel = button("TBtnCancel", QStringLiteral("取消(&C)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnFind = button("TBtnFind", QStringLiteral("查找(&F)"));
+    auto *tools = new QHBoxLayout;
+    AddEditToolButtons(this, tools,
+                       {.add = &TBtnAdd, .del = &TBtnDelete, .edit = &TBtnEdit, .refresh = &TBtnRefresh,
+                        .save = &TBtnSave, .cancel = &TBtnCancel, .refreshAfterCancel = true});
+    TBtnFind = addToolButton(this, tools, "TBtnFind", QStringLiteral("查找(&F)"));
     TBtnFind->hide();
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
+    AddEditToolButtons(this, tools, {.exit = &TBtnExit, .help = &TBtnHelp});
     Navigator = new TGridNavigator(this);
     Navigator->setObjectName(QStringLiteral("DBNavigator1"));
     Navigator->setTarget([this] { return DBGridEh1; });
@@ -70,10 +62,6 @@ ClinicalRecordScreen::ClinicalRecordScreen(const QString &caption, const QString
     DBGridEh1->installEventFilter(this);
     m_rows = new EditRowSet(this);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnAdd, TBtnDelete, TBtnEdit, TBtnSave, TBtnCancel, TBtnRefresh, TBtnFind, TBtnExit,
-                           TBtnHelp})
-        tools->addWidget(b);
     tools->addWidget(Navigator);
     tools->addStretch();
     auto *header = new QHBoxLayout;
@@ -96,28 +84,22 @@ ClinicalRecordScreen::ClinicalRecordScreen(const QString &caption, const QString
     root->addLayout(header);
     root->addWidget(DBGridEh1, 1);
 
-    m_edit = new EditScreenController(this, caption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEh1, m_rows);
+    m_edit = CreateEditController(this, caption, frmDB()->DBHis(), DBGridEh1, m_rows, {TBtnAdd, TBtnEdit, TBtnRefresh},
+                                  {TBtnSave, TBtnCancel});
     m_edit->setExtraState(QStringLiteral("BROWSE"));
-    m_edit->addControl(TBtnAdd, false, true);
-    m_edit->addControl(TBtnEdit, false, true);
-    m_edit->addControl(TBtnRefresh, false, true);
-    m_edit->addControl(TBtnSave, true, false);
-    m_edit->addControl(TBtnCancel, true, false);
     m_edit->setPassEveryRow(true);
     m_edit->setSaveFailure(QStringLiteral("出错"), QStringLiteral("存盘时出错!"));
     m_edit->setStateHook([this](EditScreenController::Mode) { hideLookups(); });
 
-    auto bind = [this](QToolButton *b, void (ClinicalRecordScreen::*handler)()) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(TBtnAdd, &ClinicalRecordScreen::TBtnAddClick);
-    bind(TBtnEdit, &ClinicalRecordScreen::TBtnEditClick);
-    bind(TBtnDelete, &ClinicalRecordScreen::TBtnDeleteClick);
-    connect(TBtnSave, &QToolButton::clicked, this, [this] { RunGuarded([this] { TBtnSaveClick(); }); });
-    bind(TBtnCancel, &ClinicalRecordScreen::TBtnCancelClick);
-    bind(TBtnRefresh, &ClinicalRecordScreen::TBtnRefreshClick);
-    bind(TBtnHelp, &ClinicalRecordScreen::TBtnHelpClick);
+    using F = ClinicalRecordScreen;
+    ConnectGuardedCommands(this, m_right,
+                           {{TBtnAdd, &F::TBtnAddClick},
+                            {TBtnEdit, &F::TBtnEditClick},
+                            {TBtnDelete, &F::TBtnDeleteClick},
+                            {TBtnRefresh, &F::TBtnRefreshClick}});
+    // A save asks for the right itself: closing the screen saves as well.
+    ConnectGuarded(this, TBtnSave, QString(), [this] { TBtnSaveClick(); });
+    ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick}, {TBtnHelp, &F::TBtnHelpClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
         for (int r = from.row(); r <= to.row(); ++r)
@@ -269,8 +251,6 @@ void ClinicalRecordScreen::hideLookups()
 
 void ClinicalRecordScreen::TBtnAddClick()
 {
-    if (!guard())
-        return;
     if (!locate())
         return;
     try {
@@ -287,8 +267,6 @@ void ClinicalRecordScreen::TBtnAddClick()
 
 void ClinicalRecordScreen::TBtnEditClick()
 {
-    if (!guard())
-        return;
     if (!locate())
         return;
     try {
@@ -310,8 +288,6 @@ void ClinicalRecordScreen::TBtnCancelClick()
 
 void ClinicalRecordScreen::TBtnRefreshClick()
 {
-    if (!guard())
-        return;
     if (!locate())
         return;
     openRows();
@@ -324,8 +300,6 @@ void ClinicalRecordScreen::TBtnHelpClick()
 
 void ClinicalRecordScreen::TBtnDeleteClick()
 {
-    if (!guard())
-        return;
     if (!locate())
         return;
     if (!m_rows->isOpen() || m_rows->rowCount() == 0) {
