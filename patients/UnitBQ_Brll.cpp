@@ -313,7 +313,6 @@ void TfrmBQ_Brll::refreshItems()
     // Rebuilding the items leaves none selected; the ward context keeps the
     // patient last picked, so that a screen opened next still finds him.
     const QSignalBlocker block(LvBr->selectionModel());
-    m_model->clear();
     LblPatient->clear();
     std::vector<std::vector<QString>> rows;
     try {
@@ -337,16 +336,14 @@ void TfrmBQ_Brll::refreshItems()
             rows.push_back(std::move(row));
         }
     } catch (const db::DbError &e) {
+        m_model->clear();
         DBErrorResult = HandleDBError(kCaption, e.text());
         return;
     }
-    if (rows.empty())
+    if (rows.empty()) {
+        m_model->clear();
         return;
-    QStringList headers{QStringLiteral("病人")};
-    for (const char *title : BrowserColumnTitles())
-        headers << QString::fromUtf8(title);
-    m_model->setColumnCount(21);
-    m_model->setHorizontalHeaderLabels(headers);
+    }
     static QIcon icons[14];
     if (icons[0].isNull()) {
         for (int i = 0; i < 14; ++i) {
@@ -354,20 +351,57 @@ void TfrmBQ_Brll::refreshItems()
             icons[i].addPixmap(BedIcon(i, 16).pixmap(16, 16));
         }
     }
-    m_model->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const std::vector<QString> &row = rows[size_t(r)];
-        auto *caption = new QStandardItem(BedItemCaption(row[0], row[1], row[2], row[18], row[4]));
-        const int picture = BedPicture(row[16].toInt());
-        caption->setIcon(icons[picture]);
-        caption->setData(picture, Qt::UserRole);
-        caption->setDragEnabled(true);
-        caption->setDropEnabled(true);
-        m_model->setItem(r, 0, caption);
-        for (int c = 0; c < 20; ++c) {
-            auto *cell = new QStandardItem(c == 4 ? row[size_t(c)].trimmed() : row[size_t(c)]);
-            cell->setData(row[size_t(c)], Qt::UserRole);
-            m_model->setItem(r, viewColumn(c), cell);
+    if (m_model->columnCount() == 21 && m_model->rowCount() == int(rows.size())) {
+        // The same beds as before (the timer's refresh, as a rule): each
+        // item takes only what changed, so that an unchanged ward costs
+        // its reads and no new items. Nothing stays selected, as when the
+        // items are made again.
+        LvBr->selectionModel()->clear();
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const std::vector<QString> &row = rows[size_t(r)];
+            QStandardItem *caption = m_model->item(r, 0);
+            const QString text = BedItemCaption(row[0], row[1], row[2], row[18], row[4]);
+            if (caption->text() != text)
+                caption->setText(text);
+            const int picture = BedPicture(row[16].toInt());
+            if (caption->data(Qt::UserRole).toInt() != picture) {
+                caption->setIcon(icons[picture]);
+                caption->setData(picture, Qt::UserRole);
+            }
+            for (int c = 0; c < 20; ++c) {
+                QStandardItem *cell = m_model->item(r, viewColumn(c));
+                if (cell->data(Qt::UserRole).toString() == row[size_t(c)])
+                    continue;
+                cell->setText(c == 4 ? row[size_t(c)].trimmed() : row[size_t(c)]);
+                cell->setData(row[size_t(c)], Qt::UserRole);
+            }
+        }
+        LvBr->viewport()->update();
+        TvBr->viewport()->update();
+    } else {
+        // Each row is made whole before it joins the model, so that the
+        // views hear of a row once instead of once per cell.
+        m_model->clear();
+        QStringList headers{QStringLiteral("病人")};
+        for (const char *title : BrowserColumnTitles())
+            headers << QString::fromUtf8(title);
+        m_model->setColumnCount(21);
+        m_model->setHorizontalHeaderLabels(headers);
+        for (const std::vector<QString> &row : rows) {
+            QList<QStandardItem *> items(21);
+            auto *caption = new QStandardItem(BedItemCaption(row[0], row[1], row[2], row[18], row[4]));
+            const int picture = BedPicture(row[16].toInt());
+            caption->setIcon(icons[picture]);
+            caption->setData(picture, Qt::UserRole);
+            caption->setDragEnabled(true);
+            caption->setDropEnabled(true);
+            items[0] = caption;
+            for (int c = 0; c < 20; ++c) {
+                auto *cell = new QStandardItem(c == 4 ? row[size_t(c)].trimmed() : row[size_t(c)]);
+                cell->setData(row[size_t(c)], Qt::UserRole);
+                items[viewColumn(c)] = cell;
+            }
+            m_model->appendRow(items);
         }
     }
     const int width = DesignColumnWidth(*TvBr, 80);

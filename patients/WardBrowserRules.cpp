@@ -85,20 +85,21 @@ QString DayFiguresText(const std::array<qint64, 6> &f)
 
 QString GbkLeft(const QString &text, int bytes)
 {
-    QString out;
-    int used = 0;
-    for (int i = 0; i < text.size(); ++i) {
+    // One conversion of the whole text; each character then takes the
+    // width of its own sequence (one byte for "?" where GBK has none).
+    const QByteArray gbk = platform::toGbk(text);
+    int used = 0, pos = 0, i = 0;
+    while (i < text.size()) {
         // A surrogate pair is one character.
         const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString ch = text.mid(i, len);
-        const int w = platform::gbkWidth(ch);
+        const int w = platform::gbkCharWidthAt(gbk, pos);
         if (used + w > bytes)
             break;
-        out += ch;
         used += w;
-        i += len - 1;
+        pos += w;
+        i += len;
     }
-    return out;
+    return text.left(i);
 }
 
 QString BedItemCaption(const QString &bed, const QString &admissionNumber, const QString &name,

@@ -50,6 +50,19 @@ TEST(BrowserRules, GbkLeftNeverSplitsACharacter)
     EXPECT_EQ(GbkLeft(QString(), 11), QString());
 }
 
+// A character GBK cannot write is printed as "?", one byte; the characters
+// after it keep their own widths.
+TEST(BrowserRules, GbkLeftCountsACharacterWithoutGbkAsOneByte)
+{
+    const struct {
+        const char *text;
+        int bytes;
+        const char *left;
+    } cases[] = {{"😀高血", 3, "😀高"}, {"😀高血", 2, "😀"}, {"x😀y", 2, "x😀"}, {"高😀a", 4, "高😀a"}, {"ab高c", 4, "ab高"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GbkLeft(QString::fromUtf8(c.text), c.bytes), QString::fromUtf8(c.left)) << c.text << " " << c.bytes;
+}
+
 TEST(BrowserRules, PicturesByNursingLevel)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {-1, 13}, {1, 1}, {12, 12}, {13, 13}, {-100, 13}, {5, 5}};

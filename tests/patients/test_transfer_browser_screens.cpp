@@ -236,6 +236,37 @@ TEST_P(WardBrowser, ShowsEveryBedWithItsCaptionPictureAndTheDayFigures)
                     {{QStringLiteral("w"), kWard}}));
 }
 
+// The timer's refresh over the same beds takes each change into the items
+// it already shows: a new name, a nursing level removed, a bed taken as an
+// extra bed; nothing stays selected.
+TEST_P(WardBrowser, ARefreshOverTheSameBedsShowsEveryChange)
+{
+    const qint64 stay = stays().first();
+    const QString extra = emptyBeds().first();
+    TfrmBQ_Brll &b = open();
+    const int items = b.ItemCount();
+    const int own = rowOfBed(bedOf(stay)), held = rowOfBed(extra);
+    ASSERT_GE(own, 0);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(b.Caption(held), extra);
+    b.SelectRow(own);
+    db::execSql(conn(), QStringLiteral("UPDATE BM_CWK000 SET CWZT00 = '2', ZYID00 = :z WHERE CH0000 = :b"),
+                {{QStringLiteral("z"), stay}, {QStringLiteral("b"), extra}});
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET HLJBID = NULL, XM0000 = '改名测试' WHERE ZYID00 = :z"),
+                {{QStringLiteral("z"), stay}});
+    conn().commit();
+    b.RefreshBrowser();
+    EXPECT_EQ(b.ItemCount(), items);
+    EXPECT_EQ(b.SelectedRow(), -1);
+    for (int r : {own, held}) {
+        EXPECT_EQ(b.Value(r, 2), QStringLiteral("改名测试"));
+        EXPECT_EQ(b.Value(r, 13).toLongLong(), stay);
+        EXPECT_EQ(b.Picture(r), 13);
+        EXPECT_EQ(b.Caption(r), BedItemCaption(b.Value(r, 0), b.Value(r, 1), QStringLiteral("改名测试"), b.Value(r, 18),
+                                               QString()));
+    }
+}
+
 TEST_P(WardBrowser, PickingAnItemSetsTheWardContextAndTheStatusLine)
 {
     const qint64 stay = stays().first();
