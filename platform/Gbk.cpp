@@ -82,7 +82,9 @@ QByteArray toGbk(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    Converter c("GBK", "UTF-8");
+    // Opening a conversion costs more than converting a name: each thread
+    // keeps its own, which every run leaves in its initial state.
+    thread_local Converter c("GBK", "UTF-8");
     return c.run(text.toUtf8(), QByteArray("?"), utf8SequenceLength);
 }
 
@@ -90,7 +92,7 @@ QString fromGbk(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    Converter c("UTF-8", "GBK");
+    thread_local Converter c("UTF-8", "GBK");
     return QString::fromUtf8(c.run(bytes, QByteArray("\xEF\xBF\xBD"), gbkSequenceLength));
 }
 

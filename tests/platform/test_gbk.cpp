@@ -24,6 +24,24 @@ TEST(Gbk, UnconvertibleTextIsReplacedNotDropped)
     EXPECT_EQ(platform::fromGbk(QByteArray("a\xD6")), QStringLiteral("a\uFFFD"));
 }
 
+// Each conversion starts afresh, whatever the one before it met: a lead
+// byte left hanging or an unconvertible character never leaks into the
+// next text.
+TEST(Gbk, AConversionStartsAfreshAfterABrokenOne)
+{
+    const std::pair<QByteArray, QString> decoded[] = {{QByteArray("a\xD6"), QStringLiteral("a\uFFFD")},
+                                                      {QByteArray("\xD0"), QStringLiteral("\uFFFD")},
+                                                      {QByteArray("\xD6\xD0"), QStringLiteral("中")}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto &[bytes, text] : decoded)
+            EXPECT_EQ(platform::fromGbk(bytes), text) << bytes.toHex().constData();
+    const std::pair<QString, QByteArray> encoded[] = {{QStringLiteral("\U0001F600"), QByteArray("?")},
+                                                      {QStringLiteral("文"), QByteArray("\xCE\xC4")}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto &[text, bytes] : encoded)
+            EXPECT_EQ(platform::toGbk(text), bytes);
+}
+
 struct CopyCase {
     const char *text;
     int from;
