@@ -192,15 +192,22 @@ void TPendingItemsScreen::Refresh()
         Pages->OpenPendingPages();
 }
 
-bool TPendingItemsScreen::RunUpToDate(const std::function<bool()> &ready,
-                                      const std::function<QString()> &medTechQuestion)
+void TPendingItemsScreen::RunUpToDate(const std::function<bool()> &ready,
+                                      const std::function<QString()> &medTechQuestion,
+                                      const std::function<bool()> &registration)
 {
-    // Every way out of the run shows the pages as they now are.
+    // Every way out of the run shows the pages as they now are; a
+    // registration has shown the whole ward again already.
     struct Reopen {
         TPendingItemsPages *pages;
-        ~Reopen() { pages->OpenPendingPages(); }
+        bool registered = false;
+        ~Reopen()
+        {
+            if (!registered)
+                pages->OpenPendingPages();
+        }
     } reopen{Pages};
-    return ready()
+    const bool completed = ready()
            && RunPendingSteps(
                Pages->RunStart(), m_caption, medTechQuestion,
                [this](PendingPage p) {
@@ -208,6 +215,8 @@ bool TPendingItemsScreen::RunUpToDate(const std::function<bool()> &ready,
                    return Pages->IsPageShown(p);
                },
                this);
+    if (completed)
+        reopen.registered = registration();
 }
 
 bool TPendingItemsScreen::eventFilter(QObject *watched, QEvent *event)

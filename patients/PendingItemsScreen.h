@@ -85,9 +85,12 @@ protected:
     virtual void PatientChosen() {}
 
     // The run: the screen's checks and question (`ready`, false stops it),
-    // then the bring-up-to-date steps. The pages are shown as they now are
-    // whichever way it ends; true when the screen may register.
-    bool RunUpToDate(const std::function<bool()> &ready, const std::function<QString()> &medTechQuestion);
+    // the bring-up-to-date steps, then the screen's registration (true when
+    // it registered and showed the ward again). Unless the registration
+    // showed the ward, the pages are shown as they now are, whichever way
+    // the run ends.
+    void RunUpToDate(const std::function<bool()> &ready, const std::function<QString()> &medTechQuestion,
+                     const std::function<bool()> &registration);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

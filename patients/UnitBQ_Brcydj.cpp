@@ -100,16 +100,15 @@ void TfrmBQ_Brcydj::PatientChosen()
 
 void TfrmBQ_Brcydj::DischargeRun()
 {
-    const bool completed = RunUpToDate(
+    RunUpToDate(
         [this] {
             return !EdtZyh->text().trimmed().isEmpty()
                    && AskYesNo(QStringLiteral("您确定要对\" %1床病人 %2 \"进行出院登记！")
                                    .arg(EdtCh->text().trimmed(), EdtXm->text().trimmed()),
                                QStringLiteral("出院登记确认"));
         },
-        [this] { return QStringLiteral("病人有本病区开的未收费医技单:(") + Pages->MedTechNames() + QStringLiteral(")是否作废？"); });
-    if (completed)
-        RegisterDischarge();
+        [this] { return QStringLiteral("病人有本病区开的未收费医技单:(") + Pages->MedTechNames() + QStringLiteral(")是否作废？"); },
+        [this] { return RegisterDischarge(); });
 }
 
 void TfrmBQ_Brcydj::CancelAdmissionClick()
@@ -127,11 +126,11 @@ void TfrmBQ_Brcydj::CancelAdmissionClick()
     CancelAdmission();
 }
 
-void TfrmBQ_Brcydj::RegisterDischarge() { register_(false); }
+bool TfrmBQ_Brcydj::RegisterDischarge() { return register_(false); }
 
-void TfrmBQ_Brcydj::CancelAdmission() { register_(true); }
+bool TfrmBQ_Brcydj::CancelAdmission() { return register_(true); }
 
-void TfrmBQ_Brcydj::register_(bool cancel)
+bool TfrmBQ_Brcydj::register_(bool cancel)
 {
     // The patient's attending doctor is offered; closing the dialog in any
     // way but 确定 registers nothing.
@@ -139,7 +138,7 @@ void TfrmBQ_Brcydj::register_(bool cancel)
         TfrmBQ_Cyys::Ask(m_patients->value(QStringLiteral("ZZYS00")).toLongLong(),
                          m_patients->value(QStringLiteral("ZZYSXM")).toString().trimmed(), QString(), this);
     if (!doctor)
-        return;
+        return false;
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRCYDJ"));
         p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
@@ -151,11 +150,12 @@ void TfrmBQ_Brcydj::register_(bool cancel)
         p.execProc();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());
-        return;
+        return false;
     }
     ShowInfo(cancel ? QStringLiteral("病人取消住院成功！") : QStringLiteral("病人出院登记成功！"));
     CurrentPatientZYID.clear();
     ShowStep();
+    return true;
 }
 
 } // namespace ward

@@ -31,8 +31,10 @@ public:
     void DischargeRun();
     // 取消住院(&Q).
     void CancelAdmissionClick();
-    void RegisterDischarge();
-    void CancelAdmission();
+    // True when the patient was registered (the screen then shows the
+    // ward again).
+    bool RegisterDischarge();
+    bool CancelAdmission();
 
     const CutoffDays &Days() const { return m_days; }
 
@@ -43,7 +45,7 @@ protected:
 
 private:
     void buildForm();
-    void register_(bool cancel);
+    bool register_(bool cancel);
 
     bool m_showing = false;
 };

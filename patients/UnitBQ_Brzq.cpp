@@ -82,7 +82,7 @@ void TfrmBQ_Brzq::ShowCutoffs(const QDate &today)
 
 void TfrmBQ_Brzq::TransferRun()
 {
-    const bool completed = RunUpToDate(
+    RunUpToDate(
         [this] {
             if (EdtZyh->text().trimmed().isEmpty() || m_stay == 0)
                 return false;
@@ -106,12 +106,10 @@ void TfrmBQ_Brzq::TransferRun()
                 QStringLiteral("您确定要对\"%1床病人 %2\"进行转区治疗！").arg(EdtCh->text().trimmed(), EdtXm->text().trimmed()),
                 QStringLiteral("转区确认"));
         },
-        [] { return QStringLiteral("病人有未收费的医技单，是否作废？"); });
-    if (completed)
-        RegisterTransfer();
+        [] { return QStringLiteral("病人有未收费的医技单，是否作废？"); }, [this] { return RegisterTransfer(); });
 }
 
-void TfrmBQ_Brzq::RegisterTransfer()
+bool TfrmBQ_Brzq::RegisterTransfer()
 {
     // The attending doctor is offered; closing the dialog in any way but
     // 确定 transfers nothing.
@@ -119,7 +117,7 @@ void TfrmBQ_Brzq::RegisterTransfer()
         TfrmBQ_zqys::Ask(m_patients->value(QStringLiteral("ZZYS00")).toLongLong(),
                          m_patients->value(QStringLiteral("ZZYSXM")).toString().trimmed(), this);
     if (!target)
-        return;
+        return false;
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRZKDJ"));
         p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
@@ -131,10 +129,11 @@ void TfrmBQ_Brzq::RegisterTransfer()
         p.execProc();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());
-        return;
+        return false;
     }
     ShowInfo(QStringLiteral("病人转区成功！"));
     ShowStep();
+    return true;
 }
 
 } // namespace ward

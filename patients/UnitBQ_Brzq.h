@@ -25,7 +25,9 @@ public:
     TGridNavigator *DBN1 = nullptr;
 
     void TransferRun();  // 转区(&O)
-    void RegisterTransfer();
+    // True when the patient was transferred (the screen then shows the
+    // ward again).
+    bool RegisterTransfer();
 
 protected:
     // Cut-offs counted back from now.

@@ -348,6 +348,35 @@ TEST_P(DischargeScreen, ClosingTheDoctorDialogDischargesNobody)
     EXPECT_FALSE(messages().contains(QStringLiteral("病人出院登记成功！")));
 }
 
+// A run that ends at the doctor dialog's close box leaves the patient on
+// the screen, his pages showing what the run has done: the stopped orders
+// and items and the voided documents are gone from them.
+TEST_P(DischargeScreen, AfterARunEndedAtTheDoctorDialogThePagesShowWhatTheRunLeft)
+{
+    stockAndMoney();
+    const qint64 stay = stays().first();
+    TfrmBQ_Brcydj &s = open();
+    choose(stay);
+    ASSERT_TRUE(s.Pages->IsPageShown(PendingPage::DrugOrders));
+    ASSERT_TRUE(s.Pages->IsPageShown(PendingPage::MedTech));
+    drive = [](QDialog &d) {
+        if (d.findChild<QAbstractButton *>(QStringLiteral("BtnOk")) && d.windowTitle().contains(QStringLiteral("医生"))) {
+            d.close();
+            return int(QDialog::Rejected);
+        }
+        return confirmEverything(d);
+    };
+    clearMessages();
+    s.TBtnCy->click();
+    EXPECT_FALSE(messages().contains(QStringLiteral("病人出院登记成功！")));
+    EXPECT_EQ(qint64(s.StayId()), stay);
+    for (const PendingPage p : {PendingPage::DrugOrders, PendingPage::NonDrugOrders, PendingPage::ChargeItems,
+                                PendingPage::MedTech})
+        EXPECT_FALSE(s.Pages->IsPageShown(p)) << pendingPageTitle(p).toStdString() << " "
+                                              << shownPages().join(',').toStdString();
+    EXPECT_EQ(s.Pages->currentPage(), PendingPage::Fees);
+}
+
 TEST_P(DischargeScreen, ACancelledAdmissionIsRefusedWhileAPageIsShownAndOtherwiseReturnsThePatientToWaiting)
 {
     const QList<qint64> all = stays();
