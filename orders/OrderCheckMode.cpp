@@ -18,6 +18,7 @@
 #include "orders/UnitBQ_DyYzDyOption.h"
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 const QString kCaptionCheck = QStringLiteral("医嘱核对");
 

@@ -14,6 +14,7 @@
 #include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,7 +29,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 QColor teal() { return QColor(0, 128, 128); }
 
 // The text of a decimal cell as the edit grid keeps it: digits and one

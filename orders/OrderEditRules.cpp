@@ -7,12 +7,13 @@
 #include "orders/OrderEntryRules.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/OrderSaveCalls.h"
+#include "platform/Utf8.h"
 
 namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 const QString kMaxQuantity = QStringLiteral("9999999999");
 

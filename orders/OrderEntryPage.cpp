@@ -22,6 +22,7 @@
 #include "orders/OrderPendingOrders.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +38,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 const QString kTimeMask = QStringLiteral("0000.00.00 00:00");
 

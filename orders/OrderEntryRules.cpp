@@ -1,6 +1,7 @@
 #include "orders/OrderEntryRules.h"
 
 #include "orders/ExactFraction.h"
+#include "platform/Utf8.h"
 
 #include <limits>
 
@@ -8,7 +9,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 EntryRefusal refuse(const char *message, const char *field)
 {

@@ -10,6 +10,7 @@
 #include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,7 +22,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 QSpinBox *spinOn(QWidget *page, const char *name, int minimum, int maximum)
 {

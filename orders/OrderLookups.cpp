@@ -2,14 +2,13 @@
 
 #include "components/TInputEditBDE.h"
 #include "components/TQueryOption.h"
+#include "platform/Utf8.h"
 
 #include <QStringList>
 
 namespace ward {
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using platform::u;
 
 TInputEditBDE *MakeLookupEdit(QWidget *parent, const char *objectName, const QString &table,
                               const QList<std::tuple<QString, QString, int, bool>> &fields, const QString &pinyin,

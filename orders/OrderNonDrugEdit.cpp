@@ -13,6 +13,7 @@
 #include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,9 +24,7 @@
 
 namespace ward {
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using platform::u;
 
 TOrderNonDrugEdit::TOrderNonDrugEdit(TfrmBQ_YZLL &screen) : QObject(&screen), m_screen(screen)
 {

@@ -7,6 +7,7 @@
 #include "database/StoredProc.h"
 #include "orders/OrderSaveCalls.h"
 #include "orders/TOrderGridModel.h"
+#include "platform/Utf8.h"
 
 #include <QItemSelectionModel>
 
@@ -14,7 +15,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 bool isHerbal(const t_GroupYPXXRecord &g) { return g.YPLBBH == QLatin1String("2"); }
 

@@ -7,12 +7,13 @@
 #include "orders/OrderPendingOrders.h"
 #include "orders/OrderSaveCalls.h"
 #include "orders/OrderStateChanges.h"
+#include "platform/Utf8.h"
 
 namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 bool isNonDrug(const t_GroupXXRecord &order) { return order.LB0000 == QLatin1String("1"); }
 

@@ -13,6 +13,7 @@
 #include "components/TWardGrid.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStateChanges.h"
+#include "platform/Utf8.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,9 +24,7 @@
 
 namespace ward {
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using platform::u;
 
 TOrderStopDialog::TOrderStopDialog(bool preStop, QWidget *parent) : TfrmOperateModel(parent), m_preStop(preStop)
 {

@@ -10,6 +10,7 @@
 #include "orders/OrderStateChanges.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,9 +18,7 @@
 
 namespace ward {
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using platform::u;
 
 TOrderStopMode::TOrderStopMode(TfrmBQ_YZLL &screen) : QObject(&screen), m_screen(screen)
 {

@@ -18,6 +18,7 @@
 #include "orders/OrderSaveCalls.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZFZ.h"
+#include "platform/Utf8.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@
 namespace ward {
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 // Copying orders as new ones is a change of orders.
 const QString kEditRight = QStringLiteral("BQ_Z_YZZSG");
 } // namespace

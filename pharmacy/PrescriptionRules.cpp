@@ -6,6 +6,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/PrescriptionRules.h"
 #include "orders/OrderEntryRules.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QHash>
@@ -18,7 +19,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 bool isReversal(const QString &totalText) { return totalText.contains(QLatin1Char('-')); }
 

@@ -3,12 +3,13 @@
 #include "components/SheetDocument.h"
 #include "database/Query.h"
 #include "pharmacy/PrescriptionRules.h"
+#include "platform/Utf8.h"
 
 namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // Widths were given in the spreadsheet control's column units (1/256 of a
 // character of the default font); the sheet model counts twips, and a

@@ -4,6 +4,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 
@@ -11,7 +12,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 DocKind pharmacyDocument()
 {

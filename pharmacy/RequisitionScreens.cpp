@@ -23,6 +23,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "orders/TOrderGridModel.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,7 +44,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 void setHint(const QString &text)
 {

@@ -12,6 +12,7 @@
 #include "components/WidgetHelpers.h"
 #include "orders/UnitBQ_YZPublic.h"
 #include "pharmacy/PrescriptionSheet.h"
+#include "platform/Utf8.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@
 namespace ward {
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 const QString kRight = QStringLiteral("BQ_P_CFWH");
 } // namespace
 

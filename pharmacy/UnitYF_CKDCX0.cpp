@@ -7,6 +7,7 @@
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
+#include "platform/Utf8.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -15,7 +16,7 @@
 namespace ward {
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 }
 
 TfrmYF_CKDCX0::TfrmYF_CKDCX0(QWidget *parent) : QDialog(parent)

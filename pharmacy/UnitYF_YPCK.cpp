@@ -17,6 +17,7 @@
 #include "database/StoredProc.h"
 #include "orders/TOrderGridModel.h"
 #include "pharmacy/UnitYF_CKDCX0.h"
+#include "platform/Utf8.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ namespace ward {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 const QString kRight = QStringLiteral("BQ_P_LYSQEX");
 
 QString money2(qint64 cents) { return QString::number(double(cents) / 100.0, 'f', 2); }

@@ -13,6 +13,7 @@
 #include "components/TWardGrid.h"
 #include "database/Query.h"
 #include "orders/UnitBQ_YZPublic.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ const SheetKind kKinds[] = {
     {"静脉滴注单", "VW_BQ_JMDZD0", "输液卡"},
 };
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 QVariant wardValue(const QString &wardId)
 {

@@ -1,6 +1,7 @@
 #include "database/demo/DemoAdmissions.h"
 
 #include "database/Query.h"
+#include "platform/Utf8.h"
 
 #include <QStringList>
 
@@ -8,7 +9,7 @@ namespace db::demo {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 struct Disease {

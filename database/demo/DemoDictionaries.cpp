@@ -2,6 +2,7 @@
 
 #include "database/Query.h"
 #include "database/demo/DemoInputCodes.h"
+#include "platform/Utf8.h"
 
 #include <QVariant>
 #include <vector>
@@ -37,7 +38,7 @@ private:
     QString m_sql;
 };
 
-QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 struct Drug {
     int id;
@@ -269,7 +270,7 @@ const ChargeItem kChargeItems[] = {
 
 QVariant nullIfEmpty(const char *text)
 {
-    return text && *text ? QVariant(s(text)) : QVariant();
+    return text && *text ? QVariant(u(text)) : QVariant();
 }
 
 } // namespace
@@ -286,23 +287,23 @@ void fillDemoDictionaries(Connection &c)
             // Purchase price 85 % of retail, in whole cents.
             const qint64 retailCents = qRound64(d.retail * 100);
             const double purchase = double((retailCents * 85 + 50) / 100) / 100.0;
-            const QString description = s(d.name) + QStringLiteral("，规格") + s(d.spec) + QStringLiteral("。")
+            const QString description = u(d.name) + QStringLiteral("，规格") + u(d.spec) + QStringLiteral("。")
                                         + (d.narcotic ? QStringLiteral("麻醉药品，凭专用处方使用。") : QString());
-            ins.row({d.id, s(d.name), s(d.spec), s(d.code), s(d.py), s(d.wb), d.orderDrug, s(d.category),
-                     s(d.stockUnit), s(d.wardUnit), s(d.outUnit), s(d.doseUnit), d.k2j, d.z2j, d.m2j, d.usualDose,
-                     d.retail, purchase, s(d.skinTest),
+            ins.row({d.id, u(d.name), u(d.spec), u(d.code), u(d.py), u(d.wb), d.orderDrug, u(d.category),
+                     u(d.stockUnit), u(d.wardUnit), u(d.outUnit), u(d.doseUnit), d.k2j, d.z2j, d.m2j, d.usualDose,
+                     d.retail, purchase, u(d.skinTest),
                      // Another strength may be dispensed ('1') for the drug that has two.
                      d.orderDrug == 501 ? QStringLiteral("1") : QStringLiteral("0"),
                      QStringLiteral("0"), d.narcotic ? QStringLiteral("1") : QStringLiteral("0"),
-                     d.narcotic ? 3 : 0, d.narcotic ? 2 : 0, 0, 0, s(d.usage), description, QStringLiteral("Y")});
+                     d.narcotic ? 3 : 0, d.narcotic ? 2 : 0, 0, 0, u(d.usage), description, QStringLiteral("Y")});
         }
     }
     {
         Inserter ins(c, QStringLiteral("BM_YPYF00"),
                      {"YFID00", "YPYFMC", "PYSM00", "WBSM00", "YXTZBZ", "MRQSSJ", "YFLBID", "YPYFBZ"});
-        for (const Usage &u : kUsages)
-            ins.row({s(u.id), s(u.name), s(u.py), s(u.wb), s(u.groupFlag), nullIfEmpty(u.startTime), s(u.category),
-                     u.kind});
+        for (const Usage &usage : kUsages)
+            ins.row({u(usage.id), u(usage.name), u(usage.py), u(usage.wb), u(usage.groupFlag),
+                     nullIfEmpty(usage.startTime), u(usage.category), usage.kind});
     }
     {
         // Injections may be given intravenously, by drip or into the muscle;
@@ -314,17 +315,17 @@ void fillDemoDictionaries(Connection &c)
             {529, "10"}, {529, "11"}, {530, "10"}, {531, "10"},
         };
         for (const auto &l : links)
-            ins.row({l.first, s(l.second)});
+            ins.row({l.first, u(l.second)});
     }
     {
         Inserter ins(c, QStringLiteral("BM_PC0000"),
                      {"PCID00", "PCMC00", "PYSM00", "WBSM00", "ZQCD00", "ZQDW00", "ZQCS00", "SM0000", "YXBZ00",
                       "HSZQCD"});
         for (const Frequency &f : kFrequencies) {
-            const QString unit = s(f.cycleUnit);
+            const QString unit = u(f.cycleUnit);
             const int hours = unit == QStringLiteral("小时") ? 1 : unit == QStringLiteral("周") ? 168 : 24;
-            ins.row({f.id, s(f.name), s(f.name), s(f.name), f.cycleLength, unit, f.times, s(f.description),
-                     s(f.valid), f.cycleLength * hours});
+            ins.row({f.id, u(f.name), u(f.name), u(f.name), f.cycleLength, unit, f.times, u(f.description),
+                     u(f.valid), f.cycleLength * hours});
         }
     }
     // The hours of the daily frequencies. Another part of the program may
@@ -341,29 +342,29 @@ void fillDemoDictionaries(Connection &c)
     {
         Inserter ins(c, QStringLiteral("BM_YPYFSM"), {"YFSMID", "YFSMMC", "PYSM00", "WBSM00"});
         for (const Named &n : kInstructions)
-            ins.row({QString::fromLatin1(n.id).toInt(), s(n.name), s(n.py), s(n.wb)});
+            ins.row({QString::fromLatin1(n.id).toInt(), u(n.name), u(n.py), u(n.wb)});
     }
     {
         Inserter ins(c, QStringLiteral("BM_PS0000"), {"PSID00", "PSMC00", "PSDM00", "PYSM00", "WBSM00"});
         for (const Named &n : kSkinTests)
-            ins.row({s(n.id), s(n.name), s(n.code), s(n.py), s(n.wb)});
+            ins.row({u(n.id), u(n.name), u(n.code), u(n.py), u(n.wb)});
     }
     {
         Inserter ins(c, QStringLiteral("BM_DMZD00"), {"BZID00", "BZMC00", "BZBH00", "PYSM00", "WBSM00"});
         for (const Named &n : kDiseases)
-            ins.row({QString::fromLatin1(n.id).toInt(), s(n.name), s(n.code), s(n.py), s(n.wb)});
+            ins.row({QString::fromLatin1(n.id).toInt(), u(n.name), u(n.code), u(n.py), u(n.wb)});
     }
     {
         Inserter ins(c, QStringLiteral("BM_ZLXMLB"), {"LBBH00", "LBMC00", "YXBZ00"});
         for (const TreatmentCategory &t : kTreatmentCategories)
-            ins.row({t.id, s(t.name), QStringLiteral("Y")});
+            ins.row({t.id, u(t.name), QStringLiteral("Y")});
     }
     {
         Inserter ins(c, QStringLiteral("BM_ZLZD00"),
                      {"ZLXMID", "ZLXMBH", "ZLXMJC", "LBBZ00", "LBBH00", "DW0000", "PYSM00", "WBSM00", "QYRQ00",
                       "DLBQZX"});
         for (const TreatmentItem &t : kTreatmentItems)
-            ins.row({t.id, s(t.code), s(t.name), s(t.kind), t.category, nullIfEmpty(t.unit), s(t.py), s(t.wb),
+            ins.row({t.id, u(t.code), u(t.name), u(t.kind), t.category, nullIfEmpty(t.unit), u(t.py), u(t.wb),
                      QStringLiteral("20200101"), t.category == 1 ? QStringLiteral("Y") : QStringLiteral("N")});
     }
     {
@@ -372,9 +373,9 @@ void fillDemoDictionaries(Connection &c)
                       "WBSM00", "GJBM00", "JSXM00", "LSCL00", "QYRQ00"});
         int order = 0;
         for (const ChargeItem &ci : kChargeItems)
-            ins.row({ci.id, ++order, s(ci.name), s(ci.code), s(ci.flag), ci.price, ci.price, nullIfEmpty(ci.unit),
-                     s(ci.py), s(ci.wb), ci.nationalCode ? QVariant(s(ci.nationalCode)) : QVariant(),
-                     s(ci.settlement), QStringLiteral("0"), QStringLiteral("20200101")});
+            ins.row({ci.id, ++order, u(ci.name), u(ci.code), u(ci.flag), ci.price, ci.price, nullIfEmpty(ci.unit),
+                     u(ci.py), u(ci.wb), ci.nationalCode ? QVariant(u(ci.nationalCode)) : QVariant(),
+                     u(ci.settlement), QStringLiteral("0"), QStringLiteral("20200101")});
     }
     applyDemoInputCodes(c);
 }

@@ -1,14 +1,11 @@
 #include "database/demo/DemoDrugClassification.h"
 
 #include "database/Query.h"
+#include "platform/Utf8.h"
 
 namespace db::demo {
 
-namespace {
-
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-
-} // namespace
+using platform::u;
 
 void fillDemoDrugClassification(Connection &c)
 {

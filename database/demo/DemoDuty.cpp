@@ -3,6 +3,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/InputCodes.h"
+#include "platform/Utf8.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace db::demo {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 QList<qint64> ids(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
 {

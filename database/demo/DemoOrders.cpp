@@ -1,6 +1,7 @@
 #include "database/demo/DemoOrders.h"
 
 #include "database/Query.h"
+#include "platform/Utf8.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,7 +14,7 @@ namespace db::demo {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QString hms(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(ymd(d)) : QVariant(); }

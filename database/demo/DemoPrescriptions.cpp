@@ -2,12 +2,13 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "platform/Utf8.h"
 
 namespace db::demo {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 struct Line {
     qint64 drug;

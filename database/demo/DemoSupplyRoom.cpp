@@ -1,6 +1,7 @@
 #include "database/demo/DemoSupplyRoom.h"
 
 #include "database/Query.h"
+#include "platform/Utf8.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace db::demo {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // Above the pharmacies, the drug store and the departments other demo rows
 // add after them.

@@ -1,6 +1,7 @@
 #include "database/demo/DemoTemplates.h"
 
 #include "database/Query.h"
+#include "platform/Utf8.h"
 
 namespace db::demo {
 
@@ -27,7 +28,7 @@ void TemplateRows::row(const char *table, Values values)
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+using platform::u;
 
 void label(TemplateRows &t, int seq, const char *caption, const char *field, int left, int top, int width, int height,
            int size = 10, const char *style = "00", int hAlign = 0)

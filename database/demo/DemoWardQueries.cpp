@@ -1,6 +1,7 @@
 #include "database/demo/DemoWardQueries.h"
 
 #include "database/Query.h"
+#include "platform/Utf8.h"
 
 #include <QList>
 
@@ -9,7 +10,7 @@ namespace db::demo {
 namespace {
 
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 struct Stay {
     qint64 zyid = 0, brid = 0;

@@ -24,6 +24,7 @@
 #include "database/procedures/BedItems.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 
@@ -31,7 +32,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // SP_BQ_CWDJWH: POPNAME 'A' adds the class PCWDJMC with the remark PBZ0000
 // (the number is the next free one); 'D' deletes the class of that name,

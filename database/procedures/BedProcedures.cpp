@@ -46,6 +46,7 @@
 #include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 
@@ -53,7 +54,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 QVariant idOrNull(qint64 id) { return id <= 0 ? QVariant() : QVariant(id); }
 QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }

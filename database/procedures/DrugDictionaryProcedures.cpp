@@ -14,12 +14,13 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // SP_XT_YPYFGXWH: POPNAME "A" allows the usage PYFID00 for the order drug
 // PYZYYP0, "D" withdraws it. Usage ids are kept as the text of the number.

@@ -26,6 +26,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/DutyRules.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QSet>
 
@@ -33,7 +34,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 struct Range {
     QDate from, to;

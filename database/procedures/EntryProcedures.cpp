@@ -4,6 +4,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QHash>
 #include <QMap>
@@ -12,7 +13,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // SP_BM_YPJJPD: PYPBM00 the drugs of a group as their codes, each followed
 // by "," (the last may stand alone). Two drugs whose order drugs (YZYYP0)

@@ -22,6 +22,7 @@
 #include "database/procedures/ExtraItemRules.h"
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -30,7 +31,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 QDate fromYmd(const QString &t) { return QDate::fromString(t.trimmed().left(8), QStringLiteral("yyyyMMdd")); }
 

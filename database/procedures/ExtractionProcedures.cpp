@@ -41,6 +41,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -54,7 +55,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 

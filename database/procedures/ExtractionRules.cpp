@@ -4,15 +4,14 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <QTime>
 
 namespace db {
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using platform::u;
 
 QString normalTime(const QString &text)
 {

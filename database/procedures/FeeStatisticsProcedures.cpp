@@ -32,6 +32,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDate>
 #include <QMap>
@@ -55,7 +56,7 @@ const QString kAllWards = QStringLiteral("所有病区");
 // A fee line's amount in whole cents, summed exactly on both back ends.
 const QString kCents = QStringLiteral("CAST(ROUND(m.HJJE00 * 100) AS BIGINT)");
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 bool isYmd(const QString &t)
 {

@@ -34,6 +34,7 @@
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/ExtraItemRules.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,7 +47,7 @@ namespace {
 
 using Binds = std::initializer_list<std::pair<QString, QVariant>>;
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 struct Stamp {
     QString date, time;

@@ -12,6 +12,7 @@
 #include "database/procedures/BedItems.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 
@@ -19,7 +20,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // A doctor id of the call: 0 (or nothing) is "none"; any other must be an
 // active member of staff. Returns the name (empty for none).

@@ -11,6 +11,7 @@
 #include "database/procedures/Procedures.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "platform/Utf8.h"
 
 #include <QHash>
 #include <cmath>
@@ -22,7 +23,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 using Int = __int128;
 

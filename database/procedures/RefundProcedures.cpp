@@ -33,6 +33,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 
@@ -40,7 +41,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 struct LineState {
     QString text;      // as the screen shows it

@@ -48,6 +48,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 
@@ -58,7 +59,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // The lines a call acts on: a batch, and either one order group or one
 // stay (and, when given, one line of them).

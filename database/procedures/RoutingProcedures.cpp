@@ -13,12 +13,13 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 void spXtYpfwfxwh(ProcCall &call)
 {

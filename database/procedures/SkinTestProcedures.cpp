@@ -10,12 +10,13 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // The line of the call: it requires a skin test, and its patient is in
 // hospital on the caller's ward. Returns its course.

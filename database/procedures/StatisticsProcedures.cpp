@@ -22,6 +22,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/Procedures.h"
+#include "platform/Utf8.h"
 
 #include <QDate>
 #include <QTime>
@@ -30,7 +31,7 @@ namespace db {
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // A moment of the period as the movement records compare it.
 QString moment(ProcCall &call, const char *dateParam, const char *timeParam, const QString &which)

@@ -13,6 +13,7 @@
 #include "support/DialogRecorder.h"
 
 #include "components/TExpandComboBox.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -25,6 +26,7 @@
 
 using namespace ward;
 using db::demo::TemplateRows;
+using platform::u;
 
 namespace {
 
@@ -178,8 +180,6 @@ TEST(TemplateEdits, NumbersPadAndDecimalsTrim)
 
 class PrintTemplateTest : public testsupport::DataModuleTest {
 protected:
-    static QString u(const char *s) { return QString::fromUtf8(s); }
-
     // Three records: 张三 12.5/2, 李四 3/1, 王五 1.5/0.
     static QString threeRecords()
     {

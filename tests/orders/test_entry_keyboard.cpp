@@ -13,6 +13,7 @@
 #include "orders/OrderEntryRules.h"
 #include "orders/OrderHerbalEntryPage.h"
 #include "orders/OrderPendingOrders.h"
+#include "platform/Utf8.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -26,7 +27,7 @@ using namespace testsupport;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 class EntryByKeyboard : public ordertest::OrderScreenTest {
 protected:

@@ -2,6 +2,7 @@
 // level, every check of the western, herbal and non-drug lines in its
 // order, the limits, and the same-group rules.
 #include "orders/OrderEntryRules.h"
+#include "platform/Utf8.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using namespace ward;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 t_YPSC00 drug(const char *narcotic, const char *cfjb, const char *mzdj = "0", const char *dpdj = "0",
               const char *sjdj = "0")

@@ -12,6 +12,7 @@
 #include "orders/OrderHerbalEntryPage.h"
 #include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "platform/Utf8.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,7 +28,7 @@ using namespace ward;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 constexpr int kHuangqi = 1029; // 黄芪, usual dose 15 g, decocted with water
 constexpr int kDanggui = 1030; // 当归

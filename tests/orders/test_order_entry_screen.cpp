@@ -23,6 +23,7 @@
 #include "orders/UnitBQ_YZHDYZ.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "processing/UnitBQ_ZSDDY.h"
+#include "platform/Utf8.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,7 +45,7 @@ constexpr int kFirstWard = 201;
 const char *kNurse = "1012"; // HS011 of the first ward
 constexpr int kOtherNurse = 1013; // HS012, password hs123
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+using platform::u;
 
 // Records the calls of the order procedures in their order, and can make
 // one call fail as the server would; the procedures are the real ones.
