@@ -1,6 +1,7 @@
 #include "app/TfrmMessage.h"
 #include "app/DialogHook.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "database/Query.h"
@@ -160,7 +161,7 @@ void TfrmMessage::saveReport()
             db::Query q(c, QStringLiteral("INSERT INTO XT_ERROR0 (E_ID00, E_YGBH, E_NAME, E_JSJ0, E_XTDM, E_MSG0) "
                                           "VALUES (:E_ID00, :E_YGBH, :E_NAME, :E_JSJ0, :E_XTDM, :E_MSG0)"));
             q.bind(QStringLiteral("E_ID00"), id);
-            q.bind(QStringLiteral("E_YGBH"), CurrentUserId.isEmpty() ? QVariant() : QVariant(CurrentUserId.toLongLong()));
+            q.bind(QStringLiteral("E_YGBH"), CurrentUserId.isEmpty() ? QVariant() : QVariant(CurrentUserNumber()));
             q.bind(QStringLiteral("E_NAME"), CurrentUserName);
             q.bind(QStringLiteral("E_JSJ0"), CurrentMachineName);
             q.bind(QStringLiteral("E_XTDM"), SystemCode);

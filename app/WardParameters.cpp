@@ -2,6 +2,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/LoginIni.h"
+#include "app/LoginNumbers.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "database/Query.h"
@@ -159,7 +160,7 @@ void LoadWardParameters()
         db::Query &q = frmDB()->qryCmd();
         q.prepare(QStringLiteral("select NAME00,VALUE0 from XT_YHCS00 where NAME00 in "
                                  "('IPTDRT','HZSRF0','FZSRF0','RTNRUM') and YGBH00 = :YGBH00"));
-        q.bind(QStringLiteral("YGBH00"), CurrentUserId.isEmpty() ? QVariant() : QVariant(CurrentUserId.toLongLong()));
+        q.bind(QStringLiteral("YGBH00"), CurrentUserId.isEmpty() ? QVariant() : QVariant(CurrentUserNumber()));
         q.exec();
         while (q.next()) {
             const QString name = q.value(0).toString().trimmed();

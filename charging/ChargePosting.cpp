@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
@@ -396,8 +397,8 @@ void ChargePostingScreen::TBtnChargeClick()
     try {
         if (RBtnBq->isChecked()) {
             db::StoredProc p(conn, QStringLiteral("SP_BQ_JZXMGZ_BQ"));
-            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
             p.setParam(QStringLiteral("PCLBZ00"), term);
             p.setParam(QStringLiteral("PXMLB00"), m_kind.itemKind);
             p.setParam(QStringLiteral("PGZRQ00"), cutoff);
@@ -406,8 +407,8 @@ void ChargePostingScreen::TBtnChargeClick()
             const bool items = RBtnXz->isChecked() && m_kind.chosenItems;
             db::StoredProc p(conn, items ? QStringLiteral("SP_BQ_JZXMGZ_XZ") : QStringLiteral("SP_BQ_JZXMGZ_BR"));
             p.setParam(QStringLiteral("PZYID00"), m_patients->stayId());
-            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
             p.setParam(QStringLiteral("PCLBZ00"), term);
             p.setParam(QStringLiteral("PXMLB00"), m_kind.itemKind);
             if (items)

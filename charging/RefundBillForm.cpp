@@ -5,6 +5,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
 #include "components/TExpandComboBox.h"
@@ -132,7 +133,7 @@ bool TRefundBillForm::ListBills(const QString &billsSql)
 {
     const RefundCondition f = RefundSearchCondition(Search.criteria());
     QVariantMap binds = f.binds;
-    binds.insert(QStringLiteral("tf_ward"), CurrentWardId.toLongLong());
+    binds.insert(QStringLiteral("tf_ward"), CurrentWardNumber());
     try {
         m_billSelect->setQuery(billsSql.arg(f.text()), binds);
         m_billSelect->open();

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
@@ -206,9 +207,9 @@ void TfrmBQ_TF::ApplyOrWithdraw(bool apply)
         try {
             db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_PTFYTF"));
             p.setParam(QStringLiteral("PDJH000"), bill)
-                .setParam(QStringLiteral("PKDYS00"), CurrentUserId.toLongLong())
+                .setParam(QStringLiteral("PKDYS00"), CurrentUserNumber())
                 .setParam(QStringLiteral("PKDYSXM"), CurrentUserName)
-                .setParam(QStringLiteral("PKDKSBH"), CurrentWardId.toLongLong())
+                .setParam(QStringLiteral("PKDKSBH"), CurrentWardNumber())
                 .setParam(QStringLiteral("PMXID00"), m_lines->value(r, QStringLiteral("MXID00")))
                 .setParam(QStringLiteral("POPTYPE"), apply ? 1 : 0);
             p.execProc();

@@ -2,6 +2,7 @@
 
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -162,7 +163,7 @@ void TFrmZYSF_YSHSXMSR_BB::BtnQueryClick()
         .setParam(QStringLiteral("AS_JSSJ00"), edToTime->time().toString(QStringLiteral("HH:mm:ss")))
         .setParam(QStringLiteral("AS_JSJZ00"), bySettlement ? QStringLiteral("0") : QStringLiteral("1"))
         .setParam(QStringLiteral("AS_TJLB00"), qMax(0, ExpandComboBox1->currentValue().toInt()))
-        .setParam(QStringLiteral("AS_TJBQ00"), CurrentWardId.toLongLong());
+        .setParam(QStringLiteral("AS_TJBQ00"), CurrentWardNumber());
     const auto run = runFeeReport(proc, QStringLiteral("住院医生科室核算项目统计失败!"));
     if (!run)
         return;

@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -176,7 +177,7 @@ bool ClinicalRecordScreen::locate()
     if (m_settings.femaleOnly)
         sql += QStringLiteral(" AND XB0000 LIKE :female");
     db::Query q(frmDB()->DBHis(), sql);
-    q.bind(QStringLiteral("zyh"), zyh).bind(QStringLiteral("ward"), CurrentWardId.toLongLong());
+    q.bind(QStringLiteral("zyh"), zyh).bind(QStringLiteral("ward"), CurrentWardNumber());
     if (m_settings.femaleOnly)
         q.bind(QStringLiteral("female"), QStringLiteral("女%"));
     q.exec();

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
@@ -113,7 +114,7 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
         const t_BRXXRecord &p = RespDoctorPatients.at(m_selected);
         rows.setValue(row, QStringLiteral("ZYID00"), qint64(p.ZYID00));
         rows.setValue(row, QStringLiteral("DQKS00"), p.DQKS00);
-        rows.setValue(row, QStringLiteral("CZY000"), CurrentUserId.toLongLong());
+        rows.setValue(row, QStringLiteral("CZY000"), CurrentUserNumber());
         rows.setValue(row, QStringLiteral("YSLY00"), kHandAdded);
         rows.setValue(row, QStringLiteral("ZWXM00"), QStringLiteral(" "));
         rows.setValue(row, QStringLiteral("DQKSMC"), db::selectValue(frmDB()->DBHis(),
@@ -223,7 +224,7 @@ void TfrmBQ_BGFZYS::loadPatients()
     RespDoctorPatients.clear();
     db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT ZYID00, RYCWH0, XM0000, XB0000, ZYH000, YBZXLB, YBBRLB, DQKS00, "
                                                  "RYRQ00 FROM VW_BQ_BRZYXX WHERE DQBQ00 = :ward ORDER BY RYCWH0"));
-    q.bind(QStringLiteral("ward"), CurrentWardId.toLongLong()).exec();
+    q.bind(QStringLiteral("ward"), CurrentWardNumber()).exec();
     while (q.next()) {
         t_BRXXRecord p;
         p.ZYID00 = q.value(QStringLiteral("ZYID00")).toDouble();

@@ -1,6 +1,7 @@
 #include "clinical/UnitBQ_Diagnose.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
@@ -131,7 +132,7 @@ RowCheck TfrmBQ_Diagnose::CheckRow(EditRowSet &rows, int row, bool first)
     setIfDiffers(rows, row, QStringLiteral("ZDSJ00"), d.time);
     stampPatient(rows, row);
     if (rows.text(row, QStringLiteral("YGBH00")).isEmpty())
-        rows.setValue(row, QStringLiteral("YGBH00"), CurrentUserId.toLongLong());
+        rows.setValue(row, QStringLiteral("YGBH00"), CurrentUserNumber());
     if (rows.status(row) == EditRowSet::RowStatus::Inserted && rows.text(row, QStringLiteral("ID0000")).isEmpty())
         rows.setValue(row, QStringLiteral("ID0000"), frmDB()->DBHis().nextval(QStringLiteral("SQ_BQ_BRZDXX_ID0000")));
     return RowCheck::pass();

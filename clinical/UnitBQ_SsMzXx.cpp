@@ -1,6 +1,7 @@
 #include "clinical/UnitBQ_SsMzXx.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
 #include "clinical/RecordRules.h"
@@ -78,7 +79,7 @@ RowCheck TfrmBQ_SsMzXx::CheckRow(EditRowSet &rows, int row, bool first)
     setIfDiffers(rows, row, QStringLiteral("SSRQ00"), s.date);
     stampPatient(rows, row);
     if (rows.text(row, QStringLiteral("YGBH00")).isEmpty())
-        rows.setValue(row, QStringLiteral("YGBH00"), CurrentUserId.toLongLong());
+        rows.setValue(row, QStringLiteral("YGBH00"), CurrentUserNumber());
     if (rows.status(row) == EditRowSet::RowStatus::Inserted && rows.text(row, QStringLiteral("ID0000")).isEmpty())
         rows.setValue(row, QStringLiteral("ID0000"), frmDB()->DBHis().nextval(QStringLiteral("SQ_BQ_SSMZXX_ID0000")));
     return RowCheck::pass();

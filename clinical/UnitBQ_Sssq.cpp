@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
@@ -301,7 +302,7 @@ void TfrmBQ_Sssq::TBtnRefreshClick()
                        "SSYSXM, MZYSXM, SSZSXM, SXYSXM, TSHSXM, GYHSXM, SSKSMC, MZKSMC, SSTBH0, SSJH00, SSTC00, SSXH00, "
                        "YYBZ00, YZMXID, XX0000, SSRQSJ, JSRQSJ, MZMC00, SQKSMC, SSZT00, MZZYBZ FROM VW_SS_YW0000 "
                        "WHERE SSZT00 = '0' AND SQBQ00 = :ward AND MZZYBZ = '1' ORDER BY SSDH00"),
-        {{QStringLiteral("ward"), CurrentWardId.toLongLong()}});
+        {{QStringLiteral("ward"), CurrentWardNumber()}});
     m_moving = true;
     m_listSelect->open();
     m_moving = false;

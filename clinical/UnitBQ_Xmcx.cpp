@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "clinical/MedTechListModel.h"
@@ -146,7 +147,7 @@ void TfrmBQ_Xmcx::BedLookup()
     try {
         const QVariant number = db::selectValue(
             frmDB()->DBHis(), QStringLiteral("SELECT ZYH000 FROM VW_BQ_BRZYXX WHERE RYCWH0 = :ch AND DQBQ00 = :bq"),
-            {{QStringLiteral("ch"), bed}, {QStringLiteral("bq"), CurrentWardId.toLongLong()}});
+            {{QStringLiteral("ch"), bed}, {QStringLiteral("bq"), CurrentWardNumber()}});
         if (!number.isValid())
             ShowInfo(QStringLiteral("此床位没有病人"));
         else
@@ -191,7 +192,7 @@ CancelView TfrmBQ_Xmcx::View() const
 void TfrmBQ_Xmcx::openList()
 {
     CancelFilter f;
-    f.ward = CurrentWardId.toLongLong();
+    f.ward = CurrentWardNumber();
     f.number = m_number;
     f.view = View();
     f.from = DtpFrom->date();
@@ -285,7 +286,7 @@ void TfrmBQ_Xmcx::TBtnCxClick()
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_YJ_YWCX"));
         p.setParam(QStringLiteral("PYJDJH0"), QryXm->textAt(row, QStringLiteral("YJDJH0")).toDouble());
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PCZYKS0"), QryXm->textAt(row, QStringLiteral("KDKSBH")).toLongLong());
         p.execProc();
     } catch (const db::DbError &e) {
@@ -310,8 +311,8 @@ void TfrmBQ_Xmcx::TBtnZfClick()
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_YJ_YWZF00"));
         p.setParam(QStringLiteral("PYJDJH0"), QryXm->textAt(row, QStringLiteral("YJDJH0")).toDouble());
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.execProc();
     } catch (const db::DbError &e) {
         ShowErrorDetail(kCaption, e.text());
@@ -332,8 +333,8 @@ void TfrmBQ_Xmcx::TBtnCxcxClick()
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_YJ_CXCX00"));
         p.setParam(QStringLiteral("PYJDJH0"), QryXm->textAt(row, QStringLiteral("YJDJH0")));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PCZYKS0"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+        p.setParam(QStringLiteral("PCZYKS0"), CurrentWardNumber());
         p.execProc();
     } catch (const db::DbError &e) {
         ShowErrorDetail(kCaption, e.text());

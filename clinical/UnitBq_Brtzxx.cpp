@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
@@ -257,7 +258,7 @@ bool TfrmBq_Brtzxx::LocatePatient(const QString &typed, bool byBed)
                                   "m.BMMC00 FROM ZY_BRXXB0 b LEFT JOIN BM_BMBM00 m ON m.BMBH00 = b.DQKS00 "
                                   "WHERE b.ZYID00 = ")
                        + stay + QStringLiteral(" AND b.DQBQ00 = :w"));
-    q.bind(QStringLiteral("k"), text).bind(QStringLiteral("w"), CurrentWardId.toLongLong());
+    q.bind(QStringLiteral("k"), text).bind(QStringLiteral("w"), CurrentWardNumber());
     q.exec();
     if (text.isEmpty() || !q.next()) {
         ShowWarning(QStringLiteral("无此病人或病人不在本病区出院！"));

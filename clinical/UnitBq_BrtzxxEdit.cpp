@@ -12,6 +12,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "database/DbError.h"
@@ -213,7 +214,7 @@ void TfrmBq_Brtzxx::writeSave()
     const QDateTime now = c.serverNow();
     const QString lrrq = now.toString(QStringLiteral("yyyyMMdd"));
     const QString lrsj = now.toString(QStringLiteral("HH:mm:ss"));
-    const qint64 operatorId = CurrentUserId.toLongLong();
+    const qint64 operatorId = CurrentUserNumber();
     auto insert = [&](qint64 zyid, qint64 kind, const QDate &day, int hour, double value) {
         db::Query q(c, kInsert);
         q.bind(QStringLiteral("ID"), c.nextval(QStringLiteral("SQ_BQ_BRTZXX_ID0000")))

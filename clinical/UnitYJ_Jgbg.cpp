@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "clinical/MedTechListModel.h"
@@ -320,7 +321,7 @@ void TfrmYJ_Jgbg::Refresh()
 void TfrmYJ_Jgbg::BuildList()
 {
     ReportFilter f;
-    f.ward = CurrentWardId.toLongLong();
+    f.ward = CurrentWardNumber();
     f.unreportedOnly = TBtnWbg->isChecked();
     f.number = m_number;
     f.patientId = m_patientId;

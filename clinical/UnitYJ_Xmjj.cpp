@@ -5,6 +5,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -283,7 +284,7 @@ void TfrmYJ_Xmjj::ResetPatient()
 void TfrmYJ_Xmjj::BuildList()
 {
     PricingFilter f;
-    f.ward = CurrentWardId.toLongLong();
+    f.ward = CurrentWardNumber();
     f.number = m_number;
     f.patientId = m_patientId;
     f.from = DtpFrom->date();

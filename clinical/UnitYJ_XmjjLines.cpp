@@ -7,6 +7,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "clinical/MedTechListModel.h"
@@ -422,7 +423,7 @@ void TfrmYJ_Xmjj::TBtnYtClick()
         // The group's state and its lines together, from a state checked.
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_YJ_YWYT00"));
         p.setParam(QStringLiteral("PYJDJH0"), currentDocument());
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.execProc();
         ExecSQLText(QStringLiteral("commit"));
     } catch (const db::DbError &e) {
@@ -451,7 +452,7 @@ void TfrmYJ_Xmjj::TBtnScxmClick()
         const qint64 next = nextDocumentOf(DBGridXm, QryXm);
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_YJ_YWSC00"));
         p.setParam(QStringLiteral("PYJDJH0"), currentDocument());
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.execProc();
         ExecSQLText(QStringLiteral("commit"));
         ShowInfo(QStringLiteral("删除项目完成"));

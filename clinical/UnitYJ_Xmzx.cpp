@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "clinical/MedTechListModel.h"
@@ -342,7 +343,7 @@ void TfrmYJ_Xmzx::kindChanged()
 void TfrmYJ_Xmzx::BuildList()
 {
     ExecutionFilter f;
-    f.ward = CurrentWardId.toLongLong();
+    f.ward = CurrentWardNumber();
     f.executedView = TBtnYzx->isChecked();
     f.cardRead = m_cardRead;
     f.inpatientKind = inpatientKind();

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -143,7 +144,7 @@ void CommonItemsForm::OpenHospital()
 void CommonItemsForm::OpenWard()
 {
     db::Query q(frmDB()->DBHis(), m_config.wardSql);
-    q.bind(QStringLiteral("ward"), CurrentWardId.toLongLong());
+    q.bind(QStringLiteral("ward"), CurrentWardNumber());
     q.exec();
     CodeTreeOptions o;
     o.images = m_config.images;
@@ -162,7 +163,7 @@ void CommonItemsForm::ExpandCurrent()
 void CommonItemsForm::call(const QString &code, const QString &operation)
 {
     db::StoredProc p(frmDB()->DBHis(), m_config.procedure);
-    p.setParam(QStringLiteral("PKSBH00"), CurrentWardId.trimmed().isEmpty() ? QVariant() : QVariant(CurrentWardId.toLongLong()));
+    p.setParam(QStringLiteral("PKSBH00"), CurrentWardId.trimmed().isEmpty() ? QVariant() : QVariant(CurrentWardNumber()));
     p.setParam(QStringLiteral("PBH0000"), code.isEmpty() ? QVariant() : QVariant(code));
     p.setParam(QStringLiteral("POPNAME"), operation);
     p.execProc();

@@ -4,6 +4,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
@@ -271,7 +272,7 @@ void TOrderCheckMode::ExecuteOrderChecks()
             call.emplace(c, QStringLiteral("SP_BQ_FJZXXM"));
             call->setParam(QStringLiteral("P_MODE00"), kind == QLatin1String("2") ? 3 : 5)
                 .setParam(QStringLiteral("P_ID0000"), id)
-                .setParam(QStringLiteral("P_CZY000"), CurrentUserId.toLongLong());
+                .setParam(QStringLiteral("P_CZY000"), CurrentUserNumber());
         }
         if (!call)
             continue;
@@ -315,7 +316,7 @@ void TOrderCheckMode::DeleteInCheckMode()
             db::StoredProc fee(c, QStringLiteral("SP_BQ_FJZXXM"));
             fee.setParam(QStringLiteral("P_MODE00"), kind == QLatin1String("2") ? 3 : 5)
                 .setParam(QStringLiteral("P_ID0000"), id)
-                .setParam(QStringLiteral("P_CZY000"), CurrentUserId.toLongLong());
+                .setParam(QStringLiteral("P_CZY000"), CurrentUserNumber());
             fee.execProc();
         }
         ExecSQLText(QStringLiteral("Commit"));

@@ -2,6 +2,7 @@
 
 #include "app/HelpViewer.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
@@ -120,7 +121,7 @@ void TOrderStopDialog::TBtnTZClick()
     values.time = MaskTimeToHms(MaskEditTZSJ->text());
     values.userName = CurrentUserName;
     if (!m_preStop)
-        values.operatorId = CurrentUserId.toLongLong();
+        values.operatorId = CurrentUserNumber();
     if (StopOrdersInOneRun(frmDB()->DBHis(), m_orders, values))
         close();
 }

@@ -1,6 +1,7 @@
 #include "orders/OrderStopMode.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
@@ -63,7 +64,7 @@ bool TOrderStopMode::ExecuteStopOrCancel(int mode)
     values.date = MaskDateToYmd(m_screen.MaskEditTZSJ->text());
     values.time = MaskTimeToHms(m_screen.MaskEditTZSJ->text());
     values.userName = CurrentUserName;
-    values.operatorId = CurrentUserId.toLongLong();
+    values.operatorId = CurrentUserNumber();
 
     QList<bool> ticked;
     for (int i = 0; i < StopOrderRows.size(); ++i)
@@ -77,7 +78,7 @@ bool TOrderStopMode::ExecuteStopOrCancel(int mode)
         QList<t_GroupXXRecord> cancelled;
         for (int i : std::as_const(done))
             cancelled << StopOrderRows.at(i);
-        ReturnDrugsOfCancelledOrders(c, cancelled, CurrentUserId.toLongLong(), m_screen.windowTitle());
+        ReturnDrugsOfCancelledOrders(c, cancelled, CurrentUserNumber(), m_screen.windowTitle());
     }
     return ok;
 }

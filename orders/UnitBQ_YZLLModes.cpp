@@ -5,6 +5,7 @@
 #include "orders/UnitBQ_YZLL.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
@@ -105,7 +106,7 @@ void TfrmBQ_YZLL::PauseOrders(const QList<int> &rows)
     QList<t_GroupXXRecord> orders;
     for (int i : rows)
         orders << OrderRows.at(i);
-    PauseOrResumeOrders(frmDB()->DBHis(), true, orders, CurrentUserId.toLongLong());
+    PauseOrResumeOrders(frmDB()->DBHis(), true, orders, CurrentUserNumber());
 }
 
 void TfrmBQ_YZLL::ResumeOrders(const QList<int> &rows)
@@ -113,7 +114,7 @@ void TfrmBQ_YZLL::ResumeOrders(const QList<int> &rows)
     QList<t_GroupXXRecord> orders;
     for (int i : rows)
         orders << OrderRows.at(i);
-    PauseOrResumeOrders(frmDB()->DBHis(), false, orders, CurrentUserId.toLongLong());
+    PauseOrResumeOrders(frmDB()->DBHis(), false, orders, CurrentUserNumber());
 }
 
 bool TfrmBQ_YZLL::MoveOrder(int row, bool up)

@@ -4,6 +4,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
@@ -50,7 +51,7 @@ void TPendingItemsPages::Extract()
     const QDate cutoff = DtpYpyz->date();
     if (!AskYesNo(QStringLiteral("是否提取所有药品医嘱到%1？").arg(longDate(cutoff)), QStringLiteral("医嘱提取确认")))
         return;
-    if (StageDrugBatch(m_stay, CurrentWardId.toLongLong(), cutoff, m_caption))
+    if (StageDrugBatch(m_stay, CurrentWardNumber(), cutoff, m_caption))
         OpenBatchConfirmation();
     ReopenPage(PendingPage::DrugOrders);
 }
@@ -72,9 +73,9 @@ void TPendingItemsPages::Execute()
         {
             WaitWindowScope wait(QStringLiteral("正在执行药品医嘱..."));
             if (callProc(QStringLiteral("SP_BQ_YPYZZX"), [&](db::StoredProc &p) {
-                    p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                    p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
                     p.setParam(QStringLiteral("PZYID00"), m_stay);
-                    p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+                    p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
                     p.setParam(QStringLiteral("PCLBZ00"), QVariant());
                     p.setParam(QStringLiteral("PYFLBID"), QVariant());
                     p.setParam(QStringLiteral("PYPLBBH"), QVariant());
@@ -92,9 +93,9 @@ void TPendingItemsPages::Execute()
     {
         WaitWindowScope wait(QStringLiteral("正在执行非药医嘱..."));
         if (callProc(QStringLiteral("SP_BQ_YJYZZX"), [&](db::StoredProc &p) {
-                p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
                 p.setParam(QStringLiteral("PZYID00"), m_stay);
-                p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+                p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
                 p.setParam(QStringLiteral("PCLBZ00"), QVariant());
                 p.setParam(QStringLiteral("PLBBH00"), QVariant());
                 p.setParam(QStringLiteral("PZXRQ00"), DtpFyyz->date());
@@ -116,9 +117,9 @@ void TPendingItemsPages::Post()
         // A failing kind is shown and the next still posts.
         for (const auto &k : kinds)
             callProc(QStringLiteral("SP_BQ_JZXMGZ_BR"), [&](db::StoredProc &p) {
-                p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
                 p.setParam(QStringLiteral("PZYID00"), m_stay);
-                p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+                p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
                 p.setParam(QStringLiteral("PCLBZ00"), QVariant());
                 p.setParam(QStringLiteral("PGZRQ00"), k.second);
                 p.setParam(QStringLiteral("PXMLB00"), QLatin1String(k.first));
@@ -132,8 +133,8 @@ void TPendingItemsPages::Post()
         return;
     callProc(QStringLiteral("SP_BQ_CYCFSF"), [&](db::StoredProc &p) {
         p.setParam(QStringLiteral("PZYID00"), m_stay);
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
     });
     ReopenPage(PendingPage::Uncollected);
 }
@@ -185,9 +186,9 @@ void TPendingItemsPages::Discard()
                 p.setParam(QStringLiteral("PCFLB00"), loose ? QStringLiteral("L") : QStringLiteral("Z"));
                 p.setParam(QStringLiteral("PYPQLPC"),
                            loose ? QVariant() : QVariant(m->value(r, QStringLiteral("YPQLPC")).toLongLong()));
-                p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+                p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
                 p.setParam(QStringLiteral("PCFLSH0"), loose ? QVariant(number) : QVariant());
-                p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
             });
             if (!ok)
                 break;
@@ -210,9 +211,9 @@ void TPendingItemsPages::Discard()
             for (const int r : rows) {
                 db::StoredProc p(c, QStringLiteral("SP_BQ_CYYJZF"));
                 p.setParam(QStringLiteral("PZYID00"), m_stay);
-                p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+                p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
                 p.setParam(QStringLiteral("PYJDJH0"), m->value(r, QStringLiteral("YJDJH0")).toLongLong());
-                p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
                 c.begin();
                 p.execProc();
             }
@@ -335,9 +336,9 @@ void TPendingItemsPages::EstimateDrugOrders()
     QVariant amount;
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZTQ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), m_stay);
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PCLBZ00"), QVariant());
         p.setParam(QStringLiteral("PYFLBID"), QVariant());
         p.setParam(QStringLiteral("PYPLBBH"), QVariant());
@@ -421,7 +422,7 @@ void TPendingItemsPages::EstimateUnexecuted()
 void TPendingItemsPages::EstimateUncollectedDrugs()
 {
     db::Connection &c = frmDB()->DBHis();
-    const qint64 ward = CurrentWardId.toLongLong();
+    const qint64 ward = CurrentWardNumber();
     const double requisitions =
         db::selectValue(c,
                         QStringLiteral("SELECT COALESCE(SUM(YPZSL0 * LSDJ00), 0) FROM YF_YZYPSQ WHERE BQBMBH = :w "
@@ -445,7 +446,7 @@ void TPendingItemsPages::EstimateMedTechItems()
                                                    QStringLiteral("SELECT COALESCE(SUM(COALESCE(ZJE000, 0)), 0) FROM "
                                                                   "YJ_YW0000 WHERE MZZYBZ = '1' AND XMZT00 IN ('0', '1') "
                                                                   "AND YJLRBZ = 'N' AND KDBQ00 = :w AND ZYGHID = :z"),
-                                                   {{QStringLiteral("w"), CurrentWardId.toLongLong()},
+                                                   {{QStringLiteral("w"), CurrentWardNumber()},
                                                     {QStringLiteral("z"), m_stay}})
                                          .toDouble()));
 }
@@ -460,7 +461,7 @@ void TPendingItemsPages::EstimateOtherDrugs()
                                                           "WHERE c.CFZT00 IN ('0', '1') "
                                                           "AND COALESCE(c.CFSRBZ, ' ') NOT IN ('4', '5', '6') "
                                                           "AND b.DQBQ00 = :w AND c.ZYID00 = :z"),
-                                           {{QStringLiteral("w"), CurrentWardId.toLongLong()}, {QStringLiteral("z"), m_stay}})
+                                           {{QStringLiteral("w"), CurrentWardNumber()}, {QStringLiteral("z"), m_stay}})
                                .toDouble()));
 }
 
@@ -470,7 +471,7 @@ void TPendingItemsPages::EstimateOtherMedTech()
                                                      QStringLiteral("SELECT COALESCE(SUM(COALESCE(ZJE000, 0)), 0) FROM "
                                                                     "YJ_YW0000 WHERE MZZYBZ = '1' AND XMZT00 IN ('0', '1') "
                                                                     "AND YJLRBZ = 'Y' AND KDBQ00 = :w AND ZYGHID = :z"),
-                                                     {{QStringLiteral("w"), CurrentWardId.toLongLong()},
+                                                     {{QStringLiteral("w"), CurrentWardNumber()},
                                                       {QStringLiteral("z"), m_stay}})
                                            .toDouble()));
 }

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/TfrmDB.h"
 #include "components/DateEdits.h"
 #include "components/GridSort.h"
@@ -518,7 +519,7 @@ QVariantMap TPendingItemsPages::bindsOf(const List &l) const
 {
     QVariantMap binds{{QStringLiteral("z"), m_stay}};
     if (l.needsWard)
-        binds.insert(QStringLiteral("w"), CurrentWardId.toLongLong());
+        binds.insert(QStringLiteral("w"), CurrentWardNumber());
     return binds;
 }
 
@@ -675,7 +676,7 @@ PendingRunStart TPendingItemsPages::RunStart() const
 {
     PendingRunStart start;
     start.stay = m_stay;
-    start.ward = CurrentWardId.toLongLong();
+    start.ward = CurrentWardNumber();
     start.cutoffs = {DtpYpyz->date(), DtpFyyz->date(), DtpCwgz->date(), DtpQtgz->date()};
     start.shown = m_shown;
     start.requisitionsUncollected = HasRows(&TPendingItemsPages::GridYzcf);

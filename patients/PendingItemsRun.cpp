@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/ExtractionContext.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ScreenRegistry.h"
 #include "app/TfrmDB.h"
@@ -78,7 +79,7 @@ std::optional<double> StageDrugBatch(double stay, qint64 ward, const QDate &date
 {
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YPYZTQ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), stay);
         p.setParam(QStringLiteral("PBQH000"), ward);
         p.setParam(QStringLiteral("PCLBZ00"), QVariant());
@@ -213,7 +214,7 @@ bool PendingRun::nonDrugOrders()
         {
             WaitWindowScope wait(QStringLiteral("正在执行非药医嘱..."));
             callProc(QStringLiteral("SP_BQ_YJYZZX"), [&](db::StoredProc &p) {
-                p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
                 p.setParam(QStringLiteral("PZYID00"), m_start.stay);
                 p.setParam(QStringLiteral("PBQH000"), m_start.ward);
                 p.setParam(QStringLiteral("PCLBZ00"), QVariant());
@@ -252,7 +253,7 @@ bool PendingRun::chargeItems()
                 return false;
             const QString kind = QLatin1String(k.kind);
             callProc(QStringLiteral("SP_BQ_JZXMGZ_BR"), [&](db::StoredProc &p) {
-                p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+                p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
                 p.setParam(QStringLiteral("PZYID00"), m_start.stay);
                 p.setParam(QStringLiteral("PBQH000"), m_start.ward);
                 p.setParam(QStringLiteral("PCLBZ00"), QVariant());
@@ -293,7 +294,7 @@ void PendingRun::uncollected()
             p.setParam(QStringLiteral("PYPQLPC"), m_start.stay);
             p.setParam(QStringLiteral("PBQH000"), m_start.ward);
             p.setParam(QStringLiteral("PCFLSH0"), QVariant());
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         });
     }
 }
@@ -318,7 +319,7 @@ void PendingRun::medTech(const std::function<QString()> &question)
             p.setParam(QStringLiteral("PZYID00"), m_start.stay);
             p.setParam(QStringLiteral("PBQH000"), m_start.ward);
             p.setParam(QStringLiteral("PYJDJH0"), QVariant());
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
             m_c.begin();
             p.execProc();
         },

@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/TfrmDB.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
@@ -142,7 +143,7 @@ void TPendingItemsScreen::ShowStep()
                                               "b.ZZYS00, b.ZZYSXM FROM ZY_BRXXB0 b "
                                               "LEFT JOIN XT_ICD900 i ON i.ICD900 = b.RYZD00 WHERE b.DQBQ00 = :w AND ")
                              + m_patientStates + QStringLiteral(" ORDER BY b.RYCWH0"),
-                         {{QStringLiteral("w"), CurrentWardId.toLongLong()},
+                         {{QStringLiteral("w"), CurrentWardNumber()},
                           {QStringLiteral("today"), today.toJulianDay()}});
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(m_caption, e.text());

@@ -5,6 +5,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TGridNavigator.h"
@@ -251,7 +252,7 @@ void TfrmBQ_BrQjxz::Reload()
 void TfrmBQ_BrQjxz::openPatients(const QString &state)
 {
     m_patients->open(patientsSql(state == QLatin1String("20")),
-                     {{QStringLiteral("w"), CurrentWardId.toLongLong()},
+                     {{QStringLiteral("w"), CurrentWardNumber()},
                       {QStringLiteral("s"), state},
                       {QStringLiteral("today"), serverNowFromOffset().date().toJulianDay()}});
     hideFields(GridBr, {QStringLiteral("ZYH000"), QStringLiteral("ZYID00"), QStringLiteral("ZZYS00"),
@@ -295,7 +296,7 @@ void TfrmBQ_BrQjxz::loadEmptyBeds()
 {
     try {
         m_beds->loadSql(frmDB()->DBHis(), kEmptyBedsSql,
-                        {{QStringLiteral("w"), CurrentWardId.toLongLong()}, {QStringLiteral("z"), m_stay}});
+                        {{QStringLiteral("w"), CurrentWardNumber()}, {QStringLiteral("z"), m_stay}});
     } catch (const db::DbError &e) {
         m_beds->clear();
         DBErrorResult = HandleDBError(kCaption, e.text());
@@ -461,8 +462,8 @@ void TfrmBQ_BrQjxz::Leave()
         return;
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRQJ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PZYID00"), m_stay);
         p.setParam(QStringLiteral("PQJYS00"), *doctor);
         p.execProc();
@@ -511,9 +512,9 @@ void TfrmBQ_BrQjxz::Resume()
         p.setParam(QStringLiteral("PZZYS00"), qMax<qint64>(AdmitAttendingId, 0));
         p.setParam(QStringLiteral("PZRYS00"), qMax<qint64>(AdmitDirectorId, 0));
         p.setParam(QStringLiteral("PSXYS00"), qMax<qint64>(AdmitResidentId, 0));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PHLJBID"), AdmitNursingLevelId);
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.execProc();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());

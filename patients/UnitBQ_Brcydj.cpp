@@ -3,6 +3,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/DateEdits.h"
@@ -141,8 +142,8 @@ bool TfrmBQ_Brcydj::register_(bool cancel)
         return false;
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRCYDJ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PZYID00"), m_stay);
         p.setParam(QStringLiteral("PCYRQSJ"), dischargeDateHourText(DtpCyrq->date(), SpinHour->value()));
         p.setParam(QStringLiteral("PQXZYBZ"), cancel ? QVariant(QStringLiteral("Y")) : QVariant());

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
@@ -290,7 +291,7 @@ void TfrmBQ_Brll::refreshFigures()
     try {
         db::Query q(frmDB()->DBHis(), BrowserDayFiguresSql());
         const QVariantMap binds =
-            BrowserDayFigureBinds(CurrentWardId.toLongLong(), serverNowFromOffset().date());
+            BrowserDayFigureBinds(CurrentWardNumber(), serverNowFromOffset().date());
         for (auto it = binds.cbegin(); it != binds.cend(); ++it)
             q.bind(it.key(), it.value());
         q.exec();
@@ -317,7 +318,7 @@ void TfrmBQ_Brll::refreshItems()
     std::vector<std::vector<QString>> rows;
     try {
         db::Query q(frmDB()->DBHis(), BrowserBedListSql());
-        const QVariantMap binds = BrowserBedListBinds(CurrentWardId.toLongLong());
+        const QVariantMap binds = BrowserBedListBinds(CurrentWardNumber());
         for (auto it = binds.cbegin(); it != binds.cend(); ++it)
             q.bind(it.key(), it.value());
         q.exec();
@@ -525,7 +526,7 @@ void TfrmBQ_Brll::ItemDropped(int targetRow)
         db::StoredProc p(c, QStringLiteral("SP_BQ_BRHC00"));
         p.setParam(QStringLiteral("PCH0000"), Value(source, 0));
         p.setParam(QStringLiteral("PBHCH00"), Value(targetRow, 0));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZZYS00"), doctors[0]);
         p.setParam(QStringLiteral("PZRYS00"), doctors[1]);
         p.setParam(QStringLiteral("PSXYS00"), doctors[2]);

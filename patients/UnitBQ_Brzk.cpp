@@ -5,6 +5,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
@@ -104,7 +105,7 @@ TfrmBQ_Brzk::TfrmBQ_Brzk(QWidget *parent) : TfrmRootModel(parent)
 
 void TfrmBQ_Brzk::openList()
 {
-    m_patients->open(patientsSql(), {{QStringLiteral("w"), CurrentWardId.toLongLong()},
+    m_patients->open(patientsSql(), {{QStringLiteral("w"), CurrentWardNumber()},
                                      {QStringLiteral("today"), serverNowFromOffset().date().toJulianDay()}});
     for (const char *hidden : {"ZYH000", "ZYID00", "DQKS00", "ZYTS00", "ZYYS00", "ZZYS00", "ZRYS00"}) {
         const int col = GridBr->columnByField(QLatin1String(hidden));
@@ -121,7 +122,7 @@ void TfrmBQ_Brzk::FormShow()
         openList();
         QStringList items, values;
         db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT KSMC00, KSH000 FROM VW_BQ_BQKS00 WHERE BQH000 = :w"));
-        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
         while (q.next()) {
             items << q.value(0).toString().trimmed();
             values << q.value(1).toString().trimmed();
@@ -195,12 +196,12 @@ void TfrmBQ_Brzk::BtnOkClick()
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRQNZK"));
         p.setParam(QStringLiteral("PZYID00"), stay);
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PKSH000"), ECmbKs->currentValue().trimmed().toLongLong());
         p.setParam(QStringLiteral("PZYYS00"), doctor(InpEdtZyys));
         p.setParam(QStringLiteral("PZZYS00"), doctor(InpEdtZzys));
         p.setParam(QStringLiteral("PZRYS00"), doctor(InpEdtZrys));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.execProc();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
@@ -120,8 +121,8 @@ bool TfrmBQ_Brzq::RegisterTransfer()
         return false;
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRZKDJ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-        p.setParam(QStringLiteral("PZCBQ00"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+        p.setParam(QStringLiteral("PZCBQ00"), CurrentWardNumber());
         p.setParam(QStringLiteral("PZYID00"), m_stay);
         p.setParam(QStringLiteral("PZRBQ00"), target->ward);
         p.setParam(QStringLiteral("PKSH000"), target->department);

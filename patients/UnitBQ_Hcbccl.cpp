@@ -5,6 +5,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
@@ -195,7 +196,7 @@ void TfrmBQ_Hcbccl::clearBoxes()
 
 void TfrmBQ_Hcbccl::reloadLists()
 {
-    const qint64 ward = CurrentWardId.toLongLong();
+    const qint64 ward = CurrentWardNumber();
     m_patients->open(kPatientsSql, {{QStringLiteral("w1"), ward}, {QStringLiteral("w2"), ward}});
     hideFields(GridBr, {QStringLiteral("ZZYS00"), QStringLiteral("ZZYSXM"), QStringLiteral("ZRYS00"),
                         QStringLiteral("ZRYSXM"), QStringLiteral("SXYS00"), QStringLiteral("SXYSXM"),
@@ -355,7 +356,7 @@ bool TfrmBQ_Hcbccl::ownBedChange(const QString &from, const QString &to)
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRHC00"));
         p.setParam(QStringLiteral("PCH0000"), from);
         p.setParam(QStringLiteral("PBHCH00"), bed);
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZZYS00"), positiveOrNull(AdmitAttendingId));
         p.setParam(QStringLiteral("PZRYS00"), positiveOrNull(AdmitDirectorId));
         p.setParam(QStringLiteral("PSXYS00"), positiveOrNull(AdmitResidentId));
@@ -369,7 +370,7 @@ bool TfrmBQ_Hcbccl::extraBedChange(const QString &from, const QString &to)
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRHC00"));
         p.setParam(QStringLiteral("PCH0000"), from);
         p.setParam(QStringLiteral("PBHCH00"), to);
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZZYS00"), m_attending);
         p.setParam(QStringLiteral("PZRYS00"), m_director);
         p.setParam(QStringLiteral("PSXYS00"), m_resident);
@@ -393,7 +394,7 @@ void TfrmBQ_Hcbccl::ExtraBed()
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRBC00"));
         p.setParam(QStringLiteral("PXCH000"), own);
         p.setParam(QStringLiteral("PBCH000"), extra);
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.execProc();
     });
     if (!done)
@@ -424,7 +425,7 @@ void TfrmBQ_Hcbccl::ReleaseBed()
     const bool done = runProc([&] {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRTC00"));
         p.setParam(QStringLiteral("PCH0000"), bed);
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.execProc();
     });
     if (!done)

@@ -5,6 +5,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
@@ -162,7 +163,7 @@ void TfrmBQ_Szbr::RefreshLists()
     EdtZyh->clear();
     m_patients->clearHeader();
     EdtRyqk->clear();
-    const qint64 ward = CurrentWardId.toLongLong();
+    const qint64 ward = CurrentWardNumber();
     try {
         m_patients->open(kWaitingSql, {{QStringLiteral("bqh000"), ward}});
         hideFields(DBGridEhDdbr, {QStringLiteral("RYCWH0"), QStringLiteral("ZYID00"), QStringLiteral("FBBH00")});
@@ -252,9 +253,9 @@ void TfrmBQ_Szbr::TBtnSzClick()
         p.setParam(QStringLiteral("PZZYS00"), AdmitAttendingId);
         p.setParam(QStringLiteral("PZRYS00"), AdmitDirectorId);
         p.setParam(QStringLiteral("PSXYS00"), AdmitResidentId);
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PHLJBID"), AdmitNursingLevelId);
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PSZKS00"), AdmitDepartmentId);
         p.setParam(QStringLiteral("PRYZD00"), AdmitDiagnosis);
         p.execProc();

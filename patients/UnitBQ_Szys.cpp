@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
@@ -127,7 +128,7 @@ void TfrmBQ_Szys::fillLists()
     QStringList items, values;
     db::Query q(c, QStringLiteral("SELECT b.BMMC00, k.KSH000 FROM BM_BQKS00 k JOIN BM_BMBM00 b ON b.BMBH00 = k.KSH000 "
                                   "WHERE k.BQH000 = :w"));
-    q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+    q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
     while (q.next()) {
         items << q.value(0).toString().trimmed();
         values << q.value(1).toString().trimmed();

@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
@@ -156,7 +157,7 @@ void TfrmBQ_Ycyss::FormShow()
 void TfrmBQ_Ycyss::openRight()
 {
     try {
-        m_rightSelect->setQuery(kRightSql, {{QStringLiteral("w"), CurrentWardId.toLongLong()}});
+        m_rightSelect->setQuery(kRightSql, {{QStringLiteral("w"), CurrentWardNumber()}});
         m_rightSelect->open();
         hideField(GridYcybr, "ZYID00");
     } catch (const db::DbError &e) {
@@ -169,7 +170,7 @@ void TfrmBQ_Ycyss::Reload()
     EdtCh->clear();
     m_patients->clearHeader();
     try {
-        m_patients->open(leftSql(), {{QStringLiteral("w"), CurrentWardId.toLongLong()},
+        m_patients->open(leftSql(), {{QStringLiteral("w"), CurrentWardNumber()},
                                      {QStringLiteral("today"), serverNowFromOffset().date().toJulianDay()}});
         hideField(GridZybr, "ZYID00");
     } catch (const db::DbError &e) {
@@ -209,7 +210,7 @@ bool TfrmBQ_Ycyss::writePlan(qint64 stay, const QVariant &date, const QVariant &
                                         {{QStringLiteral("d"), date},
                                          {QStringLiteral("t"), time},
                                          {QStringLiteral("z"), stay},
-                                         {QStringLiteral("w"), CurrentWardId.toLongLong()}});
+                                         {QStringLiteral("w"), CurrentWardNumber()}});
         if (written != 1) {
             // Moved off the ward meanwhile: nothing to register.
             c.rollback();

@@ -3,6 +3,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
@@ -82,7 +83,7 @@ void TfrmBQ_zqys::FormShow()
     try {
         fill(ECmbBq,
              QStringLiteral("SELECT BMMC00, BMBH00 FROM VW_BQ_BQBM00 WHERE BMBH00 <> :w ORDER BY BH0000, BMBH00"),
-             CurrentWardId.toLongLong());
+             CurrentWardNumber());
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
         return;

@@ -4,6 +4,7 @@
 // drop-down and the F12 unit switch). Every write goes through the shared
 // document piece, which keeps it to the ward's own open documents.
 #include "components/DateEdits.h"
+#include "app/LoginNumbers.h"
 #include "pharmacy/RequisitionScreens.h"
 
 #include "app/CommandGuard.h"
@@ -209,7 +210,7 @@ void TfrmRequisitionList::LoadDocList()
 {
     const DocKind &k = *m_spec.kind;
     QString sql = m_spec.listSql + QStringLiteral(" WHERE %1 = :W").arg(k.wardColumn);
-    QVariantMap binds{{QStringLiteral("W"), CurrentWardId.toLongLong()}};
+    QVariantMap binds{{QStringLiteral("W"), CurrentWardNumber()}};
     if (CheckBoxSQRQ->isChecked()) {
         sql += QStringLiteral(" AND %1 >= :D1 AND %1 <= :D2").arg(m_spec.requestDate);
         binds.insert(QStringLiteral("D1"), DTPSQRQ1->date().toString(QStringLiteral("yyyyMMdd")));
@@ -285,7 +286,7 @@ void TfrmRequisitionList::TBtnDeleteClick()
     if (!AskYesNo(k.deleteQuestion.arg(number), k.deleteTitle))
         return;
     try {
-        if (DeleteDocument(frmDB()->DBHis(), k, number, CurrentWardId.toLongLong()) == WriteResult::NotOpen)
+        if (DeleteDocument(frmDB()->DBHis(), k, number, CurrentWardNumber()) == WriteResult::NotOpen)
             ShowWarning(k.notOpenOnDelete);
     } catch (const db::DbError &e) {
         ShowErrorDetail(QString(), e.text());
@@ -534,7 +535,7 @@ void TfrmRequisitionEdit::LoadDocToChange()
         return;
     }
     // Only the ward's own open documents are changed here.
-    if (doc.state != QLatin1String("0") || doc.ward != CurrentWardId.toLongLong()) {
+    if (doc.state != QLatin1String("0") || doc.ward != CurrentWardNumber()) {
         const QString text = m_spec.kind->notOpenOnChange;
         ShowWarning(text.contains(QLatin1String("%1")) ? text.arg(number) : text);
         return;
@@ -763,7 +764,7 @@ ReqDocument TfrmRequisitionEdit::document() const
     ReqDocument doc;
     doc.number = m_number;
     doc.supplier = m_supplier;
-    doc.ward = CurrentWardId.toLongLong();
+    doc.ward = CurrentWardNumber();
     doc.lines = m_lines;
     return doc;
 }
@@ -806,7 +807,7 @@ void TfrmRequisitionEdit::TBtnSaveClick()
         if (!AskYesNo(k.deleteQuestion.arg(m_number), k.deleteTitle))
             return;
         try {
-            if (DeleteDocument(c, k, m_number, CurrentWardId.toLongLong()) == WriteResult::NotOpen) {
+            if (DeleteDocument(c, k, m_number, CurrentWardNumber()) == WriteResult::NotOpen) {
                 ShowWarning(k.notOpenOnDelete);
                 return;
             }
@@ -821,8 +822,8 @@ void TfrmRequisitionEdit::TBtnSaveClick()
         return;
     try {
         if (m_spec.entry) {
-            InsertDocument(c, k, document(), CurrentUserId.toLongLong());
-        } else if (UpdateDocument(c, k, document(), m_removed, CurrentUserId.toLongLong()) == WriteResult::NotOpen) {
+            InsertDocument(c, k, document(), CurrentUserNumber());
+        } else if (UpdateDocument(c, k, document(), m_removed, CurrentUserNumber()) == WriteResult::NotOpen) {
             const QString text = k.notOpenOnChange;
             ShowWarning(text.contains(QLatin1String("%1")) ? text.arg(m_number) : text);
             return;

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -84,7 +85,7 @@ void TfrmBQ_LSCFDY::BuildPrescriptionSheet()
 {
     m_serial = ScripPrintSerial;
     m_built = true;
-    ward::BuildPrescriptionSheet(frmDB()->DBHis(), ScripPrintSerial, CurrentWardId.toLongLong(), CurrentWardName,
+    ward::BuildPrescriptionSheet(frmDB()->DBHis(), ScripPrintSerial, CurrentWardNumber(), CurrentWardName,
                                  m_sheet);
     F1Book1->refresh();
 }

@@ -7,6 +7,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -724,7 +725,7 @@ void TfrmBQ_LSCFLR::TBtnSaveClick()
     ScripSaveStep step = ScripSaveStep::Number;
     QString number;
     try {
-        number = SavePrescription(frmDB()->DBHis(), h, lines(groups), CurrentUserId.toLongLong(),
+        number = SavePrescription(frmDB()->DBHis(), h, lines(groups), CurrentUserNumber(),
                                   [this](const QString &taken) { EditCFH->setText(taken); }, &step);
     } catch (const db::DbError &e) {
         switch (step) {

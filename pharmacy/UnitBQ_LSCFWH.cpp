@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -728,7 +729,7 @@ void TfrmBQ_LSCFWH::TBtnChargeClick()
     // The success is told once the charge is committed.
     if (runProcedure(QStringLiteral("SP_BQ_ZYCFSF"),
                      {{QStringLiteral("P_CFLSH0"), m_number},
-                      {QStringLiteral("P_CZY000"), CurrentUserId.toLongLong()},
+                      {QStringLiteral("P_CZY000"), CurrentUserNumber()},
                       {QStringLiteral("P_ZXKS00"), department},
                       {QStringLiteral("P_ZXYS00"), doctorOk ? QVariant(doctor) : QVariant()}},
                      true, QString())) {
@@ -756,7 +757,7 @@ void TfrmBQ_LSCFWH::TBtnCopyClick()
             return;
     }
     if (runProcedure(QStringLiteral("SP_BQ_LSCFFZ"),
-                     {{QStringLiteral("P_CFLSH0"), m_number}, {QStringLiteral("P_CZY000"), CurrentUserId.toLongLong()}},
+                     {{QStringLiteral("P_CFLSH0"), m_number}, {QStringLiteral("P_CZY000"), CurrentUserNumber()}},
                      false, QStringLiteral("调用零散处方存储过程出错")))
         afterSuccess();
 }
@@ -770,8 +771,8 @@ void TfrmBQ_LSCFWH::TBtnRefundClick()
         return;
     if (runProcedure(QStringLiteral("SP_BQ_LSCFTFSQ"),
                      {{QStringLiteral("P_CFLSH0"), m_number},
-                      {QStringLiteral("P_CZY000"), CurrentUserId.toLongLong()},
-                      {QStringLiteral("P_BQH000"), CurrentWardId.toLongLong()}},
+                      {QStringLiteral("P_CZY000"), CurrentUserNumber()},
+                      {QStringLiteral("P_BQH000"), CurrentWardNumber()}},
                      false, QStringLiteral("调用零散处方存储过程出错")))
         afterSuccess();
 }

@@ -4,6 +4,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
@@ -261,7 +262,7 @@ void TfrmBQ_LSCFXG::TBtnSaveClick()
     change.removedIds = m_removedLineIds;
     ScripChangeStep step = ScripChangeStep::Remove;
     try {
-        SavePrescriptionChange(frmDB()->DBHis(), change, CurrentUserId.toLongLong(), &step);
+        SavePrescriptionChange(frmDB()->DBHis(), change, CurrentUserNumber(), &step);
     } catch (const db::DbError &e) {
         switch (step) {
         case ScripChangeStep::Remove:

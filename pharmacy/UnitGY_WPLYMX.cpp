@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
@@ -362,7 +363,7 @@ bool TfrmGY_WPLYMX::TBtnSaveClick()
     db::Connection &c = frmDB()->DBHis();
     const qint64 ward = m_h.wardId.trimmed().toLongLong();
     const QVariant requester = m_h.requesterId.trimmed().isEmpty() ? QVariant() : QVariant(m_h.requesterId.toLongLong());
-    const QVariant user = CurrentUserId.trimmed().isEmpty() ? QVariant() : QVariant(CurrentUserId.toLongLong());
+    const QVariant user = CurrentUserId.trimmed().isEmpty() ? QVariant() : QVariant(CurrentUserNumber());
     const qint64 dept = supply.toLongLong();
     try {
         if (m_h.isNew && m_h.number.isEmpty()) {

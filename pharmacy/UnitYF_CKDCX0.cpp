@@ -1,6 +1,7 @@
 #include "pharmacy/UnitYF_CKDCX0.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/TDbGridEhFilter.h"
@@ -60,7 +61,7 @@ void TfrmYF_CKDCX0::LoadList()
                                    "LEFT JOIN BM_YGBM00 y ON y.YGBH00 = h.CZY000 "
                                    "LEFT JOIN BM_BMBM00 b ON b.BMBH00 = h.YFBMBH "
                                    "WHERE h.CKZT00 = '0' AND h.CKLXBH = '01' AND h.CKBMBH = :W ORDER BY h.CKDH00"),
-                    {{QStringLiteral("W"), CurrentWardId.toLongLong()}});
+                    {{QStringLiteral("W"), CurrentWardNumber()}});
     const QStringList titles{u("出库单号"), u("申领部门"), u("操作员"), u("药房名称"), u("录入日期")};
     for (int i = 0; i < m_list->fieldCount(); ++i) {
         if (i < titles.size())

@@ -4,6 +4,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -292,7 +293,7 @@ void TfrmYF_YPCK::LoadByNumber()
                                   "AND h.CKBMBH = :W"));
     h.bind(QStringLiteral("N"), number)
         .bind(QStringLiteral("P"), m_pharmacy)
-        .bind(QStringLiteral("W"), CurrentWardId.toLongLong())
+        .bind(QStringLiteral("W"), CurrentWardNumber())
         .exec();
     if (number.isEmpty() || !h.next()) {
         lblBMMC00->clear();
@@ -378,7 +379,7 @@ void TfrmYF_YPCK::TBtnDeleteClick()
     if (!AskYesNo(k.deleteQuestion, k.deleteTitle))
         return;
     try {
-        if (DeleteDocument(frmDB()->DBHis(), k, m_loadedNumber, CurrentWardId.toLongLong()) == WriteResult::NotOpen) {
+        if (DeleteDocument(frmDB()->DBHis(), k, m_loadedNumber, CurrentWardNumber()) == WriteResult::NotOpen) {
             ShowInfo(k.notOpenOnDelete);
             return;
         }
@@ -650,7 +651,7 @@ void TfrmYF_YPCK::TBtnSaveClick()
     const DocKind &k = PharmacyRequisitionKind();
     ReqDocument doc;
     doc.supplier = m_pharmacy;
-    doc.ward = CurrentWardId.toLongLong();
+    doc.ward = CurrentWardNumber();
     doc.lines = m_lines;
     try {
         if (m_mode == 1) {
@@ -662,7 +663,7 @@ void TfrmYF_YPCK::TBtnSaveClick()
                 return;
             }
             doc.number = NewDocumentNumber(c, k);
-            InsertDocument(c, k, doc, CurrentUserId.toLongLong());
+            InsertDocument(c, k, doc, CurrentUserNumber());
             UMEdtCKDH->setText(doc.number);
         } else {
             doc.number = m_loadedNumber;
@@ -681,7 +682,7 @@ void TfrmYF_YPCK::TBtnSaveClick()
                 SetMode(0);
                 return;
             }
-            if (UpdateDocument(c, k, doc, m_removed, CurrentUserId.toLongLong()) == WriteResult::NotOpen) {
+            if (UpdateDocument(c, k, doc, m_removed, CurrentUserNumber()) == WriteResult::NotOpen) {
                 ShowInfo(k.notOpenOnChange);
                 return;
             }

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "components/TFormKey.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
@@ -75,7 +76,7 @@ void OrderRunScreen::finishFrame(std::function<TWardGrid *()> navigatorTarget)
 
 void OrderRunScreen::loadPatients(const QString &sql, QVariantMap binds)
 {
-    binds.insert(QStringLiteral("BQ"), CurrentWardId.toLongLong());
+    binds.insert(QStringLiteral("BQ"), CurrentWardNumber());
     try {
         Patients->load(sql, binds);
     } catch (const db::DbError &e) {

@@ -4,6 +4,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/EditRowSet.h"
@@ -155,7 +156,7 @@ void TfrmBQ_Fjfytf::BtnTfClick()
         c.begin();
         m_fees->applyUpdates(c);
         db::StoredProc p(c, QStringLiteral("SP_BQ_FJFYTF"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong())
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber())
             .setParam(QStringLiteral("PYZID00"), qint64(RefundOrderId))
             .setParam(QStringLiteral("PZYID00"), qint64(RefundStayId))
             .setParam(QStringLiteral("PTQDJH0"), qint64(RefundBatchNo));

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
@@ -127,9 +128,9 @@ void TfrmBQ_Hlyzzx::RefreshOrders()
 void TfrmBQ_Hlyzzx::execute(double stay)
 {
     db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YJYZZX_NOHL"));
-    p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+    p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
     p.setParam(QStringLiteral("PZYID00"), stay);
-    p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+    p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
     p.setParam(QStringLiteral("PCLBZ00"), QVariant());
     p.setParam(QStringLiteral("PLBBH00"), 1);
     p.setParam(QStringLiteral("PZXRQ00"), DtpJZRQ->date());

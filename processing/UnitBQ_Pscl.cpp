@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
@@ -160,7 +161,7 @@ void TfrmBQ_Pscl::loadReports() { load(*m_reportSelect, kReportsSql, DBGridEhRep
 void TfrmBQ_Pscl::load(BoundSelect &select, const QString &sql, TWardGrid *grid, const TQueryTableModel &model)
 {
     try {
-        select.setQuery(sql, {{QStringLiteral("bqh000"), CurrentWardId.toLongLong()}});
+        select.setQuery(sql, {{QStringLiteral("bqh000"), CurrentWardNumber()}});
         select.open();
         const int id = grid->columnByField(QStringLiteral("YZID00"));
         if (id >= 0)
@@ -209,8 +210,8 @@ bool TfrmBQ_Pscl::callForLines(const QString &procedure, const QList<qint64> &li
         try {
             db::StoredProc p(c, procedure);
             p.setParam(QStringLiteral("PYZMXID"), line);
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
             if (!result.isEmpty())
                 p.setParam(QStringLiteral("PPSJG00"), result);
             p.execProc();

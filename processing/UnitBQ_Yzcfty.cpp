@@ -5,6 +5,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
@@ -383,7 +384,7 @@ void TfrmBQ_Yzcfty::FormActivate()
 void TfrmBQ_Yzcfty::openUpper1()
 {
     const ReturnCondition c =
-        DrugReturnCondition({EdtCh1->text(), EdtZyh1->text(), DtpKsrq1->date(), DtpJsrq1->date(), CurrentWardId.toLongLong()},
+        DrugReturnCondition({EdtCh1->text(), EdtZyh1->text(), DtpKsrq1->date(), DtpJsrq1->date(), CurrentWardNumber()},
                             QStringLiteral("s"));
     DBGridEh1->setCurrentIndex(QModelIndex());
     if (open(DBGridEh1, requisitionsSql(c.text), c.binds))
@@ -392,7 +393,7 @@ void TfrmBQ_Yzcfty::openUpper1()
 
 void TfrmBQ_Yzcfty::openUpper2()
 {
-    if (!open(DBGridEh3, kQueriedSql.arg(entryTime("s")), {{QStringLiteral("bqh000"), CurrentWardId.toLongLong()}}))
+    if (!open(DBGridEh3, kQueriedSql.arg(entryTime("s")), {{QStringLiteral("bqh000"), CurrentWardNumber()}}))
         return;
     TQueryTableModel &m = *Model(DBGridEh3);
     const qint64 stay = CurrentPatientZYID.toLongLong();
@@ -408,7 +409,7 @@ void TfrmBQ_Yzcfty::openUpper2()
 void TfrmBQ_Yzcfty::openUpper3()
 {
     const ReturnCondition c =
-        DrugReturnCondition({EdtCh3->text(), EdtZyh3->text(), DtpKsrq3->date(), DtpJsrq3->date(), CurrentWardId.toLongLong()},
+        DrugReturnCondition({EdtCh3->text(), EdtZyh3->text(), DtpKsrq3->date(), DtpJsrq3->date(), CurrentWardNumber()},
                             QStringLiteral("s"));
     if (open(DBGridEh5, returnLinesSql(c.text), c.binds))
         openLower(DBGridEh5);
@@ -503,7 +504,7 @@ void TfrmBQ_Yzcfty::ReturnDrugs(bool group)
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YZYPTY"));
         p.setParam(QStringLiteral("PTQDJH0"), batch)
             .setParam(QStringLiteral("PYZID00"), group ? order : QVariant())
-            .setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong())
+            .setParam(QStringLiteral("PCZY000"), CurrentUserNumber())
             .setParam(QStringLiteral("PZYID00"), group ? QVariant() : stay)
             .setParam(QStringLiteral("PYPQLPC"), QVariant())
             .setParam(QStringLiteral("PSFBFTY"), QVariant());
@@ -556,7 +557,7 @@ void TfrmBQ_Yzcfty::WithdrawReturn(bool group)
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YZYPTY_CX"));
         p.setParam(QStringLiteral("PTQDJH0"), batch)
             .setParam(QStringLiteral("PYZID00"), group ? order : QVariant())
-            .setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong())
+            .setParam(QStringLiteral("PCZY000"), CurrentUserNumber())
             .setParam(QStringLiteral("PZYID00"), group ? QVariant() : stay)
             .setParam(QStringLiteral("PYPQLPC"), QVariant());
         p.execProc();
@@ -566,10 +567,10 @@ void TfrmBQ_Yzcfty::WithdrawReturn(bool group)
     }
     const int keep = upper->currentSourceRow();
     const ReturnCondition c = page == 0 ? DrugReturnCondition({EdtCh1->text(), EdtZyh1->text(), DtpKsrq1->date(),
-                                                            DtpJsrq1->date(), CurrentWardId.toLongLong()},
+                                                            DtpJsrq1->date(), CurrentWardNumber()},
                                                            QStringLiteral("s"))
                                      : DrugReturnCondition({EdtCh3->text(), EdtZyh3->text(), DtpKsrq3->date(),
-                                                            DtpJsrq3->date(), CurrentWardId.toLongLong()},
+                                                            DtpJsrq3->date(), CurrentWardNumber()},
                                                            QStringLiteral("s"));
     upper->blockSignals(true);
     upper->setCurrentIndex(QModelIndex());

@@ -5,6 +5,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
@@ -124,7 +125,7 @@ void TfrmBQ_Yztq::TBtnSXClick()
     try {
         QStringList items{QString()}, values{QString()};
         db::Query q(c, QStringLiteral("SELECT KSMC00, KSH000 FROM VW_BQ_BQKS00 WHERE BQH000 = :w ORDER BY KSH000"));
-        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
         while (q.next()) {
             items << q.text(QStringLiteral("KSMC00")).trimmed();
             values << QString::number(q.integer(QStringLiteral("KSH000")));
@@ -263,9 +264,9 @@ bool TfrmBQ_Yztq::extractSelectedGroups()
     ExtractGroupIds = db::groupListText(groups);
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YPYZTQ_XZ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), ExtractPatientZYID);
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PTQRQ00"), DtpJZRQ->date());
         p.setParam(QStringLiteral("PYZID00"), ExtractGroupIds);
         p.execProc();
@@ -309,9 +310,9 @@ void TfrmBQ_Yztq::singleExtraction()
         return;
     try {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_YPYZTQ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), RbBR->isChecked() ? QVariant(Patients->currentStay()) : QVariant());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PCLBZ00"), valueOrNull(ExtractLongShort));
         p.setParam(QStringLiteral("PYFLBID"), ExtractKindId.isEmpty() ? QVariant() : QVariant(ExtractKindId.toInt()));
         p.setParam(QStringLiteral("PYPLBBH"), valueOrNull(ExtractDrugClass));

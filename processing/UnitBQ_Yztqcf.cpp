@@ -4,6 +4,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
@@ -115,7 +116,7 @@ void TfrmBQ_Yztqcf::setUp()
     try {
         db::Query q(conn(), QStringLiteral("SELECT YFBMBH, YFBMMC, YPLBBH FROM VW_BQ_YPFWFX WHERE SLBMBH = :w "
                                            "ORDER BY YPLBBH, YFBMBH"));
-        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
         while (q.next())
             routes.append({q.integer(QStringLiteral("YFBMBH")), q.text(QStringLiteral("YFBMMC")).trimmed(),
                            q.text(QStringLiteral("YPLBBH")).trimmed()});
@@ -225,8 +226,8 @@ void TfrmBQ_Yztqcf::TBtnQRClick()
         try {
             db::StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
             p.setParam(QStringLiteral("PTQID00"), ExtractBatchId);
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
-            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
             p.setParam(QStringLiteral("PTQRQ00"), ExtractCutoffDate);
             p.setParam(QStringLiteral("PHLFFBR"), QStringLiteral("Y"));
             p.execProc();
@@ -262,9 +263,9 @@ void TfrmBQ_Yztqcf::TBtnCTClick()
         db::execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id"), {{QStringLiteral("id"), ExtractBatchId}});
         const bool byGroups = ExtractGroupIds.trimmed() != QLatin1String("0");
         db::StoredProc p(c, byGroups ? QStringLiteral("SP_BQ_YPYZTQ_XZ") : QStringLiteral("SP_BQ_YPYZTQ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), ExtractPatientZYID > 0 ? QVariant(ExtractPatientZYID) : QVariant());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PTQRQ00"), ExtractCutoffDate);
         if (byGroups) {
             p.setParam(QStringLiteral("PYZID00"), ExtractGroupIds);
@@ -301,7 +302,7 @@ void TfrmBQ_Yztqcf::TBtnGYFClick()
     }
     QList<PharmacyRoute> routes;
     try {
-        routes = ReadOtherPharmacies(conn(), CurrentWardId.toLongLong());
+        routes = ReadOtherPharmacies(conn(), CurrentWardNumber());
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
         return;

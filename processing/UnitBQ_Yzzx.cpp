@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
@@ -144,7 +145,7 @@ void TfrmBQ_Yzzx::TBtnSXClick()
     try {
         QStringList items{QString()}, values{QString()};
         db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT KSMC00, KSH000 FROM VW_BQ_BQKS00 WHERE BQH000 = :w ORDER BY KSH000"));
-        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
         while (q.next()) {
             items << q.text(QStringLiteral("KSMC00")).trimmed();
             values << QString::number(q.integer(QStringLiteral("KSH000")));
@@ -350,9 +351,9 @@ void TfrmBQ_Yzzx::runOnce()
         WaitWindowScope wait(QStringLiteral("正在执行药品医嘱..."));
         try {
             db::StoredProc p(c, QStringLiteral("SP_BQ_YPYZZX"));
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
             p.setParam(QStringLiteral("PZYID00"), patient);
-            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
             p.setParam(QStringLiteral("PCLBZ00"), longShort);
             p.setParam(QStringLiteral("PYFLBID"), usage.isEmpty() ? QVariant() : QVariant(usage.toInt()));
             p.setParam(QStringLiteral("PYPLBBH"), valueOrNull(kind == DrugKind ? cls : QString()));
@@ -371,9 +372,9 @@ void TfrmBQ_Yzzx::runOnce()
         WaitWindowScope wait(QStringLiteral("正在执行非药医嘱..."));
         try {
             db::StoredProc p(c, QStringLiteral("SP_BQ_YJYZZX_NOHL"));
-            p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+            p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
             p.setParam(QStringLiteral("PZYID00"), patient);
-            p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+            p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
             p.setParam(QStringLiteral("PCLBZ00"), longShort);
             p.setParam(QStringLiteral("PLBBH00"), kind == NonDrugKind && !cls.isEmpty() ? QVariant(cls.toInt()) : QVariant());
             p.setParam(QStringLiteral("PZXRQ00"), DtpJZRQ->date());
@@ -413,9 +414,9 @@ void TfrmBQ_Yzzx::runOnce()
     WaitWindowScope wait(QStringLiteral("正在执行非药医嘱..."));
     try {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YJYZZX_XZ"));
-        p.setParam(QStringLiteral("PCZY000"), CurrentUserId.toLongLong());
+        p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), Patients->currentStay());
-        p.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.setParam(QStringLiteral("PYZMXID"), list);
         p.setParam(QStringLiteral("PZXRQ00"), DtpJZRQ->date());
         p.execProc();

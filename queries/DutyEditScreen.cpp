@@ -3,6 +3,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
@@ -423,7 +424,7 @@ void DutyEditScreen::fillLists()
     if (EcmbHs) {
         QStringList items{QString()}, values{QString()};
         db::Query q(c, QStringLiteral("SELECT YGBH00, KHXM00 FROM VW_BQ_HS0000 WHERE BMBH00 = :w ORDER BY KHXM00"));
-        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
         while (q.next()) {
             items << q.text(QStringLiteral("KHXM00")).trimmed();
             values << QString::number(q.integer(QStringLiteral("YGBH00")));
@@ -443,7 +444,7 @@ QString DutyEditScreen::selectSql(QVariantMap &binds) const
         sql = QStringLiteral("SELECT r.BQH000, r.YGBH00, r.PBSJ00, r.PBXQ00, y.XKH000, y.ZWXM00 FROM BQ_HSPBGZ r "
                              "LEFT JOIN BM_YGBM00 y ON y.YGBH00 = r.YGBH00");
         where << QStringLiteral("r.BQH000 = :WARD");
-        binds.insert(QStringLiteral("WARD"), CurrentWardId.toLongLong());
+        binds.insert(QStringLiteral("WARD"), CurrentWardNumber());
         break;
     case Kind::DoctorRules:
         sql = QStringLiteral("SELECT r.BMBH00, r.YGBH00, r.PBSJ00, r.PBXQ00, y.XKH000, y.ZWXM00, b.BMMC00 "
@@ -455,7 +456,7 @@ QString DutyEditScreen::selectSql(QVariantMap &binds) const
         sql = QStringLiteral("SELECT s.BQH000, s.YGBH00, s.SBRQ00, s.SBSJ00, s.XBSJ00, s.BZ0000, y.XKH000, y.ZWXM00 "
                              "FROM BQ_HSPB00 s LEFT JOIN BM_YGBM00 y ON y.YGBH00 = s.YGBH00");
         where << QStringLiteral("s.BQH000 = :WARD");
-        binds.insert(QStringLiteral("WARD"), CurrentWardId.toLongLong());
+        binds.insert(QStringLiteral("WARD"), CurrentWardNumber());
         break;
     case Kind::DoctorSchedule:
         sql = QStringLiteral("SELECT s.BMBH00, s.YGBH00, s.SBRQ00, s.SBSJ00, s.XBRQ00, s.XBSJ00, s.BZ0000, y.XKH000, "

@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_BQLYCX.h"
 
+#include "app/LoginNumbers.h"
 #include "components/DateEdits.h"
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
@@ -199,7 +200,7 @@ void TfrmBQ_BQLYCX::Query()
 
 void TfrmBQ_BQLYCX::querySummary()
 {
-    const QVariantMap ward{{QStringLiteral("bqbmbh"), CurrentWardId.toLongLong()}};
+    const QVariantMap ward{{QStringLiteral("bqbmbh"), CurrentWardNumber()}};
     if (!ChkBoxFYPC->isChecked()) {
         const CollectionCriteria c =
             collectionCriteria(DTPKSRQ->date(), DTPJSRQ->date(), state(), kind(), false, QStringLiteral("q."));
@@ -253,7 +254,7 @@ void TfrmBQ_BQLYCX::queryLines(const QString &extra, const QVariantMap &extraBin
         collectionCriteria(DTPKSRQ->date(), DTPJSRQ->date(), state(), kind(), true, QStringLiteral("C."));
     m_lines->open(kLineSelect + QStringLiteral("FROM VW_BQ_YZCFXX C WHERE C.BQBMBH = :bqbmbh") + c.condition + extra
                       + QStringLiteral(" ORDER BY C.SRRQ00, C.CH0000"),
-                  merged(merged({{QStringLiteral("bqbmbh"), CurrentWardId.toLongLong()}}, c.binds), extraBinds));
+                  merged(merged({{QStringLiteral("bqbmbh"), CurrentWardNumber()}}, c.binds), extraBinds));
 }
 
 void TfrmBQ_BQLYCX::queryValuable()
@@ -264,7 +265,7 @@ void TfrmBQ_BQLYCX::queryValuable()
                          + QStringLiteral("FROM VW_BQ_YZCFXX C JOIN VW_BQ_GZYP00 G ON C.YPNM00 = G.YPNM00 "
                                           "WHERE G.GZDJ00 > 0 AND C.BQBMBH = :bqbmbh")
                          + c.condition + QStringLiteral(" ORDER BY C.SRRQ00, C.CH0000"),
-                     merged({{QStringLiteral("bqbmbh"), CurrentWardId.toLongLong()}}, c.binds));
+                     merged({{QStringLiteral("bqbmbh"), CurrentWardNumber()}}, c.binds));
 }
 
 void TfrmBQ_BQLYCX::ShowLinesOf(int summaryRow)

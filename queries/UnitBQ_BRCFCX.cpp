@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "components/TQueryTableModel.h"
@@ -247,7 +248,7 @@ void TfrmBQ_BRCFCX::loadPatients()
     m_stay.clear();
     db::Query q(queryConnection(), QStringLiteral("SELECT ZYID00, ZYH000, RYCWH0, XM0000, XB0000 FROM VW_BQ_BRZYXX "
                                                   "WHERE DQBQ00 = :ward ORDER BY RYCWH0"));
-    q.bind(QStringLiteral("ward"), CurrentWardId.toLongLong()).exec();
+    q.bind(QStringLiteral("ward"), CurrentWardNumber()).exec();
     while (q.next()) {
         t_BRFYXXRecord p;
         p.ZYID00 = text(q, "ZYID00");
@@ -336,7 +337,7 @@ void TfrmBQ_BRCFCX::Search(bool byBed)
     db::Query q(queryConnection(),
                 QStringLiteral("SELECT XB0000, XM0000, ZYH000, RYCWH0, ZYID00 FROM ZY_BRXXB0 WHERE ZYID00 = "
                                "(SELECT MAX(ZYID00) FROM ZY_BRXXB0 WHERE ZYH000 = :zyh000 AND DQBQ00 = :dqbq00)"));
-    q.bind(QStringLiteral("zyh000"), wanted).bind(QStringLiteral("dqbq00"), CurrentWardId.toLongLong()).exec();
+    q.bind(QStringLiteral("zyh000"), wanted).bind(QStringLiteral("dqbq00"), CurrentWardNumber()).exec();
     if (wanted.isEmpty() || !q.next()) {
         ShowWarning(QStringLiteral("查无此人！"));
         return;

@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/TWardGrid.h"
@@ -107,7 +108,7 @@ void TfrmBQ_BRFYCX::Search(int mode, const QString &text)
                                    "JOIN ZY_BRXXB0 b ON b.ZYID00 = v.ZYID00 "
                                    "WHERE v.DQBQ00 = :ward AND SUBSTR(v.BRZT00, 1, 1) = '2' AND ")
                         + (mode == 0 ? QStringLiteral("v.RYCWH0 = :t") : QStringLiteral("v.ZYH000 = :t")));
-        q.bind(QStringLiteral("ward"), CurrentWardId.toInt()).bind(QStringLiteral("t"), text).exec();
+        q.bind(QStringLiteral("ward"), CurrentWardNumber()).bind(QStringLiteral("t"), text).exec();
         if (q.next()) {
             m_brid = AmountText(q.value(QStringLiteral("BRID00")));
             m_zyid = AmountText(q.value(QStringLiteral("ZYID00")));

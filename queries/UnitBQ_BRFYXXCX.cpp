@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -191,7 +192,7 @@ void TfrmBQ_BRFYXXCX::loadPatients()
                     QStringLiteral("SELECT ZYID00, BRID00, ZYH000, RYCWH0, XM0000, XB0000, RYRQ00, TYJE00, ZYE000, "
                                    "YKZYE0 FROM VW_BQ_BRZHXX WHERE DQBQ00 = :ward AND SUBSTR(BRZT00, 1, 1) = '2' "
                                    "ORDER BY RYCWH0"));
-        q.bind(QStringLiteral("ward"), CurrentWardId.toInt()).exec();
+        q.bind(QStringLiteral("ward"), CurrentWardNumber()).exec();
         while (q.next()) {
             t_BRFYXXRecord r;
             r.ZYID00 = AmountText(q.value(QStringLiteral("ZYID00")));
@@ -297,7 +298,7 @@ void TfrmBQ_BRFYXXCX::Search(int mode, const QString &text)
                                    "z.YKZYE0, z.ZYE000 FROM ZY_BRXXB0 b LEFT JOIN ZY_BRZHXX z ON z.BRID00 = b.BRID00 "
                                    "WHERE b.ZYID00 = (SELECT MAX(ZYID00) FROM ZY_BRXXB0 WHERE ZYH000 = :zyh) "
                                    "AND b.DQBQ00 = :ward ORDER BY z.JFLBID"));
-        q.bind(QStringLiteral("zyh"), text).bind(QStringLiteral("ward"), CurrentWardId.toInt()).exec();
+        q.bind(QStringLiteral("zyh"), text).bind(QStringLiteral("ward"), CurrentWardNumber()).exec();
         if (!q.next()) {
             ShowWarning(QStringLiteral("查无此人！"));
             return;

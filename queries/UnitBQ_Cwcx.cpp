@@ -1,6 +1,7 @@
 #include "queries/UnitBQ_Cwcx.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "components/TDbGridEhFilter.h"
 #include "components/TWardGrid.h"
 #include "queries/QueryScreenKit.h"
@@ -70,7 +71,7 @@ void TfrmBQ_Cwcx::Query()
                                 "C.ZYYSXM, C.ZZYSXM, C.ZRYSXM, C.ZRHSXM, C.CWF000, C.CWDJMC, C.CWBLRQ "
                                 "FROM VW_BM_CWK000 C LEFT JOIN ZY_BRXXB0 Z ON C.ZYID00 = Z.ZYID00 "
                                 "WHERE C.BQH000 = :bqh000 ORDER BY C.CH0000"),
-                 {{QStringLiteral("bqh000"), CurrentWardId.toLongLong()}});
+                 {{QStringLiteral("bqh000"), CurrentWardNumber()}});
 }
 
 } // namespace ward

@@ -2,6 +2,7 @@
 
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/Startup.h"
 #include "components/TWardGrid.h"
 #include "queries/QueryScreenKit.h"
@@ -91,7 +92,7 @@ void TfrmBQ_Gmjlcx::Query()
                                  "FROM VW_BQ_BRGMJL Z JOIN ZY_BRXXB0 B ON Z.BRID00 = B.BRID00 "
                                  "LEFT JOIN BM_BMBM00 M ON Z.BGKSBH = M.BMBH00 "
                                  "WHERE B.DQBQ00 = :BQH000 AND SUBSTR(B.BRZT00, 1, 1) = '2'");
-    QVariantMap binds{{QStringLiteral("BQH000"), CurrentWardId.toLongLong()}};
+    QVariantMap binds{{QStringLiteral("BQH000"), CurrentWardNumber()}};
     const auto criterion = [&](QLineEdit *edit, const char *column, const char *name) {
         const QString t = edit->text().trimmed();
         if (t.isEmpty())

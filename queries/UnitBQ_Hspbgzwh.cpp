@@ -3,6 +3,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -33,7 +34,7 @@ void TfrmBQ_Hspbgzwh::TBtnGenPBBClick()
     }
     try {
         db::StoredProc proc(frmDB()->DBHis(), QStringLiteral("SP_BQ_HSPB00"));
-        proc.setParam(QStringLiteral("PBQH000"), CurrentWardId.toLongLong());
+        proc.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         proc.setParam(QStringLiteral("PKSRQ00"), from);
         proc.setParam(QStringLiteral("PJSRQ00"), to);
         proc.execProc();

@@ -3,6 +3,7 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/Startup.h"
 #include "app/TfrmMain.h"
 #include "components/TDbGridEhFilter.h"
@@ -150,7 +151,7 @@ void TfrmBQ_QueryBrzhcx::openCurrent()
     const bool alarm = PgConBrzh->currentWidget() == TSBjzh;
     WardQueryGrid &q = currentQuery();
     try {
-        q.open(kAccounts + (alarm ? kAlarm : QString()) + kOrder, {{QStringLiteral("bqh000"), CurrentWardId.toInt()}});
+        q.open(kAccounts + (alarm ? kAlarm : QString()) + kOrder, {{QStringLiteral("bqh000"), CurrentWardNumber()}});
     } catch (const db::DbError &e) {
         q.close();
         DBErrorResult = HandleDBError(windowTitle(), e.text());

@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_QueryHcBr.h"
 
+#include "app/LoginNumbers.h"
 #include "components/DateEdits.h"
 #include "app/Globals.h"
 #include "app/ServerTime.h"
@@ -113,7 +114,7 @@ void TfrmBQ_QueryHcBr::FormClose()
 
 void TfrmBQ_QueryHcBr::Query()
 {
-    m_rows->open(kMovements, {{QStringLiteral("bqh000"), CurrentWardId.toLongLong()},
+    m_rows->open(kMovements, {{QStringLiteral("bqh000"), CurrentWardNumber()},
                               {QStringLiteral("qsrq00"), DTPKSRQ->date().toString(QStringLiteral("yyyyMMdd"))},
                               {QStringLiteral("jsrq00"), DTPJSRQ->date().toString(QStringLiteral("yyyyMMdd"))}});
 }

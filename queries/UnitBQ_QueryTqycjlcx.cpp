@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "components/DateEdits.h"
@@ -152,7 +153,7 @@ void TfrmBQ_QueryTqycjlcx::Query()
         if (d->hasFocus())
             d->interpretText();
     QString where = QStringLiteral("AND j.BQH000 = :bqh000 ");
-    QVariantMap binds{{QStringLiteral("bqh000"), CurrentWardId.toInt()}};
+    QVariantMap binds{{QStringLiteral("bqh000"), CurrentWardNumber()}};
     const QString bed = EdtCh->text().trimmed();
     const QString number = EdtZyh->text().trimmed();
     if (!bed.isEmpty() || !number.isEmpty()) {

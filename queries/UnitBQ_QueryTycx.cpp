@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/TfrmDB.h"
 #include "components/DateEdits.h"
 #include "components/GridSort.h"
@@ -159,7 +160,7 @@ void TfrmBQ_QueryTycx::Query()
         EdtZyh->setFocus();
     m_bccf->clear();
     m_bccfSelect->close();
-    const ReturnQueryCondition c = DrugReturnQueryCondition(CurrentWardId.toLongLong(), DTPKSRQ->date(), DTPJSRQ->date(),
+    const ReturnQueryCondition c = DrugReturnQueryCondition(CurrentWardNumber(), DTPKSRQ->date(), DTPJSRQ->date(),
                                                             EdtZyh->text(), EdtCh->text());
     try {
         m_cxjlSelect->setQuery(QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE %2 ORDER BY CH0000")
@@ -190,7 +191,7 @@ void TfrmBQ_QueryTycx::followCursor()
                                               "AND CXPCID = :cxpcid ORDER BY SRRQ00, YPQLPC")
                                    .arg(ReturnSelectList(kLower, {QStringLiteral("YPQLPC"), QStringLiteral("CXPCID")})),
                                {{QStringLiteral("zyid00"), m_cxjl->value(r, QStringLiteral("ZYID00"))},
-                                {QStringLiteral("bqbmbh"), CurrentWardId.toLongLong()},
+                                {QStringLiteral("bqbmbh"), CurrentWardNumber()},
                                 {QStringLiteral("cxpcid"), m_cxjl->value(r, QStringLiteral("YPQLPC"))}});
         m_bccfSelect->open();
     } catch (const db::DbError &e) {

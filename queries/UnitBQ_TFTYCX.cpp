@@ -6,6 +6,7 @@
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/TfrmDB.h"
 #include "components/GridSort.h"
 #include "components/TDBgridEhAgent.h"
@@ -257,7 +258,7 @@ void TfrmBQ_TFTYCX::FormShow()
     try {
         db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT b.KSH000, m.BMMC00 FROM BM_BQKS00 b JOIN BM_BMBM00 m "
                                                      "ON m.BMBH00 = b.KSH000 WHERE b.BQH000 = :w ORDER BY b.KSH000"));
-        q.bind(QStringLiteral("w"), CurrentWardId.toLongLong()).exec();
+        q.bind(QStringLiteral("w"), CurrentWardNumber()).exec();
         while (q.next()) {
             items << q.text(QStringLiteral("BMMC00")).trimmed();
             values << QString::number(q.integer(QStringLiteral("KSH000")));
@@ -296,7 +297,7 @@ void TfrmBQ_TFTYCX::pageChanged()
 RefundReturnCriteria TfrmBQ_TFTYCX::criteria() const
 {
     RefundReturnCriteria c;
-    c.ward = CurrentWardId.toLongLong();
+    c.ward = CurrentWardNumber();
     c.from = edFromCZRQ->date();
     c.to = edEndCZRQ->date();
     c.number = edZYH->text();

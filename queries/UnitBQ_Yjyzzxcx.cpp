@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "components/TUserMaskEdit.h"
@@ -145,7 +146,7 @@ void TfrmBQ_Yjyzzxcx::Query()
     }
     try {
         QString sql = ordersSql();
-        QVariantMap binds{{QStringLiteral("dqbq00"), CurrentWardId.toInt()}};
+        QVariantMap binds{{QStringLiteral("dqbq00"), CurrentWardNumber()}};
         Criteria.addConditions(&sql, &binds, QStringLiteral("b.ZYH000"), QStringLiteral("b.RYCWH0"),
                                QStringLiteral("z.YZMXID"), QStringLiteral("b.XM0000"));
         sql += QStringLiteral(" ORDER BY z.YZMXID");

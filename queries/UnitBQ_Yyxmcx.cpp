@@ -1,5 +1,6 @@
 #include "queries/UnitBQ_Yyxmcx.h"
 
+#include "app/LoginNumbers.h"
 #include "components/DateEdits.h"
 #include "app/Globals.h"
 #include "components/TDbGridEhFilter.h"
@@ -97,7 +98,7 @@ void TFrmBQ_Yyxmcx::FormShow()
     fillCodeCombo(ECmbKs,
                   QStringLiteral("SELECT m.BMMC00, b.KSH000 FROM BM_BQKS00 b JOIN BM_BMBM00 m ON b.KSH000 = m.BMBH00 "
                                  "WHERE b.BQH000 = :bqh000 ORDER BY m.BMMC00"),
-                  {{QStringLiteral("bqh000"), CurrentWardId.toLongLong()}}, true);
+                  {{QStringLiteral("bqh000"), CurrentWardNumber()}}, true);
     ECmbZt->setCurrentIndex(0);
     if (!CurrentPatientZYH.trimmed().isEmpty())
         edZYH->setText(CurrentPatientZYH.trimmed());
@@ -124,7 +125,7 @@ void TFrmBQ_Yyxmcx::Query()
     // Only the login ward's requests, whatever else is typed.
     QString sql = QStringLiteral("SELECT * FROM VW_BQ_YYYJXM WHERE KDBQ00 = :kdbq00 AND KDRQ00 >= :ksrq00 "
                                  "AND KDRQ00 <= :jsrq00");
-    QVariantMap binds{{QStringLiteral("kdbq00"), CurrentWardId.toLongLong()},
+    QVariantMap binds{{QStringLiteral("kdbq00"), CurrentWardNumber()},
                       {QStringLiteral("ksrq00"), edFromCZRQ->date().toString(QStringLiteral("yyyyMMdd"))},
                       {QStringLiteral("jsrq00"), edEndCZRQ->date().toString(QStringLiteral("yyyyMMdd"))}};
     if (!edZYH->text().trimmed().isEmpty()) {

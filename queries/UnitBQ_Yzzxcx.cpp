@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
@@ -235,7 +236,7 @@ void TfrmBQ_Yzzxcx::Query()
                 "z.CS0000 FROM VW_BQ_YZZXCX_YP z JOIN ZY_BRXXB0 b ON z.ZYID00 = b.ZYID00 "
                 "JOIN BQ_YPYZ00 g ON g.YZID00 = z.YZID00 JOIN BQ_YPYZMX m ON z.YZID00 = m.YZID00 "
                 "LEFT JOIN BM_YGBM00 y ON z.CZR000 = y.YGBH00 WHERE g.BQH000 = :ward");
-            QVariantMap binds{{QStringLiteral("ward"), CurrentWardId.toInt()}};
+            QVariantMap binds{{QStringLiteral("ward"), CurrentWardNumber()}};
             Criteria.addConditions(&sql, &binds, QStringLiteral("b.ZYH000"), QStringLiteral("b.RYCWH0"),
                                    QStringLiteral("z.YZID00"), QStringLiteral("b.XM0000"));
             sql += QStringLiteral(" AND z.CZRQ00 = :czrq00 ORDER BY z.YZID00");
@@ -247,7 +248,7 @@ void TfrmBQ_Yzzxcx::Query()
             return;
         }
         QString sql = ordersSql();
-        QVariantMap binds{{QStringLiteral("dqbq00"), CurrentWardId.toInt()}};
+        QVariantMap binds{{QStringLiteral("dqbq00"), CurrentWardNumber()}};
         Criteria.addConditions(&sql, &binds, QStringLiteral("b.ZYH000"), QStringLiteral("b.RYCWH0"),
                                QStringLiteral("z.YZID00"), QStringLiteral("b.XM0000"));
         sql += QStringLiteral(" ORDER BY z.YZID00, x.YZMXID");

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
+#include "app/LoginNumbers.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -178,7 +179,7 @@ void TfrmBq_QueryFyxmtj::TBtnQueryClick()
     const int page = PageControl1->currentIndex();
     const QVariantMap binds = {{QStringLiteral("QSRQ00"), DTPKSRQ->date().toString(QStringLiteral("yyyyMMdd"))},
                                {QStringLiteral("JSRQ00"), DTPJSRQ->date().toString(QStringLiteral("yyyyMMdd"))},
-                               {QStringLiteral("BQH000"), CurrentWardId.toLongLong()}};
+                               {QStringLiteral("BQH000"), CurrentWardNumber()}};
     const QStringList common = {QStringLiteral("项目名称"), QStringLiteral("单位"), QStringLiteral("单价"),
                                 QStringLiteral("数量"), QStringLiteral("总金额")};
     for (const bool summary : {false, true}) {

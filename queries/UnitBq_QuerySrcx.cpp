@@ -1,5 +1,6 @@
 #include "queries/UnitBq_QuerySrcx.h"
 
+#include "app/LoginNumbers.h"
 #include "components/DateEdits.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -392,7 +393,7 @@ void TFrmBq_QuerySrcx::queryPage1()
 {
     db::Connection &c = frmDB()->DBHis();
     const bool byDay = RbtnRi->isChecked();
-    const qint64 ward = CurrentWardId.toLongLong();
+    const qint64 ward = CurrentWardNumber();
     const bool allWards = RBtnbqkd->isChecked();
     qint64 run = 0;
     try {
@@ -464,7 +465,7 @@ QString TFrmBq_QuerySrcx::options(bool bqzx, bool bqkd, QVariantMap &binds) cons
     else
         o += QStringLiteral(" AND M.KDBQ00 >= 0");
     if (bqzx || bqkd)
-        binds.insert(QStringLiteral("ward"), CurrentWardId.toLongLong());
+        binds.insert(QStringLiteral("ward"), CurrentWardNumber());
     return o;
 }
 

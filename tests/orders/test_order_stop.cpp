@@ -5,6 +5,7 @@
 #include "DemoWardFixture.h"
 
 #include "app/Globals.h"
+#include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -339,7 +340,7 @@ TEST_P(OrderStop, ACancelRunReturnsTheDrugsOfTheOrdersItCancelledEvenWhenItStops
 
     // Asked again, a document returns nothing twice; an order not cancelled
     // returns nothing at all.
-    const auto returnDrugs = [&](qint64 document, qint64 order, qint64 op = CurrentUserId.toLongLong()) {
+    const auto returnDrugs = [&](qint64 document, qint64 order, qint64 op = CurrentUserNumber()) {
         try {
             db::StoredProc p(conn(), QStringLiteral("SP_BQ_YZYPTY"));
             p.setParam(QStringLiteral("PTQDJH0"), document)
