@@ -1209,11 +1209,7 @@ void TfrmMain::ActionExecute(QAction *action)
 
 void TfrmMain::ShowRegisteredDialog(const QString &className)
 {
-    if (!isScreenRegistered(className)) {
-        ShowNotAvailable();
-        return;
-    }
-    std::unique_ptr<QWidget> screen(createRegisteredScreen(className));
+    std::unique_ptr<QWidget> screen(CreateScreenOrSayNotAvailable(className));
     if (!screen)
         return;
     if (auto *dialog = qobject_cast<QDialog *>(screen.get())) {

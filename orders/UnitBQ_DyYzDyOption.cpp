@@ -6,7 +6,6 @@
 #include "app/Globals.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
-#include "app/ScreenRegistry.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/WardParameters.h"
@@ -495,11 +494,7 @@ void TfrmBQ_DyYzDyOption::showPrintForm(const QString &caption, const QStringLis
     // The text print form belongs to order processing, which sits above
     // this library: it is reached by its registered name.
     const QString className = QStringLiteral("TfrmBQ_ZSDDY");
-    if (!isScreenRegistered(className)) {
-        ShowNotAvailable();
-        return;
-    }
-    std::unique_ptr<QWidget> form(createRegisteredScreen(className));
+    std::unique_ptr<QWidget> form(CreateScreenOrSayNotAvailable(className));
     if (!form)
         return;
     form->setParent(this, form->windowFlags());

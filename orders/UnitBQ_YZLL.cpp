@@ -771,10 +771,6 @@ void TfrmBQ_YZLL::TBtnAddClick()
         const t_BRXXRecord *p = CurrentPatient();
         if (!p)
             return;
-        if (!Built(Feature::Entry)) {
-            ShowNotAvailable();
-            return;
-        }
         if (!balanceAboveAlarm(*p)
             && !AskYesNo(QStringLiteral("病人可用余额小于报警金额,继续录入吗?"), kCaptionOrders))
             return;
@@ -951,10 +947,6 @@ void TfrmBQ_YZLL::TBtnEditClick()
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Edit, &rule, false))
             return;
-        if (!Built(Feature::Edit)) {
-            ShowNotAvailable();
-            return;
-        }
         const t_GroupXXRecord order = OrderRows.at(rule.rows.first());
         m_editIsDrug = order.LB0000 != QLatin1String("1");
         DeletedEditLineIds.clear();
@@ -975,10 +967,6 @@ void TfrmBQ_YZLL::TBtnEditClick()
         const int group = m->text(row, OrderCheckCol::GroupNo).toInt();
         if (group < 0 || group >= CheckOrderRows.size())
             return;
-        if (!Built(Feature::Edit)) {
-            ShowNotAvailable();
-            return;
-        }
         const t_GroupHDRecord &h = CheckOrderRows.at(group);
         t_GroupXXRecord order;
         order.LB0000 = h.LB0000;
@@ -1065,10 +1053,6 @@ void TfrmBQ_YZLL::TBtnCheckClick()
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Check, &rule, true))
             return;
-        if (!Built(Feature::Check)) {
-            ShowNotAvailable();
-            return;
-        }
         PrepareCheckMode(rule.rows);
         CheckVerifyOk = false;
         EnterMode(ModeCheck);
@@ -1092,10 +1076,6 @@ void TfrmBQ_YZLL::TBtnStopClick()
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Stop, &rule, false))
             return;
-        if (!Built(Feature::Stop)) {
-            ShowNotAvailable();
-            return;
-        }
         StopOrderRows.clear();
         for (int i : std::as_const(rule.rows))
             StopOrderRows << OrderRows.at(i);
@@ -1114,10 +1094,6 @@ void TfrmBQ_YZLL::TBtnCancelClick()
         OrderCommandRule rule;
         if (!rulePasses(OrderCommand::Cancel, &rule, false))
             return;
-        if (!Built(Feature::Cancel)) {
-            ShowNotAvailable();
-            return;
-        }
         StopOrderRows.clear();
         for (int i : std::as_const(rule.rows))
             StopOrderRows << OrderRows.at(i);
@@ -1171,10 +1147,6 @@ void TfrmBQ_YZLL::PauseSelectedOrders()
     OrderCommandRule rule;
     if (!rulePasses(OrderCommand::Pause, &rule, false))
         return;
-    if (!Built(Feature::PauseResume)) {
-        ShowNotAvailable();
-        return;
-    }
     if (!AskYesNo(QStringLiteral("是否暂停选中医嘱"), kCaptionManage))
         return;
     PauseOrders(rule.rows);
@@ -1190,10 +1162,6 @@ void TfrmBQ_YZLL::ResumeSelectedOrders()
     OrderCommandRule rule;
     if (!rulePasses(OrderCommand::Resume, &rule, false))
         return;
-    if (!Built(Feature::PauseResume)) {
-        ShowNotAvailable();
-        return;
-    }
     if (!AskYesNo(QStringLiteral("是否起用选中医嘱"), kCaptionManage))
         return;
     ResumeOrders(rule.rows);

@@ -260,7 +260,6 @@ public:
     bool HasBabies() const { return m_hasBabies; }
     // The baby of new orders in entry mode (empty for the mother).
     QString EntryBaby() const;
-    bool EditIsDrugOrder() const { return m_editIsDrug; }
     // Browse rows: the current one and the selected ones, in grid order.
     int CurrentRow() const;
     QList<int> SelectedRows() const;
@@ -294,10 +293,6 @@ public:
     void DropUnsavedOrders();
 
 protected:
-    // The parts of the working modes; false: this build does not have it.
-    enum class Feature { Entry, Edit, Check, Stop, Cancel, PauseResume, Reorder };
-    virtual bool Built(Feature feature) const;
-
     // Hooks of the working modes. The bool ones return true on success (a
     // failure has shown its message and left the data as it was).
     virtual void PrepareEntryMode();
@@ -352,7 +347,8 @@ private:
     void deleteBrowseRow();
     void deleteUnsavedRow(int row);
     void deleteEditLine();
-    void showFeeDialog();
+    // False: the dialog is not part of this installation (said so).
+    bool showFeeDialog();
     void feeDialogForCheckRow();
     void enterBrowseFromWork(bool reloadHeader);
     bool rulePasses(OrderCommand command, OrderCommandRule *rule, bool wholeGrid);

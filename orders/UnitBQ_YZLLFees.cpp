@@ -10,7 +10,6 @@
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/PatientMoney.h"
-#include "app/ScreenRegistry.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
@@ -76,12 +75,9 @@ void TfrmBQ_YZLL::TBtnFYClick()
             PricingOrderId = IdText(order.YZID00);
             PricingOrderState = order.YZZT00;
             PricingOrderKind = order.LB0000;
-            const QString pricing = QStringLiteral("TFrmBQ_YJYZJJ");
-            if (!isScreenRegistered(pricing) || !frmMain()) {
-                ShowNotAvailable();
+            if (!frmMain())
                 return;
-            }
-            if (QWidget *w = createRegisteredScreen(pricing))
+            if (QWidget *w = CreateScreenOrSayNotAvailable(QStringLiteral("TFrmBQ_YJYZJJ")))
                 frmMain()->AddChildWindow(w);
             return;
         }
@@ -112,19 +108,20 @@ void TfrmBQ_YZLL::TBtnFYClick()
     }
 }
 
-void TfrmBQ_YZLL::showFeeDialog()
+bool TfrmBQ_YZLL::showFeeDialog()
 {
     if (!m_feeDialog) {
         // Made on first use and kept with the screen.
         QWidget *w = CreateScreenOrSayNotAvailable(QStringLiteral("TfrmBQ_YPFJFY"));
         if (!w)
-            return;
+            return false;
         w->setParent(this, w->windowFlags() | Qt::Dialog);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         m_feeDialog = w;
     }
     if (auto *dialog = qobject_cast<QDialog *>(m_feeDialog.data()))
         execDialog(*dialog);
+    return true;
 }
 
 void TfrmBQ_YZLL::feeDialogForCheckRow()
@@ -141,11 +138,8 @@ void TfrmBQ_YZLL::feeDialogForCheckRow()
     FeeDlgOrderId = IdText(order.YZID00);
     FeeDlgOrderState = 0;
     FeeDlgOrderKind = order.LB0000;
-    if (!m_feeDialog && !isScreenRegistered(QStringLiteral("TfrmBQ_YPFJFY"))) {
-        ShowNotAvailable();
+    if (!showFeeDialog())
         return;
-    }
-    showFeeDialog();
     ReloadCheckOrderFees(group);
     FillOrderCheckGrid(CheckOrderRows, int(CheckOrderRows.size()) - 1, *tsGridYZHD);
     tsGridYZHD->setCurrentSourceRow(std::min(row, m->rowCount() - 1));

@@ -161,10 +161,6 @@ bool TfrmBQ_YZLL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return false;
         if (!allowed(OrderScreenCommand::Reorder))
             return true;
-        if (!Built(Feature::Reorder)) {
-            ShowNotAvailable();
-            return true;
-        }
         if (MoveOrder(row, up)) {
             LoadBrowse();
             const int viewRow = tsGridYZLL->viewRowOfSource(std::min(other, int(OrderRows.size()) - 1));

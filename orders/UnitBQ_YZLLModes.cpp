@@ -22,8 +22,6 @@
 
 namespace ward {
 
-bool TfrmBQ_YZLL::Built(Feature) const { return true; }
-
 TOrderEntryPage *TfrmBQ_YZLL::EntryPage()
 {
     if (!m_entry) {

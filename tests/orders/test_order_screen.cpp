@@ -160,15 +160,14 @@ TEST(OrderCommandRule, RefusalsWhenNoneQualifiesAndRowsThatQualifyAmongOthers)
 // The screen
 // ---------------------------------------------------------------------------
 
-// The screen with every working mode present and the saving of new orders
-// scripted, to drive the frame's state machine.
+// The screen with the saving of new orders scripted, to drive the frame's
+// state machine.
 class FramedScreen : public TfrmBQ_YZLL {
 public:
     static inline bool saveSucceeds = false;
     static inline int saves = 0;
 
 protected:
-    bool Built(Feature) const override { return true; }
     bool SaveNewOrders() override
     {
         ++saves;
