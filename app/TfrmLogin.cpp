@@ -153,7 +153,6 @@ void TfrmLogin::FormShow()
     // Bootstrap connection, the account row, the working connection: each
     // failing step has shown its message; the program ends without another.
     if (!frmDB() || !frmDB()->connect(LoginIni.database, workstationDir())) {
-        m_connectionFailed = true;
         endProgram();
         return;
     }

@@ -35,13 +35,9 @@ public:
     QPushButton *btnExit = nullptr;
     QTimer *TimerCheckIC = nullptr;
 
-    // The show handler ran into a connection failure: its message has been
-    // shown and the program ends without a further message.
-    bool connectionFailed() const { return m_connectionFailed; }
     // A failure of the show handler that belongs to the start-up guard
     // (such as reading V$INSTANCE): rethrown by the start-up after the dialog.
     void rethrowStartupFailure() const;
-    bool showHandlerRan() const { return m_showHandlerRan; }
     // The dialog ended the program (exit, three failed attempts, version).
     bool programEnded() const { return m_ending && !m_loggedIn; }
 
@@ -116,7 +112,6 @@ private:
     void runOK();
 
     bool m_showHandlerRan = false;
-    bool m_connectionFailed = false;
     std::exception_ptr m_startupFailure;
     bool m_cardPasswordEmpty = false;
 };

@@ -34,17 +34,6 @@ QString DailyBillLayoutName(DailyBillLayout layout)
     return QString();
 }
 
-QString DailyBillLayoutCaption(DailyBillLayout layout)
-{
-    switch (layout) {
-    case DailyBillLayout::MX_SC:
-    case DailyBillLayout::RQD_NEW: return QStringLiteral("病人费用日清单预览");
-    case DailyBillLayout::HZ_NEW:
-    case DailyBillLayout::HZ_SC: return QStringLiteral("病人住院费用单预览");
-    default: return QStringLiteral("打印");
-    }
-}
-
 bool IsSummaryLayout(DailyBillLayout layout)
 {
     return layout == DailyBillLayout::HZ_MC || layout == DailyBillLayout::HZ_NEW || layout == DailyBillLayout::HZ_SC

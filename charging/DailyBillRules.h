@@ -15,9 +15,8 @@ namespace ward {
 
 // The eight bill layouts, four of daily bills and four of summary bills.
 enum class DailyBillLayout { MX_MC, MX_MC2, MX_SC, RQD_NEW, HZ_MC, HZ_NEW, HZ_SC, DL1 };
-// Its form name ("TfrmBQ_PreviewRQDMX_MC") and caption ("打印").
+// Its form name ("TfrmBQ_PreviewRQDMX_MC").
 QString DailyBillLayoutName(DailyBillLayout layout);
-QString DailyBillLayoutCaption(DailyBillLayout layout);
 bool IsSummaryLayout(DailyBillLayout layout);
 
 // The page of the ward's setting BQ_RQDGSCS, in millimetres: six numbers

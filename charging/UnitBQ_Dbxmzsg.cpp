@@ -156,7 +156,6 @@ TfrmBQ_Dbxmzsg::~TfrmBQ_Dbxmzsg() = default;
 
 bool TfrmBQ_Dbxmzsg::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
 QString TfrmBQ_Dbxmzsg::EditState() const { return m_edit->state(); }
-int TfrmBQ_Dbxmzsg::AccountCount() const { return int(m_accounts.size()); }
 
 void TfrmBQ_Dbxmzsg::FormShow()
 {

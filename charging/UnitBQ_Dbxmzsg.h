@@ -48,8 +48,6 @@ public:
 
     EditRowSet *Items() const { return m_items; }
     WardPatientChooser *Patients() const { return m_patients; }
-    double CurrentStayId() const { return m_stayId; }
-    int AccountCount() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -151,11 +151,7 @@ public:
     // ---- State for the tests -----------------------------------------------------------------
     EditRowSet *Items() const { return m_items.get(); }
     WardPatientChooser *Patients() const { return m_patients; }
-    double CurrentStayId() const { return m_stayId; }
     const QString &PickerView() const { return m_pickerView; }
-    const QString &LinkCode() const { return m_linkCode; }
-    const QString &LinkMaterials() const { return m_linkMaterials; }
-    QChar LinkPane() const { return m_linkPane; }
 
 protected:
     // The screen of another kind of items.

@@ -34,7 +34,6 @@ public:
     // grid (PrintDBGridEhOnReport) or, with `plainGrid`, a plain one whose
     // hidden columns keep their frames (PrintDBGridOnReport).
     void LayGrid(const QTableView *grid, const QString &title, bool plainGrid = false);
-    bool hasGrid() const { return !m_bands.isEmpty(); }
 
     // Builds the pages; returns their count.
     int PrepareReport();

@@ -56,7 +56,6 @@ public:
     // ---- State for the tests ------------------------------------------------------
     TFeeReportModel *List() const { return m_list; }
     qint64 RunId() const { return m_run; }
-    bool ByAccountingItem() const { return m_accounting; }
     const QString &TitleText() const { return m_titleText; }
     // The period condition of the details, with its binds.
     QString DetailCondition(QVariantMap &binds) const;

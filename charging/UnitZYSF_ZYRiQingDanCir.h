@@ -46,8 +46,6 @@ public:
 
     // ---- State for the tests ----------------------------------------------------------
     const QString &BillKind() const { return m_kind; }
-    const BillPageGeometry &PageGeometry() const { return m_geometry; }
-    const DailyBillFilter &LastFilter() const { return m_filter; }
     TQueryTableModel *Bills() const { return m_bills.get(); }
     TQueryTableModel *Lines() const { return m_lines.get(); }
     TQueryTableModel *Origins() const { return m_origins.get(); }

@@ -102,7 +102,6 @@ public:
     // Shows the week holding `target` (UnitBq_BrtzxxWeek.cpp).
     void ShowWeek(const QDate &target);
     const signs::WeekSpan &Week() const { return m_week; }
-    const QList<DailyKind> &DailyKinds() const { return m_kinds; }
     void BtnRyzClick();
     void BtnSyzClick();
     void BtnXyzClick();

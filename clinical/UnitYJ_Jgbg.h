@@ -70,7 +70,6 @@ public:
     void Refresh();
 
     bool SkinTest() const;
-    QString DiagnosisCode() const { return m_diagnosisCode; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

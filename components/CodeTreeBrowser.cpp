@@ -141,7 +141,6 @@ void CodeTreeBrowser::FormShow()
 {
     TfrmOperateModel::FormShow();
     m_agent->AgentCreate();
-    m_prefix = m_config.wholeCode;
     BuildTree();
 }
 
@@ -166,7 +165,6 @@ void CodeTreeBrowser::ChooseNode()
     if (!node)
         return;
     QString code = NodeCode(node);
-    m_prefix = code;
     if (code == m_config.wholeCode)
         code.clear();
     // A null prefix counts as the empty text: every row.

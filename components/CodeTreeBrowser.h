@@ -69,8 +69,6 @@ public:
     void ChooseNode();
     // The tree on the grid's current row's nearest node (the list stays).
     void FollowGrid();
-    // The prefix of the list last read.
-    QString Prefix() const { return m_prefix; }
     int ListReads() const { return m_reads; }
 
 protected:
@@ -82,7 +80,6 @@ private:
     std::unique_ptr<BoundSelect> m_select;
     TDbGridEhFilter *m_filter = nullptr;
     TDBgridEhAgent *m_agent = nullptr;
-    QString m_prefix;
     bool m_following = false;
     int m_reads = 0;
 };

@@ -91,7 +91,6 @@ public:
 
     // The query text last run.
     QString sqlText() const { return m_sqlText; }
-    bool isActivePopup() const { return m_active; }
     TQueryTableModel *rows() const { return m_model; }
     QString currentMatchField() const { return m_currentMatchField; }
     // Moves to the next match field (F4) and runs the query.

@@ -664,7 +664,6 @@ bool TFrmBB_FORM::btnOKClick()
     }
     QVariantMap binds;
     const QString bound = BindMarkers(sql, values, &binds);
-    m_lastSql = bound;
     m_lastBinds = binds;
     QString error;
     switch (loadReportSql(bound, binds, m_main, &error)) {

@@ -67,12 +67,10 @@ public:
     // The data sets of the last run (kept until the next run).
     const TQueryTableModel &mainData() const { return m_main; }
     const TQueryTableModel &paramData() const { return m_title; }
-    // The SQL and bound values of the last run (markers made positional).
-    const QString &lastSql() const { return m_lastSql; }
+    // The bound values of the last run.
     const QVariantMap &lastBinds() const { return m_lastBinds; }
     // The last run's pages and spreadsheet form.
     const PageDocument &lastDocument() const { return m_lastDocument; }
-    const SheetDocument &lastSheet() const { return m_lastSheet; }
 
     // The value of a system parameter name ("username", "userDepid" …);
     // empty for an unknown name.
@@ -105,7 +103,6 @@ private:
     QByteArray m_design;
     TQueryTableModel m_main;
     TQueryTableModel m_title;
-    QString m_lastSql;
     QVariantMap m_lastBinds;
     PageDocument m_lastDocument;
     SheetDocument m_lastSheet;

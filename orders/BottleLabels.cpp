@@ -212,11 +212,6 @@ bool DrawOrderBottleLabels(TFrm_Tpl_Preview &preview, const std::shared_ptr<TplD
     return drawLabels(preview, queryTemp, LabelKind::Order, OrderBottleLabelTemplate());
 }
 
-bool DrawPrescriptionBottleLabels(TFrm_Tpl_Preview &preview, const std::shared_ptr<TplDataSet> &queryTemp)
-{
-    return drawLabels(preview, queryTemp, LabelKind::Prescription, ParamBQ_ZDYDY_SYK_LS);
-}
-
 bool PrintOrderBottleLabels(const std::shared_ptr<TplDataSet> &queryTemp)
 {
     return printLabels(queryTemp, LabelKind::Order, OrderBottleLabelTemplate());

@@ -51,7 +51,6 @@ int OrderBottleLabelTemplate();
 // ended). False with the reason shown when the template is missing, there is
 // nothing to label, or a row cannot be drawn.
 bool DrawOrderBottleLabels(TFrm_Tpl_Preview &preview, const std::shared_ptr<TplDataSet> &queryTemp);
-bool DrawPrescriptionBottleLabels(TFrm_Tpl_Preview &preview, const std::shared_ptr<TplDataSet> &queryTemp);
 
 // Draws the labels and shows them in the preview, where the nurse prints.
 bool PrintOrderBottleLabels(const std::shared_ptr<TplDataSet> &queryTemp);

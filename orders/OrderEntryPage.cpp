@@ -404,11 +404,6 @@ void TOrderEntryPage::LoadDefaultDoctor()
 // Pages and look-up sources
 // ---------------------------------------------------------------------------
 
-QWidget *TOrderEntryPage::activePage() const
-{
-    return EntryTab == 2 ? m_screen.TSFYPYZ : (EntryTab == 1 ? m_screen.TSZCYYZ : m_screen.TSXYZCYYZ);
-}
-
 void TOrderEntryPage::PageControlYZLRChange(int page)
 {
     EntryTab = page;

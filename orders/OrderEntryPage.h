@@ -158,7 +158,6 @@ private:
     void swapOut(TInputEditBDE *lookupEdit);
     void setFieldEnabled(QWidget *w, bool enabled, bool clear = false);
     void setLabelNeeded(QLabel *label, bool needed);
-    QWidget *activePage() const;
     void AddWesternLine();
     void AddNonDrugOrder();
     void fillDepartments();

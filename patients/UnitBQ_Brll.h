@@ -51,7 +51,6 @@ public:
     // Day figures, then the items again; none selected afterwards.
     void RefreshBrowser();
     void SetViewStyle(ViewStyle style);
-    ViewStyle CurrentViewStyle() const { return m_style; }
     // The selected item changed: the ward context and the status line.
     void SelectionChanged();
     // A double click: the order screen, when the user may use it.

@@ -57,8 +57,6 @@ public:
     void FormShow() override;
     void BtnOkClick();
     void BtnCancelClick();
-    // The diagnosis rule read when shown ('Y', 'M' or anything else).
-    QString DiagnosisRule() const { return m_rule; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -156,7 +156,6 @@ private:
     void showLine(int row);
     void cellChanged(int row, int column);
     void focusCell(int row, int column);
-    bool supplierChosen(qint64 *supplier) const;
     bool numberTaken(db::Connection &c, const DocKind &k) const;
     ReqDocument document() const;
 

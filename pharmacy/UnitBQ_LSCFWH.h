@@ -86,7 +86,6 @@ public:
 
     int SelectedPatient() const { return m_selected; }
     const QString &CurrentNumber() const { return m_number; }
-    const QString &CurrentState() const { return m_state; }
     // The tree node of a prescription number (null when it has none).
     QTreeWidgetItem *NodeOf(const QString &number) const;
     QTreeWidgetItem *StateNode(int index) const;

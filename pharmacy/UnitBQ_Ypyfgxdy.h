@@ -37,7 +37,6 @@ public:
     // The code of a visible node: the caption of its twin.
     QString CodeOf(QTreeWidgetItem *node) const;
     QString CurrentCode() const { return m_code; }
-    int UsageKind() const { return m_kind; }
 
 private:
     QTreeWidgetItem *twinOf(QTreeWidgetItem *node) const;

@@ -25,7 +25,6 @@ public:
     void release();
     bool isHeld() const { return m_held; }
 
-    const QString &lockFilePath() const { return m_path; }
     // A file name safe on every file system, the same for the same name and user.
     static QString lockFileName(const QString &name);
 

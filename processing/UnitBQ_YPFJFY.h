@@ -134,7 +134,6 @@ public:
     // "退出", Esc and the close box: unsaved fees go only after a question.
     void reject() override;
     bool SingleOrder() const { return m_single; }
-    bool OrderClosed() const { return m_closed; } // stopped or cancelled: read-only
     bool LongTerm() const { return m_term != QLatin1String("1"); }
     int TimesPerCycle() const { return m_timesPerCycle; }
     TOrderGridModel *Model() const;

@@ -54,9 +54,6 @@ public:
 
     EditRowSet &Rows() { return *m_rows; }
     QString EditState() const;
-    // The employee kept with 医生 and the department kept with 值班部门.
-    QString KeptDoctor() const { return m_doctorId; }
-    QString KeptDepartment() const { return m_departmentId; }
 
     void FormShow() override;
 

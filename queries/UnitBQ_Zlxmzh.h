@@ -34,7 +34,6 @@ public:
     // "ZHXM" (combinations) or "MXXM" (details): the grid being edited.
     QString EditingGrid() const { return m_grid; }
     // The grid the buttons act on: the one that last had the focus.
-    TWardGrid *ActiveGrid() const { return m_active; }
     void setActiveGrid(TWardGrid *grid) { m_active = grid; }
 
     void FormShow() override;
