@@ -144,25 +144,6 @@ private:
     TWardGrid *m_grid;
 };
 
-class EnterMovesOn : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                if (auto *w = qobject_cast<QWidget *>(watched))
-                    w->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 class SearchKeys : public QObject {
 public:
     SearchKeys(QLineEdit *edit, std::function<void()> search) : QObject(edit), m_search(std::move(search)) {}
@@ -194,47 +175,5 @@ void InstallSearchKeys(QLineEdit *edit, std::function<void()> search)
 }
 
 void InstallFeeGridKeys(TWardGrid *grid) { grid->installEventFilter(new GridKeys(grid)); }
-
-QLineEdit *AddHeaderEdit(QWidget *form, QGridLayout *layout, int row, int column, const char *objectName,
-                         const QString &label, bool readOnly)
-{
-    auto *edit = new QLineEdit(form);
-    edit->setObjectName(QLatin1String(objectName));
-    edit->setReadOnly(readOnly);
-    if (readOnly)
-        edit->installEventFilter(new EnterMovesOn(edit));
-    auto *l = new QLabel(label, form);
-    l->setBuddy(edit);
-    layout->addWidget(l, row, column * 2);
-    layout->addWidget(edit, row, column * 2 + 1);
-    return edit;
-}
-
-} // namespace ward
-
-namespace ward {
-
-void FeeFlowHeader::fill(const db::Query &row)
-{
-    const auto text = [&row](const char *field) { return row.value(QLatin1String(field)).toString().trimmed(); };
-    const auto amount = [&row](const char *field) { return AmountText(row.value(QLatin1String(field))); };
-    EditXM->setText(text("XM0000"));
-    EditXB->setText(text("XB0000"));
-    if (EditCSRQ)
-        EditCSRQ->setText(text("CSRQ00"));
-    EditXE->setText(amount("TYJE00"));
-    EditSJYE->setText(amount("ZYE000"));
-    EditYKYE->setText(amount("YKZYE0"));
-    EditRYRQ->setText(text("RYRQ00"));
-    if (EditCYRQ)
-        EditCYRQ->setText(text("CYRQ00"));
-}
-
-void FeeFlowHeader::clearReadOnly()
-{
-    for (QLineEdit *e : {EditXM, EditXB, EditCSRQ, EditXE, EditSJYE, EditYKYE, EditRYRQ, EditCYRQ})
-        if (e)
-            e->clear();
-}
 
 } // namespace ward

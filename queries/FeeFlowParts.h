@@ -48,23 +48,4 @@ void InstallFeeGridKeys(TWardGrid *grid);
 // Enter in a search edit runs the search, then moves the focus on.
 void InstallSearchKeys(QLineEdit *edit, std::function<void()> search);
 
-// A read-only header edit with its label, added to a grid layout at (row,
-// column pair); Enter in it moves the focus on.
-QLineEdit *AddHeaderEdit(QWidget *form, QGridLayout *layout, int row, int column, const char *objectName,
-                         const QString &label, bool readOnly);
-
-} // namespace ward
-
-namespace ward {
-
-// The patient header of the fee flow queries: the two search edits and the
-// read-only edits (出院日期 only on the discharged-patient query). Filled
-// from a row read by name (texts as stored, amounts in their shortest form).
-struct FeeFlowHeader {
-    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr,
-              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr, *EditCYRQ = nullptr;
-    void fill(const db::Query &row);
-    void clearReadOnly();
-};
-
 } // namespace ward

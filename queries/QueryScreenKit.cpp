@@ -17,7 +17,10 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -467,5 +470,92 @@ QString ScaledText(qint64 scaled)
 QString AmountText(const QVariant &value) { return ScaledText(ScaledValue(value)); }
 
 QColor AlarmColour() { return QColor(0xE2, 0x69, 0x27); }
+
+namespace {
+
+class EnterMovesOn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (auto *w = qobject_cast<QWidget *>(watched))
+                    w->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QLineEdit *AddHeaderEdit(QWidget *form, QGridLayout *layout, int row, int column, const char *objectName,
+                         const QString &label, bool readOnly)
+{
+    auto *edit = new QLineEdit(form);
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setReadOnly(readOnly);
+    if (readOnly)
+        edit->installEventFilter(new EnterMovesOn(edit));
+    auto *l = new QLabel(label, form);
+    l->setBuddy(edit);
+    layout->addWidget(l, row, column * 2);
+    layout->addWidget(edit, row, column * 2 + 1);
+    return edit;
+}
+
+QList<FeeHeaderBox> FeeQueryHeader::InWardBoxes()
+{
+    return {{"EditCH", QStringLiteral("床号:"), 0, 0},       {"EditZYH", QStringLiteral("住院号:"), 0, 1},
+            {"EditXM", QStringLiteral("姓名:"), 0, 2},       {"EditXB", QStringLiteral("性别:"), 0, 3},
+            {"EditCSRQ", QStringLiteral("出生日期:"), 0, 4}, {"EditXE", QStringLiteral("停用金额:"), 1, 0},
+            {"EditSJYE", QStringLiteral("实际余额:"), 1, 1}, {"EditYKYE", QStringLiteral("预扣余额:"), 1, 2},
+            {"EditRYRQ", QStringLiteral("入院日期:"), 1, 3}};
+}
+
+void FeeQueryHeader::buildHeader(QWidget *form, QGridLayout *layout, const QList<FeeHeaderBox> &boxes)
+{
+    const QList<QPair<const char *, QLineEdit **>> members = {
+        {"EditCH", &EditCH},     {"EditZYH", &EditZYH},   {"EditXM", &EditXM},     {"EditXB", &EditXB},
+        {"EditCSRQ", &EditCSRQ}, {"EditXE", &EditXE},     {"EditSJYE", &EditSJYE}, {"EditYKYE", &EditYKYE},
+        {"EditRYRQ", &EditRYRQ}, {"EditCYRQ", &EditCYRQ}};
+    for (const FeeHeaderBox &box : boxes) {
+        const QLatin1String name(box.objectName);
+        // Only the bed and admission number are typed in: they find the patient.
+        const bool search = name == QLatin1String("EditCH") || name == QLatin1String("EditZYH");
+        QLineEdit *edit = AddHeaderEdit(form, layout, box.row, box.column, box.objectName, box.caption, !search);
+        for (const auto &member : members)
+            if (name == QLatin1String(member.first))
+                *member.second = edit;
+    }
+}
+
+void FeeQueryHeader::fillHeader(const db::Query &row)
+{
+    const auto text = [&row](const char *field) { return row.value(QLatin1String(field)).toString().trimmed(); };
+    const auto amount = [&row](const char *field) { return AmountText(row.value(QLatin1String(field))); };
+    EditXM->setText(text("XM0000"));
+    EditXB->setText(text("XB0000"));
+    if (EditCSRQ)
+        EditCSRQ->setText(text("CSRQ00"));
+    EditXE->setText(amount("TYJE00"));
+    EditSJYE->setText(amount("ZYE000"));
+    EditYKYE->setText(amount("YKZYE0"));
+    EditRYRQ->setText(text("RYRQ00"));
+    if (EditCYRQ)
+        EditCYRQ->setText(text("CYRQ00"));
+}
+
+void FeeQueryHeader::clearHeader()
+{
+    for (QLineEdit *e : {EditXM, EditXB, EditCSRQ, EditXE, EditSJYE, EditYKYE, EditRYRQ, EditCYRQ})
+        if (e)
+            e->clear();
+}
 
 } // namespace ward

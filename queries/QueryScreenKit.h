@@ -17,13 +17,16 @@
 #include <functional>
 #include <memory>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace db {
 class Connection;
-}
+class Query;
+} // namespace db
 
 namespace ward {
 
@@ -160,5 +163,40 @@ QString AmountText(const QVariant &value);
 
 // The red-brown of alarm rows (red E2, green 69, blue 27).
 QColor AlarmColour();
+
+// A read-only header edit with its label, added to a grid layout at (row,
+// column pair); Enter in it moves the focus on.
+QLineEdit *AddHeaderEdit(QWidget *form, QGridLayout *layout, int row, int column, const char *objectName,
+                         const QString &label, bool readOnly);
+
+// One box of a fee query's patient header: its edit's objectName, its
+// caption and its place (row, column pair).
+struct FeeHeaderBox {
+    const char *objectName;
+    QString caption;
+    int row;
+    int column;
+};
+
+// The patient header of the fee queries: the search edits (床号, 住院号)
+// and the read-only boxes a screen asks for; a box not asked for stays
+// null. A screen derives from it, so that its boxes are its own members.
+class FeeQueryHeader {
+public:
+    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr,
+              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr, *EditCYRQ = nullptr;
+
+    // The boxes of the header of a patient now in the ward: bed, admission
+    // number, name, sex and birth date, then the amounts and admission date.
+    static QList<FeeHeaderBox> InWardBoxes();
+
+protected:
+    // Makes the boxes in the order given (which is their tab order).
+    void buildHeader(QWidget *form, QGridLayout *layout, const QList<FeeHeaderBox> &boxes);
+    // Fills the read-only boxes from a row read by name (texts as stored,
+    // amounts in their shortest form).
+    void fillHeader(const db::Query &row);
+    void clearHeader();
+};
 
 } // namespace ward

@@ -39,15 +39,7 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
     BtnRefresh->setVisible(false);
 
     auto *head = new QGridLayout;
-    EditCH = m_header.EditCH = AddHeaderEdit(this, head, 0, 0, "EditCH", QStringLiteral("床号:"), false);
-    EditZYH = m_header.EditZYH = AddHeaderEdit(this, head, 0, 1, "EditZYH", QStringLiteral("住院号:"), false);
-    EditXM = m_header.EditXM = AddHeaderEdit(this, head, 0, 2, "EditXM", QStringLiteral("姓名:"), true);
-    EditXB = m_header.EditXB = AddHeaderEdit(this, head, 0, 3, "EditXB", QStringLiteral("性别:"), true);
-    EditCSRQ = m_header.EditCSRQ = AddHeaderEdit(this, head, 0, 4, "EditCSRQ", QStringLiteral("出生日期:"), true);
-    EditXE = m_header.EditXE = AddHeaderEdit(this, head, 1, 0, "EditXE", QStringLiteral("停用金额:"), true);
-    EditSJYE = m_header.EditSJYE = AddHeaderEdit(this, head, 1, 1, "EditSJYE", QStringLiteral("实际余额:"), true);
-    EditYKYE = m_header.EditYKYE = AddHeaderEdit(this, head, 1, 2, "EditYKYE", QStringLiteral("预扣余额:"), true);
-    EditRYRQ = m_header.EditRYRQ = AddHeaderEdit(this, head, 1, 3, "EditRYRQ", QStringLiteral("入院日期:"), true);
+    buildHeader(this, head, InWardBoxes());
     InstallSearchKeys(EditCH, [this] { Search(0, EditCH->text().trimmed()); });
     InstallSearchKeys(EditZYH, [this] { Search(1, EditZYH->text().trimmed()); });
 
@@ -114,13 +106,13 @@ void TfrmBQ_BRFYCX::Search(int mode, const QString &text)
             m_zyid = AmountText(q.value(QStringLiteral("ZYID00")));
             m_zyh = q.text(QStringLiteral("ZYH000")).trimmed();
             m_bed = q.text(QStringLiteral("RYCWH0")).trimmed();
-            m_header.fill(q);
+            fillHeader(q);
             (mode == 0 ? EditZYH : EditCH)->setText(mode == 0 ? m_zyh : m_bed);
         } else {
             m_brid = m_zyid = QStringLiteral("-1");
             m_zyh.clear();
             m_bed.clear();
-            m_header.clearReadOnly();
+            clearHeader();
             (mode == 0 ? EditZYH : EditCH)->clear();
         }
         loadPages();

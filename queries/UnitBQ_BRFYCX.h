@@ -13,7 +13,7 @@ namespace ward {
 class WardQueryGrid;
 class TWardGrid;
 
-class TfrmBQ_BRFYCX : public TfrmQueryModel {
+class TfrmBQ_BRFYCX : public TfrmQueryModel, public FeeQueryHeader {
     Q_OBJECT
 public:
     explicit TfrmBQ_BRFYCX(QWidget *parent = nullptr);
@@ -21,8 +21,6 @@ public:
     bool StartsMaximised() const override { return true; }
 
     QToolButton *BtnQuery = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr, *BtnRefresh = nullptr;
-    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr,
-              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TWardGrid *DBGrid1 = nullptr, *DBGridEh1 = nullptr, *DBGrid4 = nullptr;
     WardQueryGrid &QueryBRYJJ() { return *m_deposits; }
@@ -40,7 +38,6 @@ private:
     void loadPages();
     bool allowed() const;
 
-    FeeFlowHeader m_header;
     WardQueryGrid *m_deposits = nullptr, *m_items = nullptr, *m_fees = nullptr;
     QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };

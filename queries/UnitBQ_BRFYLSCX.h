@@ -15,7 +15,7 @@ class WardQueryGrid;
 class TDbGridEhFilter;
 class TWardGrid;
 
-class TfrmBQ_BRFYLSCX : public TfrmQueryModel {
+class TfrmBQ_BRFYLSCX : public TfrmQueryModel, public FeeQueryHeader {
     Q_OBJECT
 public:
     explicit TfrmBQ_BRFYLSCX(QWidget *parent = nullptr);
@@ -24,8 +24,6 @@ public:
     QToolButton *BtnQuery = nullptr, *BtnRefresh = nullptr, *BtnPrint = nullptr, *BtnExit = nullptr,
                 *BtnHelp = nullptr, *BtnReadCard = nullptr, *BtnStat = nullptr, *BtnSelect = nullptr,
                 *BtnPreview = nullptr;
-    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr,
-              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheetFYLS = nullptr, *TabSheetBRYZ = nullptr, *TabSheetJZXM = nullptr;
     TWardGrid *DBGridEh1 = nullptr, *tsGridYZ = nullptr, *DBGrid1 = nullptr;
@@ -50,7 +48,6 @@ private:
     void pageChanged();
     bool allowed() const;
 
-    FeeFlowHeader m_header;
     WardQueryGrid *m_fees = nullptr, *m_items = nullptr;
     TDbGridEhFilter *m_filter = nullptr;
     QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;

@@ -87,14 +87,14 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
     ListViewBRXX->setToolTip(QStringLiteral("病人床位姓名(0)"));
 
     auto *head = new QGridLayout;
-    EditCH = AddHeaderEdit(this, head, 0, 0, "EditCH", QStringLiteral("床号:(&1)"), false);
-    EditZYH = AddHeaderEdit(this, head, 0, 1, "EditZYH", QStringLiteral("住院号:"), false);
-    EditXM = AddHeaderEdit(this, head, 0, 2, "EditXM", QStringLiteral("姓名:"), true);
-    EditXB = AddHeaderEdit(this, head, 0, 3, "EditXB", QStringLiteral("性别:"), true);
-    EditXE = AddHeaderEdit(this, head, 1, 0, "EditXE", QStringLiteral("限额:"), true);
-    EditSJYE = AddHeaderEdit(this, head, 1, 1, "EditSJYE", QStringLiteral("实际余额:"), true);
-    EditYKYE = AddHeaderEdit(this, head, 1, 2, "EditYKYE", QStringLiteral("可用余额:"), true);
-    EditRYRQ = AddHeaderEdit(this, head, 1, 3, "EditRYRQ", QStringLiteral("入院日期:"), true);
+    buildHeader(this, head, {{"EditCH", QStringLiteral("床号:(&1)"), 0, 0},
+                             {"EditZYH", QStringLiteral("住院号:"), 0, 1},
+                             {"EditXM", QStringLiteral("姓名:"), 0, 2},
+                             {"EditXB", QStringLiteral("性别:"), 0, 3},
+                             {"EditXE", QStringLiteral("限额:"), 1, 0},
+                             {"EditSJYE", QStringLiteral("实际余额:"), 1, 1},
+                             {"EditYKYE", QStringLiteral("可用余额:"), 1, 2},
+                             {"EditRYRQ", QStringLiteral("入院日期:"), 1, 3}});
     InstallSearchKeys(EditCH, [this] {
         if (allowed())
             Search(0, EditCH->text().trimmed());

@@ -5,6 +5,7 @@
 // fee lines of the chosen node beside the tree.
 #include "app/BaseForms.h"
 #include "queries/FeeTreeRules.h"
+#include "queries/QueryScreenKit.h"
 
 class QLineEdit;
 class QListWidget;
@@ -19,7 +20,7 @@ namespace ward {
 class WardQueryGrid;
 class TWardGrid;
 
-class TfrmBQ_BRFYXXCX : public TfrmQueryModel {
+class TfrmBQ_BRFYXXCX : public TfrmQueryModel, public FeeQueryHeader {
     Q_OBJECT
 public:
     explicit TfrmBQ_BRFYXXCX(QWidget *parent = nullptr);
@@ -28,8 +29,6 @@ public:
 
     QToolButton *BtnQuery = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr;
     QListWidget *ListViewBRXX = nullptr;
-    QLineEdit *EditCH = nullptr, *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditXE = nullptr,
-              *EditSJYE = nullptr, *EditYKYE = nullptr, *EditRYRQ = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QTreeWidget *TrVwBRFPRQ = nullptr, *TrVwBRRQFP = nullptr;
     QListWidget *ListViewFYMX = nullptr, *ListViewZMXX = nullptr;

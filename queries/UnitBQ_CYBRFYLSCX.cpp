@@ -51,15 +51,15 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
         b->setVisible(false);
 
     auto *head = new QGridLayout;
-    EditZYH = m_header.EditZYH = AddHeaderEdit(this, head, 0, 0, "EditZYH", QStringLiteral("住院号:"), false);
-    EditXM = m_header.EditXM = AddHeaderEdit(this, head, 0, 1, "EditXM", QStringLiteral("姓名:"), true);
-    EditXB = m_header.EditXB = AddHeaderEdit(this, head, 0, 2, "EditXB", QStringLiteral("性别:"), true);
-    EditCSRQ = m_header.EditCSRQ = AddHeaderEdit(this, head, 0, 3, "EditCSRQ", QStringLiteral("出生日期:"), true);
-    EditRYRQ = m_header.EditRYRQ = AddHeaderEdit(this, head, 0, 4, "EditRYRQ", QStringLiteral("入院日期:"), true);
-    EditXE = m_header.EditXE = AddHeaderEdit(this, head, 1, 0, "EditXE", QStringLiteral("限额:"), true);
-    EditSJYE = m_header.EditSJYE = AddHeaderEdit(this, head, 1, 1, "EditSJYE", QStringLiteral("实际余额:"), true);
-    EditYKYE = m_header.EditYKYE = AddHeaderEdit(this, head, 1, 2, "EditYKYE", QStringLiteral("预扣余额:"), true);
-    EditCYRQ = m_header.EditCYRQ = AddHeaderEdit(this, head, 1, 3, "EditCYRQ", QStringLiteral("出院日期:"), true);
+    buildHeader(this, head, {{"EditZYH", QStringLiteral("住院号:"), 0, 0},
+                             {"EditXM", QStringLiteral("姓名:"), 0, 1},
+                             {"EditXB", QStringLiteral("性别:"), 0, 2},
+                             {"EditCSRQ", QStringLiteral("出生日期:"), 0, 3},
+                             {"EditRYRQ", QStringLiteral("入院日期:"), 0, 4},
+                             {"EditXE", QStringLiteral("限额:"), 1, 0},
+                             {"EditSJYE", QStringLiteral("实际余额:"), 1, 1},
+                             {"EditYKYE", QStringLiteral("预扣余额:"), 1, 2},
+                             {"EditCYRQ", QStringLiteral("出院日期:"), 1, 3}});
     InstallSearchKeys(EditZYH, [this] {
         if (allowed())
             Search(EditZYH->text().trimmed());
@@ -158,7 +158,7 @@ void TfrmBQ_CYBRFYLSCX::Search(const QString &number)
         m_zyid = AmountText(q.value(QStringLiteral("ZYID00")));
         m_zyh = q.text(QStringLiteral("ZYH000")).trimmed();
         m_bed = q.text(QStringLiteral("RYCWH0")).trimmed();
-        m_header.fill(q);
+        fillHeader(q);
         EditZYH->setText(m_zyh);
         loadStay();
     } catch (const db::DbError &e) {
@@ -171,7 +171,7 @@ void TfrmBQ_CYBRFYLSCX::showNone()
     m_brid = m_zyid = QStringLiteral("-1");
     m_zyh.clear();
     m_bed.clear();
-    m_header.clearReadOnly();
+    clearHeader();
     m_fees->close();
     m_items->close();
     m_totals->close();

@@ -18,7 +18,7 @@ namespace ward {
 class WardQueryGrid;
 class TWardGrid;
 
-class TfrmBQ_CYBRFYLSCX : public TfrmQueryModel {
+class TfrmBQ_CYBRFYLSCX : public TfrmQueryModel, public FeeQueryHeader {
     Q_OBJECT
 public:
     explicit TfrmBQ_CYBRFYLSCX(QWidget *parent = nullptr);
@@ -27,8 +27,6 @@ public:
     QToolButton *BtnQuery = nullptr, *btnPrint_Ts = nullptr, *BtnExit = nullptr, *BtnHelp = nullptr,
                 *BtnStat = nullptr, *BtnSelect = nullptr, *BtnRefresh = nullptr, *BtnPrint = nullptr,
                 *BtnPreview = nullptr, *BtnReadCard = nullptr;
-    QLineEdit *EditZYH = nullptr, *EditXM = nullptr, *EditXB = nullptr, *EditCSRQ = nullptr, *EditRYRQ = nullptr,
-              *EditXE = nullptr, *EditSJYE = nullptr, *EditYKYE = nullptr, *EditCYRQ = nullptr;
     QTabWidget *PageControl1 = nullptr;
     TWardGrid *DBGrid4 = nullptr, *tsGridYZ = nullptr, *DBGrid1 = nullptr, *DBGridEh1 = nullptr;
     WardQueryGrid &QueryBRFYLS() { return *m_fees; }
@@ -53,7 +51,6 @@ private:
     QString subtitle() const;
     bool allowed() const;
 
-    FeeFlowHeader m_header;
     WardQueryGrid *m_fees = nullptr, *m_items = nullptr, *m_totals = nullptr;
     QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
