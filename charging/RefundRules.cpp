@@ -71,7 +71,7 @@ bool MayWithdrawRefund(const QString &state)
     return state == QStringLiteral("申请退费") || state == QStringLiteral("作废");
 }
 
-void RefundSearchFields::build(QWidget *parent, QGridLayout *grid)
+void RefundSearchFields::build(QWidget *parent, QGridLayout *grid, const QString &billCaption)
 {
     const auto edit = [parent](const char *name) {
         auto *e = new QLineEdit(parent);
@@ -105,7 +105,7 @@ void RefundSearchFields::build(QWidget *parent, QGridLayout *grid)
     put(QStringLiteral("姓名"), edXM, 0);
     put(QStringLiteral("至"), edEndCZRQ, 1);
     col = 4;
-    put(QStringLiteral("收费单据号"), edQDH, 0);
+    put(billCaption, edQDH, 0);
     put(QStringLiteral("科室"), ECmbKs, 1);
     col = 6;
     put(QStringLiteral("床号"), edCWH, 0);
@@ -116,6 +116,13 @@ void RefundSearchFields::fill(const QDate &today)
 {
     edFromCZRQ->setDate(today);
     edEndCZRQ->setDate(today);
+    fillDepartments();
+    if (!CurrentPatientZYH.trimmed().isEmpty())
+        edZYH->setText(CurrentPatientZYH);
+}
+
+void RefundSearchFields::fillDepartments()
+{
     QStringList items{QString()}, values{QString()};
     db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT b.KSH000, m.BMMC00 FROM BM_BQKS00 b JOIN BM_BMBM00 m "
                                                  "ON m.BMBH00 = b.KSH000 WHERE b.BQH000 = :w ORDER BY b.KSH000"));
@@ -126,8 +133,6 @@ void RefundSearchFields::fill(const QDate &today)
     }
     ECmbKs->setItemsAndValues(items, values);
     ECmbKs->setCurrentIndex(0);
-    if (!CurrentPatientZYH.trimmed().isEmpty())
-        edZYH->setText(CurrentPatientZYH);
 }
 
 RefundCriteria RefundSearchFields::criteria() const

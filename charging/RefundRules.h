@@ -52,12 +52,16 @@ struct RefundSearchFields {
     QLineEdit *edZYH = nullptr, *edXM = nullptr, *edQDH = nullptr, *edCWH = nullptr, *EDBAH = nullptr;
     QDateEdit *edFromCZRQ = nullptr, *edEndCZRQ = nullptr;
     TExpandComboBox *ECmbKs = nullptr;
-    // Builds the fields into `grid` of `parent`.
-    void build(QWidget *parent, QGridLayout *grid);
+    // Builds the fields into `grid` of `parent`; `billCaption` names the
+    // bill number field.
+    void build(QWidget *parent, QGridLayout *grid, const QString &billCaption = QStringLiteral("收费单据号"));
     // Both dates today, the ward's departments after a blank entry, the
     // current patient's admission number. A failing read of the
     // departments throws db::DbError.
     void fill(const QDate &today);
+    // The ward's departments after a blank entry, the blank chosen; a
+    // failing read throws db::DbError.
+    void fillDepartments();
     RefundCriteria criteria() const;
     // The fields in their Enter order.
     QList<QWidget *> order() const;

@@ -63,47 +63,11 @@ void TfrmZYSF_ZYRiQingDanCir::buildForm()
     auto *search = new QGroupBox(QStringLiteral("查询住院日清单信息"), this);
     search->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(search);
-    const auto edit = [search](const char *name) {
-        auto *e = new QLineEdit(search);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    edZYH = edit("edZYH");
-    edXM = edit("edXM");
-    edQDH = edit("edQDH");
-    edCWH = edit("edCWH");
-    EDBAH = edit("EDBAH");
-    const auto date = [search](const char *name) {
-        auto *d = new QDateEdit(search);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-        return d;
-    };
-    edFromCZRQ = date("edFromCZRQ");
-    edEndCZRQ = date("edEndCZRQ");
-    ECmbKs = new TExpandComboBox(search);
-    ECmbKs->setObjectName(QStringLiteral("ECmbKs"));
+    RefundSearchFields::build(search, grid, QStringLiteral("清单号"));
     BtnQuery = new QPushButton(QStringLiteral("查询(&Q)"), search);
     BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
     BtnExit = new QPushButton(QStringLiteral("退出(&Q)"), search);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    int col = 0;
-    const auto put = [&](const QString &label, QWidget *w, int row) {
-        grid->addWidget(new QLabel(label, search), row, col);
-        grid->addWidget(w, row, col + 1);
-    };
-    put(QStringLiteral("住 院 号"), edZYH, 0);
-    put(QStringLiteral("操作日期"), edFromCZRQ, 1);
-    col = 2;
-    put(QStringLiteral("姓名"), edXM, 0);
-    put(QStringLiteral("至"), edEndCZRQ, 1);
-    col = 4;
-    put(QStringLiteral("清单号"), edQDH, 0);
-    put(QStringLiteral("科室"), ECmbKs, 1);
-    col = 6;
-    put(QStringLiteral("床号"), edCWH, 0);
-    put(QStringLiteral("病案号"), EDBAH, 1);
     grid->addWidget(BtnQuery, 0, 8);
     grid->addWidget(BtnExit, 1, 8);
 
@@ -188,20 +152,6 @@ void TfrmZYSF_ZYRiQingDanCir::readKind()
     m_kind = v.isValid() ? v.toString().trimmed() : QStringLiteral("N");
 }
 
-void TfrmZYSF_ZYRiQingDanCir::fillDepartments()
-{
-    QStringList items{QString()}, values{QString()};
-    db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT b.KSH000, m.BMMC00 FROM BM_BQKS00 b JOIN BM_BMBM00 m "
-                                                 "ON m.BMBH00 = b.KSH000 WHERE b.BQH000 = :w ORDER BY b.KSH000"));
-    q.bind(QStringLiteral("w"), CurrentWardId.trimmed().toLongLong()).exec();
-    while (q.next()) {
-        items << q.text(QStringLiteral("BMMC00")).trimmed();
-        values << QString::number(q.integer(QStringLiteral("KSH000")));
-    }
-    ECmbKs->setItemsAndValues(items, values);
-    ECmbKs->setCurrentIndex(0);
-}
-
 void TfrmZYSF_ZYRiQingDanCir::FormShow()
 {
     TfrmChildModel::FormShow();
@@ -225,17 +175,17 @@ void TfrmZYSF_ZYRiQingDanCir::FormShow()
 
 void TfrmZYSF_ZYRiQingDanCir::BtnQueryClick()
 {
+    const RefundCriteria r = criteria();
     DailyBillCriteria c;
     c.ward = CurrentWardId;
-    c.billNumber = edQDH->text();
-    c.number = edZYH->text();
-    c.name = edXM->text();
-    c.bed = edCWH->text();
-    c.caseNumber = EDBAH->text();
-    if (ECmbKs->currentIndex() > 0)
-        c.department = ECmbKs->currentValue();
-    c.from = edFromCZRQ->date();
-    c.to = edEndCZRQ->date();
+    c.billNumber = r.bill;
+    c.number = r.number;
+    c.name = r.name;
+    c.bed = r.bed;
+    c.caseNumber = r.caseNumber;
+    c.department = r.department;
+    c.from = r.from;
+    c.to = r.to;
     // The print reuses this filter whatever the fields hold later.
     m_filter = BuildDailyBillFilter(c);
     // The grid's columns first, in its order; the others stay for the

@@ -6,6 +6,7 @@
 // side; the screen only reads them.
 #include "app/BaseForms.h"
 #include "charging/DailyBillData.h"
+#include "charging/RefundRules.h"
 
 #include <memory>
 
@@ -21,16 +22,15 @@ class TExpandComboBox;
 class TQueryTableModel;
 class TWardGrid;
 
-class TfrmZYSF_ZYRiQingDanCir : public TfrmChildModel {
+// The search fields are those of the refund screens (清单号 for their bill
+// number); the screen derives from them so that they are its own members.
+class TfrmZYSF_ZYRiQingDanCir : public TfrmChildModel, public RefundSearchFields {
     Q_OBJECT
 public:
     explicit TfrmZYSF_ZYRiQingDanCir(QWidget *parent = nullptr);
     ~TfrmZYSF_ZYRiQingDanCir() override;
     bool StartsMaximised() const override { return true; }
 
-    QLineEdit *edZYH = nullptr, *edXM = nullptr, *edQDH = nullptr, *edCWH = nullptr, *EDBAH = nullptr;
-    QDateEdit *edFromCZRQ = nullptr, *edEndCZRQ = nullptr;
-    TExpandComboBox *ECmbKs = nullptr;
     QPushButton *BtnQuery = nullptr, *BtnExit = nullptr, *BtnHZDY = nullptr, *BtnPreview = nullptr,
                 *btnPrintZYRQD = nullptr;
     QCheckBox *ChkBXsmxxx = nullptr;
@@ -61,7 +61,6 @@ private:
     void buildForm();
     void readGeometry();
     void readKind();
-    void fillDepartments();
     void billMoved();
     void loadDetails();
     void setPrintButtons();
