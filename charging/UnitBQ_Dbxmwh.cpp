@@ -7,6 +7,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "charging/AgencyItems.h"
+#include "charging/ChargeItemStop.h"
 #include "components/EditRowSet.h"
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
@@ -317,41 +318,13 @@ void TfrmBQ_Dbxmwh::TBtnStopClick()
         return;
     if (!AskYesNo(QStringLiteral("您确定要停止收费项目吗?"), kCaption))
         return;
-    for (int row : marked) {
-        const qint64 id = m_items->value(row, QStringLiteral("ID0000")).toLongLong();
-        try {
-            const QDateTime now = c.serverNow();
-            const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-            // Begun but not posted up to today: asked once more.
-            const QVariant due = db::selectValue(c,
-                                                 QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE ID0000 = :id "
-                                                                "AND TZRQ00 IS NULL AND QSRQ00 <= :today AND GZRQ00 < :today"),
-                                                 {{QStringLiteral("id"), id}, {QStringLiteral("today"), today}});
-            if (due.isValid()
-                && !AskYesNo(QStringLiteral("长期代办项目\"%1\"还未过账,您确定要停止该项目吗?")
-                                 .arg(m_items->text(row, QStringLiteral("XMMC00"))),
-                             kCaption))
-                continue;
-            const int n = db::execSql(c,
-                                      QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :u "
-                                                     "WHERE ID0000 = :id AND TZRQ00 IS NULL"),
-                                      {{QStringLiteral("d"), today},
-                                       {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))},
-                                       {QStringLiteral("u"), CurrentUserName},
-                                       {QStringLiteral("id"), id}});
-            if (n != 1)
-                throw db::DbError::application(QStringLiteral("项目已被他人停止或删除"));
-            c.commit();
-        } catch (const db::DbError &) {
-            try {
-                c.rollback();
-            } catch (const db::DbError &) {
-            }
-            ShowWarning(QStringLiteral("停止失败,请稍后重试！"));
-            return;
-        }
-    }
-    RBtnClick();
+    QList<ChargeItemToStop> items;
+    for (int row : marked)
+        items.append({m_items->value(row, QStringLiteral("ID0000")).toLongLong(),
+                      m_items->text(row, QStringLiteral("XMMC00"))});
+    // Begun but not posted up to today: asked once more.
+    if (StopChargeItems(items, 0, QStringLiteral("长期代办项目\"%1\"还未过账,您确定要停止该项目吗?"), kCaption))
+        RBtnClick();
 }
 
 void TfrmBQ_Dbxmwh::TBtnMaintainClick()

@@ -9,6 +9,7 @@
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
+#include "charging/ChargeItemStop.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/EditScreenParts.h"
@@ -691,44 +692,15 @@ void TfrmBQ_Jzxmwh::TBtnStopClick()
     }
     if (!AskYesNo(QStringLiteral("您确定要停止收费项目吗?"), m_kind.caption))
         return;
-    db::Connection &c = frmDB()->DBHis();
-    for (int row : marked) {
-        const qint64 id = m_items->value(row, QStringLiteral("ID0000")).toLongLong();
-        try {
-            const QDateTime now = c.serverNow();
-            const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-            // Begun but not posted up to today (a bed item: up to yesterday):
-            // asked once more.
-            const QString postedBefore = now.date().addDays(-m_kind.stopDays).toString(QStringLiteral("yyyyMMdd"));
-            const QVariant due = db::selectValue(
-                c, QStringLiteral("SELECT ID0000 FROM BQ_JZXM00 WHERE ID0000 = :id AND TZRQ00 IS NULL "
-                                  "AND QSRQ00 <= :today AND GZRQ00 < :before"),
-                {{QStringLiteral("id"), id}, {QStringLiteral("today"), today}, {QStringLiteral("before"), postedBefore}});
-            if (due.isValid()
-                && !AskYesNo(QStringLiteral("长期记账项目\"%1\"还未过账,您确定要停止该项目吗?")
-                                 .arg(m_items->text(row, QStringLiteral("XMMC00"))),
-                             m_kind.caption))
-                continue;
-            const int n = db::execSql(c,
-                                      QStringLiteral("UPDATE BQ_JZXM00 SET TZRQ00 = :d, TZSJ00 = :t, TZRXM0 = :u "
-                                                     "WHERE ID0000 = :id AND TZRQ00 IS NULL"),
-                                      {{QStringLiteral("d"), today},
-                                       {QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss"))},
-                                       {QStringLiteral("u"), CurrentUserName},
-                                       {QStringLiteral("id"), id}});
-            if (n != 1)
-                throw db::DbError::application(QStringLiteral("项目已被他人停止或删除"));
-            c.commit();
-        } catch (const db::DbError &) {
-            try {
-                c.rollback();
-            } catch (const db::DbError &) {
-            }
-            ShowWarning(QStringLiteral("停止失败,请稍后重试！"));
-            return;
-        }
-    }
-    RBtnClick();
+    QList<ChargeItemToStop> items;
+    for (int row : marked)
+        items.append({m_items->value(row, QStringLiteral("ID0000")).toLongLong(),
+                      m_items->text(row, QStringLiteral("XMMC00"))});
+    // Begun but not posted up to today (a bed item: up to yesterday): asked
+    // once more.
+    if (StopChargeItems(items, m_kind.stopDays, QStringLiteral("长期记账项目\"%1\"还未过账,您确定要停止该项目吗?"),
+                        m_kind.caption))
+        RBtnClick();
 }
 
 void TfrmBQ_Jzxmwh::TBtnRefreshClick()
