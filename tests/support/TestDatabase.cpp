@@ -170,7 +170,15 @@ TestDatabase::TestDatabase(db::Backend backend) : m_backend(backend)
         admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
         admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
         try {
-            admin.execRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgName, tpl));
+            // Copying the template's files takes half the time of writing
+            // them through the log (the default since PostgreSQL 15), and
+            // every case of the suite waits for the copy under the lock.
+            static const bool fileCopy =
+                db::selectValue(admin, QStringLiteral("SELECT current_setting('server_version_num')::int"), {})
+                    .toInt()
+                >= 150000;
+            admin.execRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                              .arg(m_pgName, tpl, fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
         } catch (...) {
             admin.execRaw(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
             throw;
