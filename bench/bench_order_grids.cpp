@@ -1,7 +1,7 @@
 // Filling the order grids for one patient with many order lines: the order
 // screen refills its browse grid on every patient change, filter and save.
+#include "components/OrderGrids.h"
 #include "components/TWardGrid.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

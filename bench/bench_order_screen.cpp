@@ -18,14 +18,14 @@
 #include "app/TfrmMain.h"
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
+#include "components/TOrderGridModel.h"
 #include "database/Query.h"
-#include "database/demo/DemoHospital.h"
 #include "database/StoredProc.h"
+#include "database/demo/DemoHospital.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/OrderScreens.h"
-#include "processing/ProcessingScreens.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "processing/ProcessingScreens.h"
 
 #include <QApplication>
 #include <QCoreApplication>

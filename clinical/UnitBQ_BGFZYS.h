@@ -4,7 +4,7 @@
 // system generated stand beside those added here; only a period added by
 // hand can be removed, and removing it closes it at the server's present.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QList>
 

@@ -4,10 +4,10 @@
 #include "orders/UnitBQ_YZLL.h"
 #include "orders/UnitBQ_YZLLShared.h"
 
+#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/CommandGuard.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/PatientMoney.h"
@@ -18,6 +18,7 @@
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "database/DbError.h"
@@ -26,7 +27,6 @@
 #include "orders/OrderCheckMode.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStopMode.h"
-#include "orders/TOrderGridModel.h"
 #include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>

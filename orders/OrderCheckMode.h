@@ -4,7 +4,7 @@
 // fees; the ticks; the checker rules and the verification; the check of
 // every ticked order, one commit per order, going on after a refused one;
 // and the removal of the unticked fees.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QObject>
 

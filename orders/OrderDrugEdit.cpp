@@ -4,7 +4,9 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/EditWidths.h"
+#include "components/OrderGrids.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TQueryOption.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
@@ -12,7 +14,6 @@
 #include "orders/OrderEntryRules.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "platform/Utf8.h"
 

@@ -8,7 +8,7 @@
 //
 // The frame keeps the edited order in EditDrugOrder (grid row i is line i)
 // and the ids of removed saved lines in DeletedEditLineIds.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QObject>
 

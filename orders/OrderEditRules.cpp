@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporting.h"
 #include "app/MessageBoxes.h"
+#include "components/OrderGrids.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
 #include "orders/OrderEntryRules.h"

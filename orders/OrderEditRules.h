@@ -4,8 +4,8 @@
 // an edited drug order (header and each line) and of an edited non-drug
 // order, the handling kinds a line of the edit grid offers, and the saves
 // that write an edit through the order procedures in one transaction.
+#include "app/UnitBQ_YZPublic.h"
 #include "orders/OrderSaveCalls.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QList>
 #include <QString>

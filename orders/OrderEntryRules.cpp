@@ -1,6 +1,6 @@
 #include "orders/OrderEntryRules.h"
 
-#include "orders/ExactFraction.h"
+#include "app/ExactFraction.h"
 #include "platform/Utf8.h"
 
 #include <limits>

@@ -7,7 +7,7 @@
 //
 // Quantities are checked on the typed decimal text with exact arithmetic, so
 // that a limit of 9999999999 is not blurred by binary floating point.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "orders/OrderExecDepartments.h"
 
+#include "app/UnitBQ_YZPublic.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 namespace ward {
 

@@ -12,7 +12,7 @@
 
 #include <tuple>
 
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 class QWidget;
 

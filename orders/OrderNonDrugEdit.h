@@ -3,7 +3,7 @@
 // saved new non-drug order (category, start, doctor, item, frequency,
 // quantity, days, handling kind, remark, executing department, term), its
 // look-ups cleared on every load, the check and the save of the edit.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QObject>
 

@@ -2,11 +2,12 @@
 
 #include "app/ErrorReporting.h"
 #include "app/MessageBoxes.h"
+#include "components/OrderGrids.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
 #include "orders/OrderSaveCalls.h"
-#include "orders/TOrderGridModel.h"
 #include "platform/Utf8.h"
 
 #include <QItemSelectionModel>

@@ -2,7 +2,7 @@
 // The patient's unsaved new orders while the order screen is in entry mode:
 // the rows that show them under the saved orders ("未保存"), and the save
 // that writes them all through the order procedures in one transaction.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +17,7 @@ class StoredProc;
 namespace ward {
 
 class TOrderGridModel;
+class TWardGrid;
 
 // A number in its shortest decimal form ("0.5", "100").
 QString ShortNumberText(double value);

@@ -3,7 +3,7 @@
 // the save of new orders and by the save of an edited order: the values of
 // a drug order's header and of each of its lines, and those of a non-drug
 // order, each put into its procedure's parameters in one place.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QString>
 #include <QVariant>

@@ -7,7 +7,7 @@
 // cancel. Each takes the connection and plain records, so that it runs the
 // same on the screen and in tests; failures are shown in the screen's own
 // words and reported by the return value.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "orders/OrderStopDialog.h"
 
-#include "app/HelpViewer.h"
 #include "app/Globals.h"
+#include "app/HelpViewer.h"
 #include "app/LoginNumbers.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
@@ -10,6 +10,7 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "components/EditWidths.h"
+#include "components/OrderGrids.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 #include "orders/OrderLookups.h"

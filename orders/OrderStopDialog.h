@@ -6,7 +6,7 @@
 // from StopAllPatient or PreStopPatient when shown, and change every order
 // of the run in one transaction.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 class QLabel;
 class QLineEdit;

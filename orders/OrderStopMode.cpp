@@ -5,11 +5,12 @@
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
+#include "components/OrderGrids.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStateChanges.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "platform/Utf8.h"
 

@@ -3,7 +3,7 @@
 // the orders offered (a box per order), the stopping doctor and the time;
 // the run that stops or cancels the ticked orders one commit at a time; the
 // drug return of the orders a cancel run withdrew.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QObject>
 

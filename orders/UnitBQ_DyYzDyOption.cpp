@@ -8,6 +8,7 @@
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "app/WardParameters.h"
 #include "components/DateEdits.h"
 #include "components/TExpandComboBox.h"
@@ -17,7 +18,6 @@
 #include "database/Query.h"
 #include "orders/BottleLabels.h"
 #include "orders/OrderSheetText.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>

@@ -6,13 +6,13 @@
 #include "app/PatientMoney.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/TInputEditBDE.h"
 #include "components/TPrintTemplate.h"
 #include "components/TQueryTableModel.h"
 #include "components/TplExpression.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

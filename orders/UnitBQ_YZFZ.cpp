@@ -1,8 +1,9 @@
 
-#include "app/HelpViewer.h"
+#include "orders/UnitBQ_YZFZ.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/HelpViewer.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
@@ -10,14 +11,14 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "components/EditWidths.h"
+#include "components/OrderGrids.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/OrderSaveCalls.h"
-#include "orders/TOrderGridModel.h"
-#include "orders/UnitBQ_YZFZ.h"
 #include "platform/Utf8.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // CopyOrdersPatient) copied as new orders from a new start date, each at its
 // own time of day, in list order, in one transaction.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QStringList>
 #include <QTime>

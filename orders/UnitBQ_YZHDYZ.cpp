@@ -4,9 +4,9 @@
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "database/PasswordHash.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 // spread over UnitBQ_YZLL.cpp, UnitBQ_YZLLForm.cpp, UnitBQ_YZLLKeys.cpp and
 // UnitBQ_YZLLFees.cpp; the rules over the browse are OrderBrowseRules.cpp.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QList>
 #include <QPointer>

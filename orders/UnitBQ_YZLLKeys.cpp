@@ -1,13 +1,14 @@
 // The order screen's keys: the screen's own keys previewed before the
 // control with the focus, and the moves between its fields.
+#include "components/OrderGrids.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "orders/UnitBQ_YZLLShared.h"
 
-#include "app/HelpViewer.h"
+#include "app/CommandGuard.h"
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/CommandGuard.h"
+#include "app/HelpViewer.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/PatientMoney.h"
@@ -18,6 +19,7 @@
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "database/DbError.h"
@@ -26,7 +28,6 @@
 #include "orders/OrderCheckMode.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStopMode.h"
-#include "orders/TOrderGridModel.h"
 #include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>

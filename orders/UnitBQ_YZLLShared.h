@@ -2,7 +2,7 @@
 // What the files of the order screen share among themselves: the captions
 // of its messages and the small helpers of its fields. For the screen's own
 // files only.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QColor>
 #include <QPalette>

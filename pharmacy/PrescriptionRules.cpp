@@ -1,10 +1,11 @@
 #include "pharmacy/PrescriptionRules.h"
 
+#include "database/procedures/PrescriptionRules.h"
+#include "components/OrderGrids.h"
 #include "database/Connection.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "database/procedures/PrescriptionRules.h"
 #include "orders/OrderEntryRules.h"
 #include "platform/Utf8.h"
 

@@ -6,7 +6,7 @@
 // cents, the drug list a patient and a doctor may choose from, the stock
 // shortage of a stored prescription, and the save of a new prescription in
 // one transaction.
-#include "orders/UnitBQ_YZPublic.h"
+#include "components/OrderGrids.h"
 
 #include <QColor>
 #include <QList>

@@ -12,7 +12,7 @@
 // on the header, in the same transaction as the lines, so that a document a
 // pharmacy confirmed meanwhile (or another ward's) is left exactly as it is
 // and the screen says so.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "pharmacy/RequisitionRules.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 // Exact decimals: prices, factors and stock are held as millionths
 // (qint64), quantities as hundredths, so that 12.345 / 10 x 1 is 1.2345 and
 // never 1.23449999.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 // document (number, supplier, line grid with the drug look-up, the unit
 // drop-down and the F12 unit switch). Every write goes through the shared
 // document piece, which keeps it to the ward's own open documents.
-#include "components/DateEdits.h"
-#include "app/LoginNumbers.h"
 #include "pharmacy/RequisitionScreens.h"
+#include "app/LoginNumbers.h"
+#include "components/DateEdits.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -18,12 +18,12 @@
 #include "components/TDbGridEhFilter.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
 #include "platform/Utf8.h"
 
 #include <QApplication>

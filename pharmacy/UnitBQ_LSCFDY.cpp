@@ -8,10 +8,10 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/SheetPrinter.h"
 #include "components/SheetView.h"
 #include "components/WidgetHelpers.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "pharmacy/PrescriptionSheet.h"
 #include "platform/Utf8.h"
 

@@ -3,10 +3,10 @@
 // line grid and its look-ups are in UnitBQ_LSCFLRLines.cpp.
 #include "pharmacy/UnitBQ_LSCFLR.h"
 
-#include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
+#include "app/HelpViewer.h"
 #include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
@@ -14,13 +14,14 @@
 #include "app/TfrmMain.h"
 #include "app/WardParameters.h"
 #include "components/DrugContraindication.h"
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -15,7 +15,7 @@
 // prescription: it derives from it and keeps its lines in ScripEditLines;
 // where the two differ, the code asks isChange().
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "pharmacy/PrescriptionRules.h"
 
 class QCheckBox;

@@ -1,6 +1,7 @@
 // The entry screen's line grid: adding and deleting lines, the look-up
 // edits placed over the cells, the groups (同组), the fetch quantities and
 // the running total.
+#include "components/OrderGrids.h"
 #include "pharmacy/UnitBQ_LSCFLR.h"
 
 #include "app/ErrorReporting.h"
@@ -10,9 +11,9 @@
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

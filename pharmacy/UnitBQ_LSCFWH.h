@@ -5,7 +5,7 @@
 // deleted, voided, copied, charged, put up for a refund or printed, and the
 // entry, change and print screens are opened by form name.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "pharmacy/PrescriptionRules.h"
 
 class QLabel;

@@ -7,12 +7,13 @@
 #include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
 #include "pharmacy/PrescriptionChange.h"
 
 #include <QCheckBox>

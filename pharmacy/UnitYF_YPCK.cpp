@@ -11,12 +11,12 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "orders/TOrderGridModel.h"
 #include "pharmacy/UnitYF_CKDCX0.h"
 #include "platform/Utf8.h"
 

@@ -1,8 +1,9 @@
 #include "processing/OrderSheetLayout.h"
 
+#include "components/OrderGrids.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
 
 #include <QFont>
 #include <QFontMetricsF>

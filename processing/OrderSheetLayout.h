@@ -5,8 +5,8 @@
 // of the ward's current valid orders and of the oral-drug orders changed
 // on a day. The cells are copied from an order browse grid, so that a sheet
 // reads exactly as the order screens; the rules here work on that copy.
+#include "app/UnitBQ_YZPublic.h"
 #include "components/SheetDocument.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 // "今日变更的口服药品医嘱打印": the oral-drug orders of the ward's
 // patients that changed today (started, stopped or paused on the server's
 // date), one block a patient, with "新" or "停" beside each order.
+#include "app/UnitBQ_YZPublic.h"
 #include "processing/OrderSheetScreen.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 namespace ward {
 

@@ -2,18 +2,19 @@
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
+#include "app/ExactFraction.h"
 #include "app/Globals.h"
 #include "app/LoginValues.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/OrderGrids.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/TfrmdisplayinputBDE.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "orders/ExactFraction.h"
-#include "orders/TOrderGridModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

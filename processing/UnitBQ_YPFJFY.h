@@ -16,7 +16,7 @@
 // FeeDlgSingleOrder, so a caller sets it before every showing. Nothing is
 // read back: callers read the database again.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <QList>
 #include <QString>

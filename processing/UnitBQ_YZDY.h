@@ -2,8 +2,8 @@
 // "医嘱打印": a patient's order sheet: the order rows an order screen
 // shows for one patient (PrintOrderRows of PrintOrderPatient), as that
 // screen shows them, on one sheet of seven columns.
+#include "app/UnitBQ_YZPublic.h"
 #include "processing/OrderSheetScreen.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 namespace ward {
 

@@ -5,14 +5,14 @@
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
-#include "app/TfrmDB.h"
 #include "app/Startup.h"
+#include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/SheetPrinter.h"
 #include "components/SheetView.h"
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 // "医嘱打印": the current valid orders of the ward's patients
 // (WardPatients; only those of SelectedPatientZYIDs when it names any),
 // one block a patient with orders, on one sheet.
+#include "app/UnitBQ_YZPublic.h"
 #include "processing/OrderSheetScreen.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 namespace ward {
 

@@ -11,14 +11,15 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "orders/OrderPendingOrders.h"
-#include "orders/TOrderGridModel.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 // BQ_YJYZ00 for a non-drug order). From here the fee dialog of an order and
 // the patient's order sheet print are opened by name.
 #include "app/BaseForms.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "orders/UnitBQ_YZLL.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QColor>
 #include <QStringList>

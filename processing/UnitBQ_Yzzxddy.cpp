@@ -7,12 +7,12 @@
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/DateEdits.h"
 #include "components/ReportRunner.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>

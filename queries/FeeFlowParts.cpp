@@ -1,6 +1,7 @@
 #include "queries/FeeFlowParts.h"
 
 #include "app/Startup.h"
+#include "components/OrderGrids.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
 

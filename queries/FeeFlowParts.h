@@ -2,7 +2,7 @@
 // What the patient fee flow queries share: the order rows of a stay as the
 // order browse grid shows them, the fee-line and charge-item selects with
 // their columns, the header edits, and the Enter/Tab moves of their grids.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "queries/QueryScreenKit.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // and requisition state, and the patient's loose prescriptions, grouped by
 // entry date.
 #include "app/BaseForms.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "queries/PatientDrugTree.h"
 
 class QLineEdit;

@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/GridPagePrint.h"
+#include "components/OrderGrids.h"
 #include "components/TDbGridEhFilter.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"

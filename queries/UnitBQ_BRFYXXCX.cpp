@@ -7,10 +7,10 @@
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "queries/FeeFlowParts.h"
 #include "queries/QueryScreenKit.h"
 

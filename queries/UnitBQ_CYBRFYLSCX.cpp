@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
+#include "components/OrderGrids.h"
 #include "components/ReportRunner.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"

@@ -4,14 +4,15 @@
 // tests that drive the order screens as a nurse would.
 #include "app/ShellFixture.h"
 
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
-#include "components/TWardGrid.h"
 #include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
-#include "processing/ProcessingScreens.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "processing/ProcessingScreens.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>

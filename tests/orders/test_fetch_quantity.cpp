@@ -1,7 +1,7 @@
 #include "support/DialogRecorder.h"
 
-#include "orders/ExactFraction.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/ExactFraction.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,14 @@
 // a line or a save that is refused leaves nothing behind.
 #include "DemoWardFixture.h"
 
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/StoredProc.h"
 #include "orders/OrderEntryPage.h"
 #include "orders/OrderHerbalEntryPage.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 #include "platform/Utf8.h"
 

@@ -1,10 +1,10 @@
 #include "support/TestDatabase.h"
 
+#include "app/UnitBQ_YZPublic.h"
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderBrowseRead.h"
 #include "orders/UnitBQ_YZLL.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 using namespace ward;
 

@@ -3,13 +3,13 @@
 // when one copy fails.
 #include "DemoWardFixture.h"
 
-#include "app/MessageBoxes.h"
 #include "app/Globals.h"
-#include "database/StoredProc.h"
+#include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/TExpandComboBox.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
-#include "orders/TOrderGridModel.h"
+#include "database/StoredProc.h"
 #include "orders/UnitBQ_YZFZ.h"
 #include "orders/UnitBQ_YZLL.h"
 

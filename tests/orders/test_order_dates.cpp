@@ -2,9 +2,9 @@
 
 #include "app/LoginIni.h"
 #include "app/TfrmDB.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "app/Workstation.h"
 #include "database/DbError.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QDir>
 #include <QFile>

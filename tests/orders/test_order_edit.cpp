@@ -5,17 +5,18 @@
 #include "DemoWardFixture.h"
 
 #include "app/MessageBoxes.h"
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TQueryTableModel.h"
-#include "components/TfrmdisplayinputBDE.h"
 #include "components/TWardGrid.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "database/StoredProc.h"
 #include "orders/OrderDrugEdit.h"
 #include "orders/OrderEditRules.h"
 #include "orders/OrderExecDepartments.h"
 #include "orders/OrderNonDrugEdit.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 
 #include <QApplication>

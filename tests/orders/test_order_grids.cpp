@@ -1,6 +1,6 @@
+#include "components/OrderGrids.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
-#include "orders/TOrderGridModel.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "components/WidgetHelpers.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "app/UnitBQ_YZPublic.h"
 #include "database/Query.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 using namespace ward;
 

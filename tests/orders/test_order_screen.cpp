@@ -6,15 +6,16 @@
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/PatientMoney.h"
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/StoredProc.h"
 #include "database/demo/DemoHospital.h"
 #include "orders/OrderScreens.h"
-#include "processing/ProcessingScreens.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YJYZJJ.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "processing/ProcessingScreens.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

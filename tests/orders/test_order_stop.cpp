@@ -7,14 +7,15 @@
 #include "app/Globals.h"
 #include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
+#include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
 #include "database/StoredProc.h"
 #include "orders/OrderAdmissionReminder.h"
 #include "orders/OrderStopDialog.h"
-#include "orders/TOrderGridModel.h"
 #include "orders/UnitBQ_YZLL.h"
 
 #include <QApplication>

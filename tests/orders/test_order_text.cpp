@@ -1,5 +1,5 @@
 #include "app/TextHelpers.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "platform/Gbk.h"
 
 #include <gtest/gtest.h>

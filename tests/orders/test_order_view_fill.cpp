@@ -1,9 +1,9 @@
 #include "support/TestDatabase.h"
 
+#include "components/OrderGrids.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 using namespace ward;
 

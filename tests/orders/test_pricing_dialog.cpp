@@ -1,8 +1,8 @@
 #include "app/Globals.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/TInputEditBDE.h"
 #include "database/Query.h"
 #include "orders/UnitBQ_YJYZJJ.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "support/DataModuleTest.h"
 #include "support/DialogRecorder.h"
 

@@ -1,5 +1,6 @@
 // The rules of the prescription screens as tables: node actions, the order
 // of each action's checks, group numbers, the total and its rounding.
+#include "components/OrderGrids.h"
 #include "database/procedures/PrescriptionRules.h"
 #include "pharmacy/PrescriptionRules.h"
 

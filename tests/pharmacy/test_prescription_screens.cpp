@@ -2,6 +2,7 @@
 // objectName on a small ward and on the demo hospital, with every message
 // answered through the dialog hook.
 #include "app/ShellFixture.h"
+#include "components/OrderGrids.h"
 #include "pharmacy/PrescriptionFixture.h"
 
 #include "app/CommandGuard.h"
@@ -10,13 +11,13 @@
 #include "app/WardParameters.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TQueryTableModel.h"
-#include "components/TfrmdisplayinputBDE.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
+#include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
 #include "database/demo/DemoHospital.h"
-#include "orders/TOrderGridModel.h"
 #include "pharmacy/PrescriptionScreens.h"
 #include "pharmacy/UnitBQ_LSCFLR.h"
 #include "pharmacy/UnitBQ_LSCFWH.h"

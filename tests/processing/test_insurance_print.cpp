@@ -5,8 +5,8 @@
 #include "patients/PatientFixture.h"
 
 #include "app/Globals.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/TExpandComboBox.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "processing/ProcessingScreens.h"
 #include "processing/UnitBQ_YZSFYBDY.h"
 

@@ -3,10 +3,10 @@
 #include "orders/DemoWardFixture.h"
 
 #include "components/TExpandComboBox.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/TWardPatientList.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
 #include "processing/UnitBQ_YPFJFY.h"
 #include "processing/UnitBQ_Yzcd.h"
 

@@ -1,17 +1,18 @@
 // The order fee dialog: the arithmetic of an extra fee's counts, what
 // saving calls, and the dialog itself on the demo hospital, opened by name
 // as the order screens open it.
+#include "components/OrderGrids.h"
 #include "orders/DemoWardFixture.h"
 
 #include "app/MessageBoxes.h"
+#include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
 #include "components/TfrmdisplayinputBDE.h"
 #include "database/Query.h"
-#include "orders/TOrderGridModel.h"
-#include "processing/UnitBQ_YPFJFY.h"
 #include "orders/UnitBQ_YZLL.h"
-#include "components/TExpandComboBox.h"
+#include "processing/UnitBQ_YPFJFY.h"
 
 #include <QAction>
 #include <QApplication>

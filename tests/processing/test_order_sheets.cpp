@@ -5,8 +5,8 @@
 #include "patients/PatientFixture.h"
 
 #include "app/Globals.h"
+#include "app/UnitBQ_YZPublic.h"
 #include "components/SheetView.h"
-#include "orders/UnitBQ_YZPublic.h"
 #include "processing/OrderSheetLayout.h"
 #include "processing/OrderSheetScreen.h"
 #include "processing/ProcessingScreens.h"

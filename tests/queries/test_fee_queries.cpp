@@ -3,15 +3,15 @@
 // discharged patient with their printed order sheet.
 #include "queries/FeeQueryFixture.h"
 
+#include "app/UnitBQ_YZPublic.h"
 #include "app/WardParameters.h"
 #include "components/ReportRunner.h"
 #include "components/TFrm_Tpl_Preview.h"
-#include "components/TfrmPrintGrid.h"
 #include "components/TWardGrid.h"
-#include "orders/UnitBQ_YZPublic.h"
+#include "components/TfrmPrintGrid.h"
 #include "processing/UnitBQ_YZDY.h"
-#include "queries/QueryScreenKit.h"
 #include "queries/FeeTreeRules.h"
+#include "queries/QueryScreenKit.h"
 #include "queries/UnitBQ_BRFYCX.h"
 #include "queries/UnitBQ_BRFYLSCX.h"
 #include "queries/UnitBQ_BRFYXXCX.h"

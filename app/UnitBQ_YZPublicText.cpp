@@ -1,7 +1,7 @@
 // Order texts: the content cell of an order grid lays a group's drugs and
 // usage out in fixed lines of 49 print columns, the way the order sheets and
 // cards count them (GBK bytes, a Chinese character taking two).
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include "platform/Gbk.h"
 

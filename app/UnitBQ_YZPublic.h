@@ -4,7 +4,8 @@
 // travel between screens, the program-wide hand-over variables (the screen
 // that opens another fills one immediately before, the opened screen takes a
 // copy when it is shown or activated), the order date and fetch-quantity
-// helpers, the order texts and the order grids.
+// helpers and the order texts (the order grids are in
+// components/OrderGrids.h).
 //
 // Records are plain values; the lists inside them are implicitly shared Qt
 // containers, so a copy stays valid when the list it came from is emptied or
@@ -28,7 +29,6 @@ class Query;
 
 namespace ward {
 
-class TWardGrid;
 
 // ---------------------------------------------------------------------------
 // Order states (YZZT00) as the order screens use them
@@ -469,56 +469,5 @@ QColor OrderStateColor(int state);
 QString OrderStateLegend(int state);
 // A colour of the platform's BGR colour values (low byte red).
 QColor ColorFromBgr(unsigned int bgr);
-
-// ---------------------------------------------------------------------------
-// Order grids: TWardGrid views on a TOrderGridModel (orders/TOrderGridModel.h)
-// ---------------------------------------------------------------------------
-// Column numbers count from 0 (the first column is 0).
-namespace OrderBrowseCol {
-enum : int { Term, StartTime, Staff, Content, Quantity, ExtractDate, ExecDate, StopTime, StopStaff, Advice,
-             EntryTime, OrderId, IsNew, IsDrug, ListIndex, Count };
-}
-namespace OrderCheckCol {
-enum : int { Check, Term, StartTime, Staff, Content, Quantity, Advice, GroupNo, RowKind, Id, Count };
-}
-namespace DrugEditCol {
-enum : int { Drug, OtherSpec, Dose, DoseUnit, Quantity, QuantityUnit, LineUsage, HandlingKind, Remark, SkinTest,
-             Count };
-}
-namespace OrderStopCol {
-enum : int { Check, Term, StartTime, Staff, Content, Quantity, ExtractDate, ExecDate, StopTime, StopStaff, Advice,
-             EntryTime, OrderId, Count };
-}
-namespace OrderFeeCol {
-enum : int { Extra, Cause, Name, Price, PerTime, Frequency, Total, Amount, WardCharged, IsAdded, EntryTime,
-             StopTime, Count };
-}
-namespace ScripCol {
-enum : int { SameGroup, DrugName, Spec, Dose, DoseUnit, Frequency, Usage, LineUsage, Period, PeriodUnit, Quantity,
-             QuantityUnit, UsageAdvice, Remark, SkinTest, InsuranceClass, SelfPay, Count };
-}
-
-// Set-ups: the grid is emptied and gets its columns, fonts, sizes and
-// behaviour. Kind of the stop grid: 0 stop ("停止"), 1 cancel ("撤消").
-void SetupOrderBrowseGrid(TWardGrid &grid);
-void SetupOrderCheckGrid(TWardGrid &grid);
-void SetupDrugOrderEditGrid(TWardGrid &grid);
-void SetupOrderStopGrid(int kind, TWardGrid &grid);
-void SetupOrderFeeGrid(TWardGrid &grid);
-void SetupPrescriptionViewGrid(TWardGrid &grid);
-void SetupPrescriptionEntryGrid(TWardGrid &grid);
-
-// Fills: the grid is emptied and gets the rows 0 .. highIndex of `rows`
-// (highIndex = rows.size() - 1 for all), in order, coloured by state.
-void FillOrderBrowseGrid(const QList<t_GroupXXRecord> &rows, int highIndex, TWardGrid &grid);
-// Each order row is followed by one row per extra fee text; rows of one
-// order share the group number (GroupNo) and RowKind tells "0" drug order,
-// "1" non-drug order, "2"/"3" a fee of a drug/non-drug order.
-void FillOrderCheckGrid(const QList<t_GroupHDRecord> &rows, int highIndex, TWardGrid &grid);
-void FillOrderStopGrid(const QList<t_GroupXXRecord> &rows, int highIndex, TWardGrid &grid);
-
-// The cells of one browse row for a record (what FillOrderBrowseGrid puts
-// in), for screens that add rows of their own (unsaved orders).
-QStringList OrderBrowseCells(const t_GroupXXRecord &record);
 
 } // namespace ward

@@ -1,13 +1,13 @@
 // Order dates, the fetch quantity of a drug line and the Error.INI trace of
 // a failed drug order save.
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include "app/ErrorReporting.h"
+#include "app/ExactFraction.h"
 #include "app/LoginIni.h"
 #include "app/ServerTime.h"
 #include "app/Workstation.h"
 #include "database/DbError.h"
-#include "orders/ExactFraction.h"
 
 #include <QDir>
 #include <QFile>

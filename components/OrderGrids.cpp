@@ -1,9 +1,9 @@
 // The order grids: column sets, looks and fills of the grids in which the
 // order screens show orders, one row per order group.
-#include "orders/UnitBQ_YZPublic.h"
+#include "components/OrderGrids.h"
 
+#include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
-#include "orders/TOrderGridModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

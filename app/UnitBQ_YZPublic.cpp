@@ -1,4 +1,4 @@
-#include "orders/UnitBQ_YZPublic.h"
+#include "app/UnitBQ_YZPublic.h"
 
 #include "database/Query.h"
 

@@ -1,4 +1,4 @@
-#include "orders/ExactFraction.h"
+#include "app/ExactFraction.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "orders/TOrderGridModel.h"
+#include "components/TOrderGridModel.h"
 
+#include "app/UnitBQ_YZPublic.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "components/WidgetHelpers.h"
-#include "orders/UnitBQ_YZPublic.h"
 
 #include <QApplication>
 #include <QFontMetrics>
