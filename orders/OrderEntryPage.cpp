@@ -8,7 +8,6 @@
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
-#include "components/DrugContraindication.h"
 #include "components/EditWidths.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -17,6 +16,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/DrugContraindication.h"
 #include "orders/OrderExecDepartments.h"
 #include "orders/OrderHerbalEntryPage.h"
 #include "orders/OrderLookups.h"
@@ -933,7 +933,7 @@ void TOrderEntryPage::TakeChosenNonDrugFrequency()
 bool TOrderEntryPage::CheckGroupContraindication(const QString &codes)
 {
     try {
-        const ContraindicationResult r = CheckDrugContraindication(frmDB()->DBHis(), codes);
+        const db::ContraindicationResult r = db::CheckDrugContraindication(frmDB()->DBHis(), codes);
         if (r.violated()) {
             ShowWarning(u("同组的药品违反第") + QString::number(r.group) + u("组 ") + QLatin1Char('"') + r.names
                         + QLatin1Char('"') + u(" 禁忌规定！"));

@@ -13,7 +13,6 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmMain.h"
 #include "app/WardParameters.h"
-#include "components/DrugContraindication.h"
 #include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -22,6 +21,7 @@
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
+#include "database/procedures/DrugContraindication.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -652,7 +652,7 @@ bool TfrmBQ_LSCFLR::CheckPrescriptionLines(QStringList *groups, bool *skinTest)
 bool TfrmBQ_LSCFLR::contraindicationsAllow(const QString &codes)
 {
     try {
-        const ContraindicationResult r = CheckDrugContraindication(frmDB()->DBHis(), codes);
+        const db::ContraindicationResult r = db::CheckDrugContraindication(frmDB()->DBHis(), codes);
         if (r.violated()) {
             ShowError(r.names + QStringLiteral(" 药品禁忌，请重新输药品名称"));
             focusCell(0, ScripCol::DrugName);

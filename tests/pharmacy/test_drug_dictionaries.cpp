@@ -6,10 +6,10 @@
 
 #include "app/Globals.h"
 #include "components/CheckedRowSet.h"
-#include "components/DrugContraindication.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
+#include "database/procedures/DrugContraindication.h"
 #include "pharmacy/DrugDictionaryRules.h"
 #include "pharmacy/PrescriptionScreens.h"
 #include "pharmacy/UnitBQ_Ypyfgxdy.h"
@@ -27,6 +27,7 @@
 
 using namespace scriptest;
 using namespace ward;
+using db::ContraindicationResult;
 using db::selectValue;
 
 namespace {

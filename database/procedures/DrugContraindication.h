@@ -4,10 +4,8 @@
 #include <QString>
 
 namespace db {
-class Connection;
-}
 
-namespace ward {
+class Connection;
 
 struct ContraindicationResult {
     qint64 group = 0; // the violated group's number; 0 when none
@@ -19,6 +17,6 @@ struct ContraindicationResult {
 // writes nothing: a transaction its call opened is ended here, so that none
 // stays open while the user goes on typing. Raises db::DbError (after
 // ending a transaction it opened).
-ContraindicationResult CheckDrugContraindication(db::Connection &c, const QString &codes);
+ContraindicationResult CheckDrugContraindication(Connection &c, const QString &codes);
 
-} // namespace ward
+} // namespace db
