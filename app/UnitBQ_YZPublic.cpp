@@ -1,5 +1,8 @@
 #include "app/UnitBQ_YZPublic.h"
 
+#include "app/ExactFraction.h"
+#include "app/MessageBoxes.h"
+#include "database/DbError.h"
 #include "database/Query.h"
 
 #include <QSqlRecord>
@@ -205,6 +208,85 @@ QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query, const QString &column, 
         previousId = id;
     }
     return out;
+}
+
+BoundSql OrderRowsSelect(const QString &view, const QString &extraColumns, qint64 stayId, const QString &today)
+{
+    BoundSql out;
+    // The view keeps the stored state; an extracted order executed on the
+    // server's date is "executed today" (9) for the screens.
+    out.sql = QStringLiteral("SELECT YEXM00, LB0000, CLBZ00, DMBZ00, YZLB00, "
+                             "CASE WHEN YZZT00 = '2' AND ZXRQ00 = :TODAYS THEN '9' ELSE YZZT00 END AS YZZT00, "
+                             "YZID00, YZMXID, PXSJ00, QYSJ00, QYYSHS, YFNR00, YZXX00, LYLXX0, TYSJ00, TYYSHS, BZ0000, "
+                             "QYRQ00, ZXRQ00, TQSJ00, LRSJ00")
+              + extraColumns + QStringLiteral(" FROM ") + view + QStringLiteral(" WHERE ZYID00 = :ZYID00");
+    out.binds << std::pair{QStringLiteral("TODAYS"), QVariant(today)}
+              << std::pair{QStringLiteral("ZYID00"), QVariant(stayId)};
+    return out;
+}
+
+void AddOrderTermFilter(BoundSql &out, int term)
+{
+    if (term == 1 || term == 2) {
+        out.sql += QStringLiteral(" AND CLBZ00 = :CLBZ00");
+        out.binds << std::pair{QStringLiteral("CLBZ00"), QVariant(term == 1 ? QStringLiteral("0") : QStringLiteral("1"))};
+    }
+}
+
+void AddOrderBabyFilter(BoundSql &out, bool filter, const QString &baby)
+{
+    if (!filter)
+        return;
+    if (baby.isEmpty()) {
+        out.sql += QStringLiteral(" AND YEXM00 IS NULL");
+    } else {
+        out.sql += QStringLiteral(" AND YEXM00 = :YEXM00");
+        out.binds << std::pair{QStringLiteral("YEXM00"), QVariant(baby)};
+    }
+}
+
+WardPatientList LoadWardPatientList(db::Connection &c, const QString &wardId)
+{
+    WardPatientList out;
+    db::Query q(c, QStringLiteral("SELECT ZYID00, RYCWH0, XM0000, XB0000, ZYH000, RYRQ00, DQKS00, YBZXLB, YBBRLB, "
+                                  "BRLBJC, YKZYE0, BJJE00, FBMC00, CSRQ00, QFJE00, YBMC00 FROM VW_BQ_BRZYXX "
+                                  "WHERE DQBQ00 = :DQBQ00 ORDER BY RYCWH0, ZYID00"));
+    bool numeric = false;
+    const qint64 ward = wardId.trimmed().toLongLong(&numeric);
+    // A login without a ward lists nobody.
+    q.bind(QStringLiteral("DQBQ00"), numeric ? QVariant(ward) : QVariant());
+    q.exec();
+    while (q.next()) {
+        out.patients << ReadPatientRecord(q);
+        out.inArrears << (fen(q.number(QStringLiteral("QFJE00"))) != 0);
+    }
+    return out;
+}
+
+std::optional<long long> LevelValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const long long v = t.toLongLong(&ok);
+    if (ok)
+        return v;
+    // "2.0" from a NUMBER column is still the whole number 2.
+    const auto exact = ExactFraction::parseDecimal(t);
+    if (exact && exact->isWhole())
+        return exact->ceil();
+    return std::nullopt;
+}
+
+QString RollBackAfterFailure()
+{
+    try {
+        ExecSQLText(QStringLiteral("RollBack"));
+    } catch (const db::DbError &e) {
+        return e.text();
+    }
+    return {};
 }
 
 } // namespace ward

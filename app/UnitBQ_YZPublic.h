@@ -19,16 +19,19 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 namespace db {
+class Connection;
 class Query;
-}
+} // namespace db
 
 namespace ward {
-
 
 // ---------------------------------------------------------------------------
 // Order states (YZZT00) as the order screens use them
@@ -327,6 +330,19 @@ inline QString PricingOrderKind;
 // An id as text without decimals ("1234"), as SQL and grids take it.
 QString IdText(double id);
 
+// "RollBack" after a failed call of an order save; the text of a failing
+// rollback (which joins the failure's detail), empty when it went through.
+QString RollBackAfterFailure();
+
+// Money compared in whole fen, so that amounts compare as the amounts they
+// are (a balance against its alarm amount, arrears against nothing).
+inline qint64 fen(double amount) { return qRound64(amount * 100.0); }
+
+// A rights level (of a drug or a doctor) as a whole number: empty counts 0;
+// anything else that is not a whole number has no value. Levels compare as
+// numbers, never as texts ("10" is above "9").
+std::optional<long long> LevelValue(const QString &text);
+
 // Text1 when the code, trimmed, equals Key, else Text2 (exact comparison:
 // "01" is not "1").
 QString DecodeText2(const QString &code, const QString &key, const QString &text1, const QString &text2);
@@ -360,6 +376,27 @@ QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query);
 // The same, also giving the text of `column` in each record's first row (a
 // mark kept per order), in record order.
 QList<t_GroupXXRecord> ReadOrderGroups(db::Query &query, const QString &column, QStringList *firstRowTexts);
+
+// A select with its bound values.
+struct BoundSql {
+    QString sql;
+    QList<std::pair<QString, QVariant>> binds;
+};
+// What the order browse and the order check share: the select of a
+// patient's rows from `view` (the browse grid's columns and `extraColumns`,
+// a drug order extracted and executed on `today` reading state 9), and the
+// filters of term and of a baby ("filter" false: mother and babies alike).
+BoundSql OrderRowsSelect(const QString &view, const QString &extraColumns, qint64 stayId, const QString &today);
+void AddOrderTermFilter(BoundSql &out, int term);
+void AddOrderBabyFilter(BoundSql &out, bool filter, const QString &baby);
+
+// The in-ward patients of a ward in bed order, and for each whether the
+// patient is in arrears. Raises db::DbError.
+struct WardPatientList {
+    QList<t_BRXXRecord> patients;
+    QList<bool> inArrears;
+};
+WardPatientList LoadWardPatientList(db::Connection &c, const QString &wardId);
 
 // ---------------------------------------------------------------------------
 // Order dates and fetch quantity

@@ -31,22 +31,6 @@ const QString kMaxQuantity = QStringLiteral("9999999999");
 
 } // namespace
 
-std::optional<long long> LevelValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const long long v = t.toLongLong(&ok);
-    if (ok)
-        return v;
-    // "2.0" from a NUMBER column is still the whole number 2.
-    const auto exact = ExactFraction::parseDecimal(t);
-    if (exact && exact->isWhole())
-        return exact->ceil();
-    return std::nullopt;
-}
-
 bool HasDrugRights(const t_YPSC00 &stock, const t_KZYS00 &doctor)
 {
     auto drugLevel = [](const QString &t) {

@@ -67,10 +67,6 @@ struct t_JSLYL0 {
     QString QZFS00;
 };
 
-// A level as a whole number: empty counts 0; anything else that is not a
-// whole number has no value.
-std::optional<long long> LevelValue(const QString &text);
-
 // Whether the doctor may order the drug: for a narcotic (DMBZ00 "1") the
 // anaesthetic and toxic-drug levels of the drug must not exceed the
 // doctor's, and a drug with a psychotropic level above 0 needs a doctor

@@ -66,16 +66,6 @@ QStringList rowCells(const QString &term, const QString &startDate, const QStrin
 
 } // namespace
 
-QString RollBackAfterFailure()
-{
-    try {
-        ExecSQLText(QStringLiteral("RollBack"));
-    } catch (const db::DbError &e) {
-        return e.text();
-    }
-    return {};
-}
-
 QString ShortNumberText(double value) { return QString::number(value, 'g', 15); }
 
 QString PendingDrugOrderText(const t_GroupYPXXRecord &group)

@@ -41,10 +41,6 @@ QStringList PendingNonDrugRowCells(const t_FYPXXRecord &order, int number, const
 // row is navy, as tall as its text needs, and the only one selected.
 void PutPendingRow(TWardGrid &grid, const QStringList &cells, bool rewriteLast);
 
-// "RollBack" after a failed call; the text of a failing rollback (which
-// joins the failure's detail), empty when it went through.
-QString RollBackAfterFailure();
-
 // Saves every pending order of PendingDrugOrders and PendingNonDrugOrders:
 // per drug group SP_BQ_YPYZ00, SP_BQ_YPYZMX per line and SP_BQ_YPFJFY, then
 // per non-drug order SP_BQ_YJYZ00 and SP_BQ_YJFJFY, and one commit. A

@@ -109,28 +109,9 @@ struct OrderBrowseFilter {
 
 // The browse select of a filter with its bound values. A drug order
 // extracted and executed on `today` reads state 9.
-struct BoundSql {
-    QString sql;
-    QList<std::pair<QString, QVariant>> binds;
-};
 BoundSql OrderBrowseSql(const OrderBrowseFilter &filter);
-// What the browse and the order check share: the select of a patient's rows
-// from `view` (the browse grid's columns and `extraColumns`, state 9 for
-// executed today), and the filters of term and of a baby ("filter" false:
-// mother and babies alike).
-BoundSql OrderRowsSelect(const QString &view, const QString &extraColumns, qint64 stayId, const QString &today);
-void AddOrderTermFilter(BoundSql &out, int term);
-void AddOrderBabyFilter(BoundSql &out, bool filter, const QString &baby);
 // Runs it and groups the rows (ReadOrderGroups). Raises db::DbError.
 QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilter &filter);
-
-// The in-ward patients of a ward in bed order, and for each whether the
-// patient is in arrears. Raises db::DbError.
-struct WardPatientList {
-    QList<t_BRXXRecord> patients;
-    QList<bool> inArrears;
-};
-WardPatientList LoadWardPatientList(db::Connection &c, const QString &wardId);
 
 // The items of the state filter: "全部医嘱", "今日医嘱", then one per state 0..5.
 QStringList OrderStateFilterItems();

@@ -24,9 +24,7 @@ inline bool stateIn(int state, std::initializer_list<int> states)
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-// Money compared in whole fen, so that the balance and the alarm amount
-// compare as the amounts they are.
-inline qint64 fen(double amount) { return qRound64(amount * 100.0); }
+// The balance and the alarm amount compare in whole fen.
 inline bool balanceAboveAlarm(const t_BRXXRecord &p) { return fen(p.YKZYE0) > fen(p.BJJE00); }
 
 inline void setBackground(QWidget *w, const QColor &color)

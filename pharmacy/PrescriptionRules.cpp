@@ -6,7 +6,6 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "orders/OrderEntryRules.h"
 #include "platform/Utf8.h"
 
 #include <QApplication>

@@ -18,7 +18,6 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
-#include "orders/UnitBQ_YZLL.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -19,7 +19,6 @@
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
-#include "orders/OrderPendingOrders.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -6,7 +6,6 @@
 // the patient's order sheet print are opened by name.
 #include "app/BaseForms.h"
 #include "app/UnitBQ_YZPublic.h"
-#include "orders/UnitBQ_YZLL.h"
 
 #include <QColor>
 #include <QStringList>
