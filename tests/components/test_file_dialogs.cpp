@@ -1,6 +1,7 @@
 // The program's file dialogs never open the files they list: the database
 // of a workstation keeps its SQLite locks while a dialog shows its folder.
 #include "ComponentTestSupport.h"
+#include "ProgramSources.h"
 
 #include "components/FileDialogs.h"
 #include "components/SheetDocument.h"
@@ -282,14 +283,7 @@ TEST(FileDialogs, NoSourceButTheQuietMakerMakesAFileDialog)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString rel = root.relativeFilePath(path);
-        // The program's sources only: not the tests, not a build tree.
-        const QString top = rel.section(QLatin1Char('/'), 0, 0);
-        if (top == QLatin1String("tests") || top.startsWith(QLatin1Char('.')) || top.startsWith(QLatin1String("build")))
-            continue;
-        bool inBuildTree = false;
-        for (QDir d = QFileInfo(path).dir(); d != root && !inBuildTree; d.cdUp())
-            inBuildTree = d.exists(QStringLiteral("CMakeCache.txt")) || d.dirName().endsWith(QLatin1String("_autogen"));
-        if (inBuildTree)
+        if (!componenttest::isProgramSource(root, path))
             continue;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
