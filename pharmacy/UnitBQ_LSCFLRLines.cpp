@@ -568,7 +568,6 @@ void TfrmBQ_LSCFLR::WalkOn()
 bool TfrmBQ_LSCFLR::gridKey(QKeyEvent *key)
 {
     const int column = tsGridCFLR->currentIndex().column();
-    const int row = tsGridCFLR->currentSourceRow();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     // Enter and Tab walk the line as on the order entry line: to the next
     // cell typed into, a new line after the last cell of the last one. Enter
