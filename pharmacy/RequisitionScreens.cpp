@@ -6,6 +6,7 @@
 #include "pharmacy/RequisitionScreens.h"
 #include "app/LoginNumbers.h"
 #include "components/DateEdits.h"
+#include "components/EditScreenParts.h"
 
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
@@ -297,7 +298,7 @@ void TfrmRequisitionList::TBtnDeleteClick()
 // ---- Entry and change -------------------------------------------------------------------
 
 TfrmRequisitionEdit::TfrmRequisitionEdit(const EditSpec &spec, QWidget *parent)
-    : TfrmOperateModel(parent), m_spec(spec)
+    : TfrmRequisitionLines(parent), m_spec(spec)
 {
     setWindowTitle(spec.caption);
     setProperty("helpTopic", spec.helpTopic);
@@ -333,56 +334,22 @@ void TfrmRequisitionEdit::buildForm()
     header->addWidget(SupplierBox);
     header->addStretch();
 
-    m_grid = new TOrderGridModel(this);
     const bool borrow = m_spec.kind->unitRule == UnitRule::Borrow;
-    std::vector<TOrderGridModel::Column> columns{
-        {u("药品名称(2)"), 180, TOrderGridModel::ColumnKind::Text, false, true},
-        {u("药品规格"), 120, TOrderGridModel::ColumnKind::Text, false, true},
-        {u("申请数量"), 70, TOrderGridModel::ColumnKind::Text, false, false},
-        {u("单位"), 60, TOrderGridModel::ColumnKind::Text, false, true},
-        {u("备注"), 160, TOrderGridModel::ColumnKind::Text, false, false},
-        {QStringLiteral("ZHL000"), 50, TOrderGridModel::ColumnKind::Text, true, true},
-        {u("零售价"), 70, TOrderGridModel::ColumnKind::Text, !borrow, true},
-    };
-    m_grid->setColumns(columns);
+    buildLineGrid({LineColumn(u("药品名称(2)"), 180, false, true), LineColumn(u("药品规格"), 120, false, true),
+                   LineColumn(u("申请数量"), 70, false, false), LineColumn(u("单位"), 60, false, true),
+                   LineColumn(u("备注"), 160, false, false), LineColumn(QStringLiteral("ZHL000"), 50, true, true),
+                   LineColumn(u("零售价"), 70, !borrow, true)});
     m_grid->setEditable(true);
-    DBGridEh1 = new TWardGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setSourceModel(m_grid);
-    for (int c = 0; c < ReqCol::Count; ++c) {
-        DBGridEh1->setDesignColumnWidth(c, m_grid->column(c).width);
-        DBGridEh1->setColumnHidden(c, m_grid->column(c).hidden);
-    }
-    DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                               | QAbstractItemView::AnyKeyPressed);
     DBGridEh1->setItemDelegateForColumn(ReqCol::Quantity,
                                         new QuantityDelegate(DBGridEh1, m_spec.entry && m_spec.quantityFromOne));
-    DBGridEh1->installEventFilter(this);
-    connect(m_grid, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        if (m_filling)
-            return;
-        for (int r = from.row(); r <= to.row(); ++r)
-            for (int c = from.column(); c <= to.column(); ++c)
-                cellChanged(r, c);
-    });
 
-    QWidget *cells = DBGridEh1->viewport();
-    IEditYPMC = CreateLookupEdit(cells, "IEditYPMC", m_spec.lookupTable,
-                                 {{QStringLiteral("YPMC00"), u("药品名称"), 150, true},
-                                  {QStringLiteral("YPGG00"), u("规格"), 90, true},
-                                  {QStringLiteral("YPBM00"), u("编码"), 70, true},
-                                  {QStringLiteral("PYSM00"), u("拼音"), 60, true},
-                                  {QStringLiteral("WBSM00"), u("五笔"), 60, true},
-                                  {QStringLiteral("LSJXX0"), u("零售价"), 80, true},
-                                  {m_spec.lookupStockField, m_spec.lookupStockTitle, 80, true},
-                                  {QStringLiteral("YPNM00"), QString(), 0, false}},
-                                 QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YPBM00"));
-    IEditYPMC->hide();
+    IEditYPMC = buildDrugPick("IEditYPMC", m_spec.lookupTable,
+                              {{QStringLiteral("WBSM00"), u("五笔"), 60, true},
+                               {QStringLiteral("LSJXX0"), u("零售价"), 80, true},
+                               {m_spec.lookupStockField, m_spec.lookupStockTitle, 80, true},
+                               {QStringLiteral("YPNM00"), QString(), 0, false}});
     connect(IEditYPMC, &TInputEditBDE::exited, this, [this] { RunGuarded([&] { PickDrug(); }); });
-    ECMBDW = new TExpandComboBox(cells);
-    ECMBDW->setObjectName(QStringLiteral("ECMBDW"));
-    ECMBDW->hide();
-    ECMBDW->installEventFilter(this);
+    buildUnitCombo();
 
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
@@ -423,9 +390,7 @@ void TfrmRequisitionEdit::buildForm()
 void TfrmRequisitionEdit::FormShow()
 {
     TfrmOperateModel::FormShow();
-    m_lines.clear();
-    m_removed.clear();
-    m_grid->clearRows();
+    clearLines();
     LoadSuppliers();
     if (m_spec.entry) {
         // Taking a number writes the series: only for a user the screen's
@@ -493,10 +458,8 @@ void TfrmRequisitionEdit::SupplierChanged()
         m_filling = false;
         return;
     }
-    if (m_spec.entry) {
-        m_lines.clear();
-        m_grid->clearRows();
-    }
+    if (m_spec.entry)
+        clearLines();
     m_supplierIndex = index;
     m_supplier = SupplierBox->currentValue().toLongLong();
     IEditYPMC->QueryOption().FilterParams = {{QStringLiteral("SUPPLIER"), m_supplier}};
@@ -518,16 +481,13 @@ bool TfrmRequisitionEdit::hasUnsavedChanges() const
 void TfrmRequisitionEdit::LoadDocToChange()
 {
     // Reloading drops what was changed since the load: only after a question.
-    if (ECMBDW->isVisible())
-        ApplyUnitCombo();
+    takeOpenUnitChoice();
     if (QWidget *focused = QApplication::focusWidget(); focused && DBGridEh1->isAncestorOf(focused))
         DBGridEh1->setFocus(); // commits a cell being typed
     if (hasUnsavedChanges() && !AskYesNo(u("未保存的修改将丢失，是否继续？"), m_spec.caption))
         return;
     const QString number = EditSQDH->text().trimmed();
-    m_lines.clear();
-    m_removed.clear();
-    m_grid->clearRows();
+    clearLines();
     m_loaded = false;
     ReqDocument doc;
     if (!LoadDocument(frmDB()->DBHis(), *m_spec.kind, number, &doc)) {
@@ -547,11 +507,7 @@ void TfrmRequisitionEdit::LoadDocToChange()
     m_supplierIndex = SupplierBox->currentIndex();
     m_supplier = doc.supplier;
     IEditYPMC->QueryOption().FilterParams = {{QStringLiteral("SUPPLIER"), m_supplier}};
-    m_lines = doc.lines;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        m_grid->appendRow(QStringList(ReqCol::Count, QString()));
-        showLine(i);
-    }
+    showLines(doc.lines);
     m_loadedLines = m_lines;
     m_loadedSupplier = m_supplier;
     m_loaded = true;
@@ -583,17 +539,9 @@ void TfrmRequisitionEdit::cellChanged(int row, int column)
         m_lines[row].remark = m_grid->text(row, column);
 }
 
-void TfrmRequisitionEdit::focusCell(int row, int column)
-{
-    DBGridEh1->setFocus();
-    const QModelIndex source = m_grid->index(row, column);
-    DBGridEh1->setCurrentIndex(DBGridEh1->proxy()->mapFromSource(source));
-}
-
 void TfrmRequisitionEdit::AddLine()
 {
-    m_lines.append(ReqLine());
-    m_grid->appendRow(QStringList(ReqCol::Count, QString()));
+    appendBlankLine();
     focusCell(int(m_lines.size()) - 1, ReqCol::Name);
 }
 
@@ -604,77 +552,27 @@ void TfrmRequisitionEdit::DeleteLine()
         return;
     if (!AskYesNo(u("是否删除该") + m_lines.at(row).name + u("药品"), u("领药申请录入")))
         return;
-    if (m_lines.at(row).key > 0)
-        m_removed.append(m_lines.at(row).key);
-    m_lines.removeAt(row);
-    m_grid->removeRows(row, 1);
-}
-
-void TfrmRequisitionEdit::openDrugLookup(const QString &typed)
-{
-    const int row = DBGridEh1->currentSourceRow();
-    if (row < 0)
-        return;
-    m_lookupRow = row;
-    const QRect cell = DBGridEh1->visualRect(DBGridEh1->currentIndex());
-    IEditYPMC->setGeometry(cell.left(), cell.top(), std::max(cell.width(), 160), cell.height());
-    IEditYPMC->ResultValues.clear();
-    IEditYPMC->show();
-    IEditYPMC->setText(typed);
-    IEditYPMC->setFocus();
+    removeLine(row);
 }
 
 void TfrmRequisitionEdit::PickDrug()
 {
-    const QStringList values = IEditYPMC->ResultValues;
-    const int row = m_lookupRow;
-    IEditYPMC->clear();
-    IEditYPMC->ResultValues.clear();
-    IEditYPMC->hide();
-    m_lookupRow = -1;
-    if (values.size() < 8 || row < 0 || row >= m_lines.size())
+    ReqLine picked;
+    const int row = takePick(IEditYPMC, 8, *m_spec.kind, 0, &picked);
+    if (row < 0)
         return;
-    const qint64 drug = values.at(7).toLongLong();
-    DrugUnitData units;
-    if (!ReadDrugUnits(frmDB()->DBHis(), drug, &units))
-        return;
-    ReqLine picked = LineFromPick(*m_spec.kind, drug, values.at(0), values.at(1), units);
-    ReqLine &line = m_lines[row];
-    picked.key = line.key;
-    picked.quantity = line.quantity;
-    picked.remark = line.remark;
-    line = picked;
+    m_lines[row] = picked;
     showLine(row);
     focusCell(row, ReqCol::Quantity);
 }
 
-void TfrmRequisitionEdit::ShowUnitCombo()
-{
-    const int row = DBGridEh1->currentSourceRow();
-    if (row < 0 || row >= m_lines.size() || m_lines.at(row).drug <= 0)
-        return;
-    DrugUnitData d;
-    if (!ReadDrugUnits(frmDB()->DBHis(), m_lines.at(row).drug, &d))
-        return; // a drug whose units cannot be read keeps its unit; no choice is offered
-    ECMBDW->setItemsAndValues({u("库存单位#") + d.stockUnit, u("住院单位#") + d.inpatientUnit,
-                               u("门诊单位#") + d.outpatientUnit},
-                              {MillionthsText(d.stockFactor), MillionthsText(d.inpatientFactor),
-                               MillionthsText(d.outpatientFactor)});
-    ECMBDW->setCurrentIndex(0);
-    m_unitRow = row;
-    const QRect cell = DBGridEh1->visualRect(DBGridEh1->currentIndex());
-    ECMBDW->setGeometry(cell.left(), cell.top(), std::max(cell.width(), 140), cell.height() + 4);
-    ECMBDW->show();
-    ECMBDW->setFocus();
-}
+void TfrmRequisitionEdit::ShowUnitCombo() { showUnitChoices(QPoint(0, 0)); }
 
 void TfrmRequisitionEdit::ApplyUnitCombo()
 {
-    const int row = m_unitRow;
-    m_unitRow = -1;
-    const int item = ECMBDW->currentIndex();
-    ECMBDW->hide();
-    if (row < 0 || row >= m_lines.size() || item < 0)
+    int row = -1;
+    const int item = takeUnitChoice(&row);
+    if (item < 0)
         return;
     ReqLine &l = m_lines[row];
     const QString text = ECMBDW->itemText(item);
@@ -771,8 +669,7 @@ ReqDocument TfrmRequisitionEdit::document() const
 
 void TfrmRequisitionEdit::TBtnSaveClick()
 {
-    if (ECMBDW->isVisible())
-        ApplyUnitCombo();
+    takeOpenUnitChoice();
     DBGridEh1->setFocus(); // commits a cell being typed
     db::Connection &c = frmDB()->DBHis();
     const DocKind &k = *m_spec.kind;
@@ -837,18 +734,7 @@ void TfrmRequisitionEdit::TBtnSaveClick()
 
 bool TfrmRequisitionEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == ECMBDW && ECMBDW->isVisible()) {
-        RunGuarded([&] { ApplyUnitCombo(); });
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return TfrmOperateModel::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == ECMBDW && enter) {
-        RunGuarded([&] { ApplyUnitCombo(); });
-        return true;
-    }
+    const bool enter = IsEnterKey(event);
     if (watched == EditSQDH && enter) {
         if (m_spec.refresh)
             RunGuarded([&] { LoadDocToChange(); });
@@ -860,25 +746,18 @@ bool TfrmRequisitionEdit::eventFilter(QObject *watched, QEvent *event)
         DBGridEh1->setFocus();
         return true;
     }
-    if (watched == DBGridEh1) {
-        bool handled = false;
-        RunGuarded([&] { handled = gridKey(key); });
-        return handled;
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return TfrmRequisitionLines::eventFilter(watched, event);
 }
 
 bool TfrmRequisitionEdit::gridKey(QKeyEvent *key)
 {
     // Keys typed into an open cell editor go to the editor, not here.
     const int row = DBGridEh1->currentSourceRow();
-    const int column = DBGridEh1->currentIndex().isValid()
-                           ? DBGridEh1->proxy()->mapToSource(DBGridEh1->currentIndex()).column()
-                           : -1;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const int column = currentColumn();
+    const bool enter = IsEnterKey(key);
     if (column == ReqCol::Name) {
         if (const std::optional<QChar> typed = LookupStartChar(key)) {
-            openDrugLookup(QString(*typed).trimmed());
+            openPick(IEditYPMC, QString(*typed).trimmed(), 0);
             return true;
         }
         if (!enter && !key->text().isEmpty())
@@ -902,16 +781,12 @@ bool TfrmRequisitionEdit::gridKey(QKeyEvent *key)
             return true;
     }
     if (enter && row >= 0) {
-        if (column == ReqCol::Name || column == ReqCol::Spec)
-            focusCell(row, ReqCol::Quantity);
-        else if (column == ReqCol::Quantity)
-            focusCell(row, ReqCol::Unit);
-        else if (column == ReqCol::Unit)
-            focusCell(row, ReqCol::Remark);
-        else if (row + 1 < m_lines.size())
-            focusCell(row + 1, ReqCol::Name);
-        else if (m_spec.entry)
-            AddLine();
+        enterMove(row, column,
+                  {{ReqCol::Name, ReqCol::Quantity},
+                   {ReqCol::Spec, ReqCol::Quantity},
+                   {ReqCol::Quantity, ReqCol::Unit},
+                   {ReqCol::Unit, ReqCol::Remark}},
+                  m_spec.entry ? std::function<void()>([this] { AddLine(); }) : nullptr);
         return true;
     }
     return false;

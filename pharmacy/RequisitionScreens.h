@@ -6,6 +6,7 @@
 // piece (RequisitionDocument.h).
 #include "app/BaseForms.h"
 #include "pharmacy/RequisitionDocument.h"
+#include "pharmacy/RequisitionLines.h"
 
 #include <QStringList>
 
@@ -106,7 +107,7 @@ namespace ReqCol {
 enum { Name, Spec, Quantity, Unit, Remark, Factor, Retail, Count };
 }
 
-class TfrmRequisitionEdit : public TfrmOperateModel {
+class TfrmRequisitionEdit : public TfrmRequisitionLines {
     Q_OBJECT
 public:
     TfrmRequisitionEdit(const EditSpec &spec, QWidget *parent = nullptr);
@@ -114,9 +115,7 @@ public:
 
     QLineEdit *EditSQDH = nullptr;
     TExpandComboBox *SupplierBox = nullptr;
-    TWardGrid *DBGridEh1 = nullptr;
     TInputEditBDE *IEditYPMC = nullptr;
-    TExpandComboBox *ECMBDW = nullptr;
     QToolButton *TBtnAdd = nullptr;
     QToolButton *TBtnDelete = nullptr;
     QToolButton *TBtnSave = nullptr;
@@ -141,34 +140,25 @@ public:
     void TBtnSaveClick();
     bool ValidateLines();
 
-    TOrderGridModel *Grid() const { return m_grid; }
-    const QList<ReqLine> &LinesHeld() const { return m_lines; }
     const QList<qint64> &RemovedKeys() const { return m_removed; }
     qint64 Supplier() const { return m_supplier; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool gridKey(QKeyEvent *key) override;
+    void showLine(int row) override;
+    void cellChanged(int row, int column) override;
+    void unitChosen() override { ApplyUnitCombo(); }
 
 private:
     void buildForm();
-    bool gridKey(QKeyEvent *key);
-    void openDrugLookup(const QString &typed);
-    void showLine(int row);
-    void cellChanged(int row, int column);
-    void focusCell(int row, int column);
     bool numberTaken(db::Connection &c, const DocKind &k) const;
     ReqDocument document() const;
 
     EditSpec m_spec;
-    TOrderGridModel *m_grid = nullptr;
-    QList<ReqLine> m_lines;
-    QList<qint64> m_removed;
     QString m_number;
     qint64 m_supplier = 0;
     int m_supplierIndex = -1;
-    int m_lookupRow = -1;
-    int m_unitRow = -1;
-    bool m_filling = false;
     bool m_loaded = false;
     // The change screen's document as loaded, to tell unsaved edits.
     QList<ReqLine> m_loadedLines;

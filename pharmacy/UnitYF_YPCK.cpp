@@ -8,6 +8,7 @@
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
+#include "components/EditScreenParts.h"
 #include "components/TDBgridEhAgent.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -46,7 +47,7 @@ QString price4(const QString &text)
 
 } // namespace
 
-TfrmYF_YPCK::TfrmYF_YPCK(QWidget *parent) : TfrmOperateModel(parent)
+TfrmYF_YPCK::TfrmYF_YPCK(QWidget *parent) : TfrmRequisitionLines(parent)
 {
     setObjectName(QStringLiteral("frmYF_YPCK"));
     setWindowTitle(u("病区领药申请"));
@@ -102,73 +103,37 @@ void TfrmYF_YPCK::buildForm()
     header->addWidget(lblCZYXM0);
     header->addStretch();
 
-    m_grid = new TOrderGridModel(this);
-    using K = TOrderGridModel::ColumnKind;
-    m_grid->setColumns({{u("药品名称"), 180, K::Text, false, true},
-                        {u("规格"), 110, K::Text, false, true},
-                        {u("单位"), 50, K::Text, false, true},
-                        {u("数量"), 70, K::Text, false, false},
-                        {u("购进价|单价"), 80, K::Text, false, true},
-                        {u("购进价|金额"), 80, K::Text, false, true},
-                        {u("零售价|单价"), 80, K::Text, false, true},
-                        {u("零售价|金额"), 80, K::Text, false, true},
-                        {u("进销差价"), 80, K::Text, false, true},
-                        {u("批发价|单价"), 80, K::Text, false, true},
-                        {u("批发价|金额"), 80, K::Text, false, true},
-                        {u("批零差价"), 80, K::Text, false, true}});
-    DBGridEh1 = new TWardGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setSourceModel(m_grid);
-    for (int c = 0; c < CkCol::Count; ++c)
-        DBGridEh1->setDesignColumnWidth(c, m_grid->column(c).width);
-    DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                               | QAbstractItemView::AnyKeyPressed);
-    DBGridEh1->installEventFilter(this);
-    connect(m_grid, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        if (m_filling)
-            return;
-        for (int r = from.row(); r <= to.row(); ++r)
-            for (int c = from.column(); c <= to.column(); ++c)
-                RunGuarded([&] { cellChanged(r, c); });
-    });
+    std::vector<TOrderGridModel::Column> columns{LineColumn(u("药品名称"), 180, false, true),
+                                                 LineColumn(u("规格"), 110, false, true),
+                                                 LineColumn(u("单位"), 50, false, true),
+                                                 LineColumn(u("数量"), 70, false, false)};
+    for (const char *title : {"购进价|单价", "购进价|金额", "零售价|单价", "零售价|金额", "进销差价", "批发价|单价",
+                              "批发价|金额", "批零差价"})
+        columns.push_back(LineColumn(u(title), 80, false, true));
+    buildLineGrid(columns);
     LabelFooter = new QLabel(this);
     LabelFooter->setObjectName(QStringLiteral("LabelFooter"));
     m_agent = new TDBgridEhAgent(this);
     m_agent->setSource(DBGridEh1);
 
-    QWidget *cells = DBGridEh1->viewport();
-    IEdtYPMC = CreateLookupEdit(cells, "IEdtYPMC", QStringLiteral("VW_YF_YPSRTS"),
-                                {{QStringLiteral("YPMC00"), u("药品名称"), 150, true},
-                                 {QStringLiteral("YPGG00"), u("规格"), 90, true},
-                                 {QStringLiteral("YPBM00"), u("编码"), 70, true},
-                                 {QStringLiteral("PYSM00"), u("拼音"), 60, true},
-                                 {QStringLiteral("WBSM00"), u("五笔"), 60, true},
-                                 {QStringLiteral("YKKC00"), u("库存"), 70, true},
-                                 {QStringLiteral("SPM000"), u("商品名"), 90, true},
-                                 {QStringLiteral("YPNM00"), QString(), 0, false},
-                                 {QStringLiteral("PFJ000"), QString(), 0, false}},
-                                QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YPBM00"));
-    IEdtYPMC1 = CreateLookupEdit(cells, "IEdtYPMC1", QStringLiteral("VW_YF_YPPCKCTS"),
-                                 {{QStringLiteral("YPMC00"), u("药品名称"), 150, true},
-                                  {QStringLiteral("YPGG00"), u("规格"), 90, true},
-                                  {QStringLiteral("YPBM00"), u("编码"), 70, true},
-                                  {QStringLiteral("PYSM00"), u("拼音"), 60, true},
-                                  {QStringLiteral("SCPH00"), u("生产批号"), 80, true},
-                                  {QStringLiteral("SJKCSL"), u("库存"), 70, true},
-                                  {QStringLiteral("SPM000"), u("商品名"), 90, true},
-                                  {QStringLiteral("YPNM00"), QString(), 0, false}},
-                                 QStringLiteral("PYSM00"), QStringLiteral("WBSM00"), QStringLiteral("YPBM00"));
+    IEdtYPMC = buildDrugPick("IEdtYPMC", QStringLiteral("VW_YF_YPSRTS"),
+                             {{QStringLiteral("WBSM00"), u("五笔"), 60, true},
+                              {QStringLiteral("YKKC00"), u("库存"), 70, true},
+                              {QStringLiteral("SPM000"), u("商品名"), 90, true},
+                              {QStringLiteral("YPNM00"), QString(), 0, false},
+                              {QStringLiteral("PFJ000"), QString(), 0, false}});
+    IEdtYPMC1 = buildDrugPick("IEdtYPMC1", QStringLiteral("VW_YF_YPPCKCTS"),
+                              {{QStringLiteral("SCPH00"), u("生产批号"), 80, true},
+                               {QStringLiteral("SJKCSL"), u("库存"), 70, true},
+                               {QStringLiteral("SPM000"), u("商品名"), 90, true},
+                               {QStringLiteral("YPNM00"), QString(), 0, false}});
     for (TInputEditBDE *e : {IEdtYPMC, IEdtYPMC1}) {
         e->QueryOption().RecordNumber = 30;
-        e->hide();
         connect(e, &TInputEditBDE::exited, this, [this, e] { RunGuarded([&] { PickDrug(e); }); });
     }
     IEdtYPMC->setDispWinWidth(450);
     IEdtYPMC1->setDispWinWidth(500);
-    ECMBDW = new TExpandComboBox(cells);
-    ECMBDW->setObjectName(QStringLiteral("ECMBDW"));
-    ECMBDW->hide();
-    ECMBDW->installEventFilter(this);
+    buildUnitCombo();
 
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
@@ -252,27 +217,21 @@ bool TfrmYF_YPCK::byBatch() const
     return v.toString().trimmed() == QLatin1String("Y");
 }
 
-void TfrmYF_YPCK::clearLines()
+void TfrmYF_YPCK::emptyLines()
 {
-    m_lines.clear();
-    m_removed.clear();
-    m_grid->clearRows();
+    clearLines();
     updateFooter();
 }
 
 void TfrmYF_YPCK::reloadLines(const QString &number)
 {
-    clearLines();
+    emptyLines();
     if (number.isEmpty())
         return;
     ReqDocument doc;
     if (!LoadDocument(frmDB()->DBHis(), PharmacyRequisitionKind(), number, &doc))
         return;
-    m_lines = doc.lines;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        m_grid->appendRow(QStringList(CkCol::Count, QString()));
-        showLine(i);
-    }
+    showLines(doc.lines);
     updateFooter();
 }
 
@@ -299,7 +258,7 @@ void TfrmYF_YPCK::LoadByNumber()
         lblBMMC00->clear();
         lblCZYXM0->clear();
         m_loadedNumber.clear();
-        clearLines();
+        emptyLines();
         ShowInfo(u("该出库单不存在！"));
         return;
     }
@@ -335,8 +294,7 @@ void TfrmYF_YPCK::TakeQueriedDocument(qint64 pharmacy, const QString &pharmacyNa
 
 void TfrmYF_YPCK::appendEmptyLine()
 {
-    m_lines.append(ReqLine());
-    m_grid->appendRow(QStringList(CkCol::Count, QString()));
+    appendBlankLine();
     updateFooter();
 }
 
@@ -346,7 +304,7 @@ void TfrmYF_YPCK::TBtnAddClick()
     lblBMMC00->clear();
     lblCZYXM0->clear();
     m_loadedNumber.clear();
-    clearLines();
+    emptyLines();
     SetMode(1);
     appendEmptyLine();
     IEdtLYBM->setFocus();
@@ -357,7 +315,7 @@ void TfrmYF_YPCK::TBtnEditClick()
     if (m_loadedNumber.isEmpty())
         return;
     if (m_loadedNumber != UMEdtCKDH->text().trimmed()) {
-        clearLines();
+        emptyLines();
         ShowInfo(u("该出库单不存在！"));
         return;
     }
@@ -371,7 +329,7 @@ void TfrmYF_YPCK::TBtnDeleteClick()
     if (m_loadedNumber.isEmpty())
         return;
     if (m_loadedNumber != UMEdtCKDH->text().trimmed()) {
-        clearLines();
+        emptyLines();
         ShowInfo(u("该出库单不存在！"));
         return;
     }
@@ -392,7 +350,7 @@ void TfrmYF_YPCK::TBtnDeleteClick()
     lblBMMC00->clear();
     lblCZYXM0->clear();
     m_loadedNumber.clear();
-    clearLines();
+    emptyLines();
 }
 
 void TfrmYF_YPCK::TBtnCancelClick()
@@ -408,12 +366,6 @@ void TfrmYF_YPCK::TBtnPrintClick()
     if (m_lines.isEmpty())
         return;
     DBGridEh1->printListing(HospitalName + CurrentWardName + u("药品出库单"));
-}
-
-void TfrmYF_YPCK::focusCell(int row, int column)
-{
-    DBGridEh1->setFocus();
-    DBGridEh1->setCurrentIndex(DBGridEh1->proxy()->mapFromSource(m_grid->index(row, column)));
 }
 
 void TfrmYF_YPCK::showLine(int row)
@@ -473,49 +425,29 @@ void TfrmYF_YPCK::openDrugPick(const QString &typed)
         IEdtLYBM->setFocus();
         return;
     }
-    const int row = DBGridEh1->currentSourceRow();
-    if (row < 0)
+    if (DBGridEh1->currentSourceRow() < 0)
         return;
     TInputEditBDE *edit = byBatch() ? IEdtYPMC1 : IEdtYPMC;
     edit->QueryOption().FilterStr = QStringLiteral("YFBMBH = :YFBMBH");
     edit->QueryOption().FilterParams = {{QStringLiteral("YFBMBH"), m_pharmacy}};
-    m_pickRow = row;
-    const QRect cell = DBGridEh1->visualRect(DBGridEh1->currentIndex());
-    edit->setGeometry(cell.left(), cell.top(), std::max(cell.width() + 3, 160), cell.height());
-    edit->ResultValues.clear();
-    edit->show();
-    edit->setText(typed);
-    edit->setFocus();
+    openPick(edit, typed, 3);
 }
 
 void TfrmYF_YPCK::PickDrug(TInputEditBDE *edit)
 {
     const QStringList values = edit->ResultValues;
-    const int row = m_pickRow;
-    edit->clear();
-    edit->ResultValues.clear();
-    edit->hide();
-    m_pickRow = -1;
-    if (values.size() <= 6 || row < 0 || row >= m_lines.size())
-        return;
-    const qint64 drug = values.value(7).toLongLong();
-    DrugUnitData units;
-    if (!ReadDrugUnits(frmDB()->DBHis(), drug, &units))
-        return;
     const bool batch = edit == IEdtYPMC1;
     // By batch the line carries the batch's trade name; a batch without one
     // leaves the name empty, which the save then refuses.
-    ReqLine picked = LineFromPick(PharmacyRequisitionKind(), drug, batch ? values.value(6) : values.value(0),
-                                  values.value(1), units);
-    ReqLine &line = m_lines[row];
-    picked.key = line.key;
-    picked.quantity = line.quantity;
-    picked.remark = line.remark;
+    ReqLine picked;
+    const int row = takePick(edit, 7, PharmacyRequisitionKind(), batch ? 6 : 0, &picked);
+    if (row < 0)
+        return;
     if (batch)
         picked.batch = values.value(4).trimmed();
     else
         picked.wholesale = values.value(8).trimmed();
-    line = picked;
+    m_lines[row] = picked;
     showLine(row);
     focusCell(row, CkCol::Unit);
 }
@@ -525,40 +457,17 @@ void TfrmYF_YPCK::DeleteLine()
     const int row = DBGridEh1->currentSourceRow();
     if (m_mode == 0 || row < 0 || row >= m_lines.size())
         return;
-    if (m_lines.at(row).key > 0)
-        m_removed.append(m_lines.at(row).key);
-    m_lines.removeAt(row);
-    m_grid->removeRows(row, 1);
+    removeLine(row);
     updateFooter();
 }
 
-void TfrmYF_YPCK::ShowUnitList()
-{
-    const int row = DBGridEh1->currentSourceRow();
-    if (row < 0 || row >= m_lines.size() || m_lines.at(row).drug <= 0)
-        return;
-    DrugUnitData d;
-    if (!ReadDrugUnits(frmDB()->DBHis(), m_lines.at(row).drug, &d))
-        return;
-    ECMBDW->setItemsAndValues({u("库存单位#") + d.stockUnit, u("住院单位#") + d.inpatientUnit,
-                               u("门诊单位#") + d.outpatientUnit},
-                              {MillionthsText(d.stockFactor), MillionthsText(d.inpatientFactor),
-                               MillionthsText(d.outpatientFactor)});
-    ECMBDW->setCurrentIndex(0);
-    m_unitRow = row;
-    const QRect cell = DBGridEh1->visualRect(DBGridEh1->currentIndex());
-    ECMBDW->setGeometry(cell.left() + 3, cell.top() + 2, std::max(cell.width(), 140), cell.height() + 4);
-    ECMBDW->show();
-    ECMBDW->setFocus();
-}
+void TfrmYF_YPCK::ShowUnitList() { showUnitChoices(QPoint(3, 2)); }
 
 void TfrmYF_YPCK::ApplyUnitList()
 {
-    const int row = m_unitRow;
-    m_unitRow = -1;
-    const int item = ECMBDW->currentIndex();
-    ECMBDW->hide();
-    if (row < 0 || row >= m_lines.size() || item < 0)
+    int row = -1;
+    const int item = takeUnitChoice(&row);
+    if (item < 0)
         return;
     ReqLine &l = m_lines[row];
     DrugUnitData d;
@@ -636,15 +545,10 @@ bool TfrmYF_YPCK::CheckLines()
 
 void TfrmYF_YPCK::TBtnSaveClick()
 {
-    if (ECMBDW->isVisible())
-        ApplyUnitList();
+    takeOpenUnitChoice();
     DBGridEh1->setFocus(); // commits a cell being typed
-    if (!m_lines.isEmpty() && m_lines.last().name.trimmed().isEmpty()) {
-        if (m_lines.last().key > 0)
-            m_removed.append(m_lines.last().key);
-        m_lines.removeLast();
-        m_grid->removeRows(int(m_lines.size()), 1);
-    }
+    if (!m_lines.isEmpty() && m_lines.last().name.trimmed().isEmpty())
+        removeLine(int(m_lines.size()) - 1);
     if (!CheckLines())
         return;
     db::Connection &c = frmDB()->DBHis();
@@ -658,7 +562,7 @@ void TfrmYF_YPCK::TBtnSaveClick()
             if (m_lines.isEmpty()) {
                 UMEdtCKDH->clear();
                 m_loadedNumber.clear();
-                clearLines();
+                emptyLines();
                 SetMode(0);
                 return;
             }
@@ -678,7 +582,7 @@ void TfrmYF_YPCK::TBtnSaveClick()
                 }
                 UMEdtCKDH->clear();
                 m_loadedNumber.clear();
-                clearLines();
+                emptyLines();
                 SetMode(0);
                 return;
             }
@@ -699,18 +603,7 @@ void TfrmYF_YPCK::TBtnSaveClick()
 
 bool TfrmYF_YPCK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == ECMBDW && ECMBDW->isVisible()) {
-        RunGuarded([&] { ApplyUnitList(); });
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return TfrmOperateModel::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == ECMBDW && enter) {
-        RunGuarded([&] { ApplyUnitList(); });
-        return true;
-    }
+    const bool enter = IsEnterKey(event);
     if (watched == UMEdtCKDH && enter) {
         if (m_mode == 0)
             RunGuarded([&] { LoadByNumber(); });
@@ -722,12 +615,7 @@ bool TfrmYF_YPCK::eventFilter(QObject *watched, QEvent *event)
         DBGridEh1->setFocus();
         return false;
     }
-    if (watched == DBGridEh1) {
-        bool handled = false;
-        RunGuarded([&] { handled = gridKey(key); });
-        return handled;
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return TfrmRequisitionLines::eventFilter(watched, event);
 }
 
 bool TfrmYF_YPCK::gridKey(QKeyEvent *key)
@@ -735,9 +623,8 @@ bool TfrmYF_YPCK::gridKey(QKeyEvent *key)
     if (m_mode == 0)
         return false;
     const int row = DBGridEh1->currentSourceRow();
-    const QModelIndex current = DBGridEh1->currentIndex();
-    const int column = current.isValid() ? DBGridEh1->proxy()->mapToSource(current).column() : -1;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const int column = currentColumn();
+    const bool enter = IsEnterKey(key);
     if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
         DeleteLine();
         return true;
@@ -759,16 +646,12 @@ bool TfrmYF_YPCK::gridKey(QKeyEvent *key)
         return true;
     }
     if (enter && row >= 0) {
-        if (column == CkCol::Name)
-            focusCell(row, CkCol::Unit);
-        else if (column == CkCol::Unit)
-            focusCell(row, CkCol::Quantity);
-        else if (row + 1 < m_lines.size())
-            focusCell(row + 1, CkCol::Name);
-        else if (m_mode == 1) {
-            appendEmptyLine();
-            focusCell(row + 1, CkCol::Name);
-        }
+        enterMove(row, column, {{CkCol::Name, CkCol::Unit}, {CkCol::Unit, CkCol::Quantity}},
+                  m_mode == 1 ? std::function<void()>([this, row] {
+                      appendEmptyLine();
+                      focusCell(row + 1, CkCol::Name);
+                  })
+                              : nullptr);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 // is read and written by the shared document piece (RequisitionDocument.h).
 #include "app/BaseForms.h"
 #include "pharmacy/RequisitionDocument.h"
+#include "pharmacy/RequisitionLines.h"
 
 class QKeyEvent;
 class QLabel;
@@ -26,7 +27,7 @@ enum { Name, Spec, Unit, Quantity, PurchasePrice, PurchaseAmount, RetailPrice, R
        WholesalePrice, WholesaleAmount, WholesaleMargin, Count };
 }
 
-class TfrmYF_YPCK : public TfrmOperateModel {
+class TfrmYF_YPCK : public TfrmRequisitionLines {
     Q_OBJECT
 public:
     explicit TfrmYF_YPCK(QWidget *parent = nullptr);
@@ -46,10 +47,8 @@ public:
     QLabel *lblBMMC00 = nullptr;
     QLabel *lblCZYXM0 = nullptr;
     QLabel *LabelFooter = nullptr;
-    TWardGrid *DBGridEh1 = nullptr;
     TInputEditBDE *IEdtYPMC = nullptr;
     TInputEditBDE *IEdtYPMC1 = nullptr;
-    TExpandComboBox *ECMBDW = nullptr;
 
     void FormShow() override;
     bool FormCloseQuery() override;
@@ -57,8 +56,6 @@ public:
     int Mode() const { return m_mode; }
     qint64 Pharmacy() const { return m_pharmacy; }
     QString LoadedNumber() const { return m_loadedNumber; }
-    const QList<ReqLine> &LinesHeld() const { return m_lines; }
-    TOrderGridModel *Grid() const { return m_grid; }
 
     void SetMode(int mode);
     void PharmacyChosen();
@@ -82,30 +79,24 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool gridKey(QKeyEvent *key) override;
+    void showLine(int row) override;
+    void cellChanged(int row, int column) override;
+    void unitChosen() override { ApplyUnitList(); }
 
 private:
     void buildForm();
-    bool gridKey(QKeyEvent *key);
     void openDrugPick(const QString &typed);
-    void showLine(int row);
-    void cellChanged(int row, int column);
-    void focusCell(int row, int column);
     void reloadLines(const QString &number);
-    void clearLines();
+    void emptyLines();
     void appendEmptyLine();
     void updateFooter();
     bool byBatch() const;
 
-    TOrderGridModel *m_grid = nullptr;
     TDBgridEhAgent *m_agent = nullptr;
-    QList<ReqLine> m_lines;
-    QList<qint64> m_removed;
     QString m_loadedNumber;
     qint64 m_pharmacy = 0;
     int m_mode = 0;
-    int m_pickRow = -1;
-    int m_unitRow = -1;
-    bool m_filling = false;
 };
 
 } // namespace ward
