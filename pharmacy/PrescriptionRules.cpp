@@ -314,21 +314,74 @@ QString NumberText(double value)
 
 // ---- Saving --------------------------------------------------------------------------
 
-namespace {
+QVariant ScripTextOrNull(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
 
-QVariant textOrNull(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
+QVariant ScripWholeOrNull(const QString &t)
+{
+    bool ok = false;
+    const qint64 v = t.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+void BindScripHeader(db::StoredProc &header, const ScripHeader &h, qint64 operatorId)
+{
+    header.setParam(QStringLiteral("P_YFBMBH"), ScripWholeOrNull(h.pharmacy))
+        .setParam(QStringLiteral("P_ZYID00"), h.patient.ZYID00)
+        .setParam(QStringLiteral("P_YSGZH0"), ScripWholeOrNull(h.doctor))
+        .setParam(QStringLiteral("P_BZID00"), h.narcotic ? ScripWholeOrNull(h.disease) : QVariant())
+        .setParam(QStringLiteral("P_ZYTS00"), h.doses)
+        .setParam(QStringLiteral("P_ZYDJS0"), h.decoctions)
+        .setParam(QStringLiteral("P_CZY000"), operatorId)
+        .setParam(QStringLiteral("P_CFZJE0"), double(h.totalCents) / 100.0)
+        .setParam(QStringLiteral("P_PSZT00"), h.skinTest ? QStringLiteral("1") : QStringLiteral("0"))
+        .setParam(QStringLiteral("P_SFKSLY"), QStringLiteral("N"))
+        .setParam(QStringLiteral("P_BZ0000"), QVariant());
+}
+
+void BindScripLine(db::StoredProc &line, const ScripHeader &h, const ScripLine &l, const QString &cf,
+                   QVariant (*number)(const QString &))
+{
+    line.setParam(QStringLiteral("P_YBZXLB"), ScripTextOrNull(h.patient.YBZXLB))
+        .setParam(QStringLiteral("P_YBBRLB"), ScripTextOrNull(h.patient.YBBRLB))
+        .setParam(QStringLiteral("P_CFLSH0"), cf)
+        .setParam(QStringLiteral("P_YPNM00"), l.drug)
+        .setParam(QStringLiteral("P_YPMC00"), l.name)
+        .setParam(QStringLiteral("P_CSL000"), number(l.dose))
+        .setParam(QStringLiteral("P_YPZSL0"), number(l.quantity))
+        .setParam(QStringLiteral("P_CFDW00"), ScripTextOrNull(l.unitName))
+        .setParam(QStringLiteral("P_ZHL000"), l.factor.trimmed().isEmpty() ? QVariant(0.0) : number(l.factor))
+        .setParam(QStringLiteral("P_BZ0000"), ScripTextOrNull(l.remark));
+    if (h.category.trimmed() == QLatin1String("2")) {
+        line.setParam(QStringLiteral("P_PCID00"), QVariant())
+            .setParam(QStringLiteral("P_YYSJ00"), QVariant())
+            .setParam(QStringLiteral("P_XMYFMC"), ScripTextOrNull(l.lineUsage));
+    } else {
+        line.setParam(QStringLiteral("P_PCID00"), ScripWholeOrNull(l.frequencyId))
+            .setParam(QStringLiteral("P_YYSJ00"), ScripWholeOrNull(l.days))
+            .setParam(QStringLiteral("P_YPYFMC"), ScripTextOrNull(l.usage))
+            .setParam(QStringLiteral("P_YFSMMC"), ScripTextOrNull(l.advice))
+            .setParam(QStringLiteral("P_ZB0000"), ScripTextOrNull(l.group))
+            .setParam(QStringLiteral("P_PSLBID"), ScripTextOrNull(l.skinTestKind))
+            .setParam(QStringLiteral("P_XMYFMC"), QVariant());
+    }
+}
+
+void RollBackFailedSave(db::Connection &c)
+{
+    try {
+        if (c.inTransaction())
+            c.rollback();
+    } catch (const db::DbError &) {
+        // The connection is gone; the first error says why.
+    }
+}
+
+namespace {
 
 QVariant numberOrNull(const QString &t)
 {
     bool ok = false;
     const double v = t.trimmed().toDouble(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
-
-QVariant wholeOrNull(const QString &t)
-{
-    bool ok = false;
-    const qint64 v = t.trimmed().toLongLong(&ok);
     return ok ? QVariant(v) : QVariant();
 }
 
@@ -350,55 +403,23 @@ QString SavePrescription(db::Connection &c, const ScripHeader &h, const QList<Sc
         db::StoredProc header(c, QStringLiteral("SP_BQ_ZYCF00"));
         header.setParam(QStringLiteral("P_MODE00"), 0)
             .setParam(QStringLiteral("P_CFLSH0"), cf)
-            .setParam(QStringLiteral("P_YFBMBH"), wholeOrNull(h.pharmacy))
-            .setParam(QStringLiteral("P_ZYID00"), h.patient.ZYID00)
-            .setParam(QStringLiteral("P_YSGZH0"), wholeOrNull(h.doctor))
             .setParam(QStringLiteral("P_YPDLBH"), h.category.trimmed())
             .setParam(QStringLiteral("P_CFXZ00"), h.narcotic ? QStringLiteral("1") : QStringLiteral("0"))
-            .setParam(QStringLiteral("P_BZID00"), h.narcotic ? wholeOrNull(h.disease) : QVariant())
-            .setParam(QStringLiteral("P_ZYTS00"), h.doses)
-            .setParam(QStringLiteral("P_ZYDJS0"), h.decoctions)
-            .setParam(QStringLiteral("P_CZY000"), operatorId)
-            .setParam(QStringLiteral("P_CFZJE0"), double(h.totalCents) / 100.0)
-            .setParam(QStringLiteral("P_PSZT00"), h.skinTest ? QStringLiteral("1") : QStringLiteral("0"))
-            .setParam(QStringLiteral("P_SFKSLY"), QStringLiteral("N"))
-            .setParam(QStringLiteral("P_CFSRBZ"), QStringLiteral("4"))
-            .setParam(QStringLiteral("P_BZ0000"), QVariant());
+            .setParam(QStringLiteral("P_CFSRBZ"), QStringLiteral("4"));
+        BindScripHeader(header, h, operatorId);
         header.execProc();
 
         step = ScripSaveStep::Line;
         for (const ScripLine &l : lines) {
             // A fresh call per line: nothing of the line before is carried.
             db::StoredProc line(c, QStringLiteral("SP_BQ_ZYCFMX"));
-            line.setParam(QStringLiteral("P_MODE00"), 0)
-                .setParam(QStringLiteral("P_CFID00"), QVariant())
-                .setParam(QStringLiteral("P_YBZXLB"), textOrNull(h.patient.YBZXLB))
-                .setParam(QStringLiteral("P_YBBRLB"), textOrNull(h.patient.YBBRLB))
-                .setParam(QStringLiteral("P_CFLSH0"), cf)
-                .setParam(QStringLiteral("P_YPNM00"), l.drug)
-                .setParam(QStringLiteral("P_YPMC00"), l.name)
-                .setParam(QStringLiteral("P_CSL000"), numberOrNull(l.dose))
-                .setParam(QStringLiteral("P_YPZSL0"), numberOrNull(l.quantity))
-                .setParam(QStringLiteral("P_CFDW00"), textOrNull(l.unitName))
-                .setParam(QStringLiteral("P_ZHL000"), l.factor.trimmed().isEmpty() ? QVariant(0.0) : numberOrNull(l.factor))
-                .setParam(QStringLiteral("P_BZ0000"), textOrNull(l.remark));
-            if (herbal) {
-                line.setParam(QStringLiteral("P_PCID00"), QVariant())
-                    .setParam(QStringLiteral("P_YYSJ00"), QVariant())
-                    .setParam(QStringLiteral("P_YPYFMC"), textOrNull(h.herbalUsage))
-                    .setParam(QStringLiteral("P_YFSMMC"), textOrNull(h.herbalAdvice))
+            line.setParam(QStringLiteral("P_MODE00"), 0).setParam(QStringLiteral("P_CFID00"), QVariant());
+            BindScripLine(line, h, l, cf, numberOrNull);
+            if (herbal)
+                line.setParam(QStringLiteral("P_YPYFMC"), ScripTextOrNull(h.herbalUsage))
+                    .setParam(QStringLiteral("P_YFSMMC"), ScripTextOrNull(h.herbalAdvice))
                     .setParam(QStringLiteral("P_ZB0000"), QVariant())
-                    .setParam(QStringLiteral("P_PSLBID"), QVariant())
-                    .setParam(QStringLiteral("P_XMYFMC"), textOrNull(l.lineUsage));
-            } else {
-                line.setParam(QStringLiteral("P_PCID00"), wholeOrNull(l.frequencyId))
-                    .setParam(QStringLiteral("P_YYSJ00"), wholeOrNull(l.days))
-                    .setParam(QStringLiteral("P_YPYFMC"), textOrNull(l.usage))
-                    .setParam(QStringLiteral("P_YFSMMC"), textOrNull(l.advice))
-                    .setParam(QStringLiteral("P_ZB0000"), textOrNull(l.group))
-                    .setParam(QStringLiteral("P_PSLBID"), textOrNull(l.skinTestKind))
-                    .setParam(QStringLiteral("P_XMYFMC"), QVariant());
-            }
+                    .setParam(QStringLiteral("P_PSLBID"), QVariant());
             line.execProc();
         }
         step = ScripSaveStep::Commit;
@@ -407,12 +428,7 @@ QString SavePrescription(db::Connection &c, const ScripHeader &h, const QList<Sc
     } catch (...) {
         if (failedStep)
             *failedStep = step;
-        try {
-            if (c.inTransaction())
-                c.rollback();
-        } catch (const db::DbError &) {
-            // The connection is gone; the first error says why.
-        }
+        RollBackFailedSave(c);
         throw;
     }
 }

@@ -19,6 +19,7 @@
 
 namespace db {
 class Connection;
+class StoredProc;
 }
 
 namespace ward {
@@ -170,5 +171,22 @@ enum class ScripSaveStep { Number, Header, Line, Commit };
 QString SavePrescription(db::Connection &c, const ScripHeader &header, const QList<ScripLine> &lines,
                          qint64 operatorId, const std::function<void(const QString &)> &numberTaken,
                          ScripSaveStep *failedStep);
+
+// What a new and a changed prescription pass alike. A blank text, or one
+// that is no whole number, binds NULL.
+QVariant ScripTextOrNull(const QString &text);
+QVariant ScripWholeOrNull(const QString &text);
+// SP_BQ_ZYCF00's parameters but the mode, number, drug class, narcotic
+// kind and entry mark.
+void BindScripHeader(db::StoredProc &header, const ScripHeader &h, qint64 operatorId);
+// SP_BQ_ZYCFMX's parameters of line `l` of prescription `cf` but the mode
+// and id, and of a herbal line also its usage, advice, group and skin
+// test; `number` reads the dose, quantity and factor texts.
+void BindScripLine(db::StoredProc &line, const ScripHeader &h, const ScripLine &l, const QString &cf,
+                   QVariant (*number)(const QString &));
+// After a failed save: its transaction rolled back where the connection
+// still holds one; a connection that is gone leaves the first error to
+// say why.
+void RollBackFailedSave(db::Connection &c);
 
 } // namespace ward
