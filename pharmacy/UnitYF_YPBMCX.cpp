@@ -10,6 +10,7 @@
 #include "components/TDbGridEhFilter.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 
 #include <QHBoxLayout>
@@ -31,31 +32,20 @@ TfrmYF_YPBMCX::TfrmYF_YPBMCX(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmYF_YPBMCX"));
     setWindowTitle(kCaption);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnLocate = button("TBtnLocate", QStringLiteral("过滤(&F)"));
-    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新(&R)"));
-    BtnSelect = button("BtnSelect", QStringLiteral("选项(&O)"));
-    BtnPrint = button("BtnPrint", QStringLiteral("打印(&P)"));
-    BtnExit = button("BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = button("BtnHelp", QStringLiteral("帮助(&H)"));
+    auto *tools = new QHBoxLayout;
+    TBtnLocate = addToolButton(this, tools, "TBtnLocate", QStringLiteral("过滤(&F)"));
+    BtnRefresh = addToolButton(this, tools, "BtnRefresh", QStringLiteral("刷新(&R)"));
+    BtnSelect = addToolButton(this, tools, "BtnSelect", QStringLiteral("选项(&O)"));
+    BtnPrint = addToolButton(this, tools, "BtnPrint", QStringLiteral("打印(&P)"));
+    BtnExit = addToolButton(this, tools, "BtnExit", QStringLiteral("退出(&X)"));
+    BtnHelp = addToolButton(this, tools, "BtnHelp", QStringLiteral("帮助(&H)"));
     DBGridEh1 = new TWardGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Navigator = new TGridNavigator(this);
     Navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    Navigator->setTarget([this] { return DBGridEh1; });
-    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
-                               QStringLiteral("末记录")};
-    for (int i = 0; i < 4; ++i)
-        if (QToolButton *b = Navigator->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
+    Navigator->setTarget([this] { return DBGridEh1; }); // its buttons carry their record hints
     LblFooter = new QLabel(this);
     LblFooter->setObjectName(QStringLiteral("LblFooter"));
 
@@ -74,9 +64,6 @@ TfrmYF_YPBMCX::TfrmYF_YPBMCX(QWidget *parent) : TfrmOperateModel(parent)
     m_agent = new TDBgridEhAgent(this);
     m_agent->setSource(DBGridEh1);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnLocate, BtnRefresh, BtnSelect, BtnPrint, BtnExit, BtnHelp})
-        tools->addWidget(b);
     tools->addWidget(Navigator);
     tools->addStretch();
     auto *root = new QVBoxLayout(this);
