@@ -9,6 +9,7 @@
 #include "platform/Utf8.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -51,6 +52,16 @@ void TfrmRequisitionLines::buildLineGrid(const std::vector<TOrderGridModel::Colu
             for (int c = from.column(); c <= to.column(); ++c)
                 RunGuarded([&] { cellChanged(r, c); });
     });
+}
+
+QLabel *TfrmRequisitionLines::buildHeading(const QString &text)
+{
+    auto *heading = new QLabel(text, this);
+    heading->setAlignment(Qt::AlignCenter);
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    heading->setFont(f);
+    return heading;
 }
 
 TInputEditBDE *TfrmRequisitionLines::buildDrugPick(const char *name, const QString &table,

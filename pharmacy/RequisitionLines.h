@@ -20,6 +20,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QLabel;
 
 namespace ward {
 
@@ -46,6 +47,8 @@ protected:
     // The grid over `columns` (column 0 is the drug name), its keys coming
     // to gridKey and its typed cells to cellChanged.
     void buildLineGrid(const std::vector<TOrderGridModel::Column> &columns);
+    // The document's title over the form, centred and larger.
+    QLabel *buildHeading(const QString &text);
     // A hidden drug look-up in the grid's cells over `table`: name, spec,
     // code and pinyin shown first, then `more`; the typed text matches the
     // name, pinyin, wubi and code.

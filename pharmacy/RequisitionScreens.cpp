@@ -77,6 +77,16 @@ private:
     bool m_fromOne;
 };
 
+// Alt with each key puts the focus on its widget while the form is in front.
+void focusKeys(QWidget *form, std::initializer_list<std::pair<int, QWidget *>> keys)
+{
+    for (const auto &[key, target] : keys) {
+        auto *s = new QShortcut(QKeySequence(Qt::ALT | key), form);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(s, &QShortcut::activated, target, [target = target] { target->setFocus(); });
+    }
+}
+
 } // namespace
 
 // ---- The list -------------------------------------------------------------------------
@@ -150,33 +160,19 @@ TfrmRequisitionList::TfrmRequisitionList(const ListSpec &spec, QWidget *parent)
     root->addLayout(filters);
     root->addWidget(split, 1);
 
-    auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([&] {
-                if (CommandAllowed(m_spec.right))
-                    f();
-            });
-        });
-    };
-    guarded(TBtnRefresh, [this] {
+    ConnectGuarded(this, TBtnRefresh, m_spec.right, [this] {
         m_filter->ClearFilter();
         LoadDocList();
     });
-    guarded(TBtnFilter, [this] { m_filter->Filter(); });
-    guarded(TBtnAdd, [this] { TBtnAddClick(); });
-    guarded(TBtnDelete, [this] { TBtnDeleteClick(); });
-    guarded(TBtnEdit, [this] { TBtnEditClick(); });
+    ConnectGuarded(this, TBtnFilter, m_spec.right, [this] { m_filter->Filter(); });
+    ConnectGuardedCommands(this, m_spec.right,
+                           {{TBtnAdd, &TfrmRequisitionList::TBtnAddClick},
+                            {TBtnDelete, &TfrmRequisitionList::TBtnDeleteClick},
+                            {TBtnEdit, &TfrmRequisitionList::TBtnEditClick}});
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowHelpTopic(m_spec.helpTopic); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridEh1, &TWardGrid::currentSourceRowChanged, this, [this] { RunGuarded([&] { LoadLines(); }); });
-    auto shortcut = [this](int key, QWidget *target) {
-        auto *s = new QShortcut(QKeySequence(Qt::ALT | key), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, target, [target] { target->setFocus(); });
-    };
-    shortcut(Qt::Key_1, CheckBoxSQRQ);
-    shortcut(Qt::Key_2, DBGridEh1);
-    shortcut(Qt::Key_3, DBGridEh2);
+    focusKeys(this, {{Qt::Key_1, CheckBoxSQRQ}, {Qt::Key_2, DBGridEh1}, {Qt::Key_3, DBGridEh2}});
 }
 
 TfrmRequisitionList::~TfrmRequisitionList() = default;
@@ -319,12 +315,8 @@ void TfrmRequisitionEdit::buildForm()
     TBtnExit = addToolButton(this, tools, "TBtnExit", u("退出(&X)"));
     tools->addStretch();
 
-    auto *heading = new QLabel(m_spec.heading, this);
+    QLabel *heading = buildHeading(m_spec.heading);
     heading->setObjectName(QStringLiteral("LabelTitle"));
-    heading->setAlignment(Qt::AlignCenter);
-    QFont f = heading->font();
-    f.setPointSize(f.pointSize() + 6);
-    heading->setFont(f);
 
     auto *header = new QHBoxLayout;
     EditSQDH = addHeaderEdit(this, header, "EditSQDH", m_spec.numberLabel, true);
@@ -357,19 +349,12 @@ void TfrmRequisitionEdit::buildForm()
     root->addLayout(header);
     root->addWidget(DBGridEh1, 1);
 
-    auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([&] {
-                if (CommandAllowed(m_spec.right))
-                    f();
-            });
-        });
-    };
-    guarded(TBtnAdd, [this] { AddLine(); });
-    guarded(TBtnDelete, [this] { DeleteLine(); });
-    guarded(TBtnSave, [this] { TBtnSaveClick(); });
+    ConnectGuardedCommands(this, m_spec.right,
+                           {{TBtnAdd, &TfrmRequisitionEdit::AddLine},
+                            {TBtnDelete, &TfrmRequisitionEdit::DeleteLine},
+                            {TBtnSave, &TfrmRequisitionEdit::TBtnSaveClick}});
     if (TBtnRefresh)
-        guarded(TBtnRefresh, [this] { LoadDocToChange(); });
+        ConnectGuardedCommands(this, m_spec.right, {{TBtnRefresh, &TfrmRequisitionEdit::LoadDocToChange}});
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowHelpTopic(m_spec.helpTopic); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(SupplierBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -378,13 +363,7 @@ void TfrmRequisitionEdit::buildForm()
     });
     EditSQDH->installEventFilter(this);
     SupplierBox->installEventFilter(this);
-    auto shortcut = [this](int key, QWidget *target) {
-        auto *s = new QShortcut(QKeySequence(Qt::ALT | key), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, target, [target] { target->setFocus(); });
-    };
-    shortcut(Qt::Key_1, SupplierBox);
-    shortcut(Qt::Key_2, DBGridEh1);
+    focusKeys(this, {{Qt::Key_1, SupplierBox}, {Qt::Key_2, DBGridEh1}});
 }
 
 void TfrmRequisitionEdit::FormShow()

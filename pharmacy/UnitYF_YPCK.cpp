@@ -70,11 +70,7 @@ void TfrmYF_YPCK::buildForm()
     TBtnExit = addToolButton(this, tools, "TBtnExit", u("退出(&X)"));
     tools->addStretch();
 
-    auto *heading = new QLabel(u("病区领药申请"), this);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont f = heading->font();
-    f.setPointSize(f.pointSize() + 6);
-    heading->setFont(f);
+    QLabel *heading = buildHeading(u("病区领药申请"));
 
     auto *header = new QHBoxLayout;
     header->addWidget(new QLabel(u("出库单号"), this));
@@ -142,22 +138,16 @@ void TfrmYF_YPCK::buildForm()
     root->addWidget(DBGridEh1, 1);
     root->addWidget(LabelFooter);
 
-    auto guarded = [this](QToolButton *b, std::function<void()> handler) {
-        connect(b, &QToolButton::clicked, this, [handler] {
-            RunGuarded([&] {
-                if (CommandAllowed(kRight))
-                    handler();
-            });
-        });
-    };
-    guarded(TBtnAdd, [this] { TBtnAddClick(); });
-    guarded(TBtnDelete, [this] { TBtnDeleteClick(); });
-    guarded(TBtnEdit, [this] { TBtnEditClick(); });
-    guarded(TBtnSelect, [this] { m_agent->ShowColumnChooser(); });
-    guarded(TBtnPrint, [this] { TBtnPrintClick(); });
-    guarded(TBtnSave, [this] { TBtnSaveClick(); });
-    guarded(TBtnCancel, [this] { TBtnCancelClick(); });
-    guarded(ToolButton1, [this] { QueryClick(); });
+    ConnectGuardedCommands(this, kRight,
+                           {{TBtnAdd, &TfrmYF_YPCK::TBtnAddClick},
+                            {TBtnDelete, &TfrmYF_YPCK::TBtnDeleteClick},
+                            {TBtnEdit, &TfrmYF_YPCK::TBtnEditClick}});
+    ConnectGuarded(this, TBtnSelect, kRight, [this] { m_agent->ShowColumnChooser(); });
+    ConnectGuardedCommands(this, kRight,
+                           {{TBtnPrint, &TfrmYF_YPCK::TBtnPrintClick},
+                            {TBtnSave, &TfrmYF_YPCK::TBtnSaveClick},
+                            {TBtnCancel, &TfrmYF_YPCK::TBtnCancelClick},
+                            {ToolButton1, &TfrmYF_YPCK::QueryClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(IEdtLYBM, &TInputEditBDE::exited, this, [this] { RunGuarded([&] { PharmacyChosen(); }); });
     UMEdtCKDH->installEventFilter(this);
@@ -310,15 +300,22 @@ void TfrmYF_YPCK::TBtnAddClick()
     IEdtLYBM->setFocus();
 }
 
-void TfrmYF_YPCK::TBtnEditClick()
+bool TfrmYF_YPCK::loadedDocumentShown()
 {
     if (m_loadedNumber.isEmpty())
-        return;
+        return false;
     if (m_loadedNumber != UMEdtCKDH->text().trimmed()) {
         emptyLines();
         ShowInfo(u("该出库单不存在！"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmYF_YPCK::TBtnEditClick()
+{
+    if (!loadedDocumentShown())
+        return;
     SetMode(2);
     if (!m_lines.isEmpty())
         focusCell(std::max(0, DBGridEh1->currentSourceRow()), CkCol::Quantity);
@@ -326,13 +323,8 @@ void TfrmYF_YPCK::TBtnEditClick()
 
 void TfrmYF_YPCK::TBtnDeleteClick()
 {
-    if (m_loadedNumber.isEmpty())
+    if (!loadedDocumentShown())
         return;
-    if (m_loadedNumber != UMEdtCKDH->text().trimmed()) {
-        emptyLines();
-        ShowInfo(u("该出库单不存在！"));
-        return;
-    }
     const DocKind &k = PharmacyRequisitionKind();
     if (!AskYesNo(k.deleteQuestion, k.deleteTitle))
         return;

@@ -88,7 +88,11 @@ private:
     void buildForm();
     void openDrugPick(const QString &typed);
     void reloadLines(const QString &number);
+    // All lines dropped, the footer with them.
     void emptyLines();
+    // Edit and delete act on the document loaded only while the number
+    // field still shows it; otherwise the lines go and the screen says so.
+    bool loadedDocumentShown();
     void appendEmptyLine();
     void updateFooter();
     bool byBatch() const;
