@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -62,6 +63,16 @@ QLabel *TfrmRequisitionLines::buildHeading(const QString &text)
     f.setPointSize(f.pointSize() + 6);
     heading->setFont(f);
     return heading;
+}
+
+QVBoxLayout *TfrmRequisitionLines::layOutForm(QLayout *tools, QWidget *heading, QLayout *header)
+{
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(tools);
+    root->addWidget(heading);
+    root->addLayout(header);
+    root->addWidget(DBGridEh1, 1);
+    return root;
 }
 
 TInputEditBDE *TfrmRequisitionLines::buildDrugPick(const char *name, const QString &table,

@@ -21,6 +21,8 @@
 
 class QKeyEvent;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 
 namespace ward {
 
@@ -49,6 +51,8 @@ protected:
     void buildLineGrid(const std::vector<TOrderGridModel::Column> &columns);
     // The document's title over the form, centred and larger.
     QLabel *buildHeading(const QString &text);
+    // The form from the top: tool bar, heading, header fields, the grid.
+    QVBoxLayout *layOutForm(QLayout *tools, QWidget *heading, QLayout *header);
     // A hidden drug look-up in the grid's cells over `table`: name, spec,
     // code and pinyin shown first, then `more`; the typed text matches the
     // name, pinyin, wubi and code.

@@ -343,11 +343,7 @@ void TfrmRequisitionEdit::buildForm()
     connect(IEditYPMC, &TInputEditBDE::exited, this, [this] { RunGuarded([&] { PickDrug(); }); });
     buildUnitCombo();
 
-    auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
-    root->addWidget(heading);
-    root->addLayout(header);
-    root->addWidget(DBGridEh1, 1);
+    layOutForm(tools, heading, header);
 
     ConnectGuardedCommands(this, m_spec.right,
                            {{TBtnAdd, &TfrmRequisitionEdit::AddLine},

@@ -131,12 +131,7 @@ void TfrmYF_YPCK::buildForm()
     IEdtYPMC1->setDispWinWidth(500);
     buildUnitCombo();
 
-    auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
-    root->addWidget(heading);
-    root->addLayout(header);
-    root->addWidget(DBGridEh1, 1);
-    root->addWidget(LabelFooter);
+    layOutForm(tools, heading, header)->addWidget(LabelFooter);
 
     ConnectGuardedCommands(this, kRight,
                            {{TBtnAdd, &TfrmYF_YPCK::TBtnAddClick},
