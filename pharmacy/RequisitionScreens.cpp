@@ -172,7 +172,10 @@ TfrmRequisitionList::TfrmRequisitionList(const ListSpec &spec, QWidget *parent)
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowHelpTopic(m_spec.helpTopic); });
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridEh1, &TWardGrid::currentSourceRowChanged, this, [this] { RunGuarded([&] { LoadLines(); }); });
-    focusKeys(this, {{Qt::Key_1, CheckBoxSQRQ}, {Qt::Key_2, DBGridEh1}, {Qt::Key_3, DBGridEh2}});
+    // Alt+2 and Alt+3 are the grid titles' own accelerators: a shortcut of
+    // its own on either key would make each press go to one or the other in
+    // turn, and every second press would reach no grid.
+    focusKeys(this, {{Qt::Key_1, CheckBoxSQRQ}});
 }
 
 TfrmRequisitionList::~TfrmRequisitionList() = default;

@@ -167,6 +167,27 @@ TEST_P(RequisitionScreens, TheListsTitlesShowNoAmpersandAndTheirAltKeysReachThei
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->DBGridEh1->hasFocus(); }, 2000));
 }
 
+// Alt+2 and Alt+3 go to their grids every time they are pressed, not every
+// other time: one key held by two shortcuts at once is ambiguous, and the
+// shell then hands the presses to each in turn.
+TEST_P(RequisitionScreens, TheListsAltKeysReachTheirGridsOnEveryPress)
+{
+    auto *list = open<TfrmRequisitionList>(QStringLiteral("frmBQ_LYSQWH"));
+    ASSERT_NE(list, nullptr);
+    const struct {
+        Qt::Key key;
+        TWardGrid *from, *to;
+    } cases[] = {{Qt::Key_2, list->DBGridEh2, list->DBGridEh1}, {Qt::Key_3, list->DBGridEh1, list->DBGridEh2}};
+    for (const auto &c : cases)
+        for (int press = 0; press < 3; ++press) {
+            SCOPED_TRACE(testing::Message() << "Alt+" << (c.key == Qt::Key_2 ? 2 : 3) << ", press " << press + 1);
+            c.from->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.from->hasFocus(); }, 5000));
+            QTest::keyClick(list, c.key, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return c.to->hasFocus(); }, 5000));
+        }
+}
+
 TEST_P(RequisitionScreens, ANurseWritesABorrowingWithThePriceOfTheInpatientUnit)
 {
     TfrmRequisitionEdit *s = borrowEntry();
