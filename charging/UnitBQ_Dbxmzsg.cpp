@@ -2,7 +2,6 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
@@ -128,10 +127,6 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     DBGridEhSfxm->setColumnWidths({90, 40, 150, 40, 40, 60, 70, 80, 60, 60, 60});
     DBGridEhSfxm->installEventFilter(this);
 
-    m_edit = CreateEditController(this, kCaption, conn, DBGridEhSfxm, m_items, {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel});
-    m_edit->addControl(DBGridEhZybr, false, true);
-    m_edit->addControl(Edtch, false, true);
-
     InpEdtSfxm = CreateChargeItemLookup(DBGridEhSfxm, QStringLiteral("VW_BQ_DBSFXM"), QStringLiteral("收费项目名称"), 150,
                                         QStringLiteral("编号"), 60,
                                         {{QStringLiteral("dw0000"), QStringLiteral("单位"), 40, true},
@@ -140,31 +135,39 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    using F = TfrmBQ_Dbxmzsg;
-    ConnectGuardedCommands(this, kAction,
-                           {{TBtnAdd, &F::TBtnAddClick},
-                            {TBtnEdit, &F::TBtnEditClick},
-                            {TBtnSave, &F::TBtnSaveClick},
-                            {TBtnCancel, &F::TBtnCancelClick},
-                            {TBtnDelete, &F::TBtnDeleteClick},
-                            {TBtnRefresh, &F::FormShow}});
-    connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    setEditParts({.grid = DBGridEhSfxm,
+                  .rows = m_items,
+                  .edit = CreateEditController(this, kCaption, conn, DBGridEhSfxm, m_items,
+                                               {TBtnAdd, TBtnEdit, DBGridEhZybr, Edtch}, {TBtnSave, TBtnCancel}),
+                  .lookups = {InpEdtSfxm},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("JFLBID"),
+                  // The name opens the charge-item look-up, the account and the
+                  // kind their drop-downs.
+                  .lookupField =
+                      [](const QString &field) {
+                          return field == QLatin1String("XMMC00") || field == QLatin1String("JFLBID")
+                                 || field == QLatin1String("CLBZ00");
+                      },
+                  .enterStopsAtLookups = false,
+                  .openLookup =
+                      [this](const QString &first) {
+                          if (m_items->fieldOfColumn(DBGridEhSfxm->currentIndex().column()) == QLatin1String("XMMC00"))
+                              ShowPicker(first);
+                          else
+                              DBGridEhSfxm->edit(DBGridEhSfxm->currentIndex());
+                      }});
+    connectEditCommands(this, kAction, [this] { close(); });
 }
 
 TfrmBQ_Dbxmzsg::~TfrmBQ_Dbxmzsg() = default;
 
-bool TfrmBQ_Dbxmzsg::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBQ_Dbxmzsg::EditState() const { return m_edit->state(); }
-
 void TfrmBQ_Dbxmzsg::FormShow()
 {
     TfrmOperateModel::FormShow();
-    // Pending changes are not dropped without a question.
-    if (m_edit->isEditing() && m_items->hasChanges()
-        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+    if (!mayDropPendingChanges())
         return;
-    InpEdtSfxm->hide();
+    hideLookups();
     Edtch->clear();
     try {
         m_patients->open(QStringLiteral("SELECT RYCWH0, XM0000, ZYH000, ZYID00, BRID00 FROM ZY_BRXXB0 "
@@ -231,27 +234,19 @@ bool TfrmBQ_Dbxmzsg::ready() const
 
 void TfrmBQ_Dbxmzsg::TBtnAddClick()
 {
-    if (!ready())
-        return;
-    DBGridEhSfxm->setFocus();
-    AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("JFLBID"));
-    SetEditState(QStringLiteral("Add"));
+    if (ready())
+        EditScreenBase::TBtnAddClick();
 }
 
 void TfrmBQ_Dbxmzsg::TBtnEditClick()
 {
-    if (!ready())
-        return;
-    DBGridEhSfxm->setFocus();
-    SetEditState(QStringLiteral("Edit"));
-    if (!DBGridEhSfxm->currentIndex().isValid() && m_items->rowCount() > 0)
-        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(0, 0));
+    if (ready())
+        EditScreenBase::TBtnEditClick();
 }
 
 void TfrmBQ_Dbxmzsg::TBtnCancelClick()
 {
-    InpEdtSfxm->hide();
-    m_edit->Cancel();
+    EditScreenBase::TBtnCancelClick();
     DBGridEhZybr->setFocus();
 }
 
@@ -300,66 +295,32 @@ void TfrmBQ_Dbxmzsg::TBtnDeleteClick()
 
 void TfrmBQ_Dbxmzsg::ShowPicker(const QString &firstText)
 {
-    const int row = DBGridEhSfxm->currentSourceRow();
-    if (row < 0 || !m_edit->isEditing())
-        return;
-    m_pickRow = row;
-    m_enterInPicker = false;
-    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
-    const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
-    DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(DBGridEhSfxm->viewRowOfSource(row), col));
-    ShowCellLookup(InpEdtSfxm, DBGridEhSfxm, DBGridEhSfxm->currentIndex(), firstText);
+    startLookup(InpEdtSfxm, QStringLiteral("XMMC00"), QStringLiteral(" "), firstText);
 }
 
 void TfrmBQ_Dbxmzsg::PickerExit()
 {
-    if (m_pickRow < 0)
+    const int row = takeLookupRow();
+    if (row < 0)
         return;
-    const int row = m_pickRow;
-    m_pickRow = -1;
     const QStringList v = InpEdtSfxm->ResultValues;
-    const bool chosen = row < m_items->rowCount() && v.size() > 6 && !v.at(0).trimmed().isEmpty()
-                        && !InpEdtSfxm->text().trimmed().isEmpty();
+    const bool chosen = lookupChosen(InpEdtSfxm, row, 7);
     if (chosen) {
         m_items->setValue(row, QStringLiteral("XMMC00"), InpEdtSfxm->text().trimmed());
         m_items->setValue(row, QStringLiteral("SFXMID"), v.at(6).trimmed().toLongLong());
         m_items->setValue(row, QStringLiteral("SFJE00"), v.at(4).trimmed().toDouble());
         m_items->setValue(row, QStringLiteral("DW0000"), v.at(5).trimmed());
     }
-    CloseCellLookup(InpEdtSfxm);
-    DBGridEhSfxm->setFocus();
-    if (chosen && m_enterInPicker)
-        MoveToField(DBGridEhSfxm, m_items, row, QStringLiteral("CS0000"));
-    m_enterInPicker = false;
+    endLookup(InpEdtSfxm, row, chosen, QStringLiteral("CS0000"));
 }
 
 bool TfrmBQ_Dbxmzsg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtSfxm && IsEnterKey(event)) {
-        m_enterInPicker = true;
-        DBGridEhSfxm->setFocus();
-        return true;
-    }
-    if (watched == DBGridEhSfxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        if (DBGridEhSfxm->indexWidget(DBGridEhSfxm->currentIndex()))
-            return TfrmOperateModel::eventFilter(watched, event);
-        if (IsEnterKey(event)) {
-            MoveToNextCell(DBGridEhSfxm, m_items, QStringLiteral("JFLBID"));
-            return true;
-        }
-        const QString field = m_items->fieldOfColumn(DBGridEhSfxm->currentIndex().column());
-        if (const std::optional<QString> first = LookupStartText(event)) {
-            if (field == QLatin1String("XMMC00")) {
-                ShowPicker(*first);
-                return true;
-            }
-            if (field == QLatin1String("JFLBID") || field == QLatin1String("CLBZ00")) {
-                DBGridEhSfxm->edit(DBGridEhSfxm->currentIndex());
-                return true;
-            }
-        }
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
+    // A drop-down open in the cell keeps its keys.
+    if (watched == DBGridEhSfxm && event->type() == QEvent::KeyPress && m_edit->isEditing()
+        && DBGridEhSfxm->indexWidget(DBGridEhSfxm->currentIndex()))
+        return TfrmOperateModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmOperateModel::eventFilter(watched, event);
 }
 
 } // namespace ward

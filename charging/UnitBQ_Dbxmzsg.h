@@ -4,30 +4,27 @@
 // common edit-screen rule. Opened from the menu or from the agency items'
 // browse screen, whose patient it then shows (AgencyHandoverZYID).
 #include "app/BaseForms.h"
+#include "components/EditScreenBase.h"
 
 #include <QList>
 
 class QLineEdit;
-class QToolButton;
 
 namespace ward {
 
 struct AgencyAccount;
 class EditRowSet;
-class EditScreenController;
 class TExpandComboBox;
 class TInputEditBDE;
 class TWardGrid;
 class WardPatientChooser;
 
-class TfrmBQ_Dbxmzsg : public TfrmOperateModel {
+class TfrmBQ_Dbxmzsg : public TfrmOperateModel, public EditScreenBase {
     Q_OBJECT
 public:
     explicit TfrmBQ_Dbxmzsg(QWidget *parent = nullptr);
     ~TfrmBQ_Dbxmzsg() override;
 
-    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnRefresh = nullptr,
-                *TBtnSave = nullptr, *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
     QLineEdit *Edtch = nullptr, *EdtZyh = nullptr, *EdtXm = nullptr, *EdtXb = nullptr, *EdtFb = nullptr,
               *EdtKyje = nullptr;
     TExpandComboBox *ECmbKyje = nullptr;
@@ -35,14 +32,13 @@ public:
     TInputEditBDE *InpEdtSfxm = nullptr;
 
     void FormShow() override;
-    bool SetEditState(const QString &state);
-    QString EditState() const;
     void LoadPatientHeader();
-    void TBtnAddClick();
-    void TBtnEditClick();
-    void TBtnSaveClick();
-    void TBtnCancelClick();
-    void TBtnDeleteClick();
+    void TBtnAddClick() override;
+    void TBtnEditClick() override;
+    void TBtnRefreshClick() override { FormShow(); }
+    void TBtnSaveClick() override;
+    void TBtnCancelClick() override;
+    void TBtnDeleteClick() override;
     void ShowPicker(const QString &firstText);
     void PickerExit();
 
@@ -57,12 +53,9 @@ private:
     bool ready() const;
 
     EditRowSet *m_items = nullptr;
-    EditScreenController *m_edit = nullptr;
     WardPatientChooser *m_patients = nullptr;
     QList<qint64> m_accounts;
     double m_stayId = 0;
-    int m_pickRow = -1;
-    bool m_enterInPicker = false;
 };
 
 } // namespace ward

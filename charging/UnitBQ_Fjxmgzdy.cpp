@@ -2,8 +2,6 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
-#include "app/MessageBoxes.h"
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
 #include "charging/ChargeItemLookups.h"
@@ -110,9 +108,6 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
     new RowKindWatch(m_rules, {{QStringLiteral("CSLY00"), {QStringLiteral("LYXMID"), QStringLiteral("LYXMMC")}},
                                {QStringLiteral("XMLB00"), {QStringLiteral("DCXMID"), QStringLiteral("DCXMMC")}}});
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules, {TBtnAdd, TBtnEdit},
-                                  {TBtnSave, TBtnCancel});
-
     const auto wired = [this](TInputEditBDE *p) {
         p->installEventFilter(this);
         connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
@@ -150,28 +145,29 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
                          {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}},
                         QStringLiteral("gjbm00"), QStringLiteral("xmmc00"));
 
-    using F = TfrmBQ_Fjxmgzdy;
-    ConnectGuardedCommands(this, kAction,
-                           {{TBtnAdd, &F::TBtnAddClick},
-                            {TBtnEdit, &F::TBtnEditClick},
-                            {TBtnRefresh, &F::TBtnRefreshClick},
-                            {TBtnSave, &F::TBtnSaveClick},
-                            {TBtnCancel, &F::TBtnCancelClick},
-                            {TBtnDelete, &F::TBtnDeleteClick}});
-    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    setEditParts({.grid = DBGridEhDcxmgz,
+                  .rows = m_rules,
+                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules,
+                                               {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel}),
+                  .lookups = {InpEdtYpyf, InpEdtps, InpEdtSfxm, InpEdtZlxm, InpEdtGJBM},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("CSLY00"),
+                  // The name and code columns, read-only to typing, open their look-ups.
+                  .lookupField =
+                      [](const QString &field) {
+                          return field == QLatin1String("LYXMMC") || field == QLatin1String("DCXMMC")
+                                 || field == QLatin1String("GJBM00");
+                      },
+                  .openLookup = [this](const QString &first) { ShowPicker(first); }});
+    connectEditCommands(this, kAction);
 }
 
 TfrmBQ_Fjxmgzdy::~TfrmBQ_Fjxmgzdy() = default;
 
-bool TfrmBQ_Fjxmgzdy::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBQ_Fjxmgzdy::EditState() const { return m_edit->state(); }
-
 void TfrmBQ_Fjxmgzdy::FormShow()
 {
     TfrmRootModel::FormShow();
-    for (TInputEditBDE *p : {InpEdtYpyf, InpEdtps, InpEdtSfxm, InpEdtZlxm, InpEdtGJBM})
-        p->hide();
+    hideLookups();
     SetEditState(QStringLiteral("Cancel"));
     openList();
 }
@@ -187,40 +183,10 @@ void TfrmBQ_Fjxmgzdy::openList()
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Fjxmgzdy::TBtnAddClick()
-{
-    if (!m_rules->isOpen())
-        return;
-    DBGridEhDcxmgz->setFocus();
-    AppendRowAt(DBGridEhDcxmgz, m_rules, QStringLiteral("CSLY00"));
-    SetEditState(QStringLiteral("Add"));
-}
-
-void TfrmBQ_Fjxmgzdy::TBtnEditClick()
-{
-    if (!m_rules->isOpen())
-        return;
-    DBGridEhDcxmgz->setFocus();
-    SetEditState(QStringLiteral("Edit"));
-    if (!DBGridEhDcxmgz->currentIndex().isValid() && m_rules->rowCount() > 0)
-        MoveToField(DBGridEhDcxmgz, m_rules, 0, QStringLiteral("CSLY00"));
-}
-
 void TfrmBQ_Fjxmgzdy::TBtnRefreshClick()
 {
-    // Pending changes are not dropped without a question.
-    if (m_edit->isEditing() && m_rules->hasChanges()
-        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
-        return;
-    openList();
-}
-
-void TfrmBQ_Fjxmgzdy::TBtnCancelClick()
-{
-    for (TInputEditBDE *p : {InpEdtYpyf, InpEdtps, InpEdtSfxm, InpEdtZlxm, InpEdtGJBM})
-        p->hide();
-    DBGridEhDcxmgz->setFocus();
-    m_edit->Cancel();
+    if (mayDropPendingChanges())
+        openList();
 }
 
 void TfrmBQ_Fjxmgzdy::TBtnSaveClick()
@@ -288,24 +254,17 @@ bool TfrmBQ_Fjxmgzdy::ShowPicker(const QString &firstText)
         p->QueryOption().FilterStr = QStringLiteral("sfxmid = :PSFXMID");
         p->QueryOption().FilterParams = {{QStringLiteral("PSFXMID"), m_rules->value(row, QStringLiteral("DCXMID"))}};
     }
-    if (!p)
-        return false;
-    m_pickRow = row;
-    m_enterInPicker = false;
-    m_rules->setValue(row, field, QStringLiteral(" "));
-    ShowCellLookup(p, DBGridEhDcxmgz, DBGridEhDcxmgz->currentIndex(), firstText);
-    return true;
+    return p && startLookup(p, field, QStringLiteral(" "), firstText);
 }
 
 void TfrmBQ_Fjxmgzdy::PickerExit(TInputEditBDE *picker)
 {
-    if (m_pickRow < 0)
+    const int row = takeLookupRow();
+    if (row < 0)
         return;
-    const int row = m_pickRow;
-    m_pickRow = -1;
     const QStringList v = picker->ResultValues;
     const QString text = picker->text().trimmed();
-    const bool chosen = row < m_rules->rowCount() && !v.isEmpty() && !v.at(0).trimmed().isEmpty() && !text.isEmpty();
+    const bool chosen = lookupChosen(picker, row, 1);
     QString next;
     if (chosen) {
         if (picker == InpEdtYpyf && v.size() > 1) {
@@ -332,40 +291,12 @@ void TfrmBQ_Fjxmgzdy::PickerExit(TInputEditBDE *picker)
             next = QStringLiteral("CJFS00");
         }
     }
-    CloseCellLookup(picker);
-    DBGridEhDcxmgz->setFocus();
-    if (m_enterInPicker && !next.isEmpty())
-        MoveToField(DBGridEhDcxmgz, m_rules, row, next);
-    m_enterInPicker = false;
+    endLookup(picker, row, chosen, next);
 }
 
 bool TfrmBQ_Fjxmgzdy::eventFilter(QObject *watched, QEvent *event)
 {
-    // The name and code columns, read-only to typing, open their look-ups.
-    const auto lookupField = [](const QString &field) {
-        return field == QLatin1String("LYXMMC") || field == QLatin1String("DCXMMC") || field == QLatin1String("GJBM00");
-    };
-    if (IsEnterKey(event)) {
-        for (TInputEditBDE *p : {InpEdtYpyf, InpEdtps, InpEdtSfxm, InpEdtZlxm, InpEdtGJBM})
-            if (watched == p) {
-                m_enterInPicker = true;
-                DBGridEhDcxmgz->setFocus();
-                return true;
-            }
-    }
-    if (watched == DBGridEhDcxmgz && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        if (IsEnterKey(event)) {
-            MoveToNextCell(DBGridEhDcxmgz, m_rules, QStringLiteral("CSLY00"), lookupField);
-            return true;
-        }
-        const QString field = m_rules->fieldOfColumn(DBGridEhDcxmgz->currentIndex().column());
-        const std::optional<QString> first = LookupStartText(event);
-        if (lookupField(field) && first) {
-            ShowPicker(*first);
-            return true;
-        }
-    }
-    return TfrmRootModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmRootModel::eventFilter(watched, event);
 }
 
 } // namespace ward

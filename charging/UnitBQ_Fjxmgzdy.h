@@ -8,41 +8,32 @@
 // (by a change of its kind) is not deleted by the save but named, and
 // "刷新" with changes pending asks first.
 #include "app/BaseForms.h"
+#include "components/EditScreenBase.h"
 
 
 class QLabel;
-class QToolButton;
 
 namespace ward {
 
 class CheckedRowSet;
-class EditRowSet;
-class EditScreenController;
 class TInputEditBDE;
 class TWardGrid;
 
-class TfrmBQ_Fjxmgzdy : public TfrmRootModel {
+class TfrmBQ_Fjxmgzdy : public TfrmRootModel, public EditScreenBase {
     Q_OBJECT
 public:
     explicit TfrmBQ_Fjxmgzdy(QWidget *parent = nullptr);
     ~TfrmBQ_Fjxmgzdy() override;
 
-    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnRefresh = nullptr,
-                *TBtnSave = nullptr, *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
     TWardGrid *DBGridEhDcxmgz = nullptr;
     QLabel *StatusBar = nullptr;
     TInputEditBDE *InpEdtYpyf = nullptr, *InpEdtps = nullptr, *InpEdtSfxm = nullptr, *InpEdtZlxm = nullptr,
                   *InpEdtGJBM = nullptr;
 
     void FormShow() override;
-    bool SetEditState(const QString &state);
-    QString EditState() const;
-    void TBtnAddClick();
-    void TBtnEditClick();
-    void TBtnRefreshClick();
-    void TBtnSaveClick();
-    void TBtnCancelClick();
-    void TBtnDeleteClick();
+    void TBtnRefreshClick() override;
+    void TBtnSaveClick() override;
+    void TBtnDeleteClick() override;
     // Opens the look-up that belongs to the current cell (none: false).
     bool ShowPicker(const QString &firstText);
     void PickerExit(TInputEditBDE *picker);
@@ -56,9 +47,6 @@ private:
     void openList();
 
     CheckedRowSet *m_rules = nullptr;
-    EditScreenController *m_edit = nullptr;
-    int m_pickRow = -1;
-    bool m_enterInPicker = false;
 };
 
 } // namespace ward

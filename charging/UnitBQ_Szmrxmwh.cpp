@@ -2,8 +2,6 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
-#include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "charging/ChargeItemLookups.h"
 #include "charging/RowKindWatch.h"
@@ -86,9 +84,6 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     // An item of the other dictionary must be chosen again.
     new RowKindWatch(m_items, {{QStringLiteral("XMLB00"), {QStringLiteral("XMID00"), QStringLiteral("XMMC00")}}});
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items, {TBtnAdd, TBtnEdit},
-                                  {TBtnSave, TBtnCancel});
-
     InpEdtSfxm = CreateChargeItemLookup(DBGridEhZdcsxm, QStringLiteral("VW_BQ_ZYSFXM"), QStringLiteral("项目名称"), 180,
                                         QStringLiteral("项目编号"), 70,
                                         {{QStringLiteral("bz0000"), QStringLiteral("备注"), 70, true},
@@ -97,28 +92,26 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
     for (TInputEditBDE *p : {InpEdtSfxm, InpEdtZlxm})
         connect(p, &TInputEditBDE::exited, this, [this, p] { PickerExit(p); });
 
-    using F = TfrmBQ_Szmrxmwh;
-    ConnectGuardedCommands(this, kAction,
-                           {{TBtnAdd, &F::TBtnAddClick},
-                            {TBtnEdit, &F::TBtnEditClick},
-                            {TBtnRefresh, &F::TBtnRefreshClick},
-                            {TBtnSave, &F::TBtnSaveClick},
-                            {TBtnCancel, &F::TBtnCancelClick},
-                            {TBtnDelete, &F::TBtnDeleteClick}});
-    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    setEditParts({.grid = DBGridEhZdcsxm,
+                  .rows = m_items,
+                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items,
+                                               {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel}),
+                  .lookups = {InpEdtSfxm, InpEdtZlxm},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("XMLB00"),
+                  .stateBeforeNewRow = true,
+                  // The name column, read-only to typing, opens the look-ups.
+                  .lookupField = [](const QString &field) { return field == QLatin1String("XMMC00"); },
+                  .openLookup = [this](const QString &first) { ShowPicker(first); }});
+    connectEditCommands(this, kAction);
 }
 
 TfrmBQ_Szmrxmwh::~TfrmBQ_Szmrxmwh() = default;
 
-bool TfrmBQ_Szmrxmwh::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBQ_Szmrxmwh::EditState() const { return m_edit->state(); }
-
 void TfrmBQ_Szmrxmwh::FormShow()
 {
     TfrmRootModel::FormShow();
-    InpEdtSfxm->hide();
-    InpEdtZlxm->hide();
+    hideLookups();
     SetEditState(QStringLiteral("Cancel"));
     openList();
 }
@@ -134,41 +127,11 @@ void TfrmBQ_Szmrxmwh::openList()
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Szmrxmwh::TBtnAddClick()
-{
-    if (!m_items->isOpen())
-        return;
-    DBGridEhZdcsxm->setFocus();
-    SetEditState(QStringLiteral("Add"));
-    AppendRowAt(DBGridEhZdcsxm, m_items, QStringLiteral("XMLB00"));
-}
-
-void TfrmBQ_Szmrxmwh::TBtnEditClick()
-{
-    if (!m_items->isOpen())
-        return;
-    DBGridEhZdcsxm->setFocus();
-    SetEditState(QStringLiteral("Edit"));
-    if (!DBGridEhZdcsxm->currentIndex().isValid() && m_items->rowCount() > 0)
-        DBGridEhZdcsxm->setCurrentIndex(DBGridEhZdcsxm->model()->index(0, 1));
-}
-
 void TfrmBQ_Szmrxmwh::TBtnRefreshClick()
 {
     DBGridEhZdcsxm->setFocus();
-    // Pending changes are not dropped without a question.
-    if (m_edit->isEditing() && m_items->hasChanges()
-        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
-        return;
-    openList();
-}
-
-void TfrmBQ_Szmrxmwh::TBtnCancelClick()
-{
-    InpEdtSfxm->hide();
-    InpEdtZlxm->hide();
-    DBGridEhZdcsxm->setFocus();
-    m_edit->Cancel();
+    if (mayDropPendingChanges())
+        openList();
 }
 
 void TfrmBQ_Szmrxmwh::TBtnSaveClick()
@@ -224,20 +187,15 @@ void TfrmBQ_Szmrxmwh::TBtnDeleteClick()
 void TfrmBQ_Szmrxmwh::ShowPicker(const QString &firstText)
 {
     const int row = DBGridEhZdcsxm->currentSourceRow();
-    if (row < 0 || !m_edit->isEditing())
-        return;
-    m_pickRow = row;
-    TInputEditBDE *p = m_items->text(row, QStringLiteral("XMLB00")) == QLatin1String("1") ? InpEdtZlxm : InpEdtSfxm;
+    TInputEditBDE *p = row >= 0 && m_items->text(row, QStringLiteral("XMLB00")) == QLatin1String("1") ? InpEdtZlxm
+                                                                                                    : InpEdtSfxm;
     // The one blank makes the row count as changed until an item is chosen.
-    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
-    const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
-    ShowCellLookup(p, DBGridEhZdcsxm, DBGridEhZdcsxm->model()->index(DBGridEhZdcsxm->viewRowOfSource(row), col),
-                   firstText);
+    startLookup(p, QStringLiteral("XMMC00"), QStringLiteral(" "), firstText);
 }
 
 void TfrmBQ_Szmrxmwh::PickerExit(TInputEditBDE *picker)
 {
-    const int row = m_pickRow;
+    const int row = takeLookupRow();
     const QStringList v = picker->ResultValues;
     const int idAt = picker == InpEdtZlxm ? 4 : 6;
     if (row >= 0 && row < m_items->rowCount() && v.size() > idAt && !v.at(0).trimmed().isEmpty()) {
@@ -245,26 +203,11 @@ void TfrmBQ_Szmrxmwh::PickerExit(TInputEditBDE *picker)
         m_items->setValue(row, QStringLiteral("XMID00"), v.at(idAt).trimmed().toLongLong());
     }
     CloseCellLookup(picker);
-    m_pickRow = -1;
 }
 
 bool TfrmBQ_Szmrxmwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEhZdcsxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        if (IsEnterKey(event)) {
-            // The name column, read-only to typing, opens the look-ups.
-            MoveToNextCell(DBGridEhZdcsxm, m_items, QStringLiteral("XMLB00"),
-                           [](const QString &field) { return field == QLatin1String("XMMC00"); });
-            return true;
-        }
-        const QString field = m_items->fieldOfColumn(DBGridEhZdcsxm->currentIndex().column());
-        const std::optional<QString> first = LookupStartText(event);
-        if (field == QLatin1String("XMMC00") && first) {
-            ShowPicker(*first);
-            return true;
-        }
-    }
-    return TfrmRootModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmRootModel::eventFilter(watched, event);
 }
 
 } // namespace ward

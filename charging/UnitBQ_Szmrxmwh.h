@@ -6,37 +6,28 @@
 // patient's items (the admission procedure); this dialog only keeps it,
 // on the common edit-screen rule (EditScreenController).
 #include "app/BaseForms.h"
+#include "components/EditScreenBase.h"
 
-
-class QToolButton;
 
 namespace ward {
 
 class EditRowSet;
-class EditScreenController;
 class TInputEditBDE;
 class TWardGrid;
 
-class TfrmBQ_Szmrxmwh : public TfrmRootModel {
+class TfrmBQ_Szmrxmwh : public TfrmRootModel, public EditScreenBase {
     Q_OBJECT
 public:
     explicit TfrmBQ_Szmrxmwh(QWidget *parent = nullptr);
     ~TfrmBQ_Szmrxmwh() override;
 
-    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnRefresh = nullptr,
-                *TBtnSave = nullptr, *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
     TWardGrid *DBGridEhZdcsxm = nullptr;
     TInputEditBDE *InpEdtSfxm = nullptr, *InpEdtZlxm = nullptr;
 
     void FormShow() override;
-    bool SetEditState(const QString &state);
-    QString EditState() const;
-    void TBtnAddClick();
-    void TBtnEditClick();
-    void TBtnRefreshClick();
-    void TBtnSaveClick();
-    void TBtnCancelClick();
-    void TBtnDeleteClick();
+    void TBtnRefreshClick() override;
+    void TBtnSaveClick() override;
+    void TBtnDeleteClick() override;
     // Opens the look-up of the current row's kind over its name cell.
     void ShowPicker(const QString &firstText);
     // The look-up left: with a chosen row, the row takes its item.
@@ -51,8 +42,6 @@ private:
     void openList();
 
     EditRowSet *m_items = nullptr;
-    EditScreenController *m_edit = nullptr;
-    int m_pickRow = -1;
 };
 
 } // namespace ward

@@ -55,34 +55,31 @@ TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhSfxm->horizontalHeader()->setStretchLastSection(true);
     DBGridEhSfxm->installEventFilter(this);
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhSfxm, m_items, {TBtnAdd, TBtnEdit},
-                                  {TBtnSave, TBtnCancel});
-
     InpEdtSfxm = CreateChargeItemLookup(DBGridEhSfxm, QStringLiteral("VW_BQ_ZYSFXM"), QStringLiteral("收费项目名称"), 120,
                                         QStringLiteral("编号"), 70,
                                         {{QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false}});
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    using F = TfrmBQ_Yxqfsfxmsz;
-    ConnectGuardedCommands(this, kAction,
-                           {{TBtnAdd, &F::TBtnAddClick},
-                            {TBtnEdit, &F::TBtnEditClick},
-                            {TBtnSave, &F::TBtnSaveClick},
-                            {TBtnCancel, &F::TBtnCancelClick},
-                            {TBtnDelete, &F::TBtnDeleteClick}});
-    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
+    setEditParts({.grid = DBGridEhSfxm,
+                  .rows = m_items,
+                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhSfxm, m_items,
+                                               {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel}),
+                  .lookups = {InpEdtSfxm},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("XMMC00"),
+                  // The one column is the item's name, chosen through the look-up.
+                  .lookupField = [](const QString &) { return true; },
+                  .openLookup = [this](const QString &first) { ShowPicker(first); }});
+    connectEditCommands(this, kAction);
 }
 
 TfrmBQ_Yxqfsfxmsz::~TfrmBQ_Yxqfsfxmsz() = default;
 
-bool TfrmBQ_Yxqfsfxmsz::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBQ_Yxqfsfxmsz::EditState() const { return m_edit->state(); }
-
 void TfrmBQ_Yxqfsfxmsz::FormShow()
 {
     TfrmRootModel::FormShow();
-    InpEdtSfxm->hide();
+    hideLookups();
     openList();
     SetEditState(QStringLiteral("Cancel"));
 }
@@ -95,32 +92,6 @@ void TfrmBQ_Yxqfsfxmsz::openList()
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(kCaption, e.text());
     }
-}
-
-void TfrmBQ_Yxqfsfxmsz::TBtnAddClick()
-{
-    if (!m_items->isOpen())
-        return;
-    DBGridEhSfxm->setFocus();
-    AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("XMMC00"));
-    SetEditState(QStringLiteral("Add"));
-}
-
-void TfrmBQ_Yxqfsfxmsz::TBtnEditClick()
-{
-    if (!m_items->isOpen())
-        return;
-    DBGridEhSfxm->setFocus();
-    SetEditState(QStringLiteral("Edit"));
-    if (!DBGridEhSfxm->currentIndex().isValid() && m_items->rowCount() > 0)
-        DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(0, 0));
-}
-
-void TfrmBQ_Yxqfsfxmsz::TBtnCancelClick()
-{
-    InpEdtSfxm->hide();
-    DBGridEhSfxm->setFocus();
-    m_edit->Cancel();
 }
 
 void TfrmBQ_Yxqfsfxmsz::TBtnSaveClick()
@@ -153,53 +124,35 @@ void TfrmBQ_Yxqfsfxmsz::TBtnDeleteClick()
 
 void TfrmBQ_Yxqfsfxmsz::ShowPicker(const QString &firstText)
 {
-    const int row = DBGridEhSfxm->currentSourceRow();
-    if (row < 0 || !m_edit->isEditing())
-        return;
-    m_pickRow = row;
     // The one blank marks a look-up opened on the row until an item is chosen.
-    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
-    ShowCellLookup(InpEdtSfxm, DBGridEhSfxm, DBGridEhSfxm->currentIndex(), firstText);
+    startLookup(InpEdtSfxm, QStringLiteral("XMMC00"), QStringLiteral(" "), firstText);
 }
 
 void TfrmBQ_Yxqfsfxmsz::PickerExit()
 {
-    if (m_pickRow < 0)
+    const int row = takeLookupRow();
+    if (row < 0)
         return;
-    const int row = m_pickRow;
-    m_pickRow = -1;
-    const QStringList v = InpEdtSfxm->ResultValues;
-    if (row < m_items->rowCount() && v.size() > 5 && !v.at(0).trimmed().isEmpty()
-        && !InpEdtSfxm->text().trimmed().isEmpty()) {
+    const bool chosen = lookupChosen(InpEdtSfxm, row, 6);
+    if (chosen) {
         m_items->setValue(row, QStringLiteral("XMMC00"), InpEdtSfxm->text().trimmed());
-        m_items->setValue(row, QStringLiteral("SFXMID"), v.at(5).trimmed().toLongLong());
+        m_items->setValue(row, QStringLiteral("SFXMID"), InpEdtSfxm->ResultValues.at(5).trimmed().toLongLong());
     }
-    CloseCellLookup(InpEdtSfxm);
-    DBGridEhSfxm->setFocus();
+    endLookup(InpEdtSfxm, row, chosen);
 }
 
 bool TfrmBQ_Yxqfsfxmsz::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtSfxm && IsEnterKey(event)) {
-        DBGridEhSfxm->setFocus();
+    if (watched == DBGridEhSfxm && IsEnterKey(event) && m_edit->isEditing()) {
+        // Enter moves to the next row, appending one at the end.
+        const int viewRow = DBGridEhSfxm->currentIndex().row();
+        if (viewRow + 1 < DBGridEhSfxm->model()->rowCount())
+            DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(viewRow + 1, 0));
+        else
+            AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("XMMC00"));
         return true;
     }
-    if (watched == DBGridEhSfxm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        if (IsEnterKey(event)) {
-            // Enter moves to the next row, appending one at the end.
-            const int viewRow = DBGridEhSfxm->currentIndex().row();
-            if (viewRow + 1 < DBGridEhSfxm->model()->rowCount())
-                DBGridEhSfxm->setCurrentIndex(DBGridEhSfxm->model()->index(viewRow + 1, 0));
-            else
-                AppendRowAt(DBGridEhSfxm, m_items, QStringLiteral("XMMC00"));
-            return true;
-        }
-        if (const std::optional<QString> first = LookupStartText(event)) {
-            ShowPicker(*first);
-            return true;
-        }
-    }
-    return TfrmRootModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmRootModel::eventFilter(watched, event);
 }
 
 } // namespace ward

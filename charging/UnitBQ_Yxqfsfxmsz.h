@@ -4,35 +4,26 @@
 // (BQ_YXQFXM), kept on the common edit-screen rule. The posting procedures
 // read the list; this dialog only keeps it.
 #include "app/BaseForms.h"
-
-class QToolButton;
+#include "components/EditScreenBase.h"
 
 namespace ward {
 
 class EditRowSet;
-class EditScreenController;
 class TInputEditBDE;
 class TWardGrid;
 
-class TfrmBQ_Yxqfsfxmsz : public TfrmRootModel {
+class TfrmBQ_Yxqfsfxmsz : public TfrmRootModel, public EditScreenBase {
     Q_OBJECT
 public:
     explicit TfrmBQ_Yxqfsfxmsz(QWidget *parent = nullptr);
     ~TfrmBQ_Yxqfsfxmsz() override;
 
-    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnSave = nullptr,
-                *TBtnCancel = nullptr, *TBtnExit = nullptr;
     TWardGrid *DBGridEhSfxm = nullptr;
     TInputEditBDE *InpEdtSfxm = nullptr;
 
     void FormShow() override;
-    bool SetEditState(const QString &state);
-    QString EditState() const;
-    void TBtnAddClick();
-    void TBtnEditClick();
-    void TBtnSaveClick();
-    void TBtnCancelClick();
-    void TBtnDeleteClick();
+    void TBtnSaveClick() override;
+    void TBtnDeleteClick() override;
     void ShowPicker(const QString &firstText);
     void PickerExit();
 
@@ -45,8 +36,6 @@ private:
     void openList();
 
     EditRowSet *m_items = nullptr;
-    EditScreenController *m_edit = nullptr;
-    int m_pickRow = -1;
 };
 
 } // namespace ward

@@ -2,7 +2,6 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
@@ -104,9 +103,6 @@ TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhCwjm->setColumnWidths({160, 50, 60, 40, 100});
     DBGridEhCwjm->installEventFilter(this);
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwjm, m_items,
-                                  {TBtnAdd, TBtnEdit, TBtnTj, LvCwdj}, {TBtnSave, TBtnCancel});
-
     InpEdtSfxm = CreateCellLookup(DBGridEhCwjm, "InpEdtSfxm", QStringLiteral("VW_BQ_ZYSFXM"),
                                   {{QStringLiteral("xmmc00"), QStringLiteral("收费项目名称"), 180, true},
                                    {QStringLiteral("sfxmid"), QStringLiteral("sfxmid"), 0, false},
@@ -120,27 +116,27 @@ TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
     InpEdtSfxm->installEventFilter(this);
     connect(InpEdtSfxm, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    using F = TfrmBQ_Cwjmwh;
-    ConnectGuardedCommands(this, kAction,
-                           {{TBtnAdd, &F::TBtnAddClick},
-                            {TBtnEdit, &F::TBtnEditClick},
-                            {TBtnSave, &F::TBtnSaveClick},
-                            {TBtnCancel, &F::TBtnCancelClick},
-                            {TBtnDelete, &F::TBtnDeleteClick},
-                            {TBtnTj, &F::TBtnTjClick}});
-    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    setEditParts({.grid = DBGridEhCwjm,
+                  .rows = m_items,
+                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwjm, m_items,
+                                               {TBtnAdd, TBtnEdit, TBtnTj, LvCwdj}, {TBtnSave, TBtnCancel}),
+                  .lookups = {InpEdtSfxm},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("XMMC00"),
+                  .editField = QStringLiteral("SFCS00"),
+                  .lookupField = [](const QString &field) { return field == QLatin1String("XMMC00"); },
+                  .enterStopsAtLookups = false,
+                  .openLookup = [this](const QString &first) { ShowPicker(first); }});
+    connectEditCommands(this, kAction);
+    ConnectGuarded(this, TBtnTj, kAction, [this] { TBtnTjClick(); });
 }
 
 TfrmBQ_Cwjmwh::~TfrmBQ_Cwjmwh() = default;
 
-bool TfrmBQ_Cwjmwh::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBQ_Cwjmwh::EditState() const { return m_edit->state(); }
-
 void TfrmBQ_Cwjmwh::FormShow()
 {
     TfrmRootModel::FormShow();
-    InpEdtSfxm->hide();
+    hideLookups();
     loadClasses();
     SetEditState(QStringLiteral("Cancel"));
     if (m_classes->rowCount() > 0) {
@@ -179,30 +175,9 @@ void TfrmBQ_Cwjmwh::readItems()
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Cwjmwh::TBtnAddClick()
-{
-    if (!m_items->isOpen())
-        return;
-    DBGridEhCwjm->setFocus();
-    AppendRowAt(DBGridEhCwjm, m_items, QStringLiteral("XMMC00"));
-    SetEditState(QStringLiteral("Add"));
-}
-
-void TfrmBQ_Cwjmwh::TBtnEditClick()
-{
-    if (!m_items->isOpen())
-        return;
-    DBGridEhCwjm->setFocus();
-    SetEditState(QStringLiteral("Edit"));
-    if (!DBGridEhCwjm->currentIndex().isValid() && m_items->rowCount() > 0)
-        DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(0, 1));
-}
-
 void TfrmBQ_Cwjmwh::TBtnCancelClick()
 {
-    InpEdtSfxm->hide();
-    DBGridEhCwjm->setFocus();
-    m_edit->Cancel();
+    EditScreenBase::TBtnCancelClick();
     LvCwdj->setFocus();
 }
 
@@ -265,27 +240,17 @@ void TfrmBQ_Cwjmwh::TBtnTjClick()
 
 void TfrmBQ_Cwjmwh::ShowPicker(const QString &firstText)
 {
-    const int row = DBGridEhCwjm->currentSourceRow();
-    if (row < 0 || !m_edit->isEditing())
-        return;
-    m_pickRow = row;
-    m_enterInPicker = false;
     // The one blank marks a look-up opened on the row until an item is chosen.
-    m_items->setValue(row, QStringLiteral("XMMC00"), QStringLiteral(" "));
-    const int col = m_items->columnOfField(QStringLiteral("XMMC00"));
-    DBGridEhCwjm->setCurrentIndex(DBGridEhCwjm->model()->index(DBGridEhCwjm->viewRowOfSource(row), col));
-    ShowCellLookup(InpEdtSfxm, DBGridEhCwjm, DBGridEhCwjm->currentIndex(), firstText);
+    startLookup(InpEdtSfxm, QStringLiteral("XMMC00"), QStringLiteral(" "), firstText);
 }
 
 void TfrmBQ_Cwjmwh::PickerExit()
 {
-    if (m_pickRow < 0)
+    const int row = takeLookupRow();
+    if (row < 0)
         return;
-    const int row = m_pickRow;
-    m_pickRow = -1;
     const QStringList v = InpEdtSfxm->ResultValues;
-    const bool chosen = row < m_items->rowCount() && v.size() > 6 && !v.at(0).trimmed().isEmpty()
-                        && !InpEdtSfxm->text().trimmed().isEmpty();
+    const bool chosen = lookupChosen(InpEdtSfxm, row, 7);
     if (chosen) {
         m_items->setValue(row, QStringLiteral("XMMC00"), v.at(0).trimmed());
         m_items->setValue(row, QStringLiteral("SFXMID"), v.at(1).trimmed().toLongLong());
@@ -293,33 +258,12 @@ void TfrmBQ_Cwjmwh::PickerExit()
         const QString remark = v.at(6).trimmed();
         m_items->setValue(row, QStringLiteral("BZ0000"), remark.isEmpty() ? QVariant() : QVariant(remark.left(20)));
     }
-    CloseCellLookup(InpEdtSfxm);
-    DBGridEhCwjm->setFocus();
-    if (chosen && m_enterInPicker)
-        MoveToField(DBGridEhCwjm, m_items, row, QStringLiteral("SFCS00"));
-    m_enterInPicker = false;
+    endLookup(InpEdtSfxm, row, chosen, QStringLiteral("SFCS00"));
 }
 
 bool TfrmBQ_Cwjmwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtSfxm && IsEnterKey(event)) {
-        m_enterInPicker = true;
-        DBGridEhCwjm->setFocus();
-        return true;
-    }
-    if (watched == DBGridEhCwjm && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        if (IsEnterKey(event)) {
-            MoveToNextCell(DBGridEhCwjm, m_items, QStringLiteral("XMMC00"));
-            return true;
-        }
-        const QString field = m_items->fieldOfColumn(DBGridEhCwjm->currentIndex().column());
-        const std::optional<QString> first = LookupStartText(event);
-        if (field == QLatin1String("XMMC00") && first) {
-            ShowPicker(*first);
-            return true;
-        }
-    }
-    return TfrmRootModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmRootModel::eventFilter(watched, event);
 }
 
 } // namespace ward

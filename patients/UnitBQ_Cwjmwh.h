@@ -5,6 +5,7 @@
 // and prices (SP_BQ_CWTJ00). While rows are pending the class list and
 // "调价" are disabled, so the pending rows always belong to the class shown.
 #include "app/BaseForms.h"
+#include "components/EditScreenBase.h"
 
 class QLabel;
 class QToolButton;
@@ -13,30 +14,24 @@ namespace ward {
 
 class CheckedRowSet;
 class EditRowSet;
-class EditScreenController;
 class TInputEditBDE;
 class TWardGrid;
 
-class TfrmBQ_Cwjmwh : public TfrmRootModel {
+class TfrmBQ_Cwjmwh : public TfrmRootModel, public EditScreenBase {
     Q_OBJECT
 public:
     explicit TfrmBQ_Cwjmwh(QWidget *parent = nullptr);
     ~TfrmBQ_Cwjmwh() override;
 
-    QToolButton *TBtnAdd = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr, *TBtnSave = nullptr,
-                *TBtnCancel = nullptr, *TBtnTj = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
+    QToolButton *TBtnTj = nullptr;
     TWardGrid *LvCwdj = nullptr, *DBGridEhCwjm = nullptr;
     QLabel *LblCwdj = nullptr;
     TInputEditBDE *InpEdtSfxm = nullptr;
 
     void FormShow() override;
-    bool SetEditState(const QString &state);
-    QString EditState() const;
-    void TBtnAddClick();
-    void TBtnEditClick();
-    void TBtnSaveClick();
-    void TBtnCancelClick();
-    void TBtnDeleteClick();
+    void TBtnSaveClick() override;
+    void TBtnCancelClick() override;
+    void TBtnDeleteClick() override;
     void TBtnTjClick();
     // Opens the charge-item look-up over the current row's name cell.
     void ShowPicker(const QString &firstText);
@@ -57,10 +52,7 @@ private:
 
     EditRowSet *m_classes = nullptr;
     CheckedRowSet *m_items = nullptr;
-    EditScreenController *m_edit = nullptr;
     qint64 m_class = 0;
-    int m_pickRow = -1;
-    bool m_enterInPicker = false;
 };
 
 } // namespace ward

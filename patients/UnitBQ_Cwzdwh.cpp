@@ -2,7 +2,6 @@
 
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "components/CheckedRowSet.h"
@@ -121,9 +120,6 @@ TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhCwk->setColumnWidths({60, 90, 90, 60, 40, 70, 70, 70, 70, 60, 70});
     DBGridEhCwk->installEventFilter(this);
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwk, m_beds,
-                                  {TBtnAdd, TBtnEdit, TBtnRefresh}, {TBtnSave, TBtnCancel});
-
     // The view is that of the staff column the look-up opens on.
     InpEdtYg = CreateCellLookup(DBGridEhCwk, "InpEdtYg", QString(),
                                 {{QStringLiteral("zwxm00"), QStringLiteral("姓名"), 80, true},
@@ -136,27 +132,26 @@ TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
     InpEdtYg->installEventFilter(this);
     connect(InpEdtYg, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    using F = TfrmBQ_Cwzdwh;
-    ConnectGuardedCommands(this, kAction,
-                           {{TBtnAdd, &F::TBtnAddClick},
-                            {TBtnEdit, &F::TBtnEditClick},
-                            {TBtnRefresh, &F::TBtnRefreshClick},
-                            {TBtnSave, &F::TBtnSaveClick},
-                            {TBtnCancel, &F::TBtnCancelClick},
-                            {TBtnDelete, &F::TBtnDeleteClick}});
-    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
+    setEditParts({.grid = DBGridEhCwk,
+                  .rows = m_beds,
+                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwk, m_beds,
+                                               {TBtnAdd, TBtnEdit, TBtnRefresh}, {TBtnSave, TBtnCancel}),
+                  .lookups = {InpEdtYg},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("CH0000"),
+                  // Every column is stepped through: the staff columns, read-only
+                  // to typing, are filled through their look-up.
+                  .lookupField = [](const QString &field) { return staffColumn(field) != nullptr; },
+                  .openLookup = [this](const QString &first) { ShowPicker(first); }});
+    connectEditCommands(this, kAction);
 }
 
 TfrmBQ_Cwzdwh::~TfrmBQ_Cwzdwh() = default;
 
-bool TfrmBQ_Cwzdwh::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBQ_Cwzdwh::EditState() const { return m_edit->state(); }
-
 void TfrmBQ_Cwzdwh::FormShow()
 {
     TfrmRootModel::FormShow();
-    InpEdtYg->hide();
+    hideLookups();
     SetEditState(QStringLiteral("Cancel"));
     fillChoices();
     readBeds();
@@ -206,27 +201,13 @@ bool TfrmBQ_Cwzdwh::currentInUse() const
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TfrmBQ_Cwzdwh::TBtnAddClick()
-{
-    if (!m_beds->isOpen())
-        return;
-    DBGridEhCwk->setFocus();
-    AppendRowAt(DBGridEhCwk, m_beds, QStringLiteral("CH0000"));
-    SetEditState(QStringLiteral("Add"));
-}
-
 void TfrmBQ_Cwzdwh::TBtnEditClick()
 {
-    if (!m_beds->isOpen())
-        return;
-    if (currentInUse()) {
+    if (m_beds->isOpen() && currentInUse()) {
         ShowWarning(QStringLiteral("正在使用的床位不能修改！"));
         return;
     }
-    DBGridEhCwk->setFocus();
-    SetEditState(QStringLiteral("Edit"));
-    if (!DBGridEhCwk->currentIndex().isValid() && m_beds->rowCount() > 0)
-        DBGridEhCwk->setCurrentIndex(DBGridEhCwk->model()->index(0, 0));
+    EditScreenBase::TBtnEditClick();
 }
 
 void TfrmBQ_Cwzdwh::TBtnRefreshClick()
@@ -235,13 +216,6 @@ void TfrmBQ_Cwzdwh::TBtnRefreshClick()
     if (m_edit->isEditing())
         return;
     readBeds();
-}
-
-void TfrmBQ_Cwzdwh::TBtnCancelClick()
-{
-    InpEdtYg->hide();
-    DBGridEhCwk->setFocus();
-    m_edit->Cancel();
 }
 
 void TfrmBQ_Cwzdwh::TBtnSaveClick()
@@ -297,64 +271,31 @@ void TfrmBQ_Cwzdwh::ShowPicker(const QString &firstText)
     const StaffColumn *s = staffColumn(m_beds->fieldOfColumn(DBGridEhCwk->currentIndex().column()));
     if (row < 0 || !s || !m_edit->isEditing() || m_beds->isRowLocked(row))
         return;
-    m_pickRow = row;
     m_pickField = QLatin1String(s->number);
     m_pickName = QLatin1String(s->name);
-    m_enterInPicker = false;
     InpEdtYg->QueryOption().TableName = QLatin1String(s->view);
-    m_beds->setValue(row, m_pickName, QString());
-    ShowCellLookup(InpEdtYg, DBGridEhCwk, DBGridEhCwk->currentIndex(), firstText);
+    startLookup(InpEdtYg, m_pickName, QString(), firstText);
 }
 
 void TfrmBQ_Cwzdwh::PickerExit()
 {
-    if (m_pickRow < 0)
+    const int row = takeLookupRow();
+    if (row < 0)
         return;
-    const int row = m_pickRow;
-    m_pickRow = -1;
     const QStringList v = InpEdtYg->ResultValues;
-    const bool chosen = row < m_beds->rowCount() && v.size() > 4 && !v.at(0).trimmed().isEmpty()
-                        && !InpEdtYg->text().trimmed().isEmpty();
+    const bool chosen = lookupChosen(InpEdtYg, row, 5);
     if (chosen) {
         m_beds->setValue(row, m_pickName, v.at(0).trimmed());
         m_beds->setValue(row, m_pickField, v.at(4).trimmed().toLongLong());
     }
-    CloseCellLookup(InpEdtYg);
-    DBGridEhCwk->setFocus();
-    if (chosen && m_enterInPicker)
-        moveToNextCell();
-    m_enterInPicker = false;
-}
-
-void TfrmBQ_Cwzdwh::moveToNextCell()
-{
-    // Every column is stepped through: the staff columns, read-only to
-    // typing, are filled through their look-up.
-    MoveToNextCell(DBGridEhCwk, m_beds, QStringLiteral("CH0000"),
-                   [](const QString &field) { return staffColumn(field) != nullptr; });
+    // After a choice confirmed by Enter the grid goes on with the next column.
+    if (endLookup(InpEdtYg, row, chosen))
+        walkOn();
 }
 
 bool TfrmBQ_Cwzdwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == InpEdtYg && IsEnterKey(event)) {
-        // The choice stands and the grid goes on with the next column.
-        m_enterInPicker = true;
-        DBGridEhCwk->setFocus();
-        return true;
-    }
-    if (watched == DBGridEhCwk && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
-        if (IsEnterKey(event)) {
-            moveToNextCell();
-            return true;
-        }
-        const QString field = m_beds->fieldOfColumn(DBGridEhCwk->currentIndex().column());
-        const std::optional<QString> first = LookupStartText(event);
-        if (staffColumn(field) && first) {
-            ShowPicker(*first);
-            return true;
-        }
-    }
-    return TfrmRootModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmRootModel::eventFilter(watched, event);
 }
 
 } // namespace ward
