@@ -242,22 +242,8 @@ void TfrmBQ_DFeature::TBtnHelpClick()
 
 bool TfrmBQ_DFeature::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const QModelIndex cur = DBGrid1->currentIndex();
-        if (cur.isValid()) {
-            const int last = DBGrid1->model()->columnCount() - 1;
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter
-                || (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier))) {
-                DBGrid1->setCurrentIndex(cur.sibling(cur.row(), cur.column() >= last ? 0 : cur.column() + 1));
-                return true;
-            }
-            if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier))) {
-                DBGrid1->setCurrentIndex(cur.sibling(cur.row(), std::max(0, cur.column() - 1)));
-                return true;
-            }
-        }
-    }
+    if (watched == DBGrid1 && WalkCells(DBGrid1, event))
+        return true;
     return TfrmRootModel::eventFilter(watched, event);
 }
 

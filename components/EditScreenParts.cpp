@@ -116,21 +116,33 @@ StoredDelete DeleteStoredRow(const QString &caption, db::Connection &c, const QS
 {
     if (!AskYesNo(QStringLiteral("您确定要删除吗？"), caption))
         return StoredDelete::Declined;
-    try {
-        // None deleted: changed or deleted meanwhile by another workstation.
-        if (db::execSql(c, sql, binds) != 1)
-            throw db::DbError::application(goneText);
-        c.commit();
-    } catch (const db::DbError &) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
+    if (DeleteOneRow(c, sql, binds, goneText)) {
         ShowWarning(QStringLiteral("删除出错!"));
         return StoredDelete::Failed;
     }
     ShowInfo(QStringLiteral("删除成功!"));
     return StoredDelete::Deleted;
+}
+
+std::optional<QString> DeleteOneRow(db::Connection &c, const QString &sql,
+                                    std::initializer_list<std::pair<QString, QVariant>> binds, const QString &goneText,
+                                    const std::function<void()> &more)
+{
+    try {
+        // None deleted: changed or deleted meanwhile by another workstation.
+        if (db::execSql(c, sql, binds) != 1)
+            throw db::DbError::application(goneText);
+        if (more)
+            more();
+        c.commit();
+    } catch (const db::DbError &e) {
+        try {
+            c.rollback();
+        } catch (const db::DbError &) {
+        }
+        return e.text();
+    }
+    return std::nullopt;
 }
 
 TInputEditBDE *CreateCellLookup(TWardGrid *grid, const char *objectName, const QString &table, const LookupFields &fields,
@@ -218,6 +230,43 @@ void MoveToNextCell(TWardGrid *grid, EditRowSet *rows, const QString &firstField
         MoveToField(grid, rows, grid->sourceRow(i.row() + 1), firstField);
     else
         AppendRowAt(grid, rows, firstField);
+}
+
+bool WalkCells(TWardGrid *grid, const QEvent *event, CellWalk walk)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *k = static_cast<const QKeyEvent *>(event);
+    const int key = k->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        return false;
+    QAbstractItemModel *m = grid->model();
+    const QModelIndex cur = grid->currentIndex();
+    if (!cur.isValid())
+        return false;
+    const bool shift = k->modifiers() & Qt::ShiftModifier;
+    const bool back = key == Qt::Key_Backtab || (shift && (key == Qt::Key_Tab || (enter && walk.shiftEnterBack)));
+    const int cols = m->columnCount();
+    int row = cur.row(), col = cur.column();
+    if (back) {
+        if (col > 0)
+            --col;
+        else if (walk.tabCrossesRows && !enter && row > 0) {
+            --row;
+            col = cols - 1;
+        }
+    } else if (col + 1 < cols)
+        ++col;
+    else if (enter || !walk.tabCrossesRows)
+        col = 0;
+    else if (row + 1 < m->rowCount()) {
+        ++row;
+        col = 0;
+    }
+    if (row != cur.row() || col != cur.column())
+        grid->setCurrentIndex(m->index(row, col));
+    return true;
 }
 
 } // namespace ward

@@ -104,6 +104,12 @@ enum class StoredDelete { Declined, Deleted, Failed };
 // Says "删除成功!", or rolls back and says "删除出错!".
 StoredDelete DeleteStoredRow(const QString &caption, db::Connection &c, const QString &sql,
                              std::initializer_list<std::pair<QString, QVariant>> binds, const QString &goneText);
+// The delete itself, asking nothing: `sql` with `binds` must delete exactly
+// one row (none: `goneText`); `more` runs after it in the same transaction,
+// then the commit. A failure is rolled back and its text returned.
+std::optional<QString> DeleteOneRow(db::Connection &c, const QString &sql,
+                                    std::initializer_list<std::pair<QString, QVariant>> binds, const QString &goneText,
+                                    const std::function<void()> &more = {});
 
 // ---- Look-ups over a grid cell --------------------------------------------------------------------
 using LookupFields = QList<std::tuple<QString, QString, int, bool>>;
@@ -134,5 +140,16 @@ int AppendRowAt(TWardGrid *grid, EditRowSet *rows, const QString &field);
 // row's `firstField`, or a new row at the end.
 void MoveToNextCell(TWardGrid *grid, EditRowSet *rows, const QString &firstField,
                     const std::function<bool(const QString &field)> &lookupField = {});
+// Enter, Tab and Shift+Tab in a dictionary grid, whatever the state: Enter
+// and Tab go to the next column, after the last back to the row's first;
+// Shift+Tab to the one before, stopping at the first. With `tabCrossesRows`
+// Tab and Shift+Tab go on into the next or previous row instead (and stop at
+// the grid's ends); with `shiftEnterBack` Shift with Enter goes back too.
+// True when the key was one of these and there is a current cell.
+struct CellWalk {
+    bool tabCrossesRows = false;
+    bool shiftEnterBack = false;
+};
+bool WalkCells(TWardGrid *grid, const QEvent *event, CellWalk walk = {});
 
 } // namespace ward

@@ -132,20 +132,11 @@ void TfrmBQ_Bbzdwh::BtnDeleteClick()
         m_rows->deleteRow(row);
         return;
     }
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        c.begin();
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BM_BBZD00 WHERE BBID00 = :id"),
-                                  {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("BBID00"))}});
-        if (n == 0)
-            throw db::DbError::application(QStringLiteral("该标本已被他人修改或删除，请刷新后重试！"));
-        c.commit();
-    } catch (const db::DbError &e) {
-        try {
-            c.rollback();
-        } catch (const db::DbError &) {
-        }
-        ShowErrorDetail(kCaption, QStringLiteral("    保存失败！    "), e.text());
+    if (const std::optional<QString> error =
+            DeleteOneRow(frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_BBZD00 WHERE BBID00 = :id"),
+                         {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("BBID00"))}},
+                         QStringLiteral("该标本已被他人修改或删除，请刷新后重试！"))) {
+        ShowErrorDetail(kCaption, QStringLiteral("    保存失败！    "), *error);
         return;
     }
     m_rows->reload();
@@ -182,18 +173,8 @@ void TfrmBQ_Bbzdwh::numberTyped(int row)
 
 bool TfrmBQ_Bbzdwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const int key = k->key();
-        const QModelIndex cur = DBGrid1->currentIndex();
-        if (cur.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-            const int cols = DBGrid1->model()->columnCount();
-            const bool back = key == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
-            const int col = back ? std::max(cur.column() - 1, 0) : (cur.column() + 1) % cols;
-            DBGrid1->setCurrentIndex(cur.sibling(cur.row(), col));
-            return true;
-        }
-    }
+    if (watched == DBGrid1 && WalkCells(DBGrid1, event, {.shiftEnterBack = true}))
+        return true;
     return TfrmRootModel::eventFilter(watched, event);
 }
 

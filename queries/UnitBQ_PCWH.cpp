@@ -62,14 +62,6 @@ QStringList numberKeys(int from, int to)
     return k;
 }
 
-void rollbackQuietly(db::Connection &c)
-{
-    try {
-        c.rollback();
-    } catch (const db::DbError &) {
-    }
-}
-
 int modeOfState(const QString &state)
 {
     if (state == QLatin1String("ADD"))
@@ -518,18 +510,18 @@ void TfrmBQ_PCWH::ToolButtonDelete2Click()
         return;
     }
     setTimesMode(3);
-    db::Connection &c = frmDB()->DBHis();
-    try {
-        const int n = db::execSql(c, QStringLiteral("DELETE FROM BM_YZPCMX WHERE ID0000 = :id"),
-                                  {{QStringLiteral("id"), m_times->value(row, QStringLiteral("ID0000"))}});
-        if (n == 0)
-            throw db::DbError::application(QStringLiteral("该时间已被他人修改或删除，请刷新后重试！"));
-        c.commit();
-        m_times->reload();
-    } catch (const db::DbError &e) {
-        // The failure is shown and the row stays where it was.
-        rollbackQuietly(c);
-        ShowErrorDetail(kCaption, QStringLiteral("删除出错!"), e.text());
+    // A failure is shown and the row stays where it was.
+    if (const std::optional<QString> error =
+            DeleteOneRow(frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_YZPCMX WHERE ID0000 = :id"),
+                         {{QStringLiteral("id"), m_times->value(row, QStringLiteral("ID0000"))}},
+                         QStringLiteral("该时间已被他人修改或删除，请刷新后重试！")))
+        ShowErrorDetail(kCaption, QStringLiteral("删除出错!"), *error);
+    else {
+        try {
+            m_times->reload();
+        } catch (const db::DbError &e) {
+            ShowErrorDetail(kCaption, QStringLiteral("删除出错!"), e.text());
+        }
     }
     setTimesMode(0);
 }
@@ -572,33 +564,6 @@ void TfrmBQ_PCWH::ToolButtonSave2Click()
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
-bool TfrmBQ_PCWH::moveInGrid(TWardGrid *grid, int key, bool back, bool enterWraps)
-{
-    QAbstractItemModel *model = grid->model();
-    const QModelIndex cur = grid->currentIndex();
-    if (!cur.isValid())
-        return false;
-    const int cols = model->columnCount();
-    int row = cur.row(), col = cur.column();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        col = col + 1 < cols ? col + 1 : (enterWraps ? 0 : col);
-    } else if (back) {
-        if (--col < 0) {
-            if (row == 0)
-                return true;
-            --row;
-            col = cols - 1;
-        }
-    } else if (++col >= cols) {
-        if (row + 1 >= model->rowCount())
-            return true;
-        ++row;
-        col = 0;
-    }
-    grid->setCurrentIndex(model->index(row, col));
-    return true;
-}
-
 bool TfrmBQ_PCWH::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == DBGridEhPCWH || watched == DBGridEhPCMXWH) && event->type() == QEvent::KeyPress) {
@@ -606,7 +571,7 @@ bool TfrmBQ_PCWH::eventFilter(QObject *watched, QEvent *event)
         auto *grid = static_cast<TWardGrid *>(watched);
         const int key = k->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return moveInGrid(grid, key, key == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier), true);
+            return WalkCells(grid, event, {.tabCrossesRows = true});
         // The counts and the hour take digits only.
         EditRowSet *rows = grid == DBGridEhPCWH ? m_freq : m_times;
         const QString field = rows->fieldOfColumn(grid->currentIndex().column());

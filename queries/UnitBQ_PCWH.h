@@ -65,7 +65,6 @@ private:
     void frequencyMoved();
     void openTimes(qint64 frequency);
     void nameTyped(int row);
-    bool moveInGrid(TWardGrid *grid, int key, bool back, bool enterWraps);
 
     EditRowSet *m_freq = nullptr, *m_times = nullptr;
     EditScreenController *m_freqEdit = nullptr, *m_timesEdit = nullptr;

@@ -30,6 +30,15 @@ namespace {
 const QString kCaption = QStringLiteral("诊疗项目组合设置");
 const QString kRight = QStringLiteral("BQ_S_ZLXMZHDY");
 
+// A combination is in force while it has details.
+void markValidity(db::Connection &c, qint64 combination)
+{
+    db::execSql(c,
+                QStringLiteral("UPDATE XT_ZHZLXM SET YXBZ00 = CASE WHEN (SELECT COUNT(*) FROM XT_ZHZLMX x "
+                               "WHERE x.ZHXMID = XT_ZHZLXM.ZHXMID) = 0 THEN 'N' ELSE 'Y' END WHERE ZHXMID = :z"),
+                {{QStringLiteral("z"), combination}});
+}
+
 void rollbackQuietly(db::Connection &c)
 {
     try {
@@ -333,20 +342,13 @@ void TfrmBQ_Zlxmzh::TBtnDeleteClick()
                           + QLatin1Char('"'),
                       QStringLiteral("删除组合项目确认")))
             return;
-        try {
-            const int n = db::execSql(c, QStringLiteral("DELETE FROM XT_ZHZLMX WHERE ZHXMID = :z AND ZLXMID = :i"),
-                                      {{QStringLiteral("z"), combination},
-                                       {QStringLiteral("i"), m_detail->value(row, QStringLiteral("ZLXMID"))}});
-            if (n == 0)
-                throw db::DbError::application(QStringLiteral("该明细项目已被他人修改或删除，请刷新后重试！"));
-            db::execSql(c, QStringLiteral("UPDATE XT_ZHZLXM SET YXBZ00 = CASE WHEN (SELECT COUNT(*) FROM XT_ZHZLMX x "
-                                          "WHERE x.ZHXMID = XT_ZHZLXM.ZHXMID) = 0 THEN 'N' ELSE 'Y' END WHERE ZHXMID = :z"),
-                        {{QStringLiteral("z"), combination}});
-            c.commit();
-        } catch (const db::DbError &e) {
-            rollbackQuietly(c);
-            ShowErrorDetail(kCaption, e.text());
-        }
+        if (const std::optional<QString> error =
+                DeleteOneRow(c, QStringLiteral("DELETE FROM XT_ZHZLMX WHERE ZHXMID = :z AND ZLXMID = :i"),
+                             {{QStringLiteral("z"), combination},
+                              {QStringLiteral("i"), m_detail->value(row, QStringLiteral("ZLXMID"))}},
+                             QStringLiteral("该明细项目已被他人修改或删除，请刷新后重试！"),
+                             [&c, combination] { markValidity(c, combination); }))
+            ShowErrorDetail(kCaption, *error);
         loadCombinations();
         gotoCombination(combination);
         return;
@@ -380,9 +382,7 @@ bool TfrmBQ_Zlxmzh::updateValidity(qint64 combination)
 {
     db::Connection &c = frmDB()->DBHis();
     try {
-        db::execSql(c, QStringLiteral("UPDATE XT_ZHZLXM SET YXBZ00 = CASE WHEN (SELECT COUNT(*) FROM XT_ZHZLMX x "
-                                      "WHERE x.ZHXMID = XT_ZHZLXM.ZHXMID) = 0 THEN 'N' ELSE 'Y' END WHERE ZHXMID = :z"),
-                    {{QStringLiteral("z"), combination}});
+        markValidity(c, combination);
         // Details of combinations deleted from the pending rows go with them.
         db::execSql(c, QStringLiteral("DELETE FROM XT_ZHZLMX WHERE NOT EXISTS (SELECT 1 FROM XT_ZHZLXM z "
                                       "WHERE z.ZHXMID = XT_ZHZLMX.ZHXMID)"));

@@ -6,6 +6,7 @@
 
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
+#include "components/EditScreenParts.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
 
@@ -344,6 +345,35 @@ TEST_P(EditScreen, EveryRowPassRemoveAndTheWholeSetCheck)
     EXPECT_EQ(edit->state(), QStringLiteral("EDIT"));
     EXPECT_EQ(rows.status(rows.rowCount() - 1), EditRowSet::RowStatus::Inserted);
     EXPECT_EQ(count(), 3);
+}
+
+// The delete the dictionary screens run themselves: exactly one row, the
+// further statements in the same transaction, all or nothing.
+TEST_P(EditScreen, DeletingOneRowCommitsItWithItsFollowingStatementsOrNothing)
+{
+    const QString sql = QStringLiteral("DELETE FROM T_EDIT WHERE ID = :id");
+    const QString gone = QStringLiteral("已被他人删除");
+    EXPECT_EQ(DeleteOneRow(conn(), sql, {{QStringLiteral("id"), 1}}, gone,
+                           [this] {
+                               db::execSql(conn(), QStringLiteral("UPDATE T_EDIT SET QTY = 7 WHERE ID = 2"));
+                           }),
+              std::nullopt);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(QStringLiteral("QTY = 7")), 1) << "the following statement is committed with it";
+
+    // Another workstation deleted it first: said in the screen's words.
+    const std::optional<QString> again = DeleteOneRow(conn(), sql, {{QStringLiteral("id"), 1}}, gone);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->contains(gone)) << again->toStdString();
+
+    // A following statement that fails takes the delete back with it.
+    const std::optional<QString> failed =
+        DeleteOneRow(conn(), sql, {{QStringLiteral("id"), 2}}, gone, [this] {
+            db::execSql(conn(), QStringLiteral("UPDATE T_EDIT SET NAME = NULL WHERE ID = 3"));
+        });
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(QStringLiteral("ID = 2")), 1);
 }
 
 WARD_DB_TEST_SUITE(EditScreen);

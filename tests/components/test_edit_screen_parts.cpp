@@ -2,8 +2,11 @@
 // order the screen keeps, under their names and captions, and a command
 // that asks no right.
 #include "components/EditScreenParts.h"
+#include "components/TWardGrid.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -84,6 +87,51 @@ TEST(EditScreenParts, ACommandThatAsksNoRightRunsWhereNobodyHoldsOne)
     ConnectCommands(&screen, {{&cancel, &Commands::cancel}});
     cancel.click();
     EXPECT_EQ(screen.cancelled, 1);
+}
+
+// Enter and Tab in the dictionary grids: within the row, or on across rows.
+TEST(EditScreenParts, EnterAndTabWalkTheDictionaryGridAsEachScreenKeepsIt)
+{
+    const struct Case {
+        int row, col;
+        int key;
+        Qt::KeyboardModifiers mods;
+        CellWalk walk;
+        int toRow, toCol;
+    } cases[] = {
+        // Within the row: Enter and Tab wrap to its first column, back stops at it.
+        {0, 0, Qt::Key_Return, Qt::NoModifier, {}, 0, 1},
+        {1, 2, Qt::Key_Enter, Qt::NoModifier, {}, 1, 0},
+        {1, 2, Qt::Key_Tab, Qt::NoModifier, {}, 1, 0},
+        {1, 1, Qt::Key_Backtab, Qt::ShiftModifier, {}, 1, 0},
+        {1, 0, Qt::Key_Backtab, Qt::ShiftModifier, {}, 1, 0},
+        {1, 1, Qt::Key_Return, Qt::ShiftModifier, {}, 1, 2},
+        {1, 1, Qt::Key_Return, Qt::ShiftModifier, {.shiftEnterBack = true}, 1, 0},
+        // Across rows: Tab goes on into the next row and back into the one
+        // before, stopping at the grid's ends; Enter still wraps in its row.
+        {0, 2, Qt::Key_Tab, Qt::NoModifier, {.tabCrossesRows = true}, 1, 0},
+        {2, 2, Qt::Key_Tab, Qt::NoModifier, {.tabCrossesRows = true}, 2, 2},
+        {1, 0, Qt::Key_Backtab, Qt::ShiftModifier, {.tabCrossesRows = true}, 0, 2},
+        {0, 0, Qt::Key_Backtab, Qt::ShiftModifier, {.tabCrossesRows = true}, 0, 0},
+        {2, 2, Qt::Key_Return, Qt::NoModifier, {.tabCrossesRows = true}, 2, 0},
+    };
+    QStandardItemModel model(3, 3);
+    TWardGrid grid;
+    grid.setSourceModel(&model);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " key " << c.key);
+        grid.setCurrentIndex(grid.model()->index(c.row, c.col));
+        const QKeyEvent key(QEvent::KeyPress, c.key, c.mods);
+        EXPECT_TRUE(WalkCells(&grid, &key, c.walk));
+        EXPECT_EQ(grid.currentIndex().row(), c.toRow);
+        EXPECT_EQ(grid.currentIndex().column(), c.toCol);
+    }
+    // Other keys, and a grid without a current cell, are left to the grid.
+    const QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_FALSE(WalkCells(&grid, &letter));
+    grid.setCurrentIndex(QModelIndex());
+    const QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(WalkCells(&grid, &enter));
 }
 
 } // namespace
