@@ -1,5 +1,6 @@
 #include "charging/AgencyItems.h"
 
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
 namespace ward {
@@ -23,6 +24,16 @@ QString AgencyAccountText(const AgencyAccount &a)
 {
     return a.name + QLatin1Char(':') + QString::number(a.available, 'f', 2)
            + (a.frozen ? QStringLiteral("元 ×") : QStringLiteral("元 √"));
+}
+
+void AddChargePatientHeader(QWidget *parent, QHBoxLayout *row, const ChargePatientHeader &edits)
+{
+    edits.bed = addHeaderEdit(parent, row, "Edtch", QStringLiteral("床号"), false);
+    edits.stay = addHeaderEdit(parent, row, "EdtZyh", QStringLiteral("住院号"));
+    edits.name = addHeaderEdit(parent, row, "EdtXm", QStringLiteral("姓名"));
+    edits.sex = addHeaderEdit(parent, row, "EdtXb", QStringLiteral("性别"));
+    edits.feeClass = addHeaderEdit(parent, row, "EdtFb", QStringLiteral("费别"));
+    edits.amount = addHeaderEdit(parent, row, "EdtKyje", QStringLiteral("可用金额"));
 }
 
 } // namespace ward

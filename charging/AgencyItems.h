@@ -1,9 +1,14 @@
 #pragma once
 // What the two agency item screens share: the patient the browse screen
-// hands to the entry screen, and the patient's accounts an agency item may
-// be charged to.
+// hands to the entry screen, the patient's accounts an agency item may be
+// charged to, and the patient header they show as the charge item screen
+// does.
 #include <QList>
 #include <QString>
+
+class QHBoxLayout;
+class QLineEdit;
+class QWidget;
 
 namespace db {
 class Connection;
@@ -28,5 +33,13 @@ struct AgencyAccount {
 QList<AgencyAccount> ReadAgencyAccounts(db::Connection &c, double stayId);
 // The account box's text: "预交金帐户:100.00元 √" ("元 ×" when frozen).
 QString AgencyAccountText(const AgencyAccount &a);
+
+// The patient header's edits in `row`: the bed number to type ("Edtch"),
+// then the stay number, name, sex, fee class and available amount, shown
+// only ("EdtZyh", "EdtXm", "EdtXb", "EdtFb", "EdtKyje").
+struct ChargePatientHeader {
+    QLineEdit *&bed, *&stay, *&name, *&sex, *&feeClass, *&amount;
+};
+void AddChargePatientHeader(QWidget *parent, QHBoxLayout *row, const ChargePatientHeader &edits);
 
 } // namespace ward

@@ -53,12 +53,7 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
 
     auto *header = new QWidget(this);
     auto *h = new QHBoxLayout(header);
-    Edtch = addHeaderEdit(header, h, "Edtch", QStringLiteral("床号"), false);
-    EdtZyh = addHeaderEdit(header, h, "EdtZyh", QStringLiteral("住院号"));
-    EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名"));
-    EdtXb = addHeaderEdit(header, h, "EdtXb", QStringLiteral("性别"));
-    EdtFb = addHeaderEdit(header, h, "EdtFb", QStringLiteral("费别"));
-    EdtKyje = addHeaderEdit(header, h, "EdtKyje", QStringLiteral("可用金额"));
+    AddChargePatientHeader(header, h, {Edtch, EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     EdtXm->setVisible(false);
     EdtKyje->setVisible(false);
     h->addWidget(new QLabel(QStringLiteral("代办项目："), header));

@@ -9,6 +9,7 @@
 #include "app/TextHelpers.h"
 #include "app/TfrmDB.h"
 #include "app/WardParameters.h"
+#include "charging/AgencyItems.h"
 #include "charging/ChargeItemStop.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
@@ -240,12 +241,7 @@ void TfrmBQ_Jzxmwh::buildForm()
 
     auto *header = new QWidget(this);
     auto *h = new QHBoxLayout(header);
-    Edtch = addHeaderEdit(header, h, "Edtch", QStringLiteral("床号"), false);
-    EdtZyh = addHeaderEdit(header, h, "EdtZyh", QStringLiteral("住院号"));
-    EdtXm = addHeaderEdit(header, h, "EdtXm", QStringLiteral("姓名"));
-    EdtXb = addHeaderEdit(header, h, "EdtXb", QStringLiteral("性别"));
-    EdtFb = addHeaderEdit(header, h, "EdtFb", QStringLiteral("费别"));
-    EdtKyje = addHeaderEdit(header, h, "EdtKyje", QStringLiteral("可用金额"));
+    AddChargePatientHeader(header, h, {Edtch, EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     h->addWidget(new QLabel(QStringLiteral("项目类别"), header));
     ECmbClbz = new TExpandComboBox(header);
     ECmbClbz->setObjectName(QStringLiteral("ECmbClbz"));
