@@ -73,12 +73,29 @@ Year feeYear(Hospital &h)
 
 QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
+// What a run wrote, as counters beside the time: its rows, the sum of their
+// totals and of every fee column, so that a change to a report that alters
+// a figure shows in the benchmark's output.
+void countRun(benchmark::State &state, const QString &table, qint64 run)
+{
+    QString cells;
+    for (int i = 1; i <= 80; ++i)
+        cells += QStringLiteral(" + COALESCE(SFXM%1, 0)").arg(i, 2, 10, QLatin1Char('0'));
+    db::Query q(frmDB()->DBHis(), QStringLiteral("SELECT COUNT(*), SUM(XMHJ00), SUM(0%1) FROM %2 WHERE ID0000 = :r")
+                                      .arg(cells, table));
+    q.bind(QStringLiteral("r"), run).exec();
+    q.next();
+    state.counters["rows"] = q.value(0).toDouble();
+    state.counters["total"] = q.value(1).toDouble();
+    state.counters["cells"] = q.value(2).toDouble();
+}
+
 void PatientFees(benchmark::State &state, Hospital *h)
 {
     use(*h);
     const Year y = feeYear(*h);
     db::Connection &c = frmDB()->DBHis();
-    int rows = 0;
+    qint64 run = 0;
     for (auto _ : state) {
         db::StoredProc p(c, QStringLiteral("SP_ZY_BQBRFY_TJ0000"));
         p.setParam(QStringLiteral("AS_KSRQ00"), ymd(y.from))
@@ -96,11 +113,9 @@ void PatientFees(benchmark::State &state, Hospital *h)
         p.execProc();
         if (!p.paramText(QStringLiteral("AS_YHMSG0")).isEmpty())
             state.SkipWithError(qPrintable(p.paramText(QStringLiteral("AS_YHMSG0"))));
-        rows = db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BM_YYSFTJ WHERE ID0000 = :r"),
-                               {{QStringLiteral("r"), p.paramNumber(QStringLiteral("AD_ID0000"))}})
-                   .toInt();
+        run = qint64(p.paramNumber(QStringLiteral("AD_ID0000")));
     }
-    state.counters["rows"] = rows;
+    countRun(state, QStringLiteral("BM_YYSFTJ"), run);
 }
 
 void PatientFeesBare(benchmark::State &state, Hospital *h)
@@ -131,6 +146,7 @@ void DoctorIncome(benchmark::State &state, Hospital *h)
     use(*h);
     const Year y = feeYear(*h);
     db::Connection &c = frmDB()->DBHis();
+    qint64 run = 0;
     for (auto _ : state) {
         db::StoredProc p(c, QStringLiteral("SP_BQ_YSHSXMSR_BB"));
         p.setParam(QStringLiteral("AS_KSRQ00"), ymd(y.from))
@@ -141,7 +157,9 @@ void DoctorIncome(benchmark::State &state, Hospital *h)
             .setParam(QStringLiteral("AS_TJLB00"), 0)
             .setParam(QStringLiteral("AS_TJBQ00"), QString::fromLatin1(kWard).toLongLong());
         p.execProc();
+        run = qint64(p.paramNumber(QStringLiteral("AD_ID0000")));
     }
+    countRun(state, QStringLiteral("BM_YYSFTJ"), run);
 }
 
 void DoctorIncomeBare(benchmark::State &state, Hospital *h)
@@ -171,6 +189,7 @@ void WardIncome(benchmark::State &state, Hospital *h, int mode)
     const Year y = feeYear(*h);
     db::Connection &c = frmDB()->DBHis();
     const qint64 ward = QString::fromLatin1(kWard).toLongLong();
+    qint64 run = 0;
     for (auto _ : state) {
         db::StoredProc p(c, QStringLiteral("SP_BQ_SRTJ00"));
         p.setParam(QStringLiteral("PQSRQ00"), y.from)
@@ -179,21 +198,33 @@ void WardIncome(benchmark::State &state, Hospital *h, int mode)
             .setParam(QStringLiteral("PBQH001"), ward)
             .setParam(QStringLiteral("PCXTJ00"), mode);
         p.execProc();
+        run = qint64(p.paramNumber(QStringLiteral("PID0000")));
     }
+    countRun(state, QStringLiteral("BQ_SRTJ00"), run);
 }
 
-void WardIncomeBare(benchmark::State &state, Hospital *h)
+// The bare read of the ward's income by month, or by day of the fees whose
+// stay's doctor is one of the ward's (the report's mode 2 reads those rows,
+// so its bare case reads the same ones).
+void WardIncomeBare(benchmark::State &state, Hospital *h, bool byDayOfTheWardsDoctors)
 {
     use(*h);
     const Year y = feeYear(*h);
     db::Connection &c = frmDB()->DBHis();
+    const QString day = byDayOfTheWardsDoctors ? QStringLiteral("f.CZRQ00") : QStringLiteral("SUBSTR(f.CZRQ00, 1, 6)");
+    const QString doctors = byDayOfTheWardsDoctors
+        ? QStringLiteral("JOIN ZY_BRXXB0 b ON b.ZYID00 = m.ZYID00 AND COALESCE(b.ZYYS00, b.ZZYS00) IN "
+                         "(SELECT y.YGBH00 FROM BM_YGBM00 y JOIN BM_BQKS00 w ON w.KSH000 = y.BMBH00 "
+                         "WHERE w.BQH000 = :w) ")
+        : QString();
     for (auto _ : state) {
-        db::Query q(c, QStringLiteral("SELECT SUBSTR(f.CZRQ00, 1, 6), p.BH0000, SUM(m.HJJE00) FROM ZY_FYMX00 m "
-                                      "JOIN ZY_BRFY00 f ON f.DJH000 = m.DJH000 "
+        db::Query q(c, QStringLiteral("SELECT %1, p.BH0000, SUM(m.HJJE00) FROM ZY_FYMX00 m "
+                                      "JOIN ZY_BRFY00 f ON f.DJH000 = m.DJH000 %2"
                                       "LEFT JOIN BM_YYSFXM s ON s.SFXMID = m.XMBH00 "
                                       "LEFT JOIN BM_FPXM00 p ON p.FPXMID = s.ZYFPID "
                                       "WHERE f.CZRQ00 BETWEEN :d1 AND :d2 AND m.KDBQ00 BETWEEN :w AND :w "
-                                      "GROUP BY SUBSTR(f.CZRQ00, 1, 6), p.BH0000"));
+                                      "GROUP BY %1, p.BH0000")
+                           .arg(day, doctors));
         q.bindAll({{QStringLiteral("d1"), ymd(y.from)},
                    {QStringLiteral("d2"), ymd(y.to)},
                    {QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()}})
@@ -218,7 +249,8 @@ void registerFor(Hospital *h)
     add("DoctorIncomeBare", [h](benchmark::State &s) { DoctorIncomeBare(s, h); });
     add("WardIncomeByMonth", [h](benchmark::State &s) { WardIncome(s, h, 1); });
     add("WardIncomeByDayOfTheWardsDoctors", [h](benchmark::State &s) { WardIncome(s, h, 2); });
-    add("WardIncomeBare", [h](benchmark::State &s) { WardIncomeBare(s, h); });
+    add("WardIncomeBare", [h](benchmark::State &s) { WardIncomeBare(s, h, false); });
+    add("WardIncomeByDayOfTheWardsDoctorsBare", [h](benchmark::State &s) { WardIncomeBare(s, h, true); });
 }
 
 } // namespace

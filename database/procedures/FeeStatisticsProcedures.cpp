@@ -31,6 +31,7 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/ChargeRules.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -40,6 +41,7 @@
 #include <QTime>
 
 #include <array>
+#include <cstdio>
 #include <map>
 
 namespace db {
@@ -69,13 +71,14 @@ bool isHms(const QString &t)
 }
 
 // Cents as the decimal text that both back ends store exactly.
+// A run writes tens of thousands of them, so they are formatted in one go.
 QString money(qint64 cents)
 {
-    const qint64 a = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    const unsigned long long a = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
+                                           : static_cast<unsigned long long>(cents);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "", a / 100, a % 100);
+    return QString::fromLatin1(text, n);
 }
 
 // Rounded half away from zero.
@@ -129,34 +132,60 @@ void dropOldRuns(Connection &c, const QString &table, qint64 run)
             {{QStringLiteral("old"), run - kRunsKept}});
 }
 
-// Writes the rows of a run into BM_YYSFTJ: every column, in one prepared
-// statement run once per row.
-void writeSumRows(Connection &c, qint64 run, const std::map<qint64, SumRow> &rows)
+// The 80 fee columns of a run table, "SFXM01".."SFXM80".
+const QStringList &feeColumns()
 {
-    QString cols, vals;
-    for (int i = 1; i <= kColumns; ++i) {
-        cols += QStringLiteral(", SFXM%1").arg(i, 2, 10, QLatin1Char('0'));
-        vals += QStringLiteral(", :c%1").arg(i);
-    }
-    Query ins(c, QStringLiteral("INSERT INTO BM_YYSFTJ (ID0000, BMBH00, SFXM99, XMHJ00, YPHJ00%1) "
-                                "VALUES (:id, :bmbh, :grp, :total, :drug%2)")
-                     .arg(cols, vals));
-    for (const auto &[key, row] : rows) {
-        ins.bind(QStringLiteral("id"), run)
-            .bind(QStringLiteral("bmbh"), key)
-            .bind(QStringLiteral("grp"), row.group)
-            .bind(QStringLiteral("total"), money(row.total))
-            .bind(QStringLiteral("drug"), money(row.drug));
+    static const QStringList columns = [] {
+        QStringList c;
         for (int i = 1; i <= kColumns; ++i)
-            ins.bind(QStringLiteral("c%1").arg(i), row.col[i] != 0 ? QVariant(money(row.col[i])) : QVariant());
-        ins.exec();
-    }
+            c << QStringLiteral("SFXM%1").arg(i, 2, 10, QLatin1Char('0'));
+        return c;
+    }();
+    return columns;
 }
 
-// A charge item s's invoice item p and accounting item h.
-QString itemJoins()
+// Writes the rows of a run into BM_YYSFTJ, several rows a statement (a
+// year by day is hundreds of rows of 85 values).
+void writeSumRows(Connection &c, qint64 run, const std::map<qint64, SumRow> &rows)
 {
-    return QStringLiteral("LEFT JOIN BM_FPXM00 p ON p.FPXMID = s.ZYFPID LEFT JOIN BM_PARAMS h ON h.ID0000 = s.HSXMID");
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(rows.size());
+    for (const auto &[key, row] : rows) {
+        std::vector<QVariant> v{run, key, row.group, money(row.total), money(row.drug)};
+        v.reserve(5 + kColumns);
+        for (int i = 1; i <= kColumns; ++i)
+            v.push_back(row.col[i] != 0 ? QVariant(money(row.col[i])) : QVariant());
+        values.push_back(std::move(v));
+    }
+    insertRows(c, QStringLiteral("BM_YYSFTJ"),
+               QStringList{QStringLiteral("ID0000"), QStringLiteral("BMBH00"), QStringLiteral("SFXM99"),
+                           QStringLiteral("XMHJ00"), QStringLiteral("YPHJ00")}
+                   + feeColumns(),
+               values);
+}
+
+// The join of a charge item s to the item that gives a fee its column:
+// the invoice item p or the accounting item h, whichever `code` reads.
+// Only that one is joined: SQLite looks up every joined row for each fee
+// line, read or not.
+QString itemJoin(const QString &code)
+{
+    return code.startsWith(QLatin1String("h."))
+        ? QStringLiteral("LEFT JOIN BM_PARAMS h ON h.ID0000 = s.HSXMID")
+        : QStringLiteral("LEFT JOIN BM_FPXM00 p ON p.FPXMID = s.ZYFPID");
+}
+
+// Fee lines (or settlements) of alias `a` within the period: the day
+// column `day` between the days, and on the first and last day the time
+// column `time` as well. Days are stored as eight digits, so this is the
+// same test as comparing day and time joined into one text; but it lets
+// the back end read the day's index and estimate the rows it keeps, and
+// makes no text per line.
+QString inPeriod(const QString &a, const QString &day, const QString &time)
+{
+    return QStringLiteral("%1.%2 BETWEEN :d1 AND :d2 AND (%1.%2 > :d1 OR COALESCE(%1.%3, '00:00:00') >= :s1) "
+                          "AND (%1.%2 < :d2 OR COALESCE(%1.%3, '00:00:00') <= :s2)")
+        .arg(a, day, time);
 }
 
 // The failure of a report with user and system messages: nothing written,
@@ -180,6 +209,12 @@ struct Period {
     QString fromDate, fromTime, toDate, toTime;
     QString from() const { return fromDate + fromTime; }
     QString to() const { return toDate + toTime; }
+    // The values of inPeriod's condition.
+    Binds binds() const
+    {
+        return {{QStringLiteral("d1"), fromDate}, {QStringLiteral("d2"), toDate},
+                {QStringLiteral("s1"), fromTime}, {QStringLiteral("s2"), toTime}};
+    }
 };
 
 // The period of a report call, or an empty text when it is well formed.
@@ -234,10 +269,8 @@ void patientFees(ProcCall &call, FeeColumns kind)
     Binds binds;
     if (byPosting) {
         // Fee lines entered within the period.
-        where += QStringLiteral(" AND m.CZRQ00 BETWEEN :d1 AND :d2 "
-                                "AND m.CZRQ00 || COALESCE(m.CZSJ00, '00:00:00') BETWEEN :t1 AND :t2");
-        binds << std::pair{QStringLiteral("d1"), QVariant(p.fromDate)} << std::pair{QStringLiteral("d2"), QVariant(p.toDate)}
-              << std::pair{QStringLiteral("t1"), QVariant(p.from())} << std::pair{QStringLiteral("t2"), QVariant(p.to())};
+        where += QStringLiteral(" AND ") + inPeriod(QStringLiteral("m"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"));
+        binds << p.binds();
     } else {
         // Every fee of the stays in hospital at the moment given.
         where += QStringLiteral(" AND b.RYRQ00 || COALESCE(b.RYSJ00, '00:00:00') <= :t1 "
@@ -265,7 +298,7 @@ void patientFees(ProcCall &call, FeeColumns kind)
                               "FROM ZY_FYMX00 m JOIN ZY_BRXXB0 b ON b.ZYID00 = m.ZYID00 "
                               "LEFT JOIN BM_YYSFXM s ON s.SFXMID = m.XMBH00 %3 WHERE 1 = 1%4 "
                               "GROUP BY m.ZYID00, b.DQBQ00, %1")
-                   .arg(code, kCents, itemJoins(), where));
+                   .arg(code, kCents, itemJoin(code), where));
     bindAll(q, binds);
     q.exec();
     std::map<qint64, SumRow> rows;
@@ -318,11 +351,9 @@ void spDoctorIncome(ProcCall &call)
         : level == 1             ? QStringLiteral("h.YJHSBH")
                                  : QStringLiteral("h.XLH000");
     const QString period = bySettlement
-        ? QStringLiteral("JOIN ZY_BRFY00 f ON f.DJH000 = m.DJH000 JOIN ZY_JZB000 j ON j.JZDH00 = f.JZDH00 "
-                         "WHERE j.JZRQ00 BETWEEN :d1 AND :d2 "
-                         "AND j.JZRQ00 || COALESCE(j.JZSJ00, '00:00:00') BETWEEN :t1 AND :t2")
-        : QStringLiteral("WHERE m.CZRQ00 BETWEEN :d1 AND :d2 "
-                         "AND m.CZRQ00 || COALESCE(m.CZSJ00, '00:00:00') BETWEEN :t1 AND :t2");
+        ? QStringLiteral("JOIN ZY_BRFY00 f ON f.DJH000 = m.DJH000 JOIN ZY_JZB000 j ON j.JZDH00 = f.JZDH00 WHERE ")
+            + inPeriod(QStringLiteral("j"), QStringLiteral("JZRQ00"), QStringLiteral("JZSJ00"))
+        : QStringLiteral("WHERE ") + inPeriod(QStringLiteral("m"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"));
     Query q(c, QStringLiteral("SELECT COALESCE(b.ZYYS00, b.ZZYS00, 0) AS DOCTOR, %1 AS CODE, "
                               "CASE WHEN l.SFDM00 IS NULL THEN 0 ELSE 1 END AS DRUG, SUM(%2) AS CENTS "
                               "FROM ZY_FYMX00 m JOIN ZY_BRXXB0 b ON b.ZYID00 = m.ZYID00 "
@@ -330,12 +361,9 @@ void spDoctorIncome(ProcCall &call)
                               "LEFT JOIN (SELECT DISTINCT SFDM00 FROM BM_YPLB00 WHERE SFDM00 IS NOT NULL) l "
                               "ON l.SFDM00 = m.XMBH00 %4 AND m.KDBQ00 = :ward "
                               "GROUP BY COALESCE(b.ZYYS00, b.ZZYS00, 0), %1, CASE WHEN l.SFDM00 IS NULL THEN 0 ELSE 1 END")
-                   .arg(code, kCents, itemJoins(), period));
-    q.bindAll({{QStringLiteral("d1"), p.fromDate},
-               {QStringLiteral("d2"), p.toDate},
-               {QStringLiteral("t1"), p.from()},
-               {QStringLiteral("t2"), p.to()},
-               {QStringLiteral("ward"), ward}});
+                   .arg(code, kCents, itemJoin(code), period));
+    bindAll(q, p.binds());
+    q.bind(QStringLiteral("ward"), ward);
     q.exec();
     struct Part {
         qint64 doctor;
@@ -379,12 +407,11 @@ void spDoctorIncome(ProcCall &call)
     dropOldRuns(c, QStringLiteral("BM_YYSFTJ"), run);
     dropOldRuns(c, QStringLiteral("BM_GHKSTJ_KSDY00"), run);
     writeSumRows(c, run, rows);
-    Query ins(c, QStringLiteral("INSERT INTO BM_GHKSTJ_KSDY00 (ID0000, GHKSBH, GHKSMC) VALUES (:id, :bh, :mc)"));
+    std::vector<std::vector<QVariant>> names;
     for (int i = 0; i < ordered.size(); ++i)
-        ins.bindAll({{QStringLiteral("id"), run},
-                     {QStringLiteral("bh"), QString::number(i + 1)},
-                     {QStringLiteral("mc"), ordered.at(i)}})
-            .exec();
+        names.push_back({run, QString::number(i + 1), ordered.at(i)});
+    insertRows(c, QStringLiteral("BM_GHKSTJ_KSDY00"),
+               {QStringLiteral("ID0000"), QStringLiteral("GHKSBH"), QStringLiteral("GHKSMC")}, names);
     reportSuccess(call, run);
     call.commitOwnWork();
 }
@@ -432,13 +459,12 @@ void insuredSettlements(ProcCall &call, bool byDisease)
         "WHERE j.YBDJH0 <> '0' AND cls.YBLB00 <> '0'");
     Binds binds;
     if (bySettlementDate) {
-        from += QStringLiteral(" AND j.JZRQ00 BETWEEN :d1 AND :d2 "
-                               "AND j.JZRQ00 || COALESCE(j.JZSJ00, '00:00:00') BETWEEN :t1 AND :t2");
-        binds << std::pair{QStringLiteral("t1"), QVariant(p.from())} << std::pair{QStringLiteral("t2"), QVariant(p.to())};
+        from += QStringLiteral(" AND ") + inPeriod(QStringLiteral("j"), QStringLiteral("JZRQ00"), QStringLiteral("JZSJ00"));
+        binds << p.binds();
     } else {
         from += QStringLiteral(" AND b.CYRQ00 BETWEEN :d1 AND :d2");
+        binds << std::pair{QStringLiteral("d1"), QVariant(p.fromDate)} << std::pair{QStringLiteral("d2"), QVariant(p.toDate)};
     }
-    binds << std::pair{QStringLiteral("d1"), QVariant(p.fromDate)} << std::pair{QStringLiteral("d2"), QVariant(p.toDate)};
     if (!wardName.isEmpty() && wardName != kAllWards) {
         from += QStringLiteral(" AND k.BMMC00 = :ward");
         binds << std::pair{QStringLiteral("ward"), QVariant(wardName)};
@@ -612,9 +638,12 @@ void spWardIncome(ProcCall &call)
     const QString day = byMonth ? QStringLiteral("SUBSTR(f.CZRQ00, 1, 6)") : QStringLiteral("f.CZRQ00");
     Query q(c, QStringLiteral("SELECT %1 AS RQ, p.BH0000 AS CODE, SUM(%2) AS CENTS "
                               "FROM ZY_FYMX00 m JOIN ZY_BRFY00 f ON f.DJH000 = m.DJH000 "
-                              "JOIN ZY_BRXXB0 b ON b.ZYID00 = m.ZYID00 LEFT JOIN BM_YYSFXM s ON s.SFXMID = m.XMBH00 %3 "
-                              "WHERE f.CZRQ00 BETWEEN :d1 AND :d2%4 GROUP BY %1, p.BH0000")
-                   .arg(day, kCents, itemJoins(), where));
+                              "%3LEFT JOIN BM_YYSFXM s ON s.SFXMID = m.XMBH00 %4 "
+                              "WHERE f.CZRQ00 BETWEEN :d1 AND :d2%5 GROUP BY %1, p.BH0000")
+                   .arg(day, kCents,
+                        // The stay is read only for its doctors.
+                        wardDoctors ? QStringLiteral("JOIN ZY_BRXXB0 b ON b.ZYID00 = m.ZYID00 ") : QString(),
+                        itemJoin(QStringLiteral("p.BH0000")), where));
     q.bindAll({{QStringLiteral("d1"), from.toString(QStringLiteral("yyyyMMdd"))},
                {QStringLiteral("d2"), to.toString(QStringLiteral("yyyyMMdd"))},
                {QStringLiteral("lo"), lo},
@@ -637,22 +666,21 @@ void spWardIncome(ProcCall &call)
 
     const qint64 run = newRun(c, QStringLiteral("SQ_BQ_SRTJ00_ID0000"));
     dropOldRuns(c, QStringLiteral("BQ_SRTJ00"), run);
-    QString cols, vals;
-    for (int i = 1; i <= kColumns; ++i) {
-        cols += QStringLiteral(", SFXM%1").arg(i, 2, 10, QLatin1Char('0'));
-        vals += QStringLiteral(", :c%1").arg(i);
-    }
-    Query ins(c, QStringLiteral("INSERT INTO BQ_SRTJ00 (ID0000, CZRQ00, XMHJ00%1) VALUES (:id, :day, :total%2)")
-                     .arg(cols, vals));
-    auto write = [&](const QString &key, const SumRow &r) {
-        ins.bind(QStringLiteral("id"), run).bind(QStringLiteral("day"), key).bind(QStringLiteral("total"), money(r.total));
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(size_t(rows.size()) + 1);
+    auto add = [&](const QString &key, const SumRow &r) {
+        std::vector<QVariant> v{run, key, money(r.total)};
+        v.reserve(3 + kColumns);
         for (int i = 1; i <= kColumns; ++i)
-            ins.bind(QStringLiteral("c%1").arg(i), money(r.col[i]));
-        ins.exec();
+            v.push_back(money(r.col[i]));
+        values.push_back(std::move(v));
     };
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        write(it.key(), it.value());
-    write(u("合计"), total);
+        add(it.key(), it.value());
+    add(u("合计"), total);
+    insertRows(c, QStringLiteral("BQ_SRTJ00"),
+               QStringList{QStringLiteral("ID0000"), QStringLiteral("CZRQ00"), QStringLiteral("XMHJ00")} + feeColumns(),
+               values);
     call.out(QStringLiteral("PID0000"), run);
     call.commitOwnWork();
 }

@@ -354,6 +354,69 @@ TEST_P(FeeStatistics, TheProcedureRefusesABadPeriodAndWritesNothing)
               19770); // 162.15 + 35.55
 }
 
+// A period with times: on its first and last day a fee line counts from and
+// until their times (a line without a time is at midnight); on the days
+// between, at any time. Each line's amount is a bit of its own, so the sum
+// names the lines that counted. Both reports that take a period with times.
+TEST_P(FeeStatistics, APeriodWithTimesCutsItsFirstAndLastDayAtThoseTimes)
+{
+    db::execSql(conn(), QStringLiteral("INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, BMXZ00) VALUES "
+                                       "(204, '时段病区', '0204', '9')"));
+    db::execSql(conn(), QStringLiteral("INSERT INTO ZY_BRXXB0 (ZYID00, BRID00, ZYH000, XM0000, BRZT00, DQBQ00, RYRQ00, "
+                                       "FBBH00) VALUES (120, 101, 'T120', '时段', '20', 204, '20260101', '1')"));
+    struct Line {
+        const char *day;
+        const char *time; // nullptr: no time
+        int cents;
+        bool counts;
+    };
+    const Line lines[] = {{"20260109", "23:59:59", 1, false},  {"20260110", "07:59:59", 2, false},
+                          {"20260110", nullptr, 4, false},     {"20260110", "08:00:00", 8, true},
+                          {"20260111", "03:00:00", 16, true},  {"20260111", nullptr, 32, true},
+                          {"20260112", "17:00:00", 64, true},  {"20260112", nullptr, 128, true},
+                          {"20260112", "17:00:01", 256, false}, {"20260113", "00:00:00", 512, false}};
+    int expected = 0, id = 300;
+    for (const Line &l : lines) {
+        db::execSql(conn(),
+                    QStringLiteral("INSERT INTO ZY_FYMX00 (MXID00, DJH000, ZYID00, XMBH00, XMMC00, XMDJ00, XMSL00, "
+                                   "HJJE00, KDBQ00, CZRQ00, CZSJ00) VALUES (:m, 2000, 120, 2001, '一级护理费', :a, 1, "
+                                   ":a, 204, :d, :t)"),
+                    {{QStringLiteral("m"), id++},
+                     {QStringLiteral("a"), QStringLiteral("%1.%2").arg(l.cents / 100).arg(l.cents % 100, 2, 10, QLatin1Char('0'))},
+                     {QStringLiteral("d"), QLatin1String(l.day)},
+                     {QStringLiteral("t"), l.time ? QVariant(QLatin1String(l.time)) : QVariant()}});
+        if (l.counts)
+            expected += l.cents;
+    }
+    conn().commit();
+    const auto totalOf = [this](db::StoredProc &p, qint64 totalRow) {
+        p.setParam(QStringLiteral("AS_KSRQ00"), QStringLiteral("20260110"))
+            .setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("08:00:00"))
+            .setParam(QStringLiteral("AS_JSRQ00"), QStringLiteral("20260112"))
+            .setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("17:00:00"));
+        p.execProc();
+        EXPECT_TRUE(p.paramText(QStringLiteral("AS_YHMSG0")).isEmpty()) << p.paramText(QStringLiteral("AS_YHMSG0")).toStdString();
+        return qRound64(db::selectValue(conn(), QStringLiteral("SELECT XMHJ00 FROM BM_YYSFTJ WHERE ID0000 = :r AND BMBH00 = :b"),
+                                        {{QStringLiteral("r"), p.paramNumber(QStringLiteral("AD_ID0000"))},
+                                         {QStringLiteral("b"), totalRow}})
+                            .toDouble()
+                        * 100);
+    };
+    db::StoredProc fees(conn(), QStringLiteral("SP_ZY_BQBRFY_TJ0000"));
+    fees.setParam(QStringLiteral("AS_KSMC00"), QStringLiteral("时段病区"))
+        .setParam(QStringLiteral("AS_ZYH000"), QStringLiteral("0"))
+        .setParam(QStringLiteral("AS_SFCY00"), QStringLiteral("0"))
+        .setParam(QStringLiteral("AS_SFYB00"), QStringLiteral("0"))
+        .setParam(QStringLiteral("AS_SFKDBQ"), QStringLiteral("Y"))
+        .setParam(QStringLiteral("AS_SFJZSJ"), QStringLiteral("Y"));
+    EXPECT_EQ(totalOf(fees, 9999999999LL), expected);
+    db::StoredProc doctors(conn(), QStringLiteral("SP_BQ_YSHSXMSR_BB"));
+    doctors.setParam(QStringLiteral("AS_JSJZ00"), QStringLiteral("1"))
+        .setParam(QStringLiteral("AS_TJLB00"), 0)
+        .setParam(QStringLiteral("AS_TJBQ00"), 204);
+    EXPECT_EQ(totalOf(doctors, 999999999LL), expected);
+}
+
 TEST(FeeMoneyText, ShowsThousandsAndTwoDecimals)
 {
     const QList<std::pair<QVariant, QString>> cases = {
