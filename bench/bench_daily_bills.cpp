@@ -92,14 +92,24 @@ void BillsLaidOut(benchmark::State &state, Hospital *h, DailyBillLayout layout)
     const DailyBillFilter f = wardFilter(billDay(*h));
     ParamXT_QDXXZHYE = QStringLiteral("Y");
     int bills = 0, pages = 0;
+    qint64 readNs = 0, layoutNs = 0;
+    QElapsedTimer t;
     for (auto _ : state) {
+        t.start();
         const DailyBillRun run = LoadDailyBillRun(c, layout, f, DailyBillSettings::current(c));
+        readNs += t.nsecsElapsed();
+        t.start();
         const PageDocument doc = LayoutDailyBills(run);
+        layoutNs += t.nsecsElapsed();
         bills = int(run.bills.size());
         pages = doc.pageCount();
     }
     state.counters["bills"] = bills;
     state.counters["pages"] = pages;
+    // The step's two parts, wall milliseconds an iteration: the reading of
+    // the bills, lines and footers, and the laying out of the pages.
+    state.counters["read_ms"] = benchmark::Counter(double(readNs) / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["layout_ms"] = benchmark::Counter(double(layoutNs) / 1e6, benchmark::Counter::kAvgIterations);
 }
 
 void registerScreens() { RegisterChargingScreens(); }
