@@ -695,23 +695,23 @@ void TfrmBQ_LSCFWH::TBtnEditClick()
 
 void TfrmBQ_LSCFWH::TBtnDeleteClick()
 {
-    if (!CommandAllowed(kRight) || !checkAction(ScripAction::Delete))
-        return;
-    if (!AskYesNo(QStringLiteral("是否删除该零散处方"), kCaption))
-        return;
-    if (runProcedure(QStringLiteral("SP_BQ_ZYCFQT"),
-                     {{QStringLiteral("P_MODE00"), 1}, {QStringLiteral("P_CFLSH0"), m_number}}, true, QString()))
-        afterSuccess();
+    withdraw(ScripAction::Delete, 1, [] { return QStringLiteral("是否删除该零散处方"); });
 }
 
 void TfrmBQ_LSCFWH::TBtnVoidClick()
 {
-    if (!CommandAllowed(kRight) || !checkAction(ScripAction::Void))
+    withdraw(ScripAction::Void, 2,
+             [this] { return QStringLiteral("是否作废处方号为\"") + m_number + QStringLiteral("\"的零散处方"); });
+}
+
+void TfrmBQ_LSCFWH::withdraw(ScripAction action, int mode, const std::function<QString()> &question)
+{
+    if (!CommandAllowed(kRight) || !checkAction(action))
         return;
-    if (!AskYesNo(QStringLiteral("是否作废处方号为\"") + m_number + QStringLiteral("\"的零散处方"), kCaption))
+    if (!AskYesNo(question(), kCaption))
         return;
     if (runProcedure(QStringLiteral("SP_BQ_ZYCFQT"),
-                     {{QStringLiteral("P_MODE00"), 2}, {QStringLiteral("P_CFLSH0"), m_number}}, true, QString()))
+                     {{QStringLiteral("P_MODE00"), mode}, {QStringLiteral("P_CFLSH0"), m_number}}, true, QString()))
         afterSuccess();
 }
 

@@ -106,6 +106,9 @@ private:
     bool runProcedure(const QString &name, const QList<std::pair<QString, QVariant>> &params, bool errorAfterRollback,
                       const QString &errorCaption);
     void afterSuccess();
+    // Delete (mode 1) or void (mode 2) through SP_BQ_ZYCFQT: the right, the
+    // action's check, then the question asked once they passed.
+    void withdraw(ScripAction action, int mode, const std::function<QString()> &question);
     t_BRXXRecord selectedOrEmpty(bool forEntry) const;
 
     int m_selected = -1;

@@ -313,24 +313,33 @@ void TfrmBQ_Ypyfgxdy::BtnAddClick()
 {
     if (!m_code.startsWith(QLatin1Char('Y')) || LstVwAllYf->selectedItems().isEmpty())
         return;
-    for (int i = 0; i < LstVwAllYf->count(); ++i) {
-        QListWidgetItem *item = LstVwAllYf->item(i);
+    writeSelectedLinks(LstVwAllYf, QStringLiteral("A"), true, [](const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text(), QString(), true);
+        if (DBErrorResult == 1)
+            ShowErrorDetail(kCaption, QStringLiteral("一个药品只能定义一个用法，不能重复！"), e.text());
+        else if (DBErrorResult == 2)
+            ShowErrorDetail(kCaption, QStringLiteral("用法不能为空！"), e.text());
+    });
+}
+
+void TfrmBQ_Ypyfgxdy::writeSelectedLinks(QListWidget *list, const QString &operation, bool unselect,
+                                         const std::function<void(const db::DbError &)> &failed)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
         if (!item->isSelected())
             continue;
         try {
             db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_XT_YPYFGXWH"));
             p.setParam(QStringLiteral("PYZYYP0"), m_code.mid(1).toLongLong());
             p.setParam(QStringLiteral("PYFID00"), item->data(kId).toString().toLongLong());
-            p.setParam(QStringLiteral("POPNAME"), QStringLiteral("A"));
+            p.setParam(QStringLiteral("POPNAME"), operation);
             p.execProc();
         } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text(), QString(), true);
-            if (DBErrorResult == 1)
-                ShowErrorDetail(kCaption, QStringLiteral("一个药品只能定义一个用法，不能重复！"), e.text());
-            else if (DBErrorResult == 2)
-                ShowErrorDetail(kCaption, QStringLiteral("用法不能为空！"), e.text());
+            failed(e);
         }
-        item->setSelected(false);
+        if (unselect)
+            item->setSelected(false);
     }
     loadUsagesOfDrug();
 }
@@ -341,21 +350,8 @@ void TfrmBQ_Ypyfgxdy::BtnDeleteClick()
         return;
     if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
         return;
-    for (int i = 0; i < LstVwYxyf->count(); ++i) {
-        QListWidgetItem *item = LstVwYxyf->item(i);
-        if (!item->isSelected())
-            continue;
-        try {
-            db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_XT_YPYFGXWH"));
-            p.setParam(QStringLiteral("PYZYYP0"), m_code.mid(1).toLongLong());
-            p.setParam(QStringLiteral("PYFID00"), item->data(kId).toString().toLongLong());
-            p.setParam(QStringLiteral("POPNAME"), QStringLiteral("D"));
-            p.execProc();
-        } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
-        }
-    }
-    loadUsagesOfDrug();
+    writeSelectedLinks(LstVwYxyf, QStringLiteral("D"), false,
+                       [](const db::DbError &e) { DBErrorResult = HandleDBError(kCaption, e.text()); });
 }
 
 void TfrmBQ_Ypyfgxdy::BtnQueryClick()

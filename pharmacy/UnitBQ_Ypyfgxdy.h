@@ -5,11 +5,17 @@
 // the same shape holds each node's code. Changes go through SP_XT_YPYFGXWH.
 #include "app/BaseForms.h"
 
+#include <functional>
+
 class QCheckBox;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace db {
+class DbError;
+}
 
 namespace ward {
 
@@ -44,6 +50,12 @@ private:
     void loadDrugs(QTreeWidgetItem *node);
     void loadUsagesOfDrug();
     void loadAvailable(int kind);
+    // SP_XT_YPYFGXWH for each usage selected in `list` (operation "A" links
+    // it to the drug, "D" unlinks it), a failure handed to `failed` and the
+    // next usage tried; `unselect`: each is unselected after its call. The
+    // drug's usages are read again at the end.
+    void writeSelectedLinks(QListWidget *list, const QString &operation, bool unselect,
+                            const std::function<void(const db::DbError &)> &failed);
 
     QString m_code;
     int m_kind = 0;
