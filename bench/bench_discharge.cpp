@@ -3,8 +3,9 @@
 // (every question answered Yes, every date dialog confirmed, the batch
 // confirmed to the pharmacy, the attending doctor approving) against the
 // same procedure calls and statements made bare; and opening the screen.
-// Each iteration discharges another patient, so every one finds a patient
-// with the same kind of open items.
+// Every iteration of both cases discharges the same patient from the same
+// rows: the tables a discharge writes are put back as they were before
+// each iteration (untimed), so that the two cases run alike.
 //
 //   bench_discharge [--benchmark_filter=SQLite]
 #include "bench/BenchHospital.h"
@@ -27,6 +28,8 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,22 +40,85 @@ namespace {
 
 constexpr int kOperator = 1012; // a nurse of the first ward
 
-QList<qint64> inWardStays(db::Connection &c)
+// The patient every iteration discharges: the last in-ward stay.
+qint64 templateStay(db::Connection &c)
 {
-    QList<qint64> out;
-    db::Query q(c, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 = '20' ORDER BY ZYID00"));
-    q.bind(QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()).exec();
-    while (q.next())
-        out << q.integer(QStringLiteral("ZYID00"));
-    return out;
+    return db::selectValue(c, QStringLiteral("SELECT MAX(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 = '20'"),
+                           {{QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()}})
+        .toLongLong();
 }
 
-// The stays the benchmarks discharge, taken in turn.
-qint64 nextStay(db::Connection &c)
-{
-    const QList<qint64> s = inWardStays(c);
-    return s.isEmpty() ? 0 : s.last();
-}
+// The hospital's tables as they were before the first discharge, copied
+// once; the tables a discharge wrote are put back from the copies before
+// each iteration. The statement observer names the tables written.
+class TableSnapshot {
+public:
+    explicit TableSnapshot(db::Connection &c)
+    {
+        const bool pg = c.backend() == db::Backend::PostgreSQL;
+        db::Query q(c, pg ? QStringLiteral("SELECT UPPER(table_name) FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
+                          : QStringLiteral("SELECT UPPER(name) FROM sqlite_master WHERE type = 'table' "
+                                           "AND name NOT LIKE 'sqlite%'"));
+        q.exec();
+        while (q.next()) {
+            const QString t = q.value(0).toString();
+            // Ids keep counting up: the sequences are left alone.
+            if (t != QLatin1String("WARD_SEQUENCE") && !t.startsWith(kPrefix))
+                m_tables << t;
+        }
+        q.finish();
+        for (const QString &t : std::as_const(m_tables))
+            c.execRaw(QStringLiteral("CREATE TABLE %1%2 AS SELECT * FROM %2").arg(kPrefix, t));
+        c.commit();
+    }
+
+    // Runs `step` and notes the tables it writes.
+    template <typename Step>
+    void watch(Step step)
+    {
+        static const QRegularExpression written(
+            QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_0-9$]+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        db::setQueryObserver([this](const QString &sql, const QList<std::pair<QString, QVariant>> &, bool write) {
+            if (!write)
+                return;
+            const QRegularExpressionMatch m = written.match(sql);
+            if (m.hasMatch())
+                m_written.insert(m.captured(1).toUpper());
+        });
+        struct Off {
+            ~Off() { db::setQueryObserver({}); }
+        } off;
+        step();
+    }
+
+    // The written tables as they were, in one transaction; foreign keys are
+    // checked at its end (SQLite) or not at all (PostgreSQL), since parent
+    // and child tables come back together.
+    void restore(db::Connection &c)
+    {
+        if (c.inTransaction())
+            c.rollback();
+        c.begin();
+        c.execRaw(c.backend() == db::Backend::PostgreSQL ? QStringLiteral("SET LOCAL session_replication_role = replica")
+                                                         : QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        for (const QString &t : std::as_const(m_tables)) {
+            if (!m_written.contains(t))
+                continue;
+            db::execSql(c, QStringLiteral("DELETE FROM %1").arg(t));
+            db::execSql(c, QStringLiteral("INSERT INTO %2 SELECT * FROM %1%2").arg(kPrefix, t));
+        }
+        c.commit();
+    }
+
+    int written() const { return int(m_written.size()); }
+
+private:
+    static inline const QString kPrefix = QStringLiteral("BSNAP_");
+    QStringList m_tables;
+    QSet<QString> m_written;
+};
 
 void call(db::Connection &c, const QString &name, std::initializer_list<std::pair<const char *, QVariant>> params)
 {
@@ -127,30 +193,73 @@ QString state(db::Connection &c, qint64 stay)
         .toString();
 }
 
+// The patient and the snapshot his discharges start from.
+struct Template {
+    TableSnapshot snapshot;
+    qint64 stay;
+};
+
+Template &templateOf(Hospital *h, db::Connection &c)
+{
+    // Kept while the program runs: the database goes with the hospital.
+    static QHash<Hospital *, Template *> made;
+    if (Template *t = made.value(h))
+        return *t;
+    supplied(c);
+    auto *t = new Template{TableSnapshot(c), templateStay(c)};
+    made.insert(h, t);
+    return *t;
+}
+
+// Runs the discharge once, untimed, noting the tables it writes (and
+// warming the caches as any other run does); false with an error set when
+// the patient was not discharged.
+template <typename Run>
+bool discover(benchmark::State &state_, db::Connection &c, Template &t, Run run)
+{
+    try {
+        t.snapshot.watch(run);
+    } catch (const db::DbError &e) {
+        if (c.inTransaction())
+            c.rollback();
+        state_.SkipWithError(qPrintable(e.text()));
+        return false;
+    }
+    if (state(c, t.stay) != QLatin1String("3")) {
+        state_.SkipWithError("the patient was not discharged");
+        return false;
+    }
+    return true;
+}
+
 void DischargeBare(benchmark::State &state_, Hospital *h)
 {
     use(*h);
     db::Connection &c = frmDB()->DBHis();
     CurrentUserId = QString::number(kOperator);
-    supplied(c);
+    Template &t = templateOf(h, c);
+    t.snapshot.restore(c);
+    if (!discover(state_, c, t, [&] { dischargeBare(c, t.stay); }))
+        return;
     for (auto _ : state_) {
         state_.PauseTiming();
-        const qint64 stay = nextStay(c);
+        t.snapshot.restore(c);
         state_.ResumeTiming();
         try {
-            dischargeBare(c, stay);
+            dischargeBare(c, t.stay);
         } catch (const db::DbError &e) {
             c.rollback();
             state_.SkipWithError(qPrintable(e.text()));
             return;
         }
         state_.PauseTiming();
-        if (state(c, stay) != QLatin1String("3")) {
+        if (state(c, t.stay) != QLatin1String("3")) {
             state_.SkipWithError("the patient was not discharged");
             return;
         }
         state_.ResumeTiming();
     }
+    state_.counters["tables_restored"] = t.snapshot.written();
 }
 
 // The run's windows answered as a nurse answers them; anything else fails.
@@ -197,31 +306,44 @@ void DischargeScreen(benchmark::State &state_, Hospital *h)
     CurrentUserId = QString::number(kOperator);
     CurrentUserName = QStringLiteral("护士");
     int unexpected = 0;
-    supplied(c);
+    Template &t = templateOf(h, c);
+    t.snapshot.restore(c);
     answerTheRun(state_, &unexpected);
     auto *screen = qobject_cast<TfrmBQ_Brcydj *>(h->main->OpenChildForm(QStringLiteral("frmBQ_BRCYDJ")));
     if (!screen) {
         state_.SkipWithError("the screen did not open");
         return;
     }
-    for (auto _ : state_) {
-        state_.PauseTiming();
-        const qint64 stay = nextStay(c);
-        const QString bed = db::selectValue(c, QStringLiteral("SELECT RYCWH0 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
-                                            {{QStringLiteral("z"), stay}})
-                                .toString()
-                                .trimmed();
+    const QString bed = db::selectValue(c, QStringLiteral("SELECT RYCWH0 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                        {{QStringLiteral("z"), t.stay}})
+                            .toString()
+                            .trimmed();
+    // The ward listed again (the last run took the patient off the list),
+    // and the patient chosen by his bed as the nurse chooses him.
+    auto choose = [&] {
+        t.snapshot.restore(c);
+        screen->ShowStep();
         screen->EdtCh->setText(bed);
         QTest::keyClick(screen->EdtCh, Qt::Key_Return);
-        state_.ResumeTiming();
-        screen->TBtnCy->click();
-        state_.PauseTiming();
-        if (state(c, stay) != QLatin1String("3") || unexpected > 0) {
-            state_.SkipWithError("the run did not discharge the patient");
-            break;
+    };
+    choose();
+    if (discover(state_, c, t, [&] { screen->TBtnCy->click(); }) && unexpected == 0) {
+        for (auto _ : state_) {
+            state_.PauseTiming();
+            choose();
+            state_.ResumeTiming();
+            screen->TBtnCy->click();
+            state_.PauseTiming();
+            if (state(c, t.stay) != QLatin1String("3") || unexpected > 0) {
+                state_.SkipWithError("the run did not discharge the patient");
+                break;
+            }
+            state_.ResumeTiming();
         }
-        state_.ResumeTiming();
+    } else if (unexpected > 0) {
+        state_.SkipWithError("the run did not discharge the patient");
     }
+    state_.counters["tables_restored"] = t.snapshot.written();
     closeScreens(*h->main);
     // Back to a hook under which no window waits for a person.
     setDialogHook([](const DialogRequest &r) {
@@ -267,8 +389,8 @@ void registerFor(Hospital *h)
             r->Iterations(iterations);
     };
     reg("Open_Discharge", [h](benchmark::State &s) { OpenDischarge(s, h); }, 0);
-    reg("DischargeBare", [h](benchmark::State &s) { DischargeBare(s, h); }, 5);
-    reg("DischargeScreen", [h](benchmark::State &s) { DischargeScreen(s, h); }, 5);
+    reg("DischargeBare", [h](benchmark::State &s) { DischargeBare(s, h); }, 8);
+    reg("DischargeScreen", [h](benchmark::State &s) { DischargeScreen(s, h); }, 8);
 }
 
 } // namespace
