@@ -45,6 +45,22 @@ int viewColumn(int listColumn) { return listColumn + 1; }
 // knows its own items also where the platform names no drag source.
 const QString kBedItemFormat = QStringLiteral("application/x-ward-bed-browser");
 
+// One bed's values as its items hold them: texts trimmed (the diagnosis
+// as stored, since the caption cuts it), amounts in their plain form.
+std::vector<QString> shownValues(const std::vector<QVariant> &values)
+{
+    std::vector<QString> row(values.size());
+    for (size_t c = 0; c < values.size(); ++c) {
+        const QVariant &v = values[c];
+        const QString t = v.toString();
+        if ((c == 10 || c == 11 || c == 19) && !t.isEmpty())
+            row[c] = PlainAmount(v.toDouble());
+        else
+            row[c] = c == 4 ? t : t.trimmed();
+    }
+    return row;
+}
+
 class BedItemModel : public QStandardItemModel {
 public:
     using QStandardItemModel::QStandardItemModel;
@@ -171,17 +187,7 @@ TfrmBQ_Brll::TfrmBQ_Brll(QWidget *parent) : TfrmQueryModel(parent)
     LvBr->setResizeMode(QListView::Adjust);
     LvBr->setDefaultDropAction(Qt::MoveAction);
     LvBr->viewport()->installEventFilter(new DropFilter(LvBr, this));
-    TvBr = new QTreeView(Views);
-    TvBr->setObjectName(QStringLiteral("TvBr"));
-    TvBr->setModel(m_model);
-    TvBr->setSelectionModel(LvBr->selectionModel());
-    TvBr->setRootIsDecorated(false);
-    TvBr->setItemsExpandable(false);
-    TvBr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TvBr->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TvBr->setIconSize(QSize(16, 16));
     Views->addWidget(LvBr);
-    Views->addWidget(TvBr);
     root->addWidget(Views, 1);
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -202,13 +208,51 @@ TfrmBQ_Brll::TfrmBQ_Brll(QWidget *parent) : TfrmQueryModel(parent)
             RefreshBrowser();
     });
     connect(LvBr->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
-    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(LvBr), static_cast<QAbstractItemView *>(TvBr)}) {
-        v->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(v, &QWidget::customContextMenuRequested, this,
-                [this, v](const QPoint &at) { BuildPopupMenu()->popup(v->viewport()->mapToGlobal(at)); });
-        connect(v, &QAbstractItemView::doubleClicked, this, [this] { ItemDoubleClicked(); });
-    }
+    hookView(LvBr);
     SetViewStyle(ViewStyle::LargeIcons);
+}
+
+void TfrmBQ_Brll::hookView(QAbstractItemView *v)
+{
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this,
+            [this, v](const QPoint &at) { BuildPopupMenu()->popup(v->viewport()->mapToGlobal(at)); });
+    connect(v, &QAbstractItemView::doubleClicked, this, [this] { ItemDoubleClicked(); });
+}
+
+// The details view is made when it is first chosen: the browser opens on
+// its icons, and most nurses never leave them.
+QTreeView *TfrmBQ_Brll::detailsView()
+{
+    if (TvBr)
+        return TvBr;
+    TvBr = new QTreeView(Views);
+    TvBr->setObjectName(QStringLiteral("TvBr"));
+    TvBr->setModel(m_model);
+    TvBr->setSelectionModel(LvBr->selectionModel());
+    TvBr->setRootIsDecorated(false);
+    TvBr->setItemsExpandable(false);
+    TvBr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TvBr->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TvBr->setIconSize(QSize(16, 16));
+    Views->addWidget(TvBr);
+    hookView(TvBr);
+    showDetailsColumns();
+    return TvBr;
+}
+
+// The first thirteen columns of the bed list at their design width; the
+// rest are read for the program's use only.
+void TfrmBQ_Brll::showDetailsColumns()
+{
+    if (!TvBr || m_model->columnCount() == 0)
+        return;
+    const int width = DesignColumnWidth(*TvBr, 80);
+    for (int c = 0; c < 21; ++c) {
+        TvBr->setColumnHidden(c, c >= 13);
+        if (c < 13)
+            TvBr->setColumnWidth(c, width);
+    }
 }
 
 TfrmBQ_Brll::~TfrmBQ_Brll() = default;
@@ -240,7 +284,7 @@ void TfrmBQ_Brll::SetViewStyle(ViewStyle style)
         Views->setCurrentWidget(LvBr);
         break;
     case ViewStyle::Details:
-        Views->setCurrentWidget(TvBr);
+        Views->setCurrentWidget(detailsView());
         break;
     }
     // The items stay where the list puts them. The list view turns drag and
@@ -315,7 +359,7 @@ void TfrmBQ_Brll::refreshItems()
     // patient last picked, so that a screen opened next still finds him.
     const QSignalBlocker block(LvBr->selectionModel());
     LblPatient->clear();
-    std::vector<std::vector<QString>> rows;
+    std::vector<std::vector<QVariant>> rows;
     try {
         db::Query q(frmDB()->DBHis(), BrowserBedListSql());
         const QVariantMap binds = BrowserBedListBinds(CurrentWardNumber());
@@ -323,26 +367,20 @@ void TfrmBQ_Brll::refreshItems()
             q.bind(it.key(), it.value());
         q.exec();
         while (q.next()) {
-            std::vector<QString> row(20);
-            for (int c = 0; c < 20; ++c) {
-                const QVariant v = q.value(c);
-                QString t = v.toString();
-                if (c == 4)
-                    row[size_t(c)] = t; // the caption cuts the diagnosis as stored
-                else
-                    row[size_t(c)] = t.trimmed();
-                if ((c == 10 || c == 11 || c == 19) && !t.isEmpty())
-                    row[size_t(c)] = PlainAmount(v.toDouble());
-            }
+            std::vector<QVariant> row(20);
+            for (int c = 0; c < 20; ++c)
+                row[size_t(c)] = q.value(c);
             rows.push_back(std::move(row));
         }
     } catch (const db::DbError &e) {
         m_model->clear();
+        m_rows.clear();
         DBErrorResult = HandleDBError(kCaption, e.text());
         return;
     }
     if (rows.empty()) {
         m_model->clear();
+        m_rows.clear();
         return;
     }
     static QIcon icons[14];
@@ -352,14 +390,19 @@ void TfrmBQ_Brll::refreshItems()
             icons[i].addPixmap(BedIcon(i, 16).pixmap(16, 16));
         }
     }
-    if (m_model->columnCount() == 21 && m_model->rowCount() == int(rows.size())) {
+    if (m_model->columnCount() == 21 && m_model->rowCount() == int(rows.size())
+        && m_rows.size() == rows.size()) {
         // The same beds as before (the timer's refresh, as a rule): each
         // item takes only what changed, so that an unchanged ward costs
         // its reads and no new items. Nothing stays selected, as when the
         // items are made again.
         LvBr->selectionModel()->clear();
         for (int r = 0; r < int(rows.size()); ++r) {
-            const std::vector<QString> &row = rows[size_t(r)];
+            // A bed whose values are all as read last time is passed over:
+            // most beds are unchanged between two refreshes.
+            if (rows[size_t(r)] == m_rows[size_t(r)])
+                continue;
+            const std::vector<QString> row = shownValues(rows[size_t(r)]);
             QStandardItem *caption = m_model->item(r, 0);
             const QString text = BedItemCaption(row[0], row[1], row[2], row[18], row[4]);
             if (caption->text() != text)
@@ -378,7 +421,8 @@ void TfrmBQ_Brll::refreshItems()
             }
         }
         LvBr->viewport()->update();
-        TvBr->viewport()->update();
+        if (TvBr)
+            TvBr->viewport()->update();
     } else {
         // Each row is made whole before it joins the model, so that the
         // views hear of a row once instead of once per cell.
@@ -388,7 +432,8 @@ void TfrmBQ_Brll::refreshItems()
             headers << QString::fromUtf8(title);
         m_model->setColumnCount(21);
         m_model->setHorizontalHeaderLabels(headers);
-        for (const std::vector<QString> &row : rows) {
+        for (const std::vector<QVariant> &values : rows) {
+            const std::vector<QString> row = shownValues(values);
             QList<QStandardItem *> items(21);
             auto *caption = new QStandardItem(BedItemCaption(row[0], row[1], row[2], row[18], row[4]));
             const int picture = BedPicture(row[16].toInt());
@@ -405,12 +450,8 @@ void TfrmBQ_Brll::refreshItems()
             m_model->appendRow(items);
         }
     }
-    const int width = DesignColumnWidth(*TvBr, 80);
-    for (int c = 0; c < 21; ++c) {
-        TvBr->setColumnHidden(c, c >= 13);
-        if (c < 13)
-            TvBr->setColumnWidth(c, width);
-    }
+    m_rows = std::move(rows);
+    showDetailsColumns();
 }
 
 int TfrmBQ_Brll::ItemCount() const { return m_model->rowCount(); }

@@ -14,7 +14,11 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
+#include <QVariant>
 
+#include <vector>
+
+class QAbstractItemView;
 class QLabel;
 class QListView;
 class QMenu;
@@ -38,7 +42,7 @@ public:
 
     QStackedWidget *Views = nullptr;
     QListView *LvBr = nullptr;   // the icon and list views
-    QTreeView *TvBr = nullptr;   // the details view
+    QTreeView *TvBr = nullptr;   // the details view, made when first chosen
     QLabel *LblInfo = nullptr;   // "病人信息"
     QLabel *LblPatient = nullptr;
     QMenu *PopupMenu = nullptr;
@@ -74,10 +78,16 @@ private:
     void refreshFigures();
     void refreshItems();
     void runAction(const QString &action);
+    void hookView(QAbstractItemView *view);
+    QTreeView *detailsView();
+    void showDetailsColumns();
 
     QStandardItemModel *m_model = nullptr;
     ViewStyle m_style = ViewStyle::LargeIcons;
     std::array<qint64, 6> m_figures{};
+    // The bed list's values as last read, row by row: a refresh changes
+    // only the items of the beds whose values changed.
+    std::vector<std::vector<QVariant>> m_rows;
     QElapsedTimer m_lastRefresh;
 };
 

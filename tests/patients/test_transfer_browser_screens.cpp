@@ -12,6 +12,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
 #include "components/WardPatientChooser.h"
+#include "components/WidgetHelpers.h"
 #include "database/StatementCache.h"
 #include "patients/UnitBQ_Brll.h"
 #include "patients/UnitBQ_Brzq.h"
@@ -27,10 +28,12 @@
 #include <QWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace ward;
@@ -265,6 +268,51 @@ TEST_P(WardBrowser, ARefreshOverTheSameBedsShowsEveryChange)
         EXPECT_EQ(b.Caption(r), BedItemCaption(b.Value(r, 0), b.Value(r, 1), QStringLiteral("改名测试"), b.Value(r, 18),
                                                QString()));
     }
+}
+
+// The details view, chosen from the pop-up menu, lists every bed in the
+// first thirteen columns at their design width, and keeps them so over a
+// refresh that changes a bed and over one that makes the items anew.
+TEST_P(WardBrowser, TheDetailsViewShowsTheFirstThirteenColumnsOfEveryBed)
+{
+    const qint64 stay = stays().first();
+    TfrmBQ_Brll &b = open();
+    QAction *details = nullptr;
+    for (QAction *a : b.BuildPopupMenu()->actions())
+        if (a->menu())
+            for (QAction *v : a->menu()->actions())
+                if (v->text() == QStringLiteral("详细信息"))
+                    details = v;
+    ASSERT_NE(details, nullptr);
+    details->trigger();
+    auto *view = qobject_cast<QTreeView *>(b.Views->currentWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), QStringLiteral("TvBr"));
+    const auto expectColumns = [&] {
+        EXPECT_EQ(view->model()->rowCount(), b.ItemCount());
+        for (int c = 0; c < 21; ++c) {
+            EXPECT_EQ(view->isColumnHidden(c), c >= 13) << c;
+            if (c < 13)
+                EXPECT_EQ(view->columnWidth(c), DesignColumnWidth(*view, 80)) << c;
+        }
+    };
+    expectColumns();
+    const int own = rowOfBed(bedOf(stay));
+    ASSERT_GE(own, 0);
+    db::execSql(conn(), QStringLiteral("UPDATE ZY_BRXXB0 SET XM0000 = '详细测试' WHERE ZYID00 = :z"),
+                {{QStringLiteral("z"), stay}});
+    conn().commit();
+    b.RefreshBrowser();
+    expectColumns();
+    EXPECT_EQ(view->model()->index(own, 3).data().toString(), QStringLiteral("详细测试"));
+    // A bed taken out of use: the items are made anew.
+    db::execSql(conn(), QStringLiteral("UPDATE BM_CWK000 SET CWZT00 = '4' WHERE CH0000 = :b"),
+                {{QStringLiteral("b"), emptyBeds().last()}});
+    conn().commit();
+    const int items = b.ItemCount();
+    b.RefreshBrowser();
+    EXPECT_EQ(b.ItemCount(), items - 1);
+    expectColumns();
 }
 
 TEST_P(WardBrowser, PickingAnItemSetsTheWardContextAndTheStatusLine)
