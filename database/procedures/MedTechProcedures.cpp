@@ -518,6 +518,51 @@ bool wardDepartment(Connection &c, qint64 ward, qint64 dept)
            > 0;
 }
 
+// The lines of an inpatient bill whose reversal mark is `mark` (a line not
+// marked counts as 'Z'), negated (sign -1) when they are to be given back.
+QList<FeeLine> inpatientBillLines(Connection &c, qint64 bill, const QString &mark, int sign)
+{
+    QList<FeeLine> lines;
+    Query q(c, QStringLiteral("SELECT XMBH00, XMMC00, XMGG00, XMDW00, XMDJ00, XMSL00, HJJE00 FROM ZY_FYMX00 "
+                              "WHERE DJH000 = :b AND COALESCE(CXBZ00, 'Z') = :m ORDER BY MXID00"));
+    q.bind(QStringLiteral("b"), bill).bind(QStringLiteral("m"), mark).exec();
+    while (q.next()) {
+        FeeLine l;
+        l.item = q.integer(QStringLiteral("XMBH00"));
+        l.name = q.text(QStringLiteral("XMMC00"));
+        l.spec = q.text(QStringLiteral("XMGG00"));
+        l.unit = q.text(QStringLiteral("XMDW00"));
+        l.price = scaled(q.number(QStringLiteral("XMDJ00")));
+        l.quantity = sign * scaled(q.number(QStringLiteral("XMSL00")));
+        l.cents = sign * qRound64(q.number(QStringLiteral("HJJE00")) * 100);
+        lines.append(l);
+    }
+    return lines;
+}
+
+// The same for an outpatient bill; `executingDept`, when given, receives the
+// executing department its lines name.
+QList<FeeLine> outpatientBillLines(Connection &c, qint64 bill, const QString &mark, int sign,
+                                   qint64 *executingDept = nullptr)
+{
+    QList<FeeLine> lines;
+    Query q(c, QStringLiteral("SELECT SFXMID, XMMC00, XMDJ00, XMSL00, HJJE00, ZXKS00 FROM YJ_MZFYMX "
+                              "WHERE SFDJH0 = :b AND CXBZ00 = :m ORDER BY MXID00"));
+    q.bind(QStringLiteral("b"), bill).bind(QStringLiteral("m"), mark).exec();
+    while (q.next()) {
+        FeeLine l;
+        l.item = q.integer(QStringLiteral("SFXMID"));
+        l.name = q.text(QStringLiteral("XMMC00"));
+        l.price = scaled(q.number(QStringLiteral("XMDJ00")));
+        l.quantity = sign * scaled(q.number(QStringLiteral("XMSL00")));
+        l.cents = sign * qRound64(q.number(QStringLiteral("HJJE00")) * 100);
+        if (executingDept)
+            *executingDept = q.integer(QStringLiteral("ZXKS00"));
+        lines.append(l);
+    }
+    return lines;
+}
+
 // Reverses the fee lines of a bill: a bill of negative lines naming the one
 // it reverses, the account credited, the original lines marked refunded.
 // Returns the new bill, or 0 when the bill has no lines here (paid at a desk
@@ -525,7 +570,6 @@ bool wardDepartment(Connection &c, qint64 ward, qint64 dept)
 qint64 refundBill(const ProcCall &call, const Doc &d, qint64 operatorId)
 {
     Connection &c = call.conn;
-    QList<FeeLine> lines;
     if (d.inpatient()) {
         const QVariant settled = selectValue(c, QStringLiteral("SELECT JZDH00 FROM ZY_BRFY00 WHERE DJH000 = :b"),
                                              {{QStringLiteral("b"), d.bill}});
@@ -533,20 +577,7 @@ qint64 refundBill(const ProcCall &call, const Doc &d, qint64 operatorId)
             return 0;
         if (settled.toLongLong() != 0)
             call.refuse(QStringLiteral("项目%1的费用已结算，不能冲销！").arg(docLabel(d)));
-        Query q(c, QStringLiteral("SELECT XMBH00, XMMC00, XMGG00, XMDW00, XMDJ00, XMSL00, HJJE00 FROM ZY_FYMX00 "
-                                  "WHERE DJH000 = :b AND COALESCE(CXBZ00, 'Z') = 'Z' ORDER BY MXID00"));
-        q.bind(QStringLiteral("b"), d.bill).exec();
-        while (q.next()) {
-            FeeLine l;
-            l.item = q.integer(QStringLiteral("XMBH00"));
-            l.name = q.text(QStringLiteral("XMMC00"));
-            l.spec = q.text(QStringLiteral("XMGG00"));
-            l.unit = q.text(QStringLiteral("XMDW00"));
-            l.price = scaled(q.number(QStringLiteral("XMDJ00")));
-            l.quantity = -scaled(q.number(QStringLiteral("XMSL00")));
-            l.cents = -qRound64(q.number(QStringLiteral("HJJE00")) * 100);
-            lines.append(l);
-        }
+        const QList<FeeLine> lines = inpatientBillLines(c, d.bill, QStringLiteral("Z"), -1);
         const qint64 refund = postFeeBill(c, d.stay, d.orderingWard, operatorId, lines);
         if (refund == 0)
             return 0;
@@ -557,20 +588,8 @@ qint64 refundBill(const ProcCall &call, const Doc &d, qint64 operatorId)
                 {{QStringLiteral("b"), d.bill}});
         return refund;
     }
-    Query q(c, QStringLiteral("SELECT SFXMID, XMMC00, XMDJ00, XMSL00, HJJE00, ZXKS00 FROM YJ_MZFYMX "
-                              "WHERE SFDJH0 = :b AND CXBZ00 = 'Z' ORDER BY MXID00"));
-    q.bind(QStringLiteral("b"), d.bill).exec();
     qint64 dept = 0;
-    while (q.next()) {
-        FeeLine l;
-        l.item = q.integer(QStringLiteral("SFXMID"));
-        l.name = q.text(QStringLiteral("XMMC00"));
-        l.price = scaled(q.number(QStringLiteral("XMDJ00")));
-        l.quantity = -scaled(q.number(QStringLiteral("XMSL00")));
-        l.cents = -qRound64(q.number(QStringLiteral("HJJE00")) * 100);
-        dept = q.integer(QStringLiteral("ZXKS00"));
-        lines.append(l);
-    }
+    const QList<FeeLine> lines = outpatientBillLines(c, d.bill, QStringLiteral("Z"), -1, &dept);
     if (lines.isEmpty())
         return 0;
     const qint64 refund = postOutpatientBill(c, d, d.bill, dept, operatorId, lines, QStringLiteral("-"));
@@ -650,36 +669,9 @@ void spYjCxcx00(ProcCall &call)
                                          QStringLiteral("b"), d.bill);
     // Charged again: a new bill of the original lines, the account checked
     // as for any charge.
-    QList<FeeLine> lines;
-    if (d.inpatient()) {
-        Query q(c, QStringLiteral("SELECT XMBH00, XMMC00, XMGG00, XMDW00, XMDJ00, XMSL00, HJJE00 FROM ZY_FYMX00 "
-                                  "WHERE DJH000 = :b AND CXBZ00 = '+' ORDER BY MXID00"));
-        q.bind(QStringLiteral("b"), d.bill).exec();
-        while (q.next()) {
-            FeeLine l;
-            l.item = q.integer(QStringLiteral("XMBH00"));
-            l.name = q.text(QStringLiteral("XMMC00"));
-            l.spec = q.text(QStringLiteral("XMGG00"));
-            l.unit = q.text(QStringLiteral("XMDW00"));
-            l.price = scaled(q.number(QStringLiteral("XMDJ00")));
-            l.quantity = scaled(q.number(QStringLiteral("XMSL00")));
-            l.cents = qRound64(q.number(QStringLiteral("HJJE00")) * 100);
-            lines.append(l);
-        }
-    } else {
-        Query q(c, QStringLiteral("SELECT SFXMID, XMMC00, XMDJ00, XMSL00, HJJE00 FROM YJ_MZFYMX "
-                                  "WHERE SFDJH0 = :b AND CXBZ00 = '+' ORDER BY MXID00"));
-        q.bind(QStringLiteral("b"), d.bill).exec();
-        while (q.next()) {
-            FeeLine l;
-            l.item = q.integer(QStringLiteral("SFXMID"));
-            l.name = q.text(QStringLiteral("XMMC00"));
-            l.price = scaled(q.number(QStringLiteral("XMDJ00")));
-            l.quantity = scaled(q.number(QStringLiteral("XMSL00")));
-            l.cents = qRound64(q.number(QStringLiteral("HJJE00")) * 100);
-            lines.append(l);
-        }
-    }
+    const QString refunded = QStringLiteral("+");
+    const QList<FeeLine> lines = d.inpatient() ? inpatientBillLines(c, d.bill, refunded, 1)
+                                               : outpatientBillLines(c, d.bill, refunded, 1);
     qint64 bill = d.bill;
     if (!lines.isEmpty()) {
         const qint64 total = totalCents(lines);

@@ -736,6 +736,49 @@ QVariant frequencyName(const ProcCall &call, qint64 frequency)
     return v;
 }
 
+// What every order header names alike, read from the call and checked in
+// this order: the controlling doctor, the start, the sort time (the start's
+// time when none is given) and the frequency.
+struct OrderStart {
+    qint64 doctor = 0;
+    QString date, time, sortTime;
+    qint64 frequency = 0;
+    QVariant frequencyText;
+};
+
+OrderStart readOrderStart(const ProcCall &call)
+{
+    OrderStart o;
+    o.doctor = call.integer(QStringLiteral("P_KZYS00"));
+    requireDoctor(call, o.doctor);
+    o.date = call.text(QStringLiteral("P_QYRQ00")).trimmed();
+    o.time = call.text(QStringLiteral("P_QYSJ00")).trimmed();
+    requireStart(call, o.date, o.time);
+    o.sortTime = requireSortTime(call, call.text(QStringLiteral("P_PXSJ00")), o.time);
+    o.frequency = call.integer(QStringLiteral("P_PCID00"));
+    o.frequencyText = frequencyName(call, o.frequency);
+    return o;
+}
+
+// The patient a new order is for: a stay in hospital (on the given ward)
+// and, when one is named, a baby of that stay.
+struct NewOrderPatient {
+    qint64 stay = 0;
+    QVariant ward; // the stay's current ward, NULL when it has none
+    QString baby;
+};
+
+NewOrderPatient newOrderPatient(const ProcCall &call)
+{
+    NewOrderPatient p;
+    p.stay = call.integer(QStringLiteral("P_ZYID00"));
+    const Stay s = inWardStay(call, p.stay);
+    p.ward = s.ward == 0 ? QVariant() : QVariant(s.ward);
+    p.baby = call.text(QStringLiteral("P_YEXM00")).trimmed();
+    requireBaby(call, p.stay, p.baby);
+    return p;
+}
+
 using Values = QList<std::pair<QString, QVariant>>;
 
 // "A = :A, B = :B" for the named columns of `values`; each value is bound
@@ -776,14 +819,7 @@ void spBqYpyz00(ProcCall &call)
         call.refuse(u("药品类别有误：%1").arg(category));
     const QString term = call.text(QStringLiteral("P_CLBZ00")).trimmed();
     requireTerm(call, term);
-    const qint64 doctor = call.integer(QStringLiteral("P_KZYS00"));
-    requireDoctor(call, doctor);
-    const QString startDate = call.text(QStringLiteral("P_QYRQ00")).trimmed();
-    const QString startTime = call.text(QStringLiteral("P_QYSJ00")).trimmed();
-    requireStart(call, startDate, startTime);
-    const QString sortTime = requireSortTime(call, call.text(QStringLiteral("P_PXSJ00")), startTime);
-    const qint64 frequency = call.integer(QStringLiteral("P_PCID00"));
-    const QVariant frequencyText = frequencyName(call, frequency);
+    const OrderStart start = readOrderStart(call);
     QString usage = call.text(QStringLiteral("P_YFID00")).trimmed();
     if (usage == QLatin1String("0"))
         usage.clear();
@@ -809,21 +845,18 @@ void spBqYpyz00(ProcCall &call)
 
     const QList<std::pair<QString, QVariant>> common{
         {QStringLiteral("YPLBBH"), category},    {QStringLiteral("CLBZ00"), term},
-        {QStringLiteral("PXSJ00"), sortTime},    {QStringLiteral("KZYS00"), doctor},
+        {QStringLiteral("PXSJ00"), start.sortTime}, {QStringLiteral("KZYS00"), start.doctor},
         {QStringLiteral("LRRXM0"), call.text(QStringLiteral("P_LRRXM0")).trimmed()},
-        {QStringLiteral("QYRQ00"), startDate},   {QStringLiteral("QYSJ00"), startTime},
+        {QStringLiteral("QYRQ00"), start.date},  {QStringLiteral("QYSJ00"), start.time},
         {QStringLiteral("ZQS000"), days},        {QStringLiteral("ZQCYTS"), doses},
-        {QStringLiteral("JYCS00"), decoctions},  {QStringLiteral("PCID00"), frequency},
-        {QStringLiteral("PCMC00"), frequencyText}, {QStringLiteral("YFID00"), usage},
+        {QStringLiteral("JYCS00"), decoctions},  {QStringLiteral("PCID00"), start.frequency},
+        {QStringLiteral("PCMC00"), start.frequencyText}, {QStringLiteral("YFID00"), usage},
         {QStringLiteral("YPYFMC"), usageName},   {QStringLiteral("YYZF00"), call.text(QStringLiteral("P_YYZF00")).trimmed()},
         {QStringLiteral("BZID00"), disease},     {QStringLiteral("BZ0000"), call.text(QStringLiteral("P_BZ0000"))},
     };
 
     if (mode == 0) {
-        const qint64 stay = call.integer(QStringLiteral("P_ZYID00"));
-        const Stay s = inWardStay(call, stay);
-        const QString baby = call.text(QStringLiteral("P_YEXM00")).trimmed();
-        requireBaby(call, stay, baby);
+        const NewOrderPatient patient = newOrderPatient(call);
         QString narcotic = call.text(QStringLiteral("P_DMBZ00")).trimmed();
         if (narcotic.isEmpty())
             narcotic = QStringLiteral("0");
@@ -837,9 +870,9 @@ void spBqYpyz00(ProcCall &call)
                                   ":YYZF00, :BZID00, :BZ0000)"));
         for (const auto &b : common)
             q.bind(b.first, b.second);
-        q.bindAll({{QStringLiteral("YZID00"), id}, {QStringLiteral("ZYID00"), stay},
-                   {QStringLiteral("BQH000"), s.ward == 0 ? QVariant() : QVariant(s.ward)},
-                   {QStringLiteral("YEXM00"), baby}, {QStringLiteral("DMBZ00"), narcotic},
+        q.bindAll({{QStringLiteral("YZID00"), id}, {QStringLiteral("ZYID00"), patient.stay},
+                   {QStringLiteral("BQH000"), patient.ward},
+                   {QStringLiteral("YEXM00"), patient.baby}, {QStringLiteral("DMBZ00"), narcotic},
                    {QStringLiteral("LRRQ00"), now.date}, {QStringLiteral("LRSJ00"), now.time}});
         q.exec();
         call.out(QStringLiteral("P_YZID00"), double(id));
@@ -1037,14 +1070,7 @@ void spBqYjyz00(ProcCall &call)
         && !selectValue(c, QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :id"), {{QStringLiteral("id"), department}})
                 .isValid())
         call.refuse(u("执行科室%1不存在！").arg(department));
-    const qint64 doctor = call.integer(QStringLiteral("P_KZYS00"));
-    requireDoctor(call, doctor);
-    const QString startDate = call.text(QStringLiteral("P_QYRQ00")).trimmed();
-    const QString startTime = call.text(QStringLiteral("P_QYSJ00")).trimmed();
-    requireStart(call, startDate, startTime);
-    const QString sortTime = requireSortTime(call, call.text(QStringLiteral("P_PXSJ00")), startTime);
-    const qint64 frequency = call.integer(QStringLiteral("P_PCID00"));
-    const QVariant frequencyText = frequencyName(call, frequency);
+    const OrderStart start = readOrderStart(call);
     const qint64 days = call.isNull(QStringLiteral("P_TS0000")) ? (term == QLatin1String("1") ? 1 : 0)
                                                                  : call.integer(QStringLiteral("P_TS0000"));
     if (days < 0)
@@ -1058,27 +1084,24 @@ void spBqYjyz00(ProcCall &call)
         {QStringLiteral("CLBZ00"), term},
         {QStringLiteral("YZCLLB"), call.text(QStringLiteral("P_YZCLLB")).trimmed()},
         {QStringLiteral("TQFS00"), call.text(QStringLiteral("P_TQFS00")).trimmed()},
-        {QStringLiteral("PXSJ00"), sortTime},
+        {QStringLiteral("PXSJ00"), start.sortTime},
         {QStringLiteral("ZLXMID"), item},
         {QStringLiteral("ZLXMJC"), it.text(QStringLiteral("ZLXMJC"))},
         {QStringLiteral("DW0000"), it.text(QStringLiteral("DW0000"))},
         {QStringLiteral("ZXKS00"), department == 0 ? QVariant() : QVariant(department)},
-        {QStringLiteral("KZYS00"), doctor},
+        {QStringLiteral("KZYS00"), start.doctor},
         {QStringLiteral("LRRXM0"), call.text(QStringLiteral("P_LRRXM0")).trimmed()},
-        {QStringLiteral("QYRQ00"), startDate},
-        {QStringLiteral("QYSJ00"), startTime},
+        {QStringLiteral("QYRQ00"), start.date},
+        {QStringLiteral("QYSJ00"), start.time},
         {QStringLiteral("TS0000"), days},
-        {QStringLiteral("PCID00"), frequency},
-        {QStringLiteral("PCMC00"), frequencyText},
+        {QStringLiteral("PCID00"), start.frequency},
+        {QStringLiteral("PCMC00"), start.frequencyText},
         {QStringLiteral("MCSL00"), quantity},
         {QStringLiteral("BZ0000"), call.text(QStringLiteral("P_BZ0000"))},
     };
 
     if (mode == 0) {
-        const qint64 stay = call.integer(QStringLiteral("P_ZYID00"));
-        const Stay s = inWardStay(call, stay);
-        const QString baby = call.text(QStringLiteral("P_YEXM00")).trimmed();
-        requireBaby(call, stay, baby);
+        const NewOrderPatient patient = newOrderPatient(call);
         const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
         const Stamp now = serverStamp(c);
         QStringList cols{QStringLiteral("YZMXID"), QStringLiteral("ZYID00"), QStringLiteral("BQH000"),
@@ -1090,8 +1113,8 @@ void spBqYjyz00(ProcCall &call)
         Query q(c, insertSql("BQ_YJYZ00", cols, params, common));
         for (const auto &v : common)
             q.bind(v.first, v.second);
-        q.bindAll({{QStringLiteral("YZMXID"), id}, {QStringLiteral("ZYID00"), stay},
-                   {QStringLiteral("BQH000"), s.ward == 0 ? QVariant() : QVariant(s.ward)}, {QStringLiteral("YEXM00"), baby},
+        q.bindAll({{QStringLiteral("YZMXID"), id}, {QStringLiteral("ZYID00"), patient.stay},
+                   {QStringLiteral("BQH000"), patient.ward}, {QStringLiteral("YEXM00"), patient.baby},
                    {QStringLiteral("TSDW00"), u("天")}, {QStringLiteral("LRRQ00"), now.date},
                    {QStringLiteral("LRSJ00"), now.time}});
         q.exec();
