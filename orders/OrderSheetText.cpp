@@ -14,6 +14,31 @@ QString field(TplDataSet &rows, const char *name) { return rows.text(QString::fr
 QString today(const TextPrintSettings &s) { return s.now.date().toString(kDateFormat); }
 QString clock(const TextPrintSettings &s) { return s.now.time().toString(kTimeFormat); }
 
+// The ruled lines of a text table whose columns are `widths` box characters
+// wide (a box character takes two printer columns). A line may start at a
+// later column, the cells before it left open.
+struct TableRules {
+    QList<int> widths;
+
+    QString top() const { return line(u'┌', u'┬', u'┐'); }
+    QString middle(int from = 0) const { return line(u'├', u'┼', u'┤', from); }
+    QString bottom() const { return line(u'└', u'┴', u'┘'); }
+    // Under the last row of columns that a box without columns follows.
+    QString closing() const { return line(u'├', u'┴', u'┤'); }
+
+    QString line(QChar left, QChar cross, QChar right, int from = 0) const
+    {
+        QString text;
+        for (int i = 0; i < widths.size(); ++i) {
+            if (i < from)
+                text += u'│' + blanks(2 * widths.at(i));
+            else
+                text += (i == from ? left : cross) + QString(widths.at(i), u'─');
+        }
+        return text + right;
+    }
+};
+
 } // namespace
 
 QString MakerFooter(const TextPrintSettings &s)
@@ -60,48 +85,52 @@ struct ExecBox {
     QStringList closing;  // closing lines of a patient's table
 };
 
+TableRules execRules(ExecLayout layout)
+{
+    switch (layout) {
+    case ExecLayout::Rdyy:
+        return {{28, 2, 3, 4, 2, 4, 2}};
+    case ExecLayout::H774306:
+        return {{29, 4, 4, 4, 4}};
+    default:
+        return {{29, 4, 4, 4, 3}};
+    }
+}
+
+QString execTitles(ExecLayout layout)
+{
+    switch (layout) {
+    case ExecLayout::Tkyy:
+        return QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000           │ 配药者 │执行时间│执行者  │备 注 │");
+    case ExecLayout::Rdyy:
+        return QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000         │频次│配药人│执行时间│签名│巡视时间│签名│");
+    case ExecLayout::H774306:
+        return QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000           │ 日  次 │执行时间│ 签 名  │结束时间│");
+    case ExecLayout::Standard:
+        break;
+    }
+    return QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000           │ 日  次 │执行时间│ 签 名  │备 注 │");
+}
+
 ExecBox execBox(ExecLayout head, ExecLayout rows)
 {
     ExecBox b;
-    switch (head) {
-    case ExecLayout::Tkyy:
-        b.head = {QStringLiteral("┌─────────────────────────────┬────┬────┬────┬───┐"),
-                  QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000           │ 配药者 │执行时间│执行者  │备 注 │"),
-                  QStringLiteral("├─────────────────────────────┼────┼────┼────┼───┤")};
-        break;
-    case ExecLayout::Rdyy:
-        b.head = {QStringLiteral("┌────────────────────────────┬──┬───┬────┬──┬────┬──┐"),
-                  QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000         │频次│配药人│执行时间│签名│巡视时间│签名│"),
-                  QStringLiteral("├────────────────────────────┼──┼───┼────┼──┼────┼──┤")};
-        break;
-    case ExecLayout::H774306:
-        b.head = {QStringLiteral("┌─────────────────────────────┬────┬────┬────┬────┐"),
-                  QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000           │ 日  次 │执行时间│ 签 名  │结束时间│"),
-                  QStringLiteral("├─────────────────────────────┼────┼────┼────┼────┤")};
-        break;
-    case ExecLayout::Standard:
-        b.head = {QStringLiteral("┌─────────────────────────────┬────┬────┬────┬───┐"),
-                  QStringLiteral("│      \u3000       医\u3000\u3000\u3000嘱\u3000\u3000\u3000内\u3000\u3000\u3000容  \u3000\u3000           │ 日  次 │执行时间│ 签 名  │备 注 │"),
-                  QStringLiteral("├─────────────────────────────┼────┼────┼────┼───┤")};
-        break;
-    }
+    const TableRules headRules = execRules(head);
+    b.head = {headRules.top(), execTitles(head), headRules.middle()};
+    const TableRules rowRules = execRules(rows);
+    b.separator = rowRules.middle();
     switch (rows) {
     case ExecLayout::Rdyy:
-        b.separator = QStringLiteral("├────────────────────────────┼──┼───┼────┼──┼────┼──┤");
-        b.closing = {QStringLiteral("├────────────────────────────┴──┴───┴────┴──┴────┴──┤"),
-                     QStringLiteral("│") + blanks(102) + QStringLiteral("│"),
-                     QStringLiteral("│") + blanks(102) + QStringLiteral("│"),
-                     QStringLiteral("└───────────────────────────────────────────────────┘")};
+        b.closing = {rowRules.closing(), QStringLiteral("│") + blanks(102) + QStringLiteral("│"),
+                     QStringLiteral("│") + blanks(102) + QStringLiteral("│"), TableRules{{51}}.bottom()};
         break;
     case ExecLayout::H774306:
-        b.separator = QStringLiteral("├─────────────────────────────┼────┼────┼────┼────┤");
         b.emptyRow = QStringLiteral("│") + blanks(58) + QStringLiteral("│        │        │        │        │");
-        b.closing = {QStringLiteral("└─────────────────────────────┴────┴────┴────┴────┘")};
+        b.closing = {rowRules.bottom()};
         break;
     default:
-        b.separator = QStringLiteral("├─────────────────────────────┼────┼────┼────┼───┤");
         b.emptyRow = QStringLiteral("│") + blanks(58) + QStringLiteral("│        │        │        │      │");
-        b.closing = {QStringLiteral("└─────────────────────────────┴────┴────┴────┴───┘")};
+        b.closing = {rowRules.bottom()};
         break;
     }
     return b;
@@ -190,13 +219,14 @@ void LayoutExecutionSheet(TplDataSet &rows, const QString &title, const TextPrin
 void LayoutTreatmentSheet(TplDataSet &rows, const QString &title, const TextPrintSettings &s, QStringList &memo)
 {
     const bool hqxyy = s.sheetLayout.trimmed().toUpper() == QLatin1String("HQXYY");
+    const TableRules rules{{4, 30, 4, 4}};
     const QStringList head{
-        QStringLiteral("┌────┬──────────────────────────────┬────┬────┐"),
+        rules.top(),
         QStringLiteral("│执行时间│           医\u3000    \u3000\u3000嘱\u3000  \u3000  \u3000内\u3000    \u3000\u3000容\u3000\u3000   \u3000  │ 护 士  │ 备\u3000注 │"),
-        QStringLiteral("├────┼──────────────────────────────┼────┼────┤")};
+        rules.middle()};
     const QString emptyRow = QStringLiteral("│        │") + blanks(60) + QStringLiteral("│        │        │");
-    const QString separator = QStringLiteral("│        ├──────────────────────────────┼────┼────┤");
-    const QString bottom = QStringLiteral("└────┴──────────────────────────────┴────┴────┘");
+    const QString separator = rules.middle(1);
+    const QString bottom = rules.bottom();
     const QString bar = QStringLiteral("│");
     auto patientLine = [&] {
         memo << QStringLiteral("   床号:") + cut(field(rows, "CH0000"), 8) + QStringLiteral("  姓名:")
@@ -257,11 +287,12 @@ void LayoutTreatmentSheet(TplDataSet &rows, const QString &title, const TextPrin
 
 void LayoutSpecialDrugSheet(TplDataSet &rows, const TextPrintSettings &s, QStringList &memo)
 {
+    const TableRules rules{{4, 5, 28, 4, 5}};
     memo << blanks(76) << blanks(76) << blanks(76)
          << QStringLiteral("                                                 特殊药品医嘱               ") << blanks(76)
-         << QStringLiteral("┌────┬─────┬────────────────────────────┬────┬─────┐")
+         << rules.top()
          << QStringLiteral("│ 床   号│ 姓   名  │     药      名            剂  量       用  法          │起用日期│ 备  注   │")
-         << QStringLiteral("├────┼─────┼────────────────────────────┼────┼─────┤");
+         << rules.middle();
     const QString bar = QStringLiteral("│");
     QString patient, group;
     bool first = true;
@@ -270,9 +301,9 @@ void LayoutSpecialDrugSheet(TplDataSet &rows, const TextPrintSettings &s, QStrin
         const QString yzid = field(rows, "YZID00").trimmed();
         const bool newPatient = first || zyid != patient;
         if (!first && newPatient)
-            memo << QStringLiteral("├────┼─────┼────────────────────────────┼────┼─────┤");
+            memo << rules.middle();
         else if (!first && yzid != group)
-            memo << QStringLiteral("│        │          ├────────────────────────────┼────┼─────┤");
+            memo << rules.middle(2);
         first = false;
         patient = zyid;
         group = yzid;
@@ -282,7 +313,7 @@ void LayoutSpecialDrugSheet(TplDataSet &rows, const TextPrintSettings &s, QStrin
                     + cut(field(rows, "YYZF00"), 9) + QStringLiteral(" │");
     }
     if (!first)
-        memo << QStringLiteral("└────┴─────┴────────────────────────────┴────┴─────┘");
+        memo << rules.bottom();
     memo << QString() << MakerFooter(s) << QString();
 }
 
@@ -294,14 +325,15 @@ void LayoutInjectableSheet(TplDataSet &rows, const QString &title, const TextPri
 {
     const bool hqxyy = s.sheetLayout.trimmed().toUpper() == QLatin1String("HQXYY");
     const QString bar = QStringLiteral("│");
-    const QString separator = QStringLiteral("├────┼───┼────────────────────────┼───┼────┼───┤");
-    const QString bottom = QStringLiteral("└────┴───┴────────────────────────┴───┴────┴───┘");
+    const TableRules rules{{4, 3, 24, 3, 4, 3}};
+    const QString separator = rules.middle();
+    const QString bottom = rules.bottom();
     auto patientHead = [&] {
         memo << QStringLiteral(" ") << blanks(31) + title << QStringLiteral(" ");
         memo << QStringLiteral("   病区:") + s.wardName + QStringLiteral("   床号: ") + cut(field(rows, "CH0000"), 8)
                     + QStringLiteral("   住院号: ") + cut(field(rows, "ZYH000"), 8) + QStringLiteral("  姓名: ")
                     + cut(field(rows, "XM0000"), 8) + QStringLiteral("执行日期: ") + PrintDay(field(rows, "YYRQ00"));
-        memo << QStringLiteral("┌────┬───┬────────────────────────┬───┬────┬───┐")
+        memo << rules.top()
              << QStringLiteral("│起用时间│医 生 │    \u3000   医\u3000\u3000  \u3000嘱\u3000\u3000  \u3000内\u3000\u3000  \u3000容\u3000\u3000\u3000 │签 名 │执行时间│备 注 │")
              << separator;
     };
