@@ -46,6 +46,21 @@ struct Doc {
     QString needsReport = QStringLiteral("N");
 };
 
+// An ECG the second ward orders for one of its patients and the first ward
+// carries out: the document most of the examples below start from.
+Doc secondWardEcg(const Stay &stay)
+{
+    Doc d;
+    d.stay = &stay;
+    d.orderingWard = kSecondWard;
+    d.orderingDept = kSecondDept;
+    d.executingDept = kFirstDept;
+    d.item = kEcg;
+    d.itemName = QStringLiteral("心电图检查");
+    d.amount = 25;
+    return d;
+}
+
 qint64 insertDoc(Connection &c, const Doc &d, const QString &day, const QString &time)
 {
     const qint64 id = c.nextval(QStringLiteral("SQ_YJ_YW0000_YJDJH0"));
@@ -146,15 +161,8 @@ void fillDemoMedTech(Connection &c, const QDate &today)
 
     // For the first ward to carry out.
     const Stay &a = second.at(0), &b = second.at(1);
-    Doc ecg;
-    ecg.stay = &a;
-    ecg.orderingWard = kSecondWard;
-    ecg.orderingDept = kSecondDept;
-    ecg.executingDept = kFirstDept;
-    ecg.item = kEcg;
-    ecg.itemName = QStringLiteral("心电图检查");
+    Doc ecg = secondWardEcg(a);
     ecg.state = QStringLiteral("1");
-    ecg.amount = 25;
     insertDoc(c, ecg, day, QStringLiteral("08:30:00"));
 
     Doc blood = ecg;
@@ -222,14 +230,7 @@ void fillDemoMedTech(Connection &c, const QDate &today)
 
     // What the second ward withdraws (also carried out by 101).
     const Stay &p = second.at(2), &q = second.at(3);
-    Doc own;
-    own.stay = &p;
-    own.orderingWard = kSecondWard;
-    own.orderingDept = kSecondDept;
-    own.executingDept = kFirstDept;
-    own.item = kEcg;
-    own.itemName = QStringLiteral("心电图检查");
-    own.amount = 25;
+    const Doc own = secondWardEcg(p);
     insertDoc(c, own, day, QStringLiteral("08:00:00"));
 
     Doc done = own;

@@ -473,6 +473,20 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.stopAt = o.stop == o.start && t <= o.at ? o.at.addSecs(3600) : t;
     };
     const QDate lastExecuted = day(yesterday);
+    // Running: extracted through today and executed through `executed`.
+    auto running = [&today](Order &o, const QDate &executed) {
+        o.state = QStringLiteral("2");
+        o.extractedTo = today;
+        o.executed = executed;
+    };
+    // Stopped at `on`/`at`, extracted through `extractedTo`, executed
+    // through the last day executed.
+    auto stopped = [&](Order &o, const QDate &extractedTo, const QDate &on, const QTime &at) {
+        o.state = QStringLiteral("3");
+        o.extractedTo = extractedTo;
+        o.executed = lastExecuted;
+        stop(o, on, at);
+    };
 
     { // nursing, extracted and executed today
         Order o;
@@ -480,9 +494,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.item = SecondLevelCare;
         o.frequency = QD;
         start(o, p.admitted, p.admittedAt);
-        o.state = QStringLiteral("2");
-        o.extractedTo = today;
-        o.executed = today;
+        running(o, today);
         w.write(p, o);
     }
     { // infusion of two drugs with a skin test, executed yesterday
@@ -492,9 +504,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.lines = {{Saline, 100}, {Cefuroxime, 1.5, 0, QStringLiteral("2"), QStringLiteral("-")}};
         o.remark = u("慢滴");
         start(o, p.admitted, p.admittedAt.addSecs(300));
-        o.state = QStringLiteral("2");
-        o.extractedTo = today;
-        o.executed = lastExecuted;
+        running(o, lastExecuted);
         w.write(p, o);
     }
     { // checked today, not yet extracted
@@ -530,10 +540,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.frequency = QD;
         o.lines = {{Aspirin, 100}};
         start(o, today.addDays(-3), QTime(8, 0));
-        o.state = QStringLiteral("3");
-        o.extractedTo = today;
-        o.executed = lastExecuted;
-        stop(o, today, QTime(9, 30));
+        stopped(o, today, today, QTime(9, 30));
         w.write(p, o);
     }
     { // stopped yesterday and checked
@@ -542,10 +549,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.item = Oxygen;
         o.quantity = 2;
         start(o, today.addDays(-3), QTime(10, 0));
-        o.state = QStringLiteral("3");
-        o.extractedTo = lastExecuted;
-        o.executed = lastExecuted;
-        stop(o, lastExecuted, QTime(16, 0));
+        stopped(o, lastExecuted, lastExecuted, QTime(16, 0));
         o.confirmed = true;
         w.write(p, o);
     }
@@ -555,10 +559,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.frequency = TID;
         o.lines = {{Amoxicillin05, 0.5}};
         start(o, today.addDays(-4), QTime(8, 0));
-        o.state = QStringLiteral("3");
-        o.extractedTo = lastExecuted;
-        o.executed = lastExecuted;
-        stop(o, lastExecuted, QTime(17, 0));
+        stopped(o, lastExecuted, lastExecuted, QTime(17, 0));
         o.confirmed = true;
         w.write(p, o);
     }
@@ -616,9 +617,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.frequency = BID;
         o.lines = {{PotassiumChloride, 1}};
         start(o, today.addDays(-2), QTime(8, 0));
-        o.state = QStringLiteral("2");
-        o.extractedTo = today;
-        o.executed = lastExecuted;
+        running(o, lastExecuted);
         stop(o, today.addDays(1), QTime(8, 0));
         w.write(p, o);
     }
@@ -644,9 +643,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.frequency = BID;
         o.days = 3;
         start(o, yesterday, QTime(15, 0));
-        o.state = QStringLiteral("2");
-        o.extractedTo = today;
-        o.executed = lastExecuted;
+        running(o, lastExecuted);
         w.write(p, o);
     }
     if (p.index == 0) { // a narcotic injection
@@ -658,9 +655,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         o.disease = 1;
         o.lines = {{Morphine, 10, 1}};
         start(o, today, QTime(7, 0));
-        o.state = QStringLiteral("2");
-        o.extractedTo = today;
-        o.executed = today;
+        running(o, today);
         w.write(p, o);
     }
     if (!p.babies.isEmpty()) { // the newborn's own orders
@@ -671,9 +666,7 @@ void writeShowcase(OrderWriter &w, const Patient &p, const QDate &today)
         care.frequency = QD;
         care.baby = baby;
         start(care, p.admitted, p.admittedAt.addSecs(600));
-        care.state = QStringLiteral("2");
-        care.extractedTo = today;
-        care.executed = today;
+        running(care, today);
         w.write(p, care);
         Order sugar;
         sugar.drug = false;
