@@ -419,8 +419,9 @@ void TfrmBQ_Sssq::showApplication()
         const QString doctor = q.text(QStringLiteral("SQYSXM")).trimmed();
         IEditSqys->setText(doctor);
         const QVariant id = q.value(QStringLiteral("SQYS00"));
-        IEditSqys->ResultValues = id.isNull() ? QStringList()
-                                              : QStringList{doctor, QString(), QString(), QString(), id.toString()};
+        IEditSqys->ResultValues.clear();
+        if (!id.isNull())
+            IEditSqys->ResultValues = QStringList{doctor, QString(), QString(), QString(), id.toString()};
         EdtBz->setText(q.text(QStringLiteral("BZ0000")).trimmed());
         MemoSqbq->setPlainText(q.text(QStringLiteral("SQBQSM")).trimmed());
         IEditSqzd->setText(q.text(QStringLiteral("SQZD00")).trimmed());
