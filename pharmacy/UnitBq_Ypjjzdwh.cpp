@@ -95,15 +95,15 @@ TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhYpjj->installEventFilter(this);
     DBNavigator1->setTarget([this] { return DBGridEhYpjj; });
 
-    m_edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
-    m_edit->setGrid(DBGridEhYpjj, m_rows);
+    auto *edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    edit->setGrid(DBGridEhYpjj, m_rows);
     for (QToolButton *b : {TBtnAdd, TBtnInsert, TBtnEdit, TBtnDelete})
-        m_edit->addControl(b, false, true, b == TBtnDelete ? std::optional<bool>() : std::optional<bool>(false));
+        edit->addControl(b, false, true, b == TBtnDelete ? std::optional<bool>() : std::optional<bool>(false));
     for (QToolButton *b : {TBtnFilter, TBtnRefresh, TBtnPrint, TBtnSelect})
-        m_edit->addControl(b, false, true, true);
-    m_edit->addControl(TBtnSave, true, false, false);
-    m_edit->addControl(TBtnCancel, true, false, false);
-    m_edit->setExtraState(QStringLiteral("QUERY"));
+        edit->addControl(b, false, true, true);
+    edit->addControl(TBtnSave, true, false, false);
+    edit->addControl(TBtnCancel, true, false, false);
+    edit->setExtraState(QStringLiteral("QUERY"));
 
     m_agent = new TDBgridEhAgent(this);
     m_agent->setSource(DBGridEhYpjj);
@@ -118,36 +118,29 @@ TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
                                 QStringLiteral("yzyyp0"), QStringLiteral("ypmc00"));
     connect(InpEdtYp, &TInputEditBDE::exited, this, [this] { PickerExit(); });
 
-    const auto command = [this](QToolButton *b, std::function<void()> run) {
-        connect(b, &QToolButton::clicked, this, [this, run] {
-            if (CommandAllowed(kAction))
-                run();
-        });
-    };
-    command(TBtnAdd, [this] { TBtnAddClick(false); });
-    command(TBtnInsert, [this] { TBtnAddClick(true); });
-    command(TBtnEdit, [this] { TBtnEditClick(); });
-    command(TBtnDelete, [this] { TBtnDeleteClick(); });
-    command(TBtnFilter, [this] {
+    setEditParts({.grid = DBGridEhYpjj,
+                  .rows = m_rows,
+                  .edit = edit,
+                  .lookups = {InpEdtYp},
+                  .caption = kCaption,
+                  .firstField = QStringLiteral("TZ0000"),
+                  .lookupField = [](const QString &field) { return field == QLatin1String("YPMC00"); },
+                  .openLookup = [this](const QString &first) { ShowPicker(first); }});
+    connectEditCommands(this, kAction);
+    ConnectGuarded(this, TBtnInsert, kAction, [this] { TBtnInsertClick(); });
+    ConnectGuarded(this, TBtnFilter, kAction, [this] {
         if (m_filter->Filter())
             SetEditState(QStringLiteral("Query"));
     });
-    command(TBtnSelect, [this] { m_agent->ShowColumnChooser(); });
-    command(TBtnRefresh, [this] { TBtnRefreshClick(); });
-    command(TBtnPrint, [this] {
+    ConnectGuarded(this, TBtnSelect, kAction, [this] { m_agent->ShowColumnChooser(); });
+    ConnectGuarded(this, TBtnPrint, kAction, [this] {
         GridPrintOptions p;
         p.title = kCaption;
         PrintGridPages(DBGridEhYpjj, p);
     });
-    command(TBtnSave, [this] { TBtnSaveClick(); });
-    command(TBtnCancel, [this] { TBtnCancelClick(); });
-    connect(TBtnExit, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 TfrmBq_Ypjjzdwh::~TfrmBq_Ypjjzdwh() = default;
-
-bool TfrmBq_Ypjjzdwh::SetEditState(const QString &state) { return m_edit->SetEditState(state); }
-QString TfrmBq_Ypjjzdwh::EditState() const { return m_edit->state(); }
 
 void TfrmBq_Ypjjzdwh::FormShow()
 {
@@ -155,7 +148,7 @@ void TfrmBq_Ypjjzdwh::FormShow()
     m_agent->AgentCreate();
     openGrid();
     SetEditState(QStringLiteral("Save"));
-    InpEdtYp->hide();
+    hideLookups();
 }
 
 void TfrmBq_Ypjjzdwh::openGrid()
@@ -179,7 +172,7 @@ void TfrmBq_Ypjjzdwh::deriveMarks()
         m_rows->setDisplayValue(r, QStringLiteral("TZ0000"), marks.at(r) ? QStringLiteral("Y") : QStringLiteral("N"));
 }
 
-void TfrmBq_Ypjjzdwh::TBtnAddClick(bool insert)
+void TfrmBq_Ypjjzdwh::addRow(bool insert)
 {
     if (!m_rows->isOpen())
         return;
@@ -192,12 +185,8 @@ void TfrmBq_Ypjjzdwh::TBtnAddClick(bool insert)
 
 void TfrmBq_Ypjjzdwh::TBtnEditClick()
 {
-    if (!m_rows->isOpen() || m_rows->rowCount() == 0)
-        return;
-    SetEditState(QStringLiteral("Edit"));
-    DBGridEhYpjj->setFocus();
-    if (!DBGridEhYpjj->currentIndex().isValid())
-        DBGridEhYpjj->setCurrentIndex(DBGridEhYpjj->model()->index(0, 0));
+    if (m_rows->rowCount() > 0)
+        EditScreenBase::TBtnEditClick();
 }
 
 void TfrmBq_Ypjjzdwh::TBtnDeleteClick()
@@ -216,9 +205,7 @@ void TfrmBq_Ypjjzdwh::TBtnDeleteClick()
 
 void TfrmBq_Ypjjzdwh::TBtnRefreshClick()
 {
-    // Pending changes are not dropped without a question.
-    if (m_edit->isEditing() && m_rows->hasChanges()
-        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+    if (!mayDropPendingChanges())
         return;
     m_filter->ClearFilter();
     SetEditState(QStringLiteral("Refresh"));
@@ -227,8 +214,7 @@ void TfrmBq_Ypjjzdwh::TBtnRefreshClick()
 
 void TfrmBq_Ypjjzdwh::TBtnCancelClick()
 {
-    InpEdtYp->hide();
-    m_edit->Cancel();
+    EditScreenBase::TBtnCancelClick();
     deriveMarks();
 }
 
@@ -302,28 +288,19 @@ void TfrmBq_Ypjjzdwh::TBtnSaveClick()
 
 void TfrmBq_Ypjjzdwh::ShowPicker(const QString &firstText)
 {
-    const int row = DBGridEhYpjj->currentSourceRow();
-    if (row < 0 || !m_edit->isEditing())
-        return;
-    m_pickRow = row;
-    m_rows->setValue(row, QStringLiteral("YPMC00"), QStringLiteral(" "));
-    const int col = m_rows->columnOfField(QStringLiteral("YPMC00"));
-    ShowCellLookup(InpEdtYp, DBGridEhYpjj, DBGridEhYpjj->model()->index(DBGridEhYpjj->viewRowOfSource(row), col),
-                   firstText);
+    startLookup(InpEdtYp, QStringLiteral("YPMC00"), QStringLiteral(" "), firstText);
 }
 
 void TfrmBq_Ypjjzdwh::PickerExit()
 {
-    const int row = m_pickRow;
-    const QStringList v = InpEdtYp->ResultValues;
-    const bool chosen = row >= 0 && row < m_rows->rowCount() && v.size() > 1 && !InpEdtYp->text().trimmed().isEmpty();
+    const int row = takeLookupRow();
+    const bool chosen = lookupChosen(InpEdtYp, row, 2);
     if (chosen) {
         m_rows->setValue(row, QStringLiteral("YPMC00"), InpEdtYp->text().trimmed());
-        m_rows->setValue(row, QStringLiteral("YZYYP0"), v.at(1).trimmed().toLongLong());
+        m_rows->setValue(row, QStringLiteral("YZYYP0"), InpEdtYp->ResultValues.at(1).trimmed().toLongLong());
     }
-    CloseCellLookup(InpEdtYp);
-    m_pickRow = -1;
-    DBGridEhYpjj->setFocus();
+    endLookup(InpEdtYp, row, chosen);
+    // A chosen drug takes the grid on to the next row.
     if (chosen)
         toNextRow();
 }
@@ -363,7 +340,7 @@ void TfrmBq_Ypjjzdwh::moveToNextCell(bool backwards)
 
 bool TfrmBq_Ypjjzdwh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEhYpjj && event->type() == QEvent::KeyPress && m_edit->isEditing()) {
+    if (watched == DBGridEhYpjj && event->type() == QEvent::KeyPress && m_edit && m_edit->isEditing()) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab) {
             moveToNextCell();
@@ -373,14 +350,8 @@ bool TfrmBq_Ypjjzdwh::eventFilter(QObject *watched, QEvent *event)
             moveToNextCell(true);
             return true;
         }
-        const QString field = m_rows->fieldOfColumn(DBGridEhYpjj->currentIndex().column());
-        const std::optional<QString> first = LookupStartText(event);
-        if (field == QLatin1String("YPMC00") && first) {
-            ShowPicker(*first);
-            return true;
-        }
     }
-    return TfrmRootModel::eventFilter(watched, event);
+    return editKey(watched, event) || TfrmRootModel::eventFilter(watched, event);
 }
 
 } // namespace ward

@@ -4,6 +4,7 @@
 // screen on the common rule (EditScreenController); its save gives each row
 // its group number first, from the "同组" marks of the grid.
 #include "app/BaseForms.h"
+#include "components/EditScreenBase.h"
 
 class QToolButton;
 
@@ -11,35 +12,32 @@ namespace ward {
 
 class CheckedRowSet;
 class EditRowSet;
-class EditScreenController;
 class TDBgridEhAgent;
 class TDbGridEhFilter;
 class TGridNavigator;
 class TInputEditBDE;
 class TWardGrid;
 
-class TfrmBq_Ypjjzdwh : public TfrmRootModel {
+class TfrmBq_Ypjjzdwh : public TfrmRootModel, public EditScreenBase {
     Q_OBJECT
 public:
     explicit TfrmBq_Ypjjzdwh(QWidget *parent = nullptr);
     ~TfrmBq_Ypjjzdwh() override;
 
-    QToolButton *TBtnAdd = nullptr, *TBtnInsert = nullptr, *TBtnDelete = nullptr, *TBtnEdit = nullptr,
-                *TBtnFilter = nullptr, *TBtnSelect = nullptr, *TBtnRefresh = nullptr, *TBtnPrint = nullptr,
-                *TBtnSave = nullptr, *TBtnCancel = nullptr, *TBtnExit = nullptr, *TBtnHelp = nullptr;
+    QToolButton *TBtnInsert = nullptr, *TBtnFilter = nullptr, *TBtnSelect = nullptr, *TBtnPrint = nullptr;
     TGridNavigator *DBNavigator1 = nullptr;
     TWardGrid *DBGridEhYpjj = nullptr;
     TInputEditBDE *InpEdtYp = nullptr;
 
     void FormShow() override;
-    bool SetEditState(const QString &state);
-    QString EditState() const;
-    void TBtnAddClick(bool insert);
-    void TBtnEditClick();
-    void TBtnDeleteClick();
-    void TBtnRefreshClick();
-    void TBtnSaveClick();
-    void TBtnCancelClick();
+    // 增加 appends a row, 插入 puts one before the current row.
+    void TBtnAddClick() override { addRow(false); }
+    void TBtnInsertClick() { addRow(true); }
+    void TBtnEditClick() override;
+    void TBtnDeleteClick() override;
+    void TBtnRefreshClick() override;
+    void TBtnSaveClick() override;
+    void TBtnCancelClick() override;
     // Opens the drug look-up over the current row's name cell.
     void ShowPicker(const QString &firstText);
     void PickerExit();
@@ -50,16 +48,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addRow(bool insert);
     void openGrid();
     void deriveMarks();
     void moveToNextCell(bool backwards = false);
     void toNextRow();
 
     CheckedRowSet *m_rows = nullptr;
-    EditScreenController *m_edit = nullptr;
     TDBgridEhAgent *m_agent = nullptr;
     TDbGridEhFilter *m_filter = nullptr;
-    int m_pickRow = -1;
 };
 
 } // namespace ward
