@@ -214,11 +214,7 @@ void TfrmBQ_Dbxmzsg::LoadPatientHeader()
 
 void TfrmBQ_Dbxmzsg::openItems()
 {
-    try {
-        m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("ZYID00"), m_stayId}});
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
+    readRows(frmDB()->DBHis(), kSelect, {{QStringLiteral("ZYID00"), m_stayId}});
 }
 
 bool TfrmBQ_Dbxmzsg::ready() const

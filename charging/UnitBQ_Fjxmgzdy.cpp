@@ -174,11 +174,7 @@ void TfrmBQ_Fjxmgzdy::FormShow()
 
 void TfrmBQ_Fjxmgzdy::openList()
 {
-    try {
-        m_rules->open(frmDB()->DBHis(), kSelect);
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
+    readRows(frmDB()->DBHis(), kSelect);
 }
 
 // ---- Commands --------------------------------------------------------------------------------

@@ -118,11 +118,7 @@ void TfrmBQ_Szmrxmwh::FormShow()
 
 void TfrmBQ_Szmrxmwh::openList()
 {
-    try {
-        m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
+    readRows(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
 }
 
 // ---- Commands --------------------------------------------------------------------------------

@@ -86,12 +86,8 @@ void TfrmBQ_Yxqfsfxmsz::FormShow()
 
 void TfrmBQ_Yxqfsfxmsz::openList()
 {
-    try {
-        m_items->open(frmDB()->DBHis(), QStringLiteral("SELECT q.SFXMID, s.XMMC00 FROM BQ_YXQFXM q "
-                                                       "JOIN VW_BQ_ZYSFXM s ON s.SFXMID = q.SFXMID ORDER BY s.BH0000"));
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
+    readRows(frmDB()->DBHis(), QStringLiteral("SELECT q.SFXMID, s.XMMC00 FROM BQ_YXQFXM q "
+                                              "JOIN VW_BQ_ZYSFXM s ON s.SFXMID = q.SFXMID ORDER BY s.BH0000"));
 }
 
 void TfrmBQ_Yxqfsfxmsz::TBtnSaveClick()

@@ -1,11 +1,14 @@
 #include "components/EditScreenBase.h"
 
+#include "app/ErrorReporting.h"
+#include "app/Globals.h"
 #include "app/HelpViewer.h"
 #include "app/MessageBoxes.h"
 #include "components/EditRowSet.h"
 #include "components/EditScreenController.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
+#include "database/DbError.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -50,6 +53,17 @@ void EditScreenBase::hideLookups()
 {
     for (TInputEditBDE *lookup : m_parts.lookups)
         lookup->hide();
+}
+
+bool EditScreenBase::readRows(db::Connection &c, const QString &sql, const QVariantMap &binds)
+{
+    try {
+        m_parts.rows->open(c, sql, binds);
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(m_parts.caption, e.text());
+        return false;
+    }
+    return true;
 }
 
 bool EditScreenBase::mayDropPendingChanges() const

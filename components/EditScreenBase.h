@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 
 class QAbstractButton;
@@ -81,6 +82,9 @@ protected:
     void connectEditCommands(QWidget *form, const QString &action, std::function<void()> exit = {});
 
     void hideLookups();
+    // The rows read by `sql` with `binds`; a failure is shown under the
+    // screen's caption (false then).
+    bool readRows(db::Connection &c, const QString &sql, const QVariantMap &binds = {});
     // Pending changes are not dropped without a question: false when the
     // user keeps them.
     bool mayDropPendingChanges() const;

@@ -166,11 +166,7 @@ void TfrmBQ_Cwjmwh::classChosen(int sourceRow)
 
 void TfrmBQ_Cwjmwh::readItems()
 {
-    try {
-        m_items->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("CWDJ00"), m_class}});
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
+    readRows(frmDB()->DBHis(), kSelect, {{QStringLiteral("CWDJ00"), m_class}});
 }
 
 // ---- Commands --------------------------------------------------------------------------------

@@ -186,11 +186,7 @@ void TfrmBQ_Cwzdwh::fillChoices()
 
 void TfrmBQ_Cwzdwh::readBeds()
 {
-    try {
-        m_beds->open(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
+    readRows(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
 }
 
 bool TfrmBQ_Cwzdwh::currentInUse() const

@@ -153,12 +153,8 @@ void TfrmBq_Ypjjzdwh::FormShow()
 
 void TfrmBq_Ypjjzdwh::openGrid()
 {
-    try {
-        m_rows->open(frmDB()->DBHis(), kSelect);
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+    if (!readRows(frmDB()->DBHis(), kSelect))
         return;
-    }
     deriveMarks();
 }
 
