@@ -1,6 +1,8 @@
 // What order entry reads and calls on the demo hospital: the stock and
 // catalogue views, the contraindication check, and the refusals of the
 // save and check procedures.
+#include "support/DemoWard.h"
+#include "support/QueryText.h"
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
@@ -13,9 +15,10 @@ using testsupport::DbTest;
 namespace {
 
 using Params = std::initializer_list<std::pair<QString, QVariant>>;
+using testsupport::failure;
 
-constexpr int kWard = 201;
-constexpr int kDoctor = 1014; // the doctor of the first ward
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kWardDoctor;
 
 class EntryDb : public DbTest {
 protected:
@@ -25,34 +28,16 @@ protected:
         if (IsSkipped())
             return;
         demo::createDemoHospital(conn());
-        stay = selectValue(conn(), "SELECT MIN(ZYID00) FROM VW_BQ_BRZYXX WHERE DQBQ00 = :w", {{"w", kWard}}).toLongLong();
+        stay = selectValue(conn(), "SELECT MIN(ZYID00) FROM VW_BQ_BRZYXX WHERE DQBQ00 = :w", {{"w", kFirstWard}}).toLongLong();
         today = conn().serverNow().date().toString("yyyyMMdd");
     }
 
-    StoredProc call(const QString &name, Params params)
-    {
-        StoredProc sp(conn(), name);
-        for (const auto &p : params)
-            sp.setParam(p.first, p.second);
-        sp.execProc();
-        return sp;
-    }
-
-    // The error text of a call, empty when it passed.
-    QString failure(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const DbError &e) {
-            return e.text();
-        }
-        return {};
-    }
+    StoredProc call(const QString &name, Params params) { return testsupport::call(conn(), name, params); }
 
     qint64 newGroup()
     {
         return qint64(call("SP_BQ_YPYZ00", {{"P_MODE00", 0}, {"P_ZYID00", stay}, {"P_YPLBBH", "0"}, {"P_CLBZ00", "0"},
-                                            {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kDoctor}, {"P_LRRXM0", "护士甲"},
+                                            {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kWardDoctor}, {"P_LRRXM0", "护士甲"},
                                             {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"}, {"P_ZQS000", 1},
                                             {"P_ZQCYTS", 1}, {"P_JYCS00", 0}, {"P_PCID00", 3}, {"P_YFID00", "1"}})
                           .paramNumber("P_YZID00"));
@@ -134,14 +119,14 @@ TEST_P(EntryDb, SaveAndCheckRefuseWhatCanNoLongerBeDone)
     execSql(c, "UPDATE BM_ZLZD00 SET TZRQ00 = '20200101' WHERE ZLXMID = 202");
     const QString stopped = failure([&] {
         call("SP_BQ_YJYZ00", {{"P_MODE00", 0}, {"P_ZYID00", stay}, {"P_CLBZ00", "1"}, {"P_ZLXMID", 202},
-                              {"P_KZYS00", kDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"}, {"P_TS0000", 1}});
+                              {"P_KZYS00", kWardDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"}, {"P_TS0000", 1}});
     });
     EXPECT_TRUE(stopped.startsWith("ORA-20001: 诊疗项目胸部X线摄片已停用")) << stopped.toStdString();
 
     // A doctor who has left may not order.
-    execSql(c, "UPDATE BM_YGBM00 SET CZBZ00 = '0' WHERE YGBH00 = :d", {{"d", kDoctor}});
+    execSql(c, "UPDATE BM_YGBM00 SET CZBZ00 = '0' WHERE YGBH00 = :d", {{"d", kWardDoctor}});
     EXPECT_TRUE(failure([&] { newGroup(); }).contains("开嘱医生"));
-    execSql(c, "UPDATE BM_YGBM00 SET CZBZ00 = '1' WHERE YGBH00 = :d", {{"d", kDoctor}});
+    execSql(c, "UPDATE BM_YGBM00 SET CZBZ00 = '1' WHERE YGBH00 = :d", {{"d", kWardDoctor}});
 
     // An order checked once cannot be checked again.
     call("SP_BQ_YPYZQT", {{"P_MODE00", 1}, {"P_YZID00", group}, {"P_HDR000", 1012}});
@@ -155,16 +140,16 @@ TEST_P(EntryDb, OrdersAreRefusedForAPatientWhoHasLeftTheCallersWard)
     Connection &c = conn();
     const qint64 group = newGroup();
     const qint64 item = qint64(call("SP_BQ_YJYZ00", {{"P_MODE00", 0}, {"P_ZYID00", stay}, {"P_CLBZ00", "1"},
-                                                     {"P_ZLXMID", 201}, {"P_KZYS00", kDoctor}, {"P_QYRQ00", today},
-                                                     {"P_QYSJ00", "08:00:00"}, {"P_TS0000", 1}, {"P_BQH000", kWard}})
+                                                     {"P_ZLXMID", 201}, {"P_KZYS00", kWardDoctor}, {"P_QYRQ00", today},
+                                                     {"P_QYSJ00", "08:00:00"}, {"P_TS0000", 1}, {"P_BQH000", kFirstWard}})
                                    .paramNumber("P_YZMXID"));
     ASSERT_GT(item, 0);
     // The patient moves to another ward while the old ward's screen is open.
     execSql(c, "UPDATE ZY_BRXXB0 SET DQBQ00 = 202 WHERE ZYID00 = :z", {{"z", stay}});
     const Params drug{{"P_MODE00", 0},        {"P_ZYID00", stay},      {"P_YPLBBH", "0"},    {"P_CLBZ00", "0"},
-                      {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kDoctor}, {"P_LRRXM0", "护士甲"}, {"P_QYRQ00", today},
+                      {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kWardDoctor}, {"P_LRRXM0", "护士甲"}, {"P_QYRQ00", today},
                       {"P_QYSJ00", "08:00:00"}, {"P_ZQS000", 1},        {"P_ZQCYTS", 1},      {"P_JYCS00", 0},
-                      {"P_PCID00", 3},          {"P_YFID00", "1"},       {"P_BQH000", kWard}};
+                      {"P_PCID00", 3},          {"P_YFID00", "1"},       {"P_BQH000", kFirstWard}};
     const QString leftWard = QStringLiteral("不在本病区");
     const struct {
         const char *what;
@@ -174,30 +159,30 @@ TEST_P(EntryDb, OrdersAreRefusedForAPatientWhoHasLeftTheCallersWard)
         {"new non-drug order",
          [&] {
              call("SP_BQ_YJYZ00", {{"P_MODE00", 0}, {"P_ZYID00", stay}, {"P_CLBZ00", "1"}, {"P_ZLXMID", 201},
-                                   {"P_KZYS00", kDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"},
-                                   {"P_TS0000", 1}, {"P_BQH000", kWard}});
+                                   {"P_KZYS00", kWardDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"},
+                                   {"P_TS0000", 1}, {"P_BQH000", kFirstWard}});
          }},
         {"edited drug order",
          [&] {
              call("SP_BQ_YPYZ00", {{"P_MODE00", 1}, {"P_YZID00", group}, {"P_YPLBBH", "0"}, {"P_CLBZ00", "0"},
-                                   {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kDoctor}, {"P_QYRQ00", today},
-                                   {"P_QYSJ00", "08:00:00"}, {"P_PCID00", 3}, {"P_BQH000", kWard}});
+                                   {"P_PXSJ00", "08:00:00"}, {"P_KZYS00", kWardDoctor}, {"P_QYRQ00", today},
+                                   {"P_QYSJ00", "08:00:00"}, {"P_PCID00", 3}, {"P_BQH000", kFirstWard}});
          }},
         {"edited non-drug order",
          [&] {
              call("SP_BQ_YJYZ00", {{"P_MODE00", 1}, {"P_YZMXID", item}, {"P_CLBZ00", "1"}, {"P_ZLXMID", 201},
-                                   {"P_KZYS00", kDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"},
-                                   {"P_TS0000", 1}, {"P_BQH000", kWard}});
+                                   {"P_KZYS00", kWardDoctor}, {"P_QYRQ00", today}, {"P_QYSJ00", "08:00:00"},
+                                   {"P_TS0000", 1}, {"P_BQH000", kFirstWard}});
          }},
         {"copied drug order",
          [&] {
              call("SP_BQ_YPYZFZ", {{"P_YZID00", group}, {"P_QYRQ00", today}, {"P_QYSJ00", "09:00:00"},
-                                   {"P_PXSJ00", "09:00:00"}, {"P_LRRXM0", "护士甲"}, {"P_BQH000", kWard}});
+                                   {"P_PXSJ00", "09:00:00"}, {"P_LRRXM0", "护士甲"}, {"P_BQH000", kFirstWard}});
          }},
         {"copied non-drug order",
          [&] {
              call("SP_BQ_YJYZFZ", {{"P_YZMXID", item}, {"P_QYRQ00", today}, {"P_QYSJ00", "09:00:00"},
-                                   {"P_PXSJ00", "09:00:00"}, {"P_LRRXM0", "护士甲"}, {"P_BQH000", kWard}});
+                                   {"P_PXSJ00", "09:00:00"}, {"P_LRRXM0", "护士甲"}, {"P_BQH000", kFirstWard}});
          }},
     };
     const int orders = selectValue(c, "SELECT COUNT(*) FROM BQ_YPYZ00").toInt()

@@ -1,5 +1,7 @@
 // Extraction, confirmation and execution procedures on the demo hospital,
 // on every back end.
+#include "support/DemoWard.h"
+#include "support/QueryText.h"
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
@@ -20,17 +22,9 @@ using testsupport::DbTest;
 namespace {
 
 using Params = std::initializer_list<std::pair<QString, QVariant>>;
-constexpr int kWard = 201;
+using testsupport::demohospital::kFirstWard;
 
-QString failure(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.text();
-    }
-    return {};
-}
+using testsupport::failure;
 
 // ---------------------------------------------------------------------------
 // The id lists, without a database
@@ -137,7 +131,7 @@ protected:
         today = conn().serverNow().date();
         operatorId = selectValue(conn(), QStringLiteral("SELECT MIN(g.YGBH00) FROM BM_YGBM00 g JOIN XT_YHZB00 z ON "
                                                         "z.YGBH00 = g.YGBH00 WHERE g.BMBH00 = :w"),
-                                 {{QStringLiteral("w"), kWard}})
+                                 {{QStringLiteral("w"), kFirstWard}})
                          .toLongLong();
         ASSERT_GT(operatorId, 0);
     }
@@ -145,7 +139,7 @@ protected:
     qint64 stayInBed(int index)
     {
         Query q(conn(), QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%' ORDER BY RYCWH0"));
-        q.bind(QStringLiteral("w"), kWard).exec();
+        q.bind(QStringLiteral("w"), kFirstWard).exec();
         for (int i = 0; q.next(); ++i)
             if (i == index)
                 return q.integer(QStringLiteral("ZYID00"));
@@ -159,7 +153,7 @@ protected:
         StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ"));
         p.setParam(QStringLiteral("PCZY000"), operatorId)
             .setParam(QStringLiteral("PZYID00"), stay)
-            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
             .setParam(QStringLiteral("PTQRQ00"), cutoff);
         p.execProc();
         return qint64(p.paramNumber(QStringLiteral("PBCTQID")));
@@ -169,7 +163,7 @@ protected:
         StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQQR"));
         p.setParam(QStringLiteral("PTQID00"), batch)
             .setParam(QStringLiteral("PCZY000"), operatorId)
-            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
             .setParam(QStringLiteral("PTQRQ00"), cutoff)
             .setParam(QStringLiteral("PHLFFBR"), QStringLiteral("Y"));
         p.execProc();
@@ -205,7 +199,7 @@ protected:
         StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZZX"));
         p.setParam(QStringLiteral("PCZY000"), operatorId)
             .setParam(QStringLiteral("PZYID00"), stay)
-            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
             .setParam(QStringLiteral("PZXRQ00"), date);
         p.execProc();
     }
@@ -268,7 +262,7 @@ protected:
         StoredProc p(conn(), QStringLiteral("SP_BQ_YJYZZX_XZ"));
         p.setParam(QStringLiteral("PCZY000"), operatorId)
             .setParam(QStringLiteral("PZYID00"), stay)
-            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
             .setParam(QStringLiteral("PYZMXID"), list)
             .setParam(QStringLiteral("PZXRQ00"), date);
         p.execProc();
@@ -318,7 +312,7 @@ TEST_P(ExtractionDb, DueRuleOfDrugLines)
                 QStringLiteral("INSERT INTO BQ_YPYZ00 (YZID00, ZYID00, BQH000, YPLBBH, CLBZ00, YZZT00, YZCLLB, KZYS00, LRRQ00, "
                                "LRSJ00, QYRQ00, QYSJ00, YFID00, PCID00, TQRQ00, TQSJ00) VALUES (:g, :z, :w, '0', :t, :s, "
                                "'正常', :op, :qr, :qs, :qr, :qs, :yf, 1, :tr, :ts)"),
-                {{QStringLiteral("g"), g}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), kWard},
+                {{QStringLiteral("g"), g}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), kFirstWard},
                  {QStringLiteral("t"), QLatin1String(c.term)}, {QStringLiteral("s"), QLatin1String(c.state)},
                  {QStringLiteral("op"), operatorId}, {QStringLiteral("qr"), c.startDate},
                  {QStringLiteral("qs"), c.startTime}, {QStringLiteral("yf"), QLatin1String(c.usage)},
@@ -365,7 +359,7 @@ TEST_P(ExtractionDb, DueRuleOfNonDrugLinesAtTheCutOff)
                 QStringLiteral("INSERT INTO BQ_YJYZ00 (YZMXID, ZYID00, BQH000, YZLB00, CLBZ00, YZZT00, YZCLLB, ZLXMID, ZLXMJC, "
                                "KZYS00, LRRQ00, LRSJ00, QYRQ00, QYSJ00, TQRQ00, TQSJ00) VALUES (:id, :z, :w, 4, '0', :s, "
                                "'正常', 401, '吸氧', :op, :d, '08:00:00', :qr, :qs, :tr, :ts)"),
-                {{QStringLiteral("id"), id}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), kWard},
+                {{QStringLiteral("id"), id}, {QStringLiteral("z"), stay}, {QStringLiteral("w"), kFirstWard},
                  {QStringLiteral("s"), QLatin1String(c.state)}, {QStringLiteral("op"), operatorId},
                  {QStringLiteral("d"), d}, {QStringLiteral("qr"), running ? ymd(today.addDays(-2)) : d},
                  {QStringLiteral("qs"), QLatin1String(c.startTime)},
@@ -490,7 +484,7 @@ TEST_P(ExtractionDb, ConfirmKeepsWhatTheDepositDoesNotCover)
 {
     const qint64 stay = value(QStringLiteral("SELECT b.ZYID00 FROM ZY_BRXXB0 b JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 "
                                              "AND a.JFLBID = 2 WHERE b.DQBQ00 = :w AND b.BRZT00 LIKE '2%' AND a.YKZYE0 < 0"),
-                              {{QStringLiteral("w"), kWard}});
+                              {{QStringLiteral("w"), kFirstWard}});
     ASSERT_GT(stay, 0) << "the demo keeps one patient in arrears";
     const QDate cutoff = today.addDays(1);
     const qint64 batch = extract(stay, cutoff);
@@ -516,13 +510,13 @@ TEST_P(ExtractionDb, ProceduresRefuseUnknownCallersAndBadLists)
 {
     const qint64 stay = stayInBed(0);
     const qint64 otherWardStay = value(QStringLiteral("SELECT MIN(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 <> :w AND BRZT00 LIKE '2%'"),
-                                       {{QStringLiteral("w"), kWard}});
+                                       {{QStringLiteral("w"), kFirstWard}});
     auto call = [&](const QVariant &op, const QVariant &who, const QString &groups) {
         return failure([&] {
             StoredProc p(conn(), QStringLiteral("SP_BQ_YPYZTQ_XZ"));
             p.setParam(QStringLiteral("PCZY000"), op)
                 .setParam(QStringLiteral("PZYID00"), who)
-                .setParam(QStringLiteral("PBQH000"), kWard)
+                .setParam(QStringLiteral("PBQH000"), kFirstWard)
                 .setParam(QStringLiteral("PTQRQ00"), today.addDays(1))
                 .setParam(QStringLiteral("PYZID00"), groups);
             p.execProc();
@@ -550,7 +544,7 @@ TEST_P(ExtractionDb, ExecutionOfDrugAndNonDrugOrders)
     StoredProc drugs(conn(), QStringLiteral("SP_BQ_YPYZZX"));
     drugs.setParam(QStringLiteral("PCZY000"), operatorId)
         .setParam(QStringLiteral("PZYID00"), stay)
-        .setParam(QStringLiteral("PBQH000"), kWard)
+        .setParam(QStringLiteral("PBQH000"), kFirstWard)
         .setParam(QStringLiteral("PZXRQ00"), today);
     drugs.execProc();
     EXPECT_FALSE(conn().inTransaction());
@@ -576,7 +570,7 @@ TEST_P(ExtractionDb, ExecutionOfDrugAndNonDrugOrders)
         StoredProc p(conn(), QStringLiteral("SP_BQ_YJYZZX_NOHL"));
         p.setParam(QStringLiteral("PCZY000"), operatorId)
             .setParam(QStringLiteral("PZYID00"), who)
-            .setParam(QStringLiteral("PBQH000"), kWard)
+            .setParam(QStringLiteral("PBQH000"), kFirstWard)
             .setParam(QStringLiteral("PLBBH00"), 1)
             .setParam(QStringLiteral("PZXRQ00"), cutoff);
         p.execProc();
@@ -761,7 +755,7 @@ TEST_P(ExtractionDb, MovingALineToAnotherPharmacyConvertsItsQuantity)
         {302, 10, 3, 301, true, 30, "片"},
         {301, 1, 25, 302, true, 2.5, "板"},
         {302, 10, 3, 302, false, 3, ""},
-        {302, 10, 3, kWard, false, 3, ""},
+        {302, 10, 3, kFirstWard, false, 3, ""},
     };
     for (const auto &c : cases) {
         ward::BatchLine line;
@@ -807,7 +801,7 @@ TEST_P(ExtractionDb, TwoBatchesOfTheSameDaysSendEachSpanOnce)
         const auto before = orders(stay);
         const Params extraction{{QStringLiteral("PCZY000"), operatorId},
                                 {QStringLiteral("PZYID00"), stay},
-                                {QStringLiteral("PBQH000"), kWard},
+                                {QStringLiteral("PBQH000"), kFirstWard},
                                 {QStringLiteral("PTQRQ00"), cutoff}};
         const qint64 batchA = call(conn(), QStringLiteral("SP_BQ_YPYZTQ"), extraction);
         const qint64 batchB = call(*other, QStringLiteral("SP_BQ_YPYZTQ"), extraction);
@@ -817,7 +811,7 @@ TEST_P(ExtractionDb, TwoBatchesOfTheSameDaysSendEachSpanOnce)
             call(c, QStringLiteral("SP_BQ_YPYZTQQR"),
                  {{QStringLiteral("PTQID00"), batch},
                   {QStringLiteral("PCZY000"), operatorId},
-                  {QStringLiteral("PBQH000"), kWard},
+                  {QStringLiteral("PBQH000"), kFirstWard},
                   {QStringLiteral("PTQRQ00"), cutoff},
                   {QStringLiteral("PHLFFBR"), QStringLiteral("Y")}});
         };

@@ -1,3 +1,4 @@
+#include "support/QueryText.h"
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
@@ -15,43 +16,9 @@ namespace {
 
 using Params = std::initializer_list<std::pair<QString, QVariant>>;
 
-int count(Connection &c, const QString &sql, Params binds = {})
-{
-    return selectValue(c, sql, binds).toInt();
-}
-
-QStringList rows(Connection &c, const QString &sql, Params binds = {})
-{
-    Query q(c, sql);
-    q.bindAll(binds);
-    q.exec();
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            // Decimals the same on every back end ("10.0000", "10.0" and 10 read "10").
-            QString cell = q.value(i).toString();
-            bool number = false;
-            const double d = cell.toDouble(&number);
-            if (number && cell.contains(QLatin1Char('.')))
-                cell = QString::number(d, 'g', 15);
-            cells << cell;
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-// The error text of a call, empty when it passed.
-QString failure(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.text();
-    }
-    return {};
-}
+using testsupport::count;
+using testsupport::failure;
+using testsupport::rows;
 
 constexpr int kDoctor = 11, kNurse = 12, kChecker = 13;
 constexpr int kStay = 1, kDischarged = 2;
@@ -88,14 +55,7 @@ protected:
         today = c.serverNow().date();
     }
 
-    StoredProc call(const QString &name, Params params)
-    {
-        StoredProc sp(conn(), name);
-        for (const auto &p : params)
-            sp.setParam(p.first, p.second);
-        sp.execProc();
-        return sp;
-    }
+    StoredProc call(const QString &name, Params params) { return testsupport::call(conn(), name, params); }
 
     QString ymd(int daysFromToday = 0) const { return today.addDays(daysFromToday).toString("yyyyMMdd"); }
 

@@ -22,10 +22,10 @@ using testsupport::SecondWorkstation;
 
 namespace {
 
-using Params = std::initializer_list<std::pair<const char *, QVariant>>;
+using ProcParams = std::initializer_list<std::pair<const char *, QVariant>>;
 
 // Runs a procedure on `c`; a refusal goes up as the DbError it is.
-void run(db::Connection &c, const char *name, Params params, const char *out = nullptr, QVariant *result = nullptr)
+void run(db::Connection &c, const char *name, ProcParams params, const char *out = nullptr, QVariant *result = nullptr)
 {
     db::StoredProc p(c, QString::fromLatin1(name));
     for (const auto &[param, value] : params)
@@ -36,7 +36,7 @@ void run(db::Connection &c, const char *name, Params params, const char *out = n
 }
 
 // The same, the refusal's text returned (empty when the call passed).
-QString refusal(db::Connection &c, const char *name, Params params)
+QString refusal(db::Connection &c, const char *name, ProcParams params)
 {
     try {
         run(c, name, params);

@@ -1,3 +1,4 @@
+#include "support/QueryText.h"
 #include "support/TestDatabase.h"
 
 #include "database/PasswordHash.h"
@@ -29,13 +30,10 @@ const char *const kSequences[] = {
     "SQ_BM_CWJM00_ID0000", "SQ_ZY_BRJFB0_JFID00", "SQ_ZY_BRFY00_DJH000",
 };
 
-int count(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
-{
-    return selectValue(c, sql, binds).toInt();
-}
+using testsupport::count;
 
-// Every row of a query as one text, for comparing two databases.
-QStringList rows(Connection &c, const QString &sql)
+// Every row of a query as one text, exactly as read, for comparing two databases.
+QStringList exactRows(Connection &c, const QString &sql)
 {
     Query q(c, sql);
     q.exec();
@@ -195,7 +193,7 @@ TEST_P(SchemaAndDemo, UserSettingsSurviveTheCallersRollback)
 
     auto other = database().connect(QStringLiteral("other"));
     auto settings = [&other] {
-        return rows(*other, QStringLiteral("SELECT NAME00, VALUE0 FROM XT_YHCS00 WHERE YGBH00 = 1011 ORDER BY NAME00"));
+        return exactRows(*other, QStringLiteral("SELECT NAME00, VALUE0 FROM XT_YHCS00 WHERE YGBH00 = 1011 ORDER BY NAME00"));
     };
     EXPECT_EQ(settings(), (QStringList{QStringLiteral("FZSRF0|五笔码"), QStringLiteral("HZSRF0|搜狗拼音输入法"),
                                        QStringLiteral("IPTDRT|N"), QStringLiteral("RTNRUM|30")}));
@@ -281,9 +279,9 @@ TEST_P(SchemaAndDemo, DemoHospitalHasWhatTheLoginAndTheWardsNeed)
     demo::createDemoHospital(conn());
     Connection &c = conn();
     EXPECT_FALSE(c.inTransaction());
-    EXPECT_EQ(rows(c, QStringLiteral("SELECT SJKYH0, SYZT00, COALESCE(SJKMM0, '-') FROM XT_DBMS00")),
+    EXPECT_EQ(exactRows(c, QStringLiteral("SELECT SJKYH0, SYZT00, COALESCE(SJKMM0, '-') FROM XT_DBMS00")),
               QStringList{QStringLiteral("kv_Hospital|1|-")});
-    EXPECT_EQ(rows(c, QStringLiteral("SELECT XTBB00, BBXH00, DLFS00, BMXZ00 FROM XT_YYXT00 WHERE XTDM00 = '9'")),
+    EXPECT_EQ(exactRows(c, QStringLiteral("SELECT XTBB00, BBXH00, DLFS00, BMXZ00 FROM XT_YYXT00 WHERE XTDM00 = '9'")),
               QStringList{QStringLiteral("03.00.00034|27|0|9")});
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM V$INSTANCE")), 1);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM XT_YYXX00 WHERE FLAG00 IN ('0','1')")), 1);
@@ -294,12 +292,12 @@ TEST_P(SchemaAndDemo, DemoHospitalHasWhatTheLoginAndTheWardsNeed)
             << kind;
 
     // Every ward: its beds, patients in every state, occupied beds matching the stays.
-    const QStringList wards = rows(c, QStringLiteral("SELECT BMBH00 FROM BM_BMBM00 WHERE BMXZ00 = '9' ORDER BY BH0000"));
+    const QStringList wards = exactRows(c, QStringLiteral("SELECT BMBH00 FROM BM_BMBM00 WHERE BMXZ00 = '9' ORDER BY BH0000"));
     EXPECT_EQ(wards.size(), 3);
     for (const QString &ward : wards) {
         const QVariant w = ward.toInt();
         EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BM_CWK000 WHERE BQH000 = :w"), {{"w", w}}), 12);
-        EXPECT_EQ(rows(c, QStringLiteral("SELECT BRZT00, COUNT(*) FROM ZY_BRXXB0 WHERE DQBQ00 = %1 GROUP BY BRZT00 "
+        EXPECT_EQ(exactRows(c, QStringLiteral("SELECT BRZT00, COUNT(*) FROM ZY_BRXXB0 WHERE DQBQ00 = %1 GROUP BY BRZT00 "
                                          "ORDER BY BRZT00")
                               .arg(w.toInt())),
                   (QStringList{QStringLiteral("1|3"), QStringLiteral("20|5"), QStringLiteral("22|1"), QStringLiteral("23|1"),
@@ -391,11 +389,11 @@ TEST_P(SchemaAndDemo, SameOptionsGiveTheSameHospitalAnotherSeedAnotherOne)
     testsupport::TestDatabase second(GetParam());
     auto c2 = second.connect(QStringLiteral("second"));
     demo::createDemoHospital(*c2);
-    EXPECT_EQ(rows(*c2, stays), rows(conn(), stays));
-    EXPECT_EQ(rows(*c2, beds), rows(conn(), beds));
-    EXPECT_EQ(rows(*c2, staff), rows(conn(), staff));
-    EXPECT_EQ(rows(*c2, QStringLiteral("SELECT * FROM ZY_BRJFB0 ORDER BY JFID00")),
-              rows(conn(), QStringLiteral("SELECT * FROM ZY_BRJFB0 ORDER BY JFID00")));
+    EXPECT_EQ(exactRows(*c2, stays), exactRows(conn(), stays));
+    EXPECT_EQ(exactRows(*c2, beds), exactRows(conn(), beds));
+    EXPECT_EQ(exactRows(*c2, staff), exactRows(conn(), staff));
+    EXPECT_EQ(exactRows(*c2, QStringLiteral("SELECT * FROM ZY_BRJFB0 ORDER BY JFID00")),
+              exactRows(conn(), QStringLiteral("SELECT * FROM ZY_BRJFB0 ORDER BY JFID00")));
 
     testsupport::TestDatabase third(GetParam());
     auto c3 = third.connect(QStringLiteral("third"));
@@ -406,8 +404,8 @@ TEST_P(SchemaAndDemo, SameOptionsGiveTheSameHospitalAnotherSeedAnotherOne)
     demo::createDemoHospital(*c3, other);
     EXPECT_EQ(count(*c3, QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0 WHERE BRZT00 <> '1'")), 6);
     EXPECT_EQ(count(*c3, QStringLiteral("SELECT COUNT(*) FROM BM_CWK000")), 24);
-    EXPECT_NE(rows(*c3, QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE ZYID00 <= 6 ORDER BY ZYID00")),
-              rows(conn(), QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE ZYID00 <= 6 ORDER BY ZYID00")));
+    EXPECT_NE(exactRows(*c3, QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE ZYID00 <= 6 ORDER BY ZYID00")),
+              exactRows(conn(), QStringLiteral("SELECT XM0000 FROM ZY_BRXXB0 WHERE ZYID00 <= 6 ORDER BY ZYID00")));
 }
 
 WARD_DB_TEST_SUITE(SchemaAndDemo);

@@ -2,6 +2,7 @@
 // write that waits for another's lock says so and ends clearly, collisions
 // read as clear errors and self-contained work is run again, texts the
 // database cannot keep are refused by name, and report SQL can only read.
+#include "support/QueryText.h"
 #include "support/TestDatabase.h"
 
 #include "database/Query.h"
@@ -18,15 +19,7 @@ using testsupport::DbTest;
 
 namespace {
 
-QString failure(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.text();
-    }
-    return {};
-}
+using testsupport::failure;
 
 class Workstations : public DbTest {
 protected:
