@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 
+#include <charconv>
 #include <limits>
 
 namespace ward {
@@ -39,12 +40,25 @@ std::optional<MoneyUnits> moneyUnits(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return std::nullopt;
-    // A binary floating value (SQLite's REAL) reads as its shortest decimal
-    // text of 15 digits, which is the decimal that was stored.
-    const QString text = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
-                             ? QString::number(value.toDouble(), 'g', 15)
-                             : value.toString().trimmed();
-    return parseMoneyUnits(text);
+    // A binary floating value (SQLite's REAL, PostgreSQL's NUMERIC as the
+    // driver hands it) reads as its decimal text of 15 significant digits,
+    // which is the decimal that was stored.
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        const double magnitude = d < 0 ? -d : d;
+        // A bill reads thousands of them: printed by the C library's
+        // exact conversion where its text holds the same digits as Qt's
+        // (plain decimals from 0.001 up; Qt writes "1e+06" where that is
+        // shorter, which parses to the same units), else by Qt's.
+        if (d == 0 || (magnitude >= 0.001 && magnitude < 1e15)) {
+            char text[40];
+            const auto end = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+            if (end.ec == std::errc())
+                return parseMoneyUnits(QString::fromLatin1(text, end.ptr - text));
+        }
+        return parseMoneyUnits(QString::number(d, 'g', 15));
+    }
+    return parseMoneyUnits(value.toString().trimmed());
 }
 
 std::optional<MoneyUnits> parseMoneyUnits(const QString &text)

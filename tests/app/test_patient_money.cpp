@@ -5,6 +5,8 @@
 #include "database/Query.h"
 #include "database/SqlFunctions.h"
 
+#include <cmath>
+
 using namespace ward;
 
 namespace {
@@ -128,6 +130,28 @@ TEST(MoneyText, DecimalTextsRoundHalfAwayFromZero)
     EXPECT_EQ(formatMoney(2.675), QStringLiteral("2.68"));
     EXPECT_EQ(formatMoney(0.1 + 0.2), QStringLiteral("0.30"));
     EXPECT_FALSE(moneyUnits(QVariant()).has_value());
+}
+
+// A binary value reads as the units of its 15-digit text in Qt's own
+// writing, whichever way the reading prints it: edge values and a
+// deterministic sweep of amounts, prices and tiny and huge values.
+TEST(MoneyText, BinaryValuesReadAsTheirFifteenDigitText)
+{
+    const auto asQtWritesIt = [](double d) { return parseMoneyUnits(QString::number(d, 'g', 15)); };
+    QList<double> values = {0.0,     -0.0,      0.001,          -0.001,          0.0015,          0.00012345,
+                            0.0009999, 1e6,     1234567.1234567, 2.675,          0.1 + 0.2,       -1.005,
+                            9876543210.3, 123456789012.34, 1e14 + 0.5, 999999999999999.0, 1e15, 1e-7};
+    quint64 x = 88172645463325252ULL;
+    for (int i = 0; i < 100000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double cents = double(qint64(x % 2000000000ULL) - 1000000000LL) / 100.0;
+        const double scaled = double(x % 100000000ULL) * std::pow(10.0, int((x >> 40) % 24) - 12);
+        values << cents << scaled << -scaled;
+    }
+    for (const double d : values)
+        ASSERT_EQ(moneyUnits(QVariant(d)), asQtWritesIt(d)) << QString::number(d, 'g', 17).toStdString();
 }
 
 TEST_P(PatientMoney, AgeTextComesFromTheSameFunctionOnBothBackEnds)
