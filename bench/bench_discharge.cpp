@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace ward;
 using namespace benchward;
 
@@ -112,7 +114,11 @@ public:
         c.commit();
     }
 
-    int written() const { return int(m_written.size()); }
+    // How many tables each iteration puts back.
+    int written() const
+    {
+        return int(std::count_if(m_tables.cbegin(), m_tables.cend(), [this](const QString &t) { return m_written.contains(t); }));
+    }
 
 private:
     static inline const QString kPrefix = QStringLiteral("BSNAP_");
