@@ -8,6 +8,7 @@
 // narcotic, one without a stock row in 302), a herbal drug; frequencies,
 // usages (one that may not be grouped), a skin test and a disease.
 #include "database/Query.h"
+#include "pharmacy/PrescriptionRules.h"
 
 namespace scriptest {
 
@@ -17,6 +18,34 @@ constexpr int kPlain = 1, kInsured = 2, kOtherWardStay = 3;
 // Drugs: tablets of 10 mg (box of 100 tablets, 9.60 a box), an injection
 // (2.80 a bottle), a narcotic of level 10, one no pharmacy keeps, a herb.
 constexpr qint64 kTablet = 1009, kInjection = 1005, kNarcotic = 1030, kNoStock = 1024, kHerb = 1040;
+
+// The header of a prescription of the ward's pharmacy for one of the
+// ward's stays; the insured stay carries its insurance kind.
+inline ward::ScripHeader scripHeader(int stay, qint64 doctor, const QString &category)
+{
+    ward::ScripHeader h;
+    h.patient.ZYID00 = stay;
+    h.patient.YBZXLB = stay == kInsured ? QStringLiteral("1") : QStringLiteral("0");
+    h.patient.YBBRLB = stay == kInsured ? QStringLiteral("1") : QString();
+    h.pharmacy = QString::number(kPharmacy);
+    h.doctor = QString::number(doctor);
+    h.category = category;
+    return h;
+}
+// A line of a prescription: the drug, its dose, quantity, unit and the
+// dose a unit holds.
+inline ward::ScripLine scripLine(qint64 drug, const char *name, const char *dose, const QString &quantity,
+                                 const char *unit, const char *factor)
+{
+    ward::ScripLine l;
+    l.drug = drug;
+    l.name = QString::fromUtf8(name);
+    l.dose = QString::fromUtf8(dose);
+    l.quantity = quantity;
+    l.unitName = QString::fromUtf8(unit);
+    l.factor = QString::fromUtf8(factor);
+    return l;
+}
 
 inline void seedWard(db::Connection &c)
 {

@@ -29,25 +29,13 @@ protected:
     }
     static ScripLine line(qint64 drug, const char *name, const char *quantity)
     {
-        ScripLine l;
-        l.drug = drug;
-        l.name = QString::fromUtf8(name);
-        l.dose = QStringLiteral("10");
-        l.quantity = QLatin1String(quantity);
-        l.unitName = QStringLiteral("片");
-        l.factor = QStringLiteral("10");
+        ScripLine l = scripLine(drug, name, "10", QLatin1String(quantity), "片", "10");
         l.usage = QStringLiteral("口服");
         return l;
     }
     ScripHeader header() const
     {
-        ScripHeader h;
-        h.patient.ZYID00 = kPlain;
-        h.patient.YBZXLB = QStringLiteral("0");
-        h.pharmacy = QString::number(kPharmacy);
-        h.doctor = QString::number(kDoctorLow);
-        h.category = QStringLiteral("0");
-        return h;
+        return scripHeader(kPlain, kDoctorLow, QStringLiteral("0"));
     }
     QStringList lines(const QString &number)
     {

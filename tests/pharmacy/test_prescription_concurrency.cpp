@@ -27,26 +27,14 @@ protected:
     }
     static ScripLine line(qint64 drug, const char *name, const char *dose, const char *unit, const char *factor)
     {
-        ScripLine l;
-        l.drug = drug;
-        l.name = QString::fromUtf8(name);
-        l.dose = QString::fromUtf8(dose);
-        l.quantity = QStringLiteral("1");
-        l.unitName = QString::fromUtf8(unit);
-        l.factor = QString::fromUtf8(factor);
+        ScripLine l = scripLine(drug, name, dose, QStringLiteral("1"), unit, factor);
         l.group = QStringLiteral("0");
         return l;
     }
     QString save(const QList<ScripLine> &lines)
     {
-        ScripHeader h;
-        h.patient.ZYID00 = kPlain;
-        h.patient.YBZXLB = QStringLiteral("0");
-        h.pharmacy = QString::number(kPharmacy);
-        h.doctor = QString::number(kDoctorLow);
-        h.category = QStringLiteral("0");
         ScripSaveStep step;
-        return SavePrescription(conn(), h, lines, kNurse, {}, &step);
+        return SavePrescription(conn(), scripHeader(kPlain, kDoctorLow, QStringLiteral("0")), lines, kNurse, {}, &step);
     }
     static void charge(db::Connection &c, const QString &number)
     {

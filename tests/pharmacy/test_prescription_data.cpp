@@ -35,25 +35,12 @@ protected:
     }
     static ScripHeader header(int stay = kPlain, const QString &category = QStringLiteral("0"))
     {
-        ScripHeader h;
-        h.patient.ZYID00 = stay;
-        h.patient.YBZXLB = stay == kInsured ? QStringLiteral("1") : QStringLiteral("0");
-        h.patient.YBBRLB = stay == kInsured ? QStringLiteral("1") : QString();
-        h.pharmacy = QString::number(kPharmacy);
-        h.doctor = QString::number(kDoctorLow);
-        h.category = category;
-        return h;
+        return scripHeader(stay, kDoctorLow, category);
     }
     // A tablet line: dose 10 mg, quantity in tablets (factor 10 mg each).
     static ScripLine tablets(const QString &quantity)
     {
-        ScripLine l;
-        l.drug = kTablet;
-        l.name = QStringLiteral("硝苯地平片");
-        l.dose = QStringLiteral("10");
-        l.quantity = quantity;
-        l.unitName = QStringLiteral("片");
-        l.factor = QStringLiteral("10");
+        ScripLine l = scripLine(kTablet, "硝苯地平片", "10", quantity, "片", "10");
         l.group = QStringLiteral("0");
         return l;
     }

@@ -101,22 +101,10 @@ protected:
     // A stored prescription of tablets for a stay.
     QString stored(int stay, const QString &quantity, const char *state = "0")
     {
-        ScripHeader h;
-        h.patient.ZYID00 = stay;
-        h.patient.YBZXLB = stay == kInsured ? QStringLiteral("1") : QStringLiteral("0");
-        h.patient.YBBRLB = stay == kInsured ? QStringLiteral("1") : QString();
-        h.pharmacy = QString::number(kPharmacy);
-        h.doctor = QString::number(kDoctorLow);
-        h.category = QStringLiteral("0");
-        ScripLine l;
-        l.drug = kTablet;
-        l.name = QStringLiteral("硝苯地平片");
-        l.dose = QStringLiteral("10");
-        l.quantity = quantity;
-        l.unitName = QStringLiteral("片");
-        l.factor = QStringLiteral("10");
         ScripSaveStep step;
-        const QString number = SavePrescription(conn(), h, {l}, kNurse, {}, &step);
+        const QString number = SavePrescription(conn(), scripHeader(stay, kDoctorLow, QStringLiteral("0")),
+                                                {scripLine(kTablet, "硝苯地平片", "10", quantity, "片", "10")}, kNurse, {},
+                                                &step);
         if (QLatin1String(state) != QLatin1String("0")) {
             db::execSql(conn(), QStringLiteral("UPDATE YF_ZYCF00 SET CFZT00 = :s WHERE CFLSH0 = :n"),
                         {{QStringLiteral("s"), QLatin1String(state)}, {QStringLiteral("n"), number}});
@@ -812,23 +800,9 @@ TEST_P(PrescriptionScreens, EnteredDrugsGoOnANarcoticTickOrADoctorChangeOnlyAfte
 // place, inserts D, and the header's total follows.
 TEST_P(PrescriptionScreens, TheChangeScreenRemovesBAddsDAndUpdatesAAndCInPlace)
 {
-    ScripHeader h;
-    h.patient.ZYID00 = kPlain;
-    h.patient.YBZXLB = QStringLiteral("0");
-    h.pharmacy = QString::number(kPharmacy);
-    h.doctor = QString::number(kDoctorLow);
-    h.category = QStringLiteral("0");
+    ScripHeader h = scripHeader(kPlain, kDoctorLow, QStringLiteral("0"));
     auto line = [](qint64 drug, const char *name, const char *dose, const char *quantity, const char *unit,
-                   const char *factor) {
-        ScripLine l;
-        l.drug = drug;
-        l.name = QString::fromUtf8(name);
-        l.dose = QLatin1String(dose);
-        l.quantity = QLatin1String(quantity);
-        l.unitName = QString::fromUtf8(unit);
-        l.factor = QLatin1String(factor);
-        return l;
-    };
+                   const char *factor) { return scripLine(drug, name, dose, QLatin1String(quantity), unit, factor); };
     ScripLine a = line(kTablet, "硝苯地平片", "10", "9", "片", "10");
     a.frequencyId = QStringLiteral("1");
     a.days = QStringLiteral("3");
@@ -964,21 +938,10 @@ TEST_P(PrescriptionScreens, TheChangeScreenReadsAChosenDrugFromThePrescriptionsP
 // with them: one below the drug's levels is refused and nothing changes.
 TEST_P(PrescriptionScreens, TheChangeScreensSaveChecksTheDoctorsRightsAgain)
 {
-    ScripHeader h;
-    h.patient.ZYID00 = kPlain;
-    h.patient.YBZXLB = QStringLiteral("0");
-    h.pharmacy = QString::number(kPharmacy);
-    h.doctor = QString::number(kDoctorHigh);
-    h.category = QStringLiteral("0");
+    ScripHeader h = scripHeader(kPlain, kDoctorHigh, QStringLiteral("0"));
     h.narcotic = true;
     h.disease = QStringLiteral("1");
-    ScripLine l;
-    l.drug = kNarcotic;
-    l.name = QStringLiteral("盐酸哌替啶注射液");
-    l.dose = QStringLiteral("50");
-    l.quantity = QStringLiteral("1");
-    l.unitName = QStringLiteral("支");
-    l.factor = QStringLiteral("50");
+    const ScripLine l = scripLine(kNarcotic, "盐酸哌替啶注射液", "50", QStringLiteral("1"), "支", "50");
     ScripSaveStep step;
     const QString number = SavePrescription(conn(), h, {l}, kNurse, {}, &step);
 
@@ -1021,20 +984,9 @@ TEST_P(PrescriptionScreens, TheChangeScreensSaveChecksTheDoctorsRightsAgain)
 // quantities following 贴数, its lines saved as single lines.
 TEST_P(PrescriptionScreens, TheChangeScreenRecomputesAHerbalPrescriptionWithItsDoses)
 {
-    ScripHeader h;
-    h.patient.ZYID00 = kPlain;
-    h.patient.YBZXLB = QStringLiteral("0");
-    h.pharmacy = QString::number(kPharmacy);
-    h.doctor = QString::number(kDoctorLow);
-    h.category = QStringLiteral("2");
+    ScripHeader h = scripHeader(kPlain, kDoctorLow, QStringLiteral("2"));
     h.herbalUsage = QStringLiteral("水煎服");
-    ScripLine l;
-    l.drug = kHerb;
-    l.name = QStringLiteral("当归");
-    l.dose = QStringLiteral("10");
-    l.quantity = QStringLiteral("10");
-    l.unitName = QStringLiteral("g");
-    l.factor = QStringLiteral("1");
+    ScripLine l = scripLine(kHerb, "当归", "10", QStringLiteral("10"), "g", "1");
     l.lineUsage = QStringLiteral("先煎");
     ScripSaveStep step;
     const QString number = SavePrescription(conn(), h, {l}, kNurse, {}, &step);

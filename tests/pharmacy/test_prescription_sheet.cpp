@@ -29,12 +29,7 @@ protected:
     }
     QString stored(const QString &category, const QList<ScripLine> &lines)
     {
-        ScripHeader h;
-        h.patient.ZYID00 = kPlain;
-        h.patient.YBZXLB = QStringLiteral("0");
-        h.pharmacy = QString::number(kPharmacy);
-        h.doctor = QString::number(kDoctorLow);
-        h.category = category;
+        ScripHeader h = scripHeader(kPlain, kDoctorLow, category);
         h.doses = 3;
         h.decoctions = 2;
         if (category == QLatin1String("2"))
@@ -44,13 +39,7 @@ protected:
     }
     static ScripLine western(qint64 drug, const char *name, const char *quantity, const char *unit)
     {
-        ScripLine l;
-        l.drug = drug;
-        l.name = QString::fromUtf8(name);
-        l.dose = QStringLiteral("10");
-        l.quantity = QLatin1String(quantity);
-        l.unitName = QString::fromUtf8(unit);
-        l.factor = QStringLiteral("10");
+        ScripLine l = scripLine(drug, name, "10", QLatin1String(quantity), unit, "10");
         l.frequencyId = QStringLiteral("1");
         l.days = QStringLiteral("2");
         l.usage = QStringLiteral("口服");
