@@ -2,6 +2,7 @@
 
 #include "components/TUserMaskEdit.h"
 #include "queries/FeeFlowParts.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -60,22 +61,22 @@ bool ExecutionCriteria::hasKey() const
         || !EdtYzh->text().trimmed().isEmpty();
 }
 
-void ExecutionCriteria::addConditions(QString *sql, QVariantMap *binds, const QString &zyhColumn,
-                                      const QString &bedColumn, const QString &orderColumn,
-                                      const QString &nameColumn) const
+void ExecutionCriteria::open(WardQueryGrid &grid, QString sql, QVariantMap binds, const QString &orderColumn,
+                             const QString &tail) const
 {
     const auto add = [&](const QString &column, const char *name, const QVariant &value) {
-        *sql += QStringLiteral(" AND ") + column + QStringLiteral(" = :") + QLatin1String(name);
-        binds->insert(QLatin1String(name), value);
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" = :") + QLatin1String(name);
+        binds.insert(QLatin1String(name), value);
     };
     if (!edtZYH->text().trimmed().isEmpty())
-        add(zyhColumn, "zyh000", edtZYH->text().trimmed());
+        add(QStringLiteral("b.ZYH000"), "zyh000", edtZYH->text().trimmed());
     if (!edtCH->text().trimmed().isEmpty())
-        add(bedColumn, "rycwh0", edtCH->text().trimmed());
+        add(QStringLiteral("b.RYCWH0"), "rycwh0", edtCH->text().trimmed());
     if (!EdtYzh->text().trimmed().isEmpty())
         add(orderColumn, "yzh", EdtYzh->text().trimmed().toLongLong());
     if (!edtXm->text().trimmed().isEmpty())
-        add(nameColumn, "xm0000", edtXm->text().trimmed());
+        add(QStringLiteral("b.XM0000"), "xm0000", edtXm->text().trimmed());
+    grid.openAtFirst(sql + tail, binds);
 }
 
 } // namespace ward

@@ -13,6 +13,7 @@ class QWidget;
 namespace ward {
 
 class TUserMaskEdit;
+class WardQueryGrid;
 
 // 'YYYYMMDD' and 'HH:MM:SS' columns as 'YYYY.MM.DD HH:MM:SS'; NULL without a date.
 QString DateTimeSql(const QString &dateColumn, const QString &timeColumn);
@@ -36,10 +37,12 @@ struct ExecutionCriteria {
     // True when admission number, bed or order number is given; the name
     // alone is not enough.
     bool hasKey() const;
+    // Opens `grid` on `sql` (whose patient table is `b`) narrowed by
     // " AND <col> = :x" for each filled edit, in the order admission number,
-    // bed, order number, name; the values bound.
-    void addConditions(QString *sql, QVariantMap *binds, const QString &zyhColumn, const QString &bedColumn,
-                       const QString &orderColumn, const QString &nameColumn) const;
+    // bed, order number (`orderColumn`), name, the values bound; then `tail`
+    // (further conditions and the order), and the cursor on the first row.
+    void open(WardQueryGrid &grid, QString sql, QVariantMap binds, const QString &orderColumn,
+              const QString &tail) const;
 };
 
 } // namespace ward

@@ -13,6 +13,7 @@
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
+#include "queries/FeeFlowParts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -297,6 +298,13 @@ void WardQueryGrid::open(const QString &sql, const QVariantMap &binds)
     }
 }
 
+void WardQueryGrid::openAtFirst(const QString &sql, const QVariantMap &binds)
+{
+    open(sql, binds);
+    if (rowCount() > 0)
+        m_grid->setCurrentSourceRow(0);
+}
+
 void WardQueryGrid::close()
 {
     m_select->close();
@@ -330,6 +338,12 @@ QVariant WardQueryGrid::current(const QString &field) const
     if (row < 0 || row >= m_rows->rowCount())
         return QVariant();
     return m_rows->value(row, field);
+}
+
+qint64 WardQueryGrid::currentKey(const QString &field) const
+{
+    const QVariant v = current(field);
+    return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : qint64(-1);
 }
 
 void WardQueryGrid::showColumnChooser()
@@ -392,16 +406,18 @@ QToolButton *WardQueryToolBar::addHelp(const QString &topic, const char *objectN
     return b;
 }
 
-TGridNavigator *WardQueryToolBar::addNavigator(std::function<TWardGrid *()> target, const char *objectName)
+TGridNavigator *WardQueryToolBar::addNavigator(std::function<TWardGrid *()> target, const char *objectName,
+                                               const QStringList &hints)
 {
     auto *nav = new TGridNavigator(this);
     nav->setObjectName(QLatin1String(objectName));
     nav->setTarget(std::move(target));
-    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
-                               QStringLiteral("末记录")};
+    const QStringList tips = hints.size() == 4 ? hints
+                                               : QStringList{QStringLiteral("首记录"), QStringLiteral("上一记录"),
+                                                             QStringLiteral("下一记录"), QStringLiteral("末记录")};
     for (int i = 0; i < 4; ++i)
         if (QToolButton *b = nav->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
+            b->setToolTip(tips.at(i));
     m_layout->addWidget(nav);
     return nav;
 }
@@ -535,8 +551,12 @@ void FeeQueryHeader::buildHeader(QWidget *form, QGridLayout *layout, const QList
     }
 }
 
-void FeeQueryHeader::fillHeader(const db::Query &row)
+void FeeQueryHeader::showPatient(const db::Query &row)
 {
+    m_brid = AmountText(row.value(QStringLiteral("BRID00")));
+    m_zyid = AmountText(row.value(QStringLiteral("ZYID00")));
+    m_zyh = row.text(QStringLiteral("ZYH000")).trimmed();
+    m_bed = row.text(QStringLiteral("RYCWH0")).trimmed();
     const auto text = [&row](const char *field) { return row.value(QLatin1String(field)).toString().trimmed(); };
     const auto amount = [&row](const char *field) { return AmountText(row.value(QLatin1String(field))); };
     EditXM->setText(text("XM0000"));
@@ -551,8 +571,25 @@ void FeeQueryHeader::fillHeader(const db::Query &row)
         EditCYRQ->setText(text("CYRQ00"));
 }
 
-void FeeQueryHeader::clearHeader()
+void FeeQueryHeader::installSearchKeys(std::function<void(int mode, const QString &text)> search)
 {
+    if (EditCH)
+        InstallSearchKeys(EditCH, [this, search] { search(0, EditCH->text().trimmed()); });
+    InstallSearchKeys(EditZYH, [this, search] { search(1, EditZYH->text().trimmed()); });
+}
+
+std::pair<int, QString> FeeQueryHeader::typedSearch() const
+{
+    if (EditCH && !EditCH->text().trimmed().isEmpty())
+        return {0, EditCH->text().trimmed()};
+    return {1, EditZYH->text().trimmed()};
+}
+
+void FeeQueryHeader::showNoPatient()
+{
+    m_brid = m_zyid = QStringLiteral("-1");
+    m_zyh.clear();
+    m_bed.clear();
     for (QLineEdit *e : {EditXM, EditXB, EditCSRQ, EditXE, EditSJYE, EditYKYE, EditRYRQ, EditCYRQ})
         if (e)
             e->clear();

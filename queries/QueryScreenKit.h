@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -69,6 +70,8 @@ public:
     // Runs `sql` with its values bound on the working connection and shows
     // its rows; a failure throws db::DbError and leaves the grid empty.
     void open(const QString &sql, const QVariantMap &binds = {});
+    // open(), then the cursor on the first row when there is one.
+    void openAtFirst(const QString &sql, const QVariantMap &binds = {});
     // Empties the grid (a closed query).
     void close();
     bool isOpen() const;
@@ -77,6 +80,9 @@ public:
     QVariant value(int row, const QString &field) const;
     // The value of a field in the grid's current row (invalid when none).
     QVariant current(const QString &field) const;
+    // The current row's field as a whole number to bind as a key: -1 when
+    // no row is current or the field is empty, which matches no row.
+    qint64 currentKey(const QString &field) const;
     // The exact sum of a field over the rows read, in ten-thousandths.
     qint64 sumScaled(const QString &field) const;
     // A footer row under the grid: `labelText` under the column of
@@ -133,8 +139,10 @@ public:
     // 帮助(&H): the screen's help topic.
     QToolButton *addHelp(const QString &topic, const char *objectName = "TBtnHelp",
                          const QString &text = QStringLiteral("帮助(&H)"));
-    // The navigator with its hints, moving the grid `target` names.
-    TGridNavigator *addNavigator(std::function<TWardGrid *()> target, const char *objectName = "DBNavigator1");
+    // The navigator with its hints (first, previous, next, last; none
+    // given: 首记录, 上一记录, 下一记录, 末记录), moving the grid `target` names.
+    TGridNavigator *addNavigator(std::function<TWardGrid *()> target, const char *objectName = "DBNavigator1",
+                                 const QStringList &hints = {});
     void addWidget(QWidget *w);
     void addStretch();
     const QString &right() const { return m_right; }
@@ -190,13 +198,27 @@ public:
     // number, name, sex and birth date, then the amounts and admission date.
     static QList<FeeHeaderBox> InWardBoxes();
 
+    // The patient shown ("-1" while none is).
+    QString CurrentBRID00() const { return m_brid; }
+    QString CurrentZYID00() const { return m_zyid; }
+
 protected:
     // Makes the boxes in the order given (which is their tab order).
     void buildHeader(QWidget *form, QGridLayout *layout, const QList<FeeHeaderBox> &boxes);
-    // Fills the read-only boxes from a row read by name (texts as stored,
-    // amounts in their shortest form).
-    void fillHeader(const db::Query &row);
-    void clearHeader();
+    // Shows the patient of a row read by name: keeps its ids, bed and
+    // admission number, and fills the read-only boxes (texts as stored,
+    // amounts in their shortest form). The search edits stay as typed.
+    void showPatient(const db::Query &row);
+    // No patient: the ids "-1", no bed or number, the read-only boxes empty.
+    void showNoPatient();
+    // Enter in the bed box searches by bed (mode 0), in the admission number
+    // box by number (mode 1), with the text typed, trimmed.
+    void installSearchKeys(std::function<void(int mode, const QString &text)> search);
+    // What 查询 looks for: the bed (mode 0) when one is typed, else the
+    // admission number (mode 1).
+    std::pair<int, QString> typedSearch() const;
+
+    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
 
 } // namespace ward

@@ -3,7 +3,6 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/LoginNumbers.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -31,17 +30,19 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(QStringLiteral("病人费用查询"));
     resize(960, 620);
     auto *tools = new WardQueryToolBar(this, kRight);
-    BtnQuery = tools->addTool("BtnQuery", QStringLiteral("查询(&Q)"));
+    BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] {
+        const auto [mode, text] = typedSearch();
+        Search(mode, text);
+    });
     BtnRefresh = tools->addTool("BtnRefresh", QStringLiteral("刷新(&R)"));
-    BtnExit = tools->addTool("BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = tools->addTool("BtnHelp", QStringLiteral("帮助(&H)"));
+    BtnExit = tools->addExit("BtnExit");
+    BtnHelp = tools->addHelp(QStringLiteral("病人用药查询"), "BtnHelp");
     tools->addStretch();
     BtnRefresh->setVisible(false);
 
     auto *head = new QGridLayout;
     buildHeader(this, head, InWardBoxes());
-    InstallSearchKeys(EditCH, [this] { Search(0, EditCH->text().trimmed()); });
-    InstallSearchKeys(EditZYH, [this] { Search(1, EditZYH->text().trimmed()); });
+    installSearchKeys([this](int mode, const QString &text) { Search(mode, text); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -69,24 +70,9 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
     root->addWidget(tools);
     root->addLayout(head);
     root->addWidget(PageControl1, 1);
-
-    connect(BtnQuery, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (!allowed())
-                return;
-            if (!EditCH->text().trimmed().isEmpty())
-                Search(0, EditCH->text().trimmed());
-            else
-                Search(1, EditZYH->text().trimmed());
-        });
-    });
-    connect(BtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("病人用药查询")); });
 }
 
 TfrmBQ_BRFYCX::~TfrmBQ_BRFYCX() = default;
-
-bool TfrmBQ_BRFYCX::allowed() const { return CommandAllowed(kRight); }
 
 void TfrmBQ_BRFYCX::Search(int mode, const QString &text)
 {
@@ -102,17 +88,10 @@ void TfrmBQ_BRFYCX::Search(int mode, const QString &text)
                         + (mode == 0 ? QStringLiteral("v.RYCWH0 = :t") : QStringLiteral("v.ZYH000 = :t")));
         q.bind(QStringLiteral("ward"), CurrentWardNumber()).bind(QStringLiteral("t"), text).exec();
         if (q.next()) {
-            m_brid = AmountText(q.value(QStringLiteral("BRID00")));
-            m_zyid = AmountText(q.value(QStringLiteral("ZYID00")));
-            m_zyh = q.text(QStringLiteral("ZYH000")).trimmed();
-            m_bed = q.text(QStringLiteral("RYCWH0")).trimmed();
-            fillHeader(q);
+            showPatient(q);
             (mode == 0 ? EditZYH : EditCH)->setText(mode == 0 ? m_zyh : m_bed);
         } else {
-            m_brid = m_zyid = QStringLiteral("-1");
-            m_zyh.clear();
-            m_bed.clear();
-            clearHeader();
+            showNoPatient();
             (mode == 0 ? EditZYH : EditCH)->clear();
         }
         loadPages();

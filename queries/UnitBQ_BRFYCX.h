@@ -27,8 +27,6 @@ public:
     WardQueryGrid &QueryBRFY() { return *m_items; }
     WardQueryGrid &QueryBRFYLS() { return *m_fees; }
 
-    QString CurrentBRID00() const { return m_brid; }
-    QString CurrentZYID00() const { return m_zyid; }
 
     // Finds the patient by bed (mode 0) or admission number (mode 1); the
     // patient already shown is not read again.
@@ -36,10 +34,8 @@ public:
 
 private:
     void loadPages();
-    bool allowed() const;
 
     WardQueryGrid *m_deposits = nullptr, *m_items = nullptr, *m_fees = nullptr;
-    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
 
 } // namespace ward

@@ -3,7 +3,6 @@
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
 #include "components/GridPagePrint.h"
@@ -38,23 +37,27 @@ TfrmBQ_BRFYLSCX::TfrmBQ_BRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(QStringLiteral("病人费用流水查询"));
     resize(960, 620);
     auto *tools = new WardQueryToolBar(this, kRight);
-    BtnQuery = tools->addTool("BtnQuery", QStringLiteral("过滤(&F)"));
-    BtnRefresh = tools->addTool("BtnRefresh", QStringLiteral("刷新(&R)"));
-    BtnPrint = tools->addTool("BtnPrint", QStringLiteral("打印(&P)"));
+    BtnQuery = tools->addButton("BtnQuery", QStringLiteral("过滤(&F)"), [this] { m_filter->Filter(); });
+    BtnRefresh = tools->addButton("BtnRefresh", QStringLiteral("刷新(&R)"), [this] { refresh(); });
+    BtnPrint = tools->addButton("BtnPrint", QStringLiteral("打印(&P)"), [this] {
+        GridPrintOptions o;
+        o.title = windowTitle();
+        o.headerLines << QStringLiteral("床号:%1 住院号:%2 姓名:%3").arg(m_bed, m_zyh, EditXM->text());
+        PrintGridPages(DBGridEh1, o);
+    });
     BtnReadCard = tools->addTool("BtnReadCard", QStringLiteral("读卡(&D)"));
     BtnStat = tools->addTool("BtnStat", QStringLiteral("统计(&T)"));
     BtnSelect = tools->addTool("BtnSelect", QStringLiteral("选项(&O)"));
     BtnPreview = tools->addTool("BtnPreview", QStringLiteral("预览(&W)"));
-    BtnExit = tools->addTool("BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = tools->addTool("BtnHelp", QStringLiteral("帮助(&H)"));
+    BtnExit = tools->addExit("BtnExit");
+    BtnHelp = tools->addHelp(QStringLiteral("病人费用流水查询"), "BtnHelp");
     tools->addStretch();
     for (QToolButton *b : {BtnReadCard, BtnStat, BtnSelect, BtnPreview})
         b->setVisible(false);
 
     auto *head = new QGridLayout;
     buildHeader(this, head, InWardBoxes());
-    InstallSearchKeys(EditCH, [this] { Search(0, EditCH->text().trimmed()); });
-    InstallSearchKeys(EditZYH, [this] { Search(1, EditZYH->text().trimmed()); });
+    installSearchKeys([this](int mode, const QString &text) { Search(mode, text); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -91,30 +94,10 @@ TfrmBQ_BRFYLSCX::TfrmBQ_BRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     root->addLayout(head);
     root->addWidget(PageControl1, 1);
 
-    const auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([this, f] {
-                if (allowed())
-                    f();
-            });
-        });
-    };
-    guarded(BtnQuery, [this] { m_filter->Filter(); });
-    guarded(BtnRefresh, [this] { refresh(); });
-    guarded(BtnPrint, [this] {
-        GridPrintOptions o;
-        o.title = windowTitle();
-        o.headerLines << QStringLiteral("床号:%1 住院号:%2 姓名:%3").arg(m_bed, m_zyh, EditXM->text());
-        PrintGridPages(DBGridEh1, o);
-    });
-    connect(BtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("病人费用流水查询")); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
 }
 
 TfrmBQ_BRFYLSCX::~TfrmBQ_BRFYLSCX() = default;
-
-bool TfrmBQ_BRFYLSCX::allowed() const { return CommandAllowed(kRight); }
 
 void TfrmBQ_BRFYLSCX::FormShow()
 {
@@ -150,11 +133,7 @@ void TfrmBQ_BRFYLSCX::Search(int mode, const QString &text, bool again)
             showNone(mode);
             return;
         }
-        m_brid = AmountText(q.value(QStringLiteral("BRID00")));
-        m_zyid = AmountText(q.value(QStringLiteral("ZYID00")));
-        m_zyh = q.text(QStringLiteral("ZYH000")).trimmed();
-        m_bed = q.text(QStringLiteral("RYCWH0")).trimmed();
-        fillHeader(q);
+        showPatient(q);
         if (mode == 0)
             EditZYH->setText(m_zyh);
         else
@@ -167,10 +146,7 @@ void TfrmBQ_BRFYLSCX::Search(int mode, const QString &text, bool again)
 
 void TfrmBQ_BRFYLSCX::showNone(int mode)
 {
-    m_brid = m_zyid = QStringLiteral("-1");
-    m_zyh.clear();
-    m_bed.clear();
-    clearHeader();
+    showNoPatient();
     (mode == 0 ? EditZYH : EditCH)->clear();
     m_fees->close();
     m_items->close();
@@ -191,10 +167,8 @@ void TfrmBQ_BRFYLSCX::refresh()
 {
     m_filter->ClearFilter();
     // Read again, also for the patient shown: that is what 刷新 is for.
-    if (!EditCH->text().trimmed().isEmpty())
-        Search(0, EditCH->text().trimmed(), true);
-    else
-        Search(1, EditZYH->text().trimmed(), true);
+    const auto [mode, text] = typedSearch();
+    Search(mode, text, true);
 }
 
 void TfrmBQ_BRFYLSCX::pageChanged()

@@ -31,8 +31,6 @@ public:
     WardQueryGrid &QueryBRJZXM() { return *m_items; }
 
     // The patient shown: ids "-1" and empty texts when none.
-    QString CurrentBRID00() const { return m_brid; }
-    QString CurrentZYID00() const { return m_zyid; }
 
     // Finds the patient by bed (mode 0) or admission number (mode 1). The
     // patient already shown is read again only when `again`.
@@ -46,11 +44,9 @@ private:
     void loadStay();
     void refresh();
     void pageChanged();
-    bool allowed() const;
 
     WardQueryGrid *m_fees = nullptr, *m_items = nullptr;
     TDbGridEhFilter *m_filter = nullptr;
-    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
 
 } // namespace ward

@@ -73,10 +73,8 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
     resize(1000, 640);
     auto *tools = new WardQueryToolBar(this, kRight);
     BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] {
-        if (!EditCH->text().trimmed().isEmpty())
-            Search(0, EditCH->text().trimmed());
-        else
-            Search(1, EditZYH->text().trimmed());
+        const auto [mode, text] = typedSearch();
+        Search(mode, text);
     });
     BtnExit = tools->addExit("BtnExit");
     BtnHelp = tools->addHelp(QStringLiteral("病人费用信息查询"), "BtnHelp");
@@ -95,13 +93,9 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
                              {"EditSJYE", QStringLiteral("实际余额:"), 1, 1},
                              {"EditYKYE", QStringLiteral("可用余额:"), 1, 2},
                              {"EditRYRQ", QStringLiteral("入院日期:"), 1, 3}});
-    InstallSearchKeys(EditCH, [this] {
+    installSearchKeys([this](int mode, const QString &text) {
         if (allowed())
-            Search(0, EditCH->text().trimmed());
-    });
-    InstallSearchKeys(EditZYH, [this] {
-        if (allowed())
-            Search(1, EditZYH->text().trimmed());
+            Search(mode, text);
     });
 
     PageControl1 = new QTabWidget(this);

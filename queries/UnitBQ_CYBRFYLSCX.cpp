@@ -4,7 +4,6 @@
 #include "app/DialogHook.h"
 #include "app/ErrorReporting.h"
 #include "app/Globals.h"
-#include "app/HelpViewer.h"
 #include "app/ServerTime.h"
 #include "app/Startup.h"
 #include "app/TfrmDB.h"
@@ -37,16 +36,16 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(QStringLiteral("出院病人费用流水查询"));
     resize(960, 620);
     auto *tools = new WardQueryToolBar(this, kRight);
-    BtnQuery = tools->addTool("BtnQuery", QStringLiteral("查询(&Q)"));
-    btnPrint_Ts = tools->addTool("btnPrint_Ts", QStringLiteral("特殊打印"));
+    BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] { Search(EditZYH->text().trimmed()); });
+    btnPrint_Ts = tools->addButton("btnPrint_Ts", QStringLiteral("特殊打印"), [this] { PrintSpecial(); });
     BtnStat = tools->addTool("BtnStat", QStringLiteral("统计(&T)"));
     BtnSelect = tools->addTool("BtnSelect", QStringLiteral("选项(&O)"));
     BtnRefresh = tools->addTool("BtnRefresh", QStringLiteral("刷新(&R)"));
     BtnPrint = tools->addTool("BtnPrint", QStringLiteral("打印(&P)"));
     BtnPreview = tools->addTool("BtnPreview", QStringLiteral("预览(&W)"));
     BtnReadCard = tools->addTool("BtnReadCard", QStringLiteral("读卡(&D)"));
-    BtnExit = tools->addTool("BtnExit", QStringLiteral("退出(&X)"));
-    BtnHelp = tools->addTool("BtnHelp", QStringLiteral("帮助(&H)"));
+    BtnExit = tools->addExit("BtnExit");
+    BtnHelp = tools->addHelp(QStringLiteral("出院病人费用查询"), "BtnHelp");
     tools->addStretch();
     for (QToolButton *b : {BtnStat, BtnSelect, BtnRefresh, BtnPrint, BtnPreview, BtnReadCard})
         b->setVisible(false);
@@ -97,21 +96,6 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
     root->addWidget(tools);
     root->addLayout(head);
     root->addWidget(PageControl1, 1);
-
-    connect(BtnQuery, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (allowed())
-                Search(EditZYH->text().trimmed());
-        });
-    });
-    connect(btnPrint_Ts, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (allowed())
-                PrintSpecial();
-        });
-    });
-    connect(BtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("出院病人费用查询")); });
 }
 
 TfrmBQ_CYBRFYLSCX::~TfrmBQ_CYBRFYLSCX() = default;
@@ -155,11 +139,7 @@ void TfrmBQ_CYBRFYLSCX::Search(const QString &number)
             showNone();
             return;
         }
-        m_brid = AmountText(q.value(QStringLiteral("BRID00")));
-        m_zyid = AmountText(q.value(QStringLiteral("ZYID00")));
-        m_zyh = q.text(QStringLiteral("ZYH000")).trimmed();
-        m_bed = q.text(QStringLiteral("RYCWH0")).trimmed();
-        fillHeader(q);
+        showPatient(q);
         EditZYH->setText(m_zyh);
         loadStay();
     } catch (const db::DbError &e) {
@@ -169,10 +149,7 @@ void TfrmBQ_CYBRFYLSCX::Search(const QString &number)
 
 void TfrmBQ_CYBRFYLSCX::showNone()
 {
-    m_brid = m_zyid = QStringLiteral("-1");
-    m_zyh.clear();
-    m_bed.clear();
-    clearHeader();
+    showNoPatient();
     m_fees->close();
     m_items->close();
     m_totals->close();

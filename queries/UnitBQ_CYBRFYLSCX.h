@@ -33,8 +33,6 @@ public:
     WardQueryGrid &QueryBRJZXM() { return *m_items; }
     WardQueryGrid &QueryBQFY() { return *m_totals; }
 
-    QString CurrentZYID00() const { return m_zyid; }
-    QString CurrentBRID00() const { return m_brid; }
 
     // Finds a stay of the ward by admission number; with several, the user
     // chooses one. A search for the number shown reads again, so that
@@ -52,7 +50,6 @@ private:
     bool allowed() const;
 
     WardQueryGrid *m_fees = nullptr, *m_items = nullptr, *m_totals = nullptr;
-    QString m_brid = QStringLiteral("-1"), m_zyid = QStringLiteral("-1"), m_zyh, m_bed;
 };
 
 // "选择出院病人记录": the stays of one admission number on the ward, the

@@ -10,6 +10,7 @@
 #include "components/TDbGridEhFilter.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -28,31 +29,23 @@ TfrmBQ_Pccx::TfrmBQ_Pccx(QWidget *parent) : TfrmOperateModel(parent)
 {
     setWindowTitle(QStringLiteral("频次字典查询"));
     resize(820, 600);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnQuery = button("TBtnQuery", QStringLiteral("查询(&Q)"));
-    TBtnOption = button("TBtnOption", QStringLiteral("选项(&O)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
+    auto *bar = new WardQueryToolBar(this, kRight);
+    TBtnQuery = bar->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { m_filter->Filter(); });
+    TBtnOption = bar->addButton("TBtnOption", QStringLiteral("选项(&O)"), [this] { m_agent->ShowColumnChooser(); });
+    TBtnRefresh = bar->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] { m_filter->ClearFilter(); });
+    TBtnPrint = bar->addButton("TBtnPrint", QStringLiteral("打印(&P)"), [this] {
+        GridPrintOptions o;
+        o.title = QStringLiteral("频次字典");
+        PrintGridPages(DBGridEhPCWH, o);
+    });
+    TBtnExit = bar->addExit();
+    TBtnHelp = bar->addHelp(QStringLiteral("频次字典查询"));
     DBGridEhPCWH = new TWardGrid(this);
     DBGridEhPCWH->setObjectName(QStringLiteral("DBGridEhPCWH"));
     DBGridEhPCMXWH = new TWardGrid(this);
     DBGridEhPCMXWH->setObjectName(QStringLiteral("DBGridEhPCMXWH"));
-    Navigator = new TGridNavigator(this);
-    Navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    Navigator->setTarget([this] { return DBGridEhPCWH; });
-    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
-                               QStringLiteral("末记录")};
-    for (int i = 0; i < 4; ++i)
-        if (QToolButton *b = Navigator->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
+    Navigator = bar->addNavigator([this] { return DBGridEhPCWH; });
+    bar->addStretch();
 
     m_freq = new EditRowSet(this);
     m_freq->setColumns({{QStringLiteral("PCMC00"), QStringLiteral("频次名称")},
@@ -93,45 +86,17 @@ TfrmBQ_Pccx::TfrmBQ_Pccx(QWidget *parent) : TfrmOperateModel(parent)
     m_agent = new TDBgridEhAgent(this);
     m_agent->setSource(DBGridEhPCWH);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnQuery, TBtnOption, TBtnRefresh, TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addWidget(Navigator);
-    tools->addStretch();
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(DBGridEhPCWH);
     split->addWidget(DBGridEhPCMXWH);
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(bar);
     root->addWidget(split, 1);
 
-    auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([this, f] {
-                if (guard())
-                    f();
-            });
-        });
-    };
-    guarded(TBtnQuery, [this] { m_filter->Filter(); });
-    guarded(TBtnOption, [this] { m_agent->ShowColumnChooser(); });
-    guarded(TBtnRefresh, [this] { m_filter->ClearFilter(); });
-    guarded(TBtnPrint, [this] {
-        GridPrintOptions o;
-        o.title = QStringLiteral("频次字典");
-        PrintGridPages(DBGridEhPCWH, o);
-    });
-    connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("频次字典查询")); });
     connect(DBGridEhPCWH, &TWardGrid::currentSourceRowChanged, this, [this] { RunGuarded([this] { followCursor(); }); });
 }
 
 TfrmBQ_Pccx::~TfrmBQ_Pccx() = default;
-
-bool TfrmBQ_Pccx::guard() const
-{
-    return CommandAllowed(kRight);
-}
 
 void TfrmBQ_Pccx::FormShow()
 {

@@ -32,7 +32,6 @@ public:
 
 private:
     void followCursor();
-    bool guard() const;
 
     EditRowSet *m_freq = nullptr, *m_times = nullptr;
     TDbGridEhFilter *m_filter = nullptr;

@@ -145,14 +145,8 @@ void TfrmBQ_Yjyzzxcx::Query()
         return;
     }
     try {
-        QString sql = ordersSql();
-        QVariantMap binds{{QStringLiteral("dqbq00"), CurrentWardNumber()}};
-        Criteria.addConditions(&sql, &binds, QStringLiteral("b.ZYH000"), QStringLiteral("b.RYCWH0"),
-                               QStringLiteral("z.YZMXID"), QStringLiteral("b.XM0000"));
-        sql += QStringLiteral(" ORDER BY z.YZMXID");
-        m_orders->open(sql, binds);
-        if (m_orders->rowCount() > 0)
-            DBGridEhYz->setCurrentSourceRow(0);
+        Criteria.open(*m_orders, ordersSql(), {{QStringLiteral("dqbq00"), CurrentWardNumber()}},
+                      QStringLiteral("z.YZMXID"), QStringLiteral(" ORDER BY z.YZMXID"));
         openExecs();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
@@ -161,10 +155,7 @@ void TfrmBQ_Yjyzzxcx::Query()
 
 void TfrmBQ_Yjyzzxcx::openExecs()
 {
-    const QVariant order = m_orders->current(QStringLiteral("YZMXID"));
-    m_execs->open(kExecs, {{QStringLiteral("yzmxid"), order.isValid() ? qint64(order.toDouble()) : qint64(-1)}});
-    if (m_execs->rowCount() > 0)
-        DBGridEhYzzxjl->setCurrentSourceRow(0);
+    m_execs->openAtFirst(kExecs, {{QStringLiteral("yzmxid"), m_orders->currentKey(QStringLiteral("YZMXID"))}});
     openRecords();
 }
 
@@ -172,19 +163,13 @@ void TfrmBQ_Yjyzzxcx::openRecords()
 {
     // The records belong to the order; an order without executions has none
     // to show.
-    const QVariant order = m_execs->current(QStringLiteral("YZMXID"));
-    m_records->open(recordsSql(),
-                    {{QStringLiteral("yzmxid"), order.isValid() && !order.isNull() ? qint64(order.toDouble()) : qint64(-1)}});
-    if (m_records->rowCount() > 0)
-        DBGridEhYzypsq->setCurrentSourceRow(0);
+    m_records->openAtFirst(recordsSql(), {{QStringLiteral("yzmxid"), m_execs->currentKey(QStringLiteral("YZMXID"))}});
     openFees();
 }
 
 void TfrmBQ_Yjyzzxcx::openFees()
 {
-    const QVariant bill = m_records->current(QStringLiteral("DJH000"));
-    m_fees->open(BillFeesSql(true),
-                 {{QStringLiteral("djh000"), bill.isValid() && !bill.isNull() ? qint64(bill.toDouble()) : qint64(-1)}});
+    m_fees->open(BillFeesSql(true), {{QStringLiteral("djh000"), m_records->currentKey(QStringLiteral("DJH000"))}});
 }
 
 } // namespace ward

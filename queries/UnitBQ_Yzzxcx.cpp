@@ -236,25 +236,15 @@ void TfrmBQ_Yzzxcx::Query()
                 "z.CS0000 FROM VW_BQ_YZZXCX_YP z JOIN ZY_BRXXB0 b ON z.ZYID00 = b.ZYID00 "
                 "JOIN BQ_YPYZ00 g ON g.YZID00 = z.YZID00 JOIN BQ_YPYZMX m ON z.YZID00 = m.YZID00 "
                 "LEFT JOIN BM_YGBM00 y ON z.CZR000 = y.YGBH00 WHERE g.BQH000 = :ward");
-            QVariantMap binds{{QStringLiteral("ward"), CurrentWardNumber()}};
-            Criteria.addConditions(&sql, &binds, QStringLiteral("b.ZYH000"), QStringLiteral("b.RYCWH0"),
-                                   QStringLiteral("z.YZID00"), QStringLiteral("b.XM0000"));
-            sql += QStringLiteral(" AND z.CZRQ00 = :czrq00 ORDER BY z.YZID00");
-            binds.insert(QStringLiteral("czrq00"), DtpCkCzrq->date().toString(QStringLiteral("yyyyMMdd")));
-            m_execs2->open(sql, binds);
-            if (m_execs2->rowCount() > 0)
-                DBGridEh1->setCurrentSourceRow(0);
+            Criteria.open(*m_execs2, sql,
+                          {{QStringLiteral("ward"), CurrentWardNumber()},
+                           {QStringLiteral("czrq00"), DtpCkCzrq->date().toString(QStringLiteral("yyyyMMdd"))}},
+                          QStringLiteral("z.YZID00"), QStringLiteral(" AND z.CZRQ00 = :czrq00 ORDER BY z.YZID00"));
             openReqs(*m_execs2, *m_reqs2, *m_fees2);
             return;
         }
-        QString sql = ordersSql();
-        QVariantMap binds{{QStringLiteral("dqbq00"), CurrentWardNumber()}};
-        Criteria.addConditions(&sql, &binds, QStringLiteral("b.ZYH000"), QStringLiteral("b.RYCWH0"),
-                               QStringLiteral("z.YZID00"), QStringLiteral("b.XM0000"));
-        sql += QStringLiteral(" ORDER BY z.YZID00, x.YZMXID");
-        m_orders->open(sql, binds);
-        if (m_orders->rowCount() > 0)
-            DBGridEhYz->setCurrentSourceRow(0);
+        Criteria.open(*m_orders, ordersSql(), {{QStringLiteral("dqbq00"), CurrentWardNumber()}},
+                      QStringLiteral("z.YZID00"), QStringLiteral(" ORDER BY z.YZID00, x.YZMXID"));
         openExecs();
     } catch (const db::DbError &e) {
         DBErrorResult = HandleDBError(windowTitle(), e.text());
@@ -263,32 +253,21 @@ void TfrmBQ_Yzzxcx::Query()
 
 void TfrmBQ_Yzzxcx::openExecs()
 {
-    const QVariant order = m_orders->current(QStringLiteral("YZID00"));
-    m_execs->open(kExecs, {{QStringLiteral("yzid00"), order.isValid() ? qint64(order.toDouble()) : qint64(-1)}});
-    if (m_execs->rowCount() > 0)
-        DBGridEhYzzxjl->setCurrentSourceRow(0);
+    m_execs->openAtFirst(kExecs, {{QStringLiteral("yzid00"), m_orders->currentKey(QStringLiteral("YZID00"))}});
     openReqs(*m_execs, *m_reqs, *m_fees);
 }
 
 void TfrmBQ_Yzzxcx::openReqs(WardQueryGrid &execs, WardQueryGrid &reqs, WardQueryGrid &fees)
 {
-    const QVariant batch = execs.current(QStringLiteral("TQDJH0"));
-    const QVariant order = execs.current(QStringLiteral("YZID00"));
-    const QVariant stay = execs.current(QStringLiteral("ZYID00"));
-    const auto id = [](const QVariant &v) { return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : qint64(-1); };
-    reqs.open(requisitionsSql(), {{QStringLiteral("tqdjh0"), id(batch)},
-                                  {QStringLiteral("yzid00"), id(order)},
-                                  {QStringLiteral("zyid00"), id(stay)}});
-    if (reqs.rowCount() > 0)
-        reqs.grid()->setCurrentSourceRow(0);
+    reqs.openAtFirst(requisitionsSql(), {{QStringLiteral("tqdjh0"), execs.currentKey(QStringLiteral("TQDJH0"))},
+                                         {QStringLiteral("yzid00"), execs.currentKey(QStringLiteral("YZID00"))},
+                                         {QStringLiteral("zyid00"), execs.currentKey(QStringLiteral("ZYID00"))}});
     openFees(reqs, fees);
 }
 
 void TfrmBQ_Yzzxcx::openFees(WardQueryGrid &reqs, WardQueryGrid &fees)
 {
-    const QVariant bill = reqs.current(QStringLiteral("DJH000"));
-    fees.open(BillFeesSql(false),
-              {{QStringLiteral("djh000"), bill.isValid() && !bill.isNull() ? qint64(bill.toDouble()) : qint64(-1)}});
+    fees.open(BillFeesSql(false), {{QStringLiteral("djh000"), reqs.currentKey(QStringLiteral("DJH000"))}});
 }
 
 } // namespace ward

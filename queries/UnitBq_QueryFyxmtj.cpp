@@ -14,6 +14,7 @@
 #include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -68,28 +69,20 @@ TfrmBq_QueryFyxmtj::TfrmBq_QueryFyxmtj(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("非药医嘱项目统计"));
     resize(900, 600);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnQuery = button("TBtnQuery", QStringLiteral("查询(&Q)"));
-    TBtnFilter = button("TBtnFilter", QStringLiteral("过滤(&F)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnSelect = button("TBtnSelect", QStringLiteral("选项(&O)"));
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
-    DBNav = new TGridNavigator(this);
-    DBNav->setObjectName(QStringLiteral("DBNav"));
-    DBNav->setTarget([this] { return TargetGrid(); });
-    const QStringList hints = {QStringLiteral("首记录"), QStringLiteral("上一记录"), QStringLiteral("下一记录"),
-                               QStringLiteral("末记录")};
-    for (int i = 0; i < 4; ++i)
-        if (QToolButton *b = DBNav->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
+    auto *bar = new WardQueryToolBar(this, kRight);
+    TBtnQuery = bar->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { TBtnQueryClick(); });
+    TBtnFilter = bar->addButton("TBtnFilter", QStringLiteral("过滤(&F)"),
+                                [this] { m_filters[PageControl1->currentIndex()]->Filter(); });
+    TBtnRefresh = bar->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"),
+                                 [this] { m_filters[PageControl1->currentIndex()]->ClearFilter(); });
+    TBtnSelect = bar->addButton("TBtnSelect", QStringLiteral("选项(&O)"),
+                                [this] { m_agents[PageControl1->currentIndex()]->ShowColumnChooser(); });
+    TBtnPrint = bar->addButton("TBtnPrint", QStringLiteral("打印(&P)"), [this] { TBtnPrintClick(); });
+    TBtnExit = bar->addTool("TBtnExit", QStringLiteral("退出(&X)"));
+    connect(TBtnExit, &QToolButton::clicked, this, [this] { AclCloseExecute(); });
+    TBtnHelp = bar->addHelp(QStringLiteral("非药医嘱项目统计"));
+    DBNav = bar->addNavigator([this] { return TargetGrid(); }, "DBNav");
+    bar->addStretch();
 
     const QDate today = QDate::currentDate();
     DTPKSRQ = new QDateEdit(today, this);
@@ -131,34 +124,13 @@ TfrmBq_QueryFyxmtj::TfrmBq_QueryFyxmtj(QWidget *parent) : TfrmQueryModel(parent)
     tools->addWidget(DTPKSRQ);
     tools->addWidget(new QLabel(QStringLiteral("至"), this));
     tools->addWidget(DTPJSRQ);
-    for (QToolButton *b : {TBtnQuery, TBtnFilter, TBtnRefresh, TBtnSelect, TBtnPrint, TBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addWidget(DBNav);
-    tools->addStretch();
+    tools->addWidget(bar, 1);
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
     root->addWidget(PageControl1, 1);
-
-    auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([this, f] {
-                if (guard())
-                    f();
-            });
-        });
-    };
-    guarded(TBtnQuery, [this] { TBtnQueryClick(); });
-    guarded(TBtnFilter, [this] { m_filters[PageControl1->currentIndex()]->Filter(); });
-    guarded(TBtnRefresh, [this] { m_filters[PageControl1->currentIndex()]->ClearFilter(); });
-    guarded(TBtnSelect, [this] { m_agents[PageControl1->currentIndex()]->ShowColumnChooser(); });
-    guarded(TBtnPrint, [this] { TBtnPrintClick(); });
-    connect(TBtnExit, &QToolButton::clicked, this, [this] { AclCloseExecute(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("非药医嘱项目统计")); });
 }
 
 TfrmBq_QueryFyxmtj::~TfrmBq_QueryFyxmtj() = default;
-
-bool TfrmBq_QueryFyxmtj::guard() const { return CommandAllowed(kRight); }
 
 TWardGrid *TfrmBq_QueryFyxmtj::grid(int page, bool summary) const
 {

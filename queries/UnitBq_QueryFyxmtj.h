@@ -44,7 +44,6 @@ public:
 
 private:
     TWardGrid *grid(int page, bool summary) const;
-    bool guard() const;
 
     TQueryTableModel *m_models[2][2] = {};
     TDbGridEhFilter *m_filters[2] = {};

@@ -19,6 +19,7 @@
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "queries/QueryScreenKit.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -110,26 +111,34 @@ TFrmBq_QuerySrcx::TFrmBq_QuerySrcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病区收入统计查询"));
     resize(1000, 660);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = named(new QToolButton(this), name);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TbtnQuery = button("TbtnQuery", QStringLiteral("查询(&Q)"));
-    TBtnFilter = button("TBtnFilter", QStringLiteral("过滤(&F)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtOption = button("TBtOption", QStringLiteral("选项(&O)"));
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    SBtnExit = button("SBtnExit", QStringLiteral("退出(&X)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
-    DBNavigator1 = named(new TGridNavigator(this), "DBNavigator1");
-    DBNavigator1->setTarget([this] { return currentGrid(); });
-    const QStringList hints = {QStringLiteral("移动到第一条记录"), QStringLiteral("向前移动一条记录"),
-                               QStringLiteral("向后移动一条记录"), QStringLiteral("移动到最后一条记录")};
-    for (int i = 0; i < 4; ++i)
-        if (QToolButton *b = DBNavigator1->button(TGridNavigator::Move(i)))
-            b->setToolTip(hints.at(i));
+    auto *bar = new WardQueryToolBar(this, kRight);
+    TbtnQuery = bar->addButton("TbtnQuery", QStringLiteral("查询(&Q)"), [this] { TbtnQueryClick(); });
+    TBtnFilter = bar->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] {
+        if (PageControl1->currentWidget() == TabSheet3)
+            m_filterMxhz->Filter();
+        else if (PageControl1->currentWidget() == TabSheet2)
+            m_filterFymx->Filter();
+    });
+    TBtnRefresh = bar->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] {
+        if (PageControl1->currentWidget() == TabSheet3)
+            m_filterMxhz->ClearFilter();
+        else if (PageControl1->currentWidget() == TabSheet2)
+            m_filterFymx->ClearFilter();
+    });
+    TBtOption = bar->addButton("TBtOption", QStringLiteral("选项(&O)"), [this] {
+        const int page = PageControl1->currentIndex();
+        TQueryTableModel *models[3] = {m_srcx, m_mxhz, m_fymx};
+        if (models[page]->isOpen() && models[page]->rowCount() > 0)
+            m_agents[page]->ShowColumnChooser();
+    });
+    TBtnPrint = bar->addButton("TBtnPrint", QStringLiteral("打印(&P)"), [this] { TBtnPrintClick(); });
+    SBtnExit = bar->addTool("SBtnExit", QStringLiteral("退出(&X)"));
+    connect(SBtnExit, &QToolButton::clicked, this, [this] { AclCloseExecute(); });
+    TBtnHelp = bar->addHelp(QStringLiteral("病区收入查询"));
+    DBNavigator1 = bar->addNavigator([this] { return currentGrid(); }, "DBNavigator1",
+                                     {QStringLiteral("移动到第一条记录"), QStringLiteral("向前移动一条记录"),
+                                      QStringLiteral("向后移动一条记录"), QStringLiteral("移动到最后一条记录")});
+    bar->addStretch();
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     buildPage1();
@@ -139,52 +148,14 @@ TFrmBq_QuerySrcx::TFrmBq_QuerySrcx(QWidget *parent) : TfrmQueryModel(parent)
     PageControl1->addTab(TabSheet3, QStringLiteral("收费项目统计"));
     PageControl1->addTab(TabSheet2, QStringLiteral("收费项目明细查询"));
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TbtnQuery, TBtnFilter, TBtnRefresh, TBtOption, TBtnPrint, SBtnExit, TBtnHelp})
-        tools->addWidget(b);
-    tools->addWidget(DBNavigator1);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
-    root->addLayout(tools);
+    root->addWidget(bar);
     root->addWidget(PageControl1, 1);
-
-    auto guarded = [this](QToolButton *b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
-            RunGuarded([this, f] {
-                if (guard())
-                    f();
-            });
-        });
-    };
-    guarded(TbtnQuery, [this] { TbtnQueryClick(); });
-    guarded(TBtnFilter, [this] {
-        if (PageControl1->currentWidget() == TabSheet3)
-            m_filterMxhz->Filter();
-        else if (PageControl1->currentWidget() == TabSheet2)
-            m_filterFymx->Filter();
-    });
-    guarded(TBtnRefresh, [this] {
-        if (PageControl1->currentWidget() == TabSheet3)
-            m_filterMxhz->ClearFilter();
-        else if (PageControl1->currentWidget() == TabSheet2)
-            m_filterFymx->ClearFilter();
-    });
-    guarded(TBtOption, [this] {
-        const int page = PageControl1->currentIndex();
-        TQueryTableModel *models[3] = {m_srcx, m_mxhz, m_fymx};
-        if (models[page]->isOpen() && models[page]->rowCount() > 0)
-            m_agents[page]->ShowColumnChooser();
-    });
-    guarded(TBtnPrint, [this] { TBtnPrintClick(); });
-    connect(SBtnExit, &QToolButton::clicked, this, [this] { AclCloseExecute(); });
-    connect(TBtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("病区收入查询")); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
     pageChanged();
 }
 
 TFrmBq_QuerySrcx::~TFrmBq_QuerySrcx() = default;
-
-bool TFrmBq_QuerySrcx::guard() const { return CommandAllowed(kRight); }
 
 void TFrmBq_QuerySrcx::buildPage1()
 {

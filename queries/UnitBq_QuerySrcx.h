@@ -95,7 +95,6 @@ private:
     void pageChanged();
     QString options(bool bqzx, bool bqkd, QVariantMap &binds) const;
     TWardGrid *currentGrid() const;
-    bool guard() const;
 
     TQueryTableModel *m_srcx = nullptr, *m_mxhz = nullptr, *m_fymxAll = nullptr, *m_fymx = nullptr;
     std::unique_ptr<BoundSelect> m_mxhzSelect, m_fymxSelect;

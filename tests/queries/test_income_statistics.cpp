@@ -2,6 +2,7 @@
 // hospital of the fee statistics' fixture, whose figures are known by hand.
 #include "app/ShellFixture.h"
 
+#include "app/CommandGuard.h"
 #include "charging/FeeStatisticsFixture.h"
 #include "components/PageModel.h"
 #include "components/TFrm_Tpl_Preview.h"
@@ -373,6 +374,38 @@ TEST_P(IncomeScreens, NonDrugItemsOrderedAndExecutedByTheWard)
     s.TBtnPrint->click();
     EXPECT_TRUE(s.LastPrintTitle().endsWith(QStringLiteral("执行的非药医嘱项目汇总")));
     EXPECT_TRUE(s.LastPrintTitle().startsWith(QStringLiteral("内科病区2026年03月01日 至 2026年03月31日")));
+}
+
+TEST_P(IncomeScreens, EveryToolBarCommandAsksTheScreensRightFirst)
+{
+    auto &items = open<TfrmBq_QueryFyxmtj>("frmBq_QueryFyxmtj");
+    items.DTPKSRQ->setDate(QDate(2026, 1, 1));
+    items.DTPJSRQ->setDate(QDate(2026, 1, 31));
+    auto &income = openIncome();
+    action(QStringLiteral("BQ_Q_FYXMTJ"))->setEnabled(false);
+    action(QStringLiteral("BQ_Q_SRCX"))->setEnabled(false);
+    const struct {
+        QWidget *screen;
+        const char *button;
+    } refused[] = {{&items, "TBtnQuery"}, {&items, "TBtnFilter"}, {&items, "TBtnRefresh"}, {&items, "TBtnSelect"},
+                   {&items, "TBtnPrint"}, {&income, "TbtnQuery"}, {&income, "TBtOption"}, {&income, "TBtnPrint"}};
+    for (const auto &c : refused) {
+        recorder->boxes.clear();
+        auto *b = c.screen->findChild<QToolButton *>(QLatin1String(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        b->click();
+        EXPECT_EQ(messages(), QStringList{NoRightText()}) << c.button;
+    }
+    EXPECT_FALSE(items.Rows(0, false)->isOpen());
+    EXPECT_TRUE(items.LastPrintTitle().isEmpty());
+    EXPECT_TRUE(pages.isEmpty());
+
+    // With the right back, the same button runs its command.
+    recorder->boxes.clear();
+    action(QStringLiteral("BQ_Q_FYXMTJ"))->setEnabled(true);
+    items.TBtnQuery->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(items.Rows(0, false)->rowCount(), 3);
 }
 
 WARD_DB_TEST_SUITE(IncomeScreens);
