@@ -14,6 +14,7 @@
 #include "components/EditScreenParts.h"
 #include "components/TShortIme.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 
@@ -62,25 +63,12 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
                         .save = &TBtnSave, .cancel = &TBtnCancel, .exit = &TBtnExit, .refreshAfterCancel = true});
     tools->addStretch();
 
-    LvBr = new QTreeWidget(this);
-    LvBr->setObjectName(QStringLiteral("LvBr"));
-    LvBr->setColumnCount(1);
-    LvBr->setHeaderLabels({QStringLiteral("病人床位姓名(0)")});
-    LvBr->setRootIsDecorated(false);
-    LvBr->setMaximumWidth(200);
-
-    auto edit = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        e->installEventFilter(this);
-        return e;
-    };
-    EdtZyh = edit("EdtZyh", false);
-    EdtCwh = edit("EdtCwh", false);
-    EdtXm = edit("EdtXm", true);
-    EdtXb = edit("EdtXb", true);
-    EdtRyrq = edit("EdtRyrq", true);
+    LvBr = newBedPatientList(this, "LvBr");
+    EdtZyh = newWatchedEdit(this, "EdtZyh", false);
+    EdtCwh = newWatchedEdit(this, "EdtCwh", false);
+    EdtXm = newWatchedEdit(this, "EdtXm", true);
+    EdtXb = newWatchedEdit(this, "EdtXb", true);
+    EdtRyrq = newWatchedEdit(this, "EdtRyrq", true);
 
     DBGridEh1 = new TWardGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -241,9 +229,7 @@ void TfrmBQ_BGFZYS::loadPatients()
     m_listing = true;
     LvBr->clear();
     for (const t_BRXXRecord &p : std::as_const(RespDoctorPatients)) {
-        const QString bed = p.RYCWH0.trimmed();
-        auto *item = new QTreeWidgetItem(LvBr, {bed.isEmpty() ? p.XM0000.trimmed()
-                                                              : bed + QStringLiteral("床") + p.XM0000.trimmed()});
+        auto *item = new QTreeWidgetItem(LvBr, {bedPatientText(p.RYCWH0.trimmed(), p.XM0000.trimmed())});
         item->setIcon(0, sexIcon(p.XB0000.trimmed() == QLatin1String("男")));
     }
     LvBr->setHeaderLabels({QStringLiteral("病人床位姓名(%1)").arg(RespDoctorPatients.size())});

@@ -9,6 +9,7 @@
 #include "components/SheetPrinter.h"
 #include "components/SheetView.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,16 +27,11 @@ TOrderSheetScreen::TOrderSheetScreen(const QString &formName, const QString &cap
 {
     setObjectName(formName);
     setWindowTitle(caption);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
+    auto *tools = new QHBoxLayout;
+    TBtnPrint = addToolButton(this, tools, "TBtnPrint", QStringLiteral("打印(&P)"));
+    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
+    tools->addStretch();
     F1Book1 = new SheetView(this);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
     // The sheet is for reading and printing; keys typed into it go nowhere.
@@ -46,10 +42,6 @@ TOrderSheetScreen::TOrderSheetScreen(const QString &formName, const QString &cap
     tsGridYZDY->setObjectName(QStringLiteral("tsGridYZDY"));
     tsGridYZDY->hide();
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnPrint, TBtnHelp, TBtnExit})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);
     root->addWidget(F1Book1, 1);

@@ -12,6 +12,7 @@
 #include "components/SheetPrinter.h"
 #include "components/SheetView.h"
 #include "components/TExpandComboBox.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
 #include <QDate>
@@ -119,18 +120,13 @@ TfrmBQ_YZSFYBDY::TfrmBQ_YZSFYBDY(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_YZSFYBDY"));
     setWindowTitle(QStringLiteral("医保医嘱打印"));
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnQuery = button("TBtnQuery", QStringLiteral("查询(&Q)"));
-    TBtnRefresh = button("TBtnRefresh", QStringLiteral("刷新(&R)"));
-    TBtnPrint = button("TBtnPrint", QStringLiteral("打印(&P)"));
-    TBtnHelp = button("TBtnHelp", QStringLiteral("帮助(&H)"));
-    TBtnExit = button("TBtnExit", QStringLiteral("退出(&X)"));
+    auto *tools = new QHBoxLayout;
+    TBtnQuery = addToolButton(this, tools, "TBtnQuery", QStringLiteral("查询(&Q)"));
+    TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
+    TBtnPrint = addToolButton(this, tools, "TBtnPrint", QStringLiteral("打印(&P)"));
+    TBtnHelp = addToolButton(this, tools, "TBtnHelp", QStringLiteral("帮助(&H)"));
+    TBtnExit = addToolButton(this, tools, "TBtnExit", QStringLiteral("退出(&X)"));
+    tools->addStretch();
     auto edit = [this](const char *name, int width) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
@@ -158,24 +154,14 @@ TfrmBQ_YZSFYBDY::TfrmBQ_YZSFYBDY(QWidget *parent) : TfrmOperateModel(parent)
     ResetInsuranceSheet(m_sheet);
     F1Book1->setSheet(&m_sheet);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnQuery, TBtnRefresh, TBtnPrint, TBtnHelp, TBtnExit})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *filters = new QHBoxLayout;
-    auto label = [this, filters](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        filters->addWidget(l);
-        filters->addWidget(buddy);
-    };
-    label(QStringLiteral("床号:"), EdtCH);
-    label(QStringLiteral("住院号:"), EdtZYH);
-    label(QStringLiteral("录入时间："), MaskEditQSSJ);
-    label(QStringLiteral("至"), MaskEditJSSJ);
-    label(QStringLiteral("自付:"), CmbZF);
-    label(QStringLiteral("长临:"), CmbCL);
-    label(QStringLiteral("类别:"), CmbLB);
+    addLabelledField(this, filters, QStringLiteral("床号:"), EdtCH);
+    addLabelledField(this, filters, QStringLiteral("住院号:"), EdtZYH);
+    addLabelledField(this, filters, QStringLiteral("录入时间："), MaskEditQSSJ);
+    addLabelledField(this, filters, QStringLiteral("至"), MaskEditJSSJ);
+    addLabelledField(this, filters, QStringLiteral("自付:"), CmbZF);
+    addLabelledField(this, filters, QStringLiteral("长临:"), CmbCL);
+    addLabelledField(this, filters, QStringLiteral("类别:"), CmbLB);
     filters->addStretch();
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);

@@ -12,6 +12,7 @@
 #include "components/ReportRunner.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 #include "platform/Utf8.h"
 
@@ -97,16 +98,11 @@ TfrmBQ_Yzzxddy::TfrmBQ_Yzzxddy(QWidget *parent) : TfrmQueryModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_YZZXDDY"));
     setWindowTitle(u("医嘱执行单打印"));
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    TBtnQuery = button("TBtnQuery", u("查询(&Q)"));
-    TBtnPrint = button("TBtnPrint", u("打印(&P)"));
-    TBtnExit = button("TBtnExit", u("退出(&X)"));
+    auto *tools = new QHBoxLayout;
+    TBtnQuery = addToolButton(this, tools, "TBtnQuery", u("查询(&Q)"));
+    TBtnPrint = addToolButton(this, tools, "TBtnPrint", u("打印(&P)"));
+    TBtnExit = addToolButton(this, tools, "TBtnExit", u("退出(&X)"));
+    tools->addStretch();
     CmbZXD = new QComboBox(this);
     CmbZXD->setObjectName(QStringLiteral("CmbZXD"));
     EdtCH = new QLineEdit(this);
@@ -124,22 +120,12 @@ TfrmBQ_Yzzxddy::TfrmBQ_Yzzxddy(QWidget *parent) : TfrmQueryModel(parent)
     DBGridZXD->setSourceModel(m_rows);
     DBGridZXD->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto *tools = new QHBoxLayout;
-    for (QToolButton *b : {TBtnQuery, TBtnPrint, TBtnExit})
-        tools->addWidget(b);
-    tools->addStretch();
     auto *filters = new QHBoxLayout;
-    auto label = [this, filters](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        filters->addWidget(l);
-        filters->addWidget(buddy);
-    };
-    label(u("执行单："), CmbZXD);
-    label(u("床号："), EdtCH);
-    label(u("住院号："), EdtZYH);
-    label(u("执行日期："), DtpQSRQ);
-    label(u("至"), DtpJZRQ);
+    addLabelledField(this, filters, u("执行单："), CmbZXD);
+    addLabelledField(this, filters, u("床号："), EdtCH);
+    addLabelledField(this, filters, u("住院号："), EdtZYH);
+    addLabelledField(this, filters, u("执行日期："), DtpQSRQ);
+    addLabelledField(this, filters, u("至"), DtpJZRQ);
     filters->addStretch();
     auto *root = new QVBoxLayout(this);
     root->addLayout(tools);

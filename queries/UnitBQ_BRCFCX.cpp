@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 #include "queries/QueryScreenKit.h"
 
@@ -90,23 +91,11 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
     setWindowTitle(QStringLiteral("病人处方查询"));
     resize(1000, 620);
 
-    ListViewBRXX = new QTreeWidget(this);
-    ListViewBRXX->setObjectName(QStringLiteral("ListViewBRXX"));
-    ListViewBRXX->setHeaderLabels({QStringLiteral("病人床位姓名(0)")});
-    ListViewBRXX->setRootIsDecorated(false);
-    ListViewBRXX->setMaximumWidth(200);
-
-    auto edit = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        e->installEventFilter(this);
-        return e;
-    };
-    EditCH = edit("EditCH", false);
-    EditZYH = edit("EditZYH", false);
-    EditXM = edit("EditXM", true);
-    EditXB = edit("EditXB", true);
+    ListViewBRXX = newBedPatientList(this, "ListViewBRXX");
+    EditCH = newWatchedEdit(this, "EditCH", false);
+    EditZYH = newWatchedEdit(this, "EditZYH", false);
+    EditXM = newWatchedEdit(this, "EditXM", true);
+    EditXB = newWatchedEdit(this, "EditXB", true);
 
     TrVwBRYZCF = tree(this, "TrVwBRYZCF");
     TrVwBRLSCF = tree(this, "TrVwBRLSCF");
@@ -257,7 +246,7 @@ void TfrmBQ_BRCFCX::loadPatients()
         p.XM0000 = text(q, "XM0000");
         p.XB0000 = text(q, "XB0000");
         m_patients.append(p);
-        auto *item = new QTreeWidgetItem(ListViewBRXX, {p.RYCWH0.isEmpty() ? p.XM0000 : p.RYCWH0 + QStringLiteral("床") + p.XM0000});
+        auto *item = new QTreeWidgetItem(ListViewBRXX, {bedPatientText(p.RYCWH0, p.XM0000)});
         item->setIcon(0, sexIcon(p.XB0000));
     }
     if (m_patients.isEmpty())
