@@ -14,6 +14,7 @@
 #include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/TitledGridPane.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
@@ -137,11 +138,8 @@ const QStringList kSourceTitles = {QStringLiteral("状态"),   QStringLiteral("�
 
 } // namespace
 
-struct TfrmBQ_Yzcfty::Pane {
-    TWardGrid *grid = nullptr;
-    std::unique_ptr<TQueryTableModel> model = std::make_unique<TQueryTableModel>();
-    std::unique_ptr<BoundSelect> select;
-    QStringList titles;
+struct TfrmBQ_Yzcfty::Pane : TitledGridPane {
+    using TitledGridPane::TitledGridPane;
     bool returnLines = false; // QLZT00 in the words of a return
 };
 
@@ -254,18 +252,10 @@ QWidget *TfrmBQ_Yzcfty::buildFilterPage(int page)
     auto *w = new QWidget(PageControl1);
     auto *v = new QVBoxLayout(w);
     auto makeGrid = [this, w](const char *name, bool returnLines) {
-        auto pane = std::make_unique<Pane>();
         auto *g = new TWardGrid(w);
         g->setObjectName(QLatin1String(name));
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSourceModel(pane->model.get());
-        TQueryTableModel *m = pane->model.get();
-        pane->select = std::make_unique<BoundSelect>(frmDB()->DBHis(), [m](db::Query &q) {
-            m->load(q);
-            return m->rowCount();
-        });
-        g->sortOnServer(pane->select.get());
-        pane->grid = g;
+        auto pane = std::make_unique<Pane>(frmDB()->DBHis(), g);
         pane->returnLines = returnLines;
         m_panes.push_back(std::move(pane));
         return g;
@@ -320,30 +310,19 @@ QWidget *TfrmBQ_Yzcfty::buildFilterPage(int page)
 TfrmBQ_Yzcfty::Pane &TfrmBQ_Yzcfty::pane(TWardGrid *grid) const
 {
     for (const auto &p : m_panes)
-        if (p->grid == grid)
+        if (p->grid() == grid)
             return *p;
     return *m_panes.front();
 }
 
-TQueryTableModel *TfrmBQ_Yzcfty::Model(TWardGrid *grid) const { return pane(grid).model.get(); }
+TQueryTableModel *TfrmBQ_Yzcfty::Model(TWardGrid *grid) const { return &pane(grid).model(); }
 
 bool TfrmBQ_Yzcfty::open(TWardGrid *grid, const QString &sql, const QVariantMap &binds)
 {
     Pane &p = pane(grid);
-    try {
-        p.select->setQuery(sql, binds);
-        p.select->open();
-    } catch (const db::DbError &e) {
-        p.model->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
+    if (!p.open(sql, binds, kCaption))
         return false;
-    }
-    TQueryTableModel &m = *p.model;
-    for (int i = 0; i < m.fieldCount(); ++i) {
-        if (i < p.titles.size())
-            m.setColumnTitle(i, p.titles.at(i));
-        grid->setColumnHidden(i, i >= p.titles.size());
-    }
+    TQueryTableModel &m = p.model();
     if (m.fieldIndex(QStringLiteral("QLZT00")) >= 0)
         m.setKeyTexts(QStringLiteral("QLZT00"), p.returnLines ? ReturnLineStateKeys() : SourceLineStateKeys(),
                       p.returnLines ? ReturnLineStateTexts() : SourceLineStateTexts());
@@ -420,19 +399,19 @@ void TfrmBQ_Yzcfty::openLower(TWardGrid *upper)
     Pane &u = pane(upper);
     TWardGrid *lower = upper == DBGridEh1 ? DBGridEh2 : upper == DBGridEh3 ? DBGridEh4 : DBGridEh6;
     const int r = upper->currentSourceRow();
-    if (!u.select->isOpen() || r < 0 || r >= u.model->rowCount()) {
-        pane(lower).model->clear();
-        pane(lower).select->close();
+    if (!u.select().isOpen() || r < 0 || r >= u.model().rowCount()) {
+        pane(lower).model().clear();
+        pane(lower).select().close();
         updatePopup();
         return;
     }
     lower->setCurrentIndex(QModelIndex());
     if (upper == DBGridEh5)
-        open(lower, kSourceSql.arg(entryTime("s")), {{QStringLiteral("cxpcid"), u.model->value(r, QStringLiteral("CXPCID"))}});
+        open(lower, kSourceSql.arg(entryTime("s")), {{QStringLiteral("cxpcid"), u.model().value(r, QStringLiteral("CXPCID"))}});
     else
         open(lower, upper == DBGridEh1 ? kLinesSql.arg(kReturnColour) : kQueriedLinesSql,
-             {{QStringLiteral("tqdjh0"), u.model->value(r, QStringLiteral("TQDJH0"))},
-              {QStringLiteral("zyid00"), u.model->value(r, QStringLiteral("ZYID00"))}});
+             {{QStringLiteral("tqdjh0"), u.model().value(r, QStringLiteral("TQDJH0"))},
+              {QStringLiteral("zyid00"), u.model().value(r, QStringLiteral("ZYID00"))}});
     updatePopup();
 }
 
@@ -482,10 +461,10 @@ void TfrmBQ_Yzcfty::ReturnDrugs(bool group)
     TWardGrid *lower = page == 0 ? DBGridEh2 : DBGridEh4;
     Pane &u = pane(upper);
     const int r = upper->currentSourceRow();
-    if (!u.select->isOpen() || r < 0 || r >= u.model->rowCount())
+    if (!u.select().isOpen() || r < 0 || r >= u.model().rowCount())
         return;
-    const QVariant batch = u.model->value(r, QStringLiteral("TQDJH0"));
-    const QVariant stay = u.model->value(r, QStringLiteral("ZYID00"));
+    const QVariant batch = u.model().value(r, QStringLiteral("TQDJH0"));
+    const QVariant stay = u.model().value(r, QStringLiteral("ZYID00"));
     QVariant order;
     if (group) {
         const int l = lower->currentSourceRow();
@@ -495,7 +474,7 @@ void TfrmBQ_Yzcfty::ReturnDrugs(bool group)
         }
         order = Model(lower)->value(l, QStringLiteral("YZID00"));
     }
-    const QString name = u.model->value(r, QStringLiteral("BRXM00")).toString().trimmed();
+    const QString name = u.model().value(r, QStringLiteral("BRXM00")).toString().trimmed();
     if (!AskYesNo(QStringLiteral("是否真的要退病人 \"%1\"%2")
                       .arg(name, group ? QStringLiteral("同组医嘱的所有药品") : QStringLiteral("本次申领的所有药品")),
                   QStringLiteral("药品删除确认")))
@@ -533,7 +512,7 @@ void TfrmBQ_Yzcfty::WithdrawReturn(bool group)
     TWardGrid *lower = page == 0 ? DBGridEh2 : DBGridEh6;
     Pane &u = pane(upper);
     const int r = upper->currentSourceRow();
-    if (!u.select->isOpen() || r < 0 || r >= u.model->rowCount())
+    if (!u.select().isOpen() || r < 0 || r >= u.model().rowCount())
         return;
     // Page 3 takes every value from the line the return line returns.
     const int l = lower->currentSourceRow();
@@ -542,12 +521,12 @@ void TfrmBQ_Yzcfty::WithdrawReturn(bool group)
         ShowInfo(QStringLiteral("请先选择要撤销退药的医嘱！"));
         return;
     }
-    TQueryTableModel &from = page == 2 ? *Model(lower) : *u.model;
+    TQueryTableModel &from = page == 2 ? *Model(lower) : u.model();
     const int fromRow = page == 2 ? l : r;
     const QVariant batch = from.value(fromRow, QStringLiteral("TQDJH0"));
     const QVariant stay = from.value(fromRow, QStringLiteral("ZYID00"));
     const QVariant order = haveLine ? Model(lower)->value(l, QStringLiteral("YZID00")) : QVariant();
-    const QString name = u.model->value(r, QStringLiteral("BRXM00")).toString().trimmed();
+    const QString name = u.model().value(r, QStringLiteral("BRXM00")).toString().trimmed();
     if (!AskYesNo(QStringLiteral("是否真的要撤销病人 \"%1\"%2")
                       .arg(name, group ? QStringLiteral("同组医嘱药品的退药申请")
                                        : QStringLiteral("本次申领的所有药品的退药申请")),

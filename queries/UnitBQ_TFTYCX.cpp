@@ -14,6 +14,7 @@
 #include "components/TExpandComboBox.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/TitledGridPane.h"
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
@@ -81,10 +82,8 @@ const char *const kPrintHeaders[] = {"退费收费项目", "费用冲销记录",
 
 } // namespace
 
-struct TfrmBQ_TFTYCX::Pane {
-    TWardGrid *grid = nullptr;
-    std::unique_ptr<TQueryTableModel> model = std::make_unique<TQueryTableModel>();
-    std::unique_ptr<BoundSelect> select;
+struct TfrmBQ_TFTYCX::Pane : TitledGridPane {
+    using TitledGridPane::TitledGridPane;
     QList<ReturnColumn> columns;
 };
 
@@ -171,20 +170,14 @@ void TfrmBQ_TFTYCX::buildForm()
         auto *v = new QVBoxLayout(page);
         auto *split = new QSplitter(Qt::Vertical, page);
         for (int part = 0; part < 2; ++part) {
-            auto pane = std::make_unique<Pane>();
             auto *g = new TWardGrid(page);
             g->setObjectName(QLatin1String(part == 0 ? pages[p].upper : pages[p].lower));
             if (part == 0 && p < 2)
                 g->setSelectionBehavior(QAbstractItemView::SelectRows);
-            g->setSourceModel(pane->model.get());
-            TQueryTableModel *m = pane->model.get();
-            pane->select = std::make_unique<BoundSelect>(conn, [m](db::Query &q) {
-                m->load(q);
-                return m->rowCount();
-            });
-            g->sortOnServer(pane->select.get());
-            pane->grid = g;
+            auto pane = std::make_unique<Pane>(conn, g);
             pane->columns = part == 0 ? *pages[p].upperColumns : *pages[p].lowerColumns;
+            for (const ReturnColumn &column : std::as_const(pane->columns))
+                pane->titles << QString::fromUtf8(column.title);
             *gridSlots[slot++] = g;
             if (part == 1) {
                 auto *box = new QWidget(split);
@@ -232,19 +225,19 @@ void TfrmBQ_TFTYCX::buildForm()
         w->installEventFilter(this);
 }
 
-TWardGrid *TfrmBQ_TFTYCX::UpperGrid(int page) const { return m_panes.at(size_t(page * 2))->grid; }
+TWardGrid *TfrmBQ_TFTYCX::UpperGrid(int page) const { return m_panes.at(size_t(page * 2))->grid(); }
 
-TWardGrid *TfrmBQ_TFTYCX::LowerGrid(int page) const { return m_panes.at(size_t(page * 2 + 1))->grid; }
+TWardGrid *TfrmBQ_TFTYCX::LowerGrid(int page) const { return m_panes.at(size_t(page * 2 + 1))->grid(); }
 
 TfrmBQ_TFTYCX::Pane &TfrmBQ_TFTYCX::pane(TWardGrid *grid) const
 {
     for (const auto &p : m_panes)
-        if (p->grid == grid)
+        if (p->grid() == grid)
             return *p;
     return *m_panes.front();
 }
 
-TQueryTableModel *TfrmBQ_TFTYCX::Model(TWardGrid *grid) const { return pane(grid).model.get(); }
+TQueryTableModel *TfrmBQ_TFTYCX::Model(TWardGrid *grid) const { return &pane(grid).model(); }
 
 void TfrmBQ_TFTYCX::FormShow()
 {
@@ -282,10 +275,8 @@ void TfrmBQ_TFTYCX::FormClose()
 void TfrmBQ_TFTYCX::pageChanged()
 {
     const int page = PageControl1->currentIndex();
-    for (const auto &p : m_panes) {
-        p->select->close();
-        p->model->clear();
-    }
+    for (const auto &p : m_panes)
+        p->close();
     for (TDbGridEhFilter *f : m_filters)
         f->ClearFilter();
     LabelRq->setText(QString::fromUtf8(kDateLabels[page]));
@@ -313,21 +304,7 @@ RefundReturnCriteria TfrmBQ_TFTYCX::criteria() const
 
 bool TfrmBQ_TFTYCX::open(TWardGrid *grid, const QString &sql, const QVariantMap &binds)
 {
-    Pane &p = pane(grid);
-    try {
-        p.select->setQuery(sql, binds);
-        p.select->open();
-    } catch (const db::DbError &e) {
-        p.model->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
-        return false;
-    }
-    for (int i = 0; i < p.model->fieldCount(); ++i) {
-        if (i < p.columns.size())
-            p.model->setColumnTitle(i, QString::fromUtf8(p.columns.at(i).title));
-        grid->setColumnHidden(i, i >= p.columns.size());
-    }
-    return true;
+    return pane(grid).open(sql, binds, kCaption);
 }
 
 void TfrmBQ_TFTYCX::Query()
@@ -338,8 +315,7 @@ void TfrmBQ_TFTYCX::Query()
     Pane &upper = pane(UpperGrid(page));
     // The page's other list waits for the new rows.
     Pane &lower = pane(LowerGrid(page));
-    lower.select->close();
-    lower.model->clear();
+    lower.close();
     QString sql;
     switch (kind) {
     case RefundReturnPage::RefundSource:
@@ -360,12 +336,12 @@ void TfrmBQ_TFTYCX::Query()
         break;
     }
     m_following = false;
-    const bool opened = open(upper.grid, sql, c.binds);
+    const bool opened = open(upper.grid(), sql, c.binds);
     m_following = true;
     if (!opened)
         return;
-    if (upper.model->rowCount() > 0 && upper.grid->currentSourceRow() < 0)
-        upper.grid->setCurrentSourceRow(0);
+    if (upper.model().rowCount() > 0 && upper.grid()->currentSourceRow() < 0)
+        upper.grid()->setCurrentSourceRow(0);
     followCursor(page);
 }
 
@@ -373,36 +349,35 @@ void TfrmBQ_TFTYCX::followCursor(int page)
 {
     Pane &upper = pane(UpperGrid(page));
     Pane &lower = pane(LowerGrid(page));
-    const int r = upper.grid->currentSourceRow();
-    if (!upper.select->isOpen() || r < 0 || r >= upper.model->rowCount()) {
-        lower.select->close();
-        lower.model->clear();
+    const int r = upper.grid()->currentSourceRow();
+    if (!upper.select().isOpen() || r < 0 || r >= upper.model().rowCount()) {
+        lower.close();
         return;
     }
-    const auto v = [&](const char *field) { return upper.model->value(r, QLatin1String(field)); };
+    const auto v = [&](const char *field) { return upper.model().value(r, QLatin1String(field)); };
     // Each list names the fee line as well, so that the rows shown below
     // are those of the line above, not of every line of its request.
     switch (RefundReturnPage(page)) {
     case RefundReturnPage::RefundSource:
-        open(lower.grid,
+        open(lower.grid(),
              QStringLiteral("SELECT %1 FROM VW_BQ_TFCXJL WHERE CXDJH0 = :cxdjh0 AND MXID00 = :mxid00 ORDER BY KDRQ00")
                  .arg(ReturnSelectList(lower.columns, kRefundLineLinks)),
              {{QStringLiteral("cxdjh0"), v("YJDJH0")}, {QStringLiteral("mxid00"), v("MXID00")}});
         break;
     case RefundReturnPage::RefundApplied:
-        open(lower.grid,
+        open(lower.grid(),
              QStringLiteral("SELECT %1 FROM VW_BQ_TF0000 WHERE YJDJH0 = :yjdjh0 AND MXID00 = :mxid00 ORDER BY CZRQ00")
                  .arg(ReturnSelectList(lower.columns, kRefundLinks)),
              {{QStringLiteral("yjdjh0"), v("CXDJH0")}, {QStringLiteral("mxid00"), v("MXID00")}});
         break;
     case RefundReturnPage::ReturnSource:
-        open(lower.grid,
+        open(lower.grid(),
              QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE ZYID00 = :zyid00 AND CXPCID = :ypqlpc ORDER BY SRRQ00")
                  .arg(ReturnSelectList(lower.columns, kDrugLinks)),
              {{QStringLiteral("zyid00"), v("ZYID00")}, {QStringLiteral("ypqlpc"), v("YPQLPC")}});
         break;
     case RefundReturnPage::ReturnApplied:
-        open(lower.grid,
+        open(lower.grid(),
              QStringLiteral("SELECT %1 FROM VW_BQ_YZYPTY WHERE ZYID00 = :zyid00 AND YPQLPC = :cxpcid ORDER BY SRRQ00")
                  .arg(ReturnSelectList(lower.columns, kDrugLinks)),
              {{QStringLiteral("zyid00"), v("ZYID00")}, {QStringLiteral("cxpcid"), v("CXPCID")}});
