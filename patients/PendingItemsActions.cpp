@@ -232,34 +232,28 @@ void TPendingItemsPages::Stop()
 {
     db::Connection &c = frmDB()->DBHis();
     const qint64 stay = stayOf(m_stay);
-    TWardGrid *grid = nullptr;
-    QString none, question, key;
-    std::function<int(qint64)> stop;
-    switch (currentPage()) {
-    case PendingPage::DrugOrders:
-        grid = GridYpyz;
-        none = QStringLiteral("没有选定要停止的药品医嘱！");
-        question = QStringLiteral("是否要停止药品医嘱？");
-        key = QStringLiteral("YZID00");
-        stop = [&](qint64 id) { return StopDrugOrder(c, stay, id, CurrentUserName); };
-        break;
-    case PendingPage::NonDrugOrders:
-        grid = GridFyyz;
-        none = QStringLiteral("没有选定要停止的非药医嘱！");
-        question = QStringLiteral("是否要停止非药医嘱？");
-        key = QStringLiteral("YZMXID");
-        stop = [&](qint64 id) { return StopNonDrugOrder(c, stay, id, CurrentUserName); };
-        break;
-    case PendingPage::ChargeItems:
-        grid = GridJzxm;
-        none = QStringLiteral("没有选定要停止的收费项目！");
-        question = QStringLiteral("是否要停止收费项目？");
-        key = QStringLiteral("ID0000");
-        stop = [&](qint64 id) { return StopChargeItem(c, stay, id, CurrentUserName); };
-        break;
-    default:
+    // The pages whose rows can be stopped, with their words and the key of a row.
+    const struct {
+        PendingPage page;
+        TWardGrid *grid;
+        const char *none;
+        const char *question;
+        const char *key;
+        int (*stop)(db::Connection &, qint64, qint64, const QString &);
+    } kinds[] = {
+        {PendingPage::DrugOrders, GridYpyz, "没有选定要停止的药品医嘱！", "是否要停止药品医嘱？", "YZID00", &StopDrugOrder},
+        {PendingPage::NonDrugOrders, GridFyyz, "没有选定要停止的非药医嘱！", "是否要停止非药医嘱？", "YZMXID",
+         &StopNonDrugOrder},
+        {PendingPage::ChargeItems, GridJzxm, "没有选定要停止的收费项目！", "是否要停止收费项目？", "ID0000",
+         &StopChargeItem}};
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                   [this](const auto &k) { return k.page == currentPage(); });
+    if (kind == std::end(kinds))
         return;
-    }
+    TWardGrid *grid = kind->grid;
+    const QString none = QString::fromUtf8(kind->none), question = QString::fromUtf8(kind->question),
+                  key = QLatin1String(kind->key);
+    const auto stop = [&](qint64 id) { return kind->stop(c, stay, id, CurrentUserName); };
     const QList<int> rows = selectedRows(grid);
     if (rows.isEmpty()) {
         ShowInfo(none);

@@ -14,6 +14,7 @@
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
 #include "components/WidgetHelpers.h"
+#include "patients/WardBedList.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -64,22 +65,13 @@ const QString kEmptyBedsSql = QStringLiteral(
     "WHERE c.BQH000 = :w AND (c.CWZT00 = '0' OR (c.CWZT00 = '1' AND c.ZYID00 = :z)) "
     "ORDER BY CASE WHEN c.CWZT00 = '1' THEN 0 ELSE 1 END, c.CH0000");
 
-void hideFields(TWardGrid *grid, const QStringList &fields)
-{
-    for (const QString &f : fields) {
-        const int col = grid->columnByField(f);
-        if (col >= 0)
-            grid->setColumnHidden(col, true);
-    }
-}
-
 // The right grid shows several lists in turn: a column hidden for one
 // list must not stay hidden for the next.
 void showAllBut(TWardGrid *grid, const QStringList &fields)
 {
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         grid->setColumnHidden(c, false);
-    hideFields(grid, fields);
+    HideGridFields(grid, fields);
 }
 
 void titles(TQueryTableModel *m, const QList<std::pair<const char *, const char *>> &list)
@@ -255,8 +247,8 @@ void TfrmBQ_BrQjxz::openPatients(const QString &state)
                      {{QStringLiteral("w"), CurrentWardNumber()},
                       {QStringLiteral("s"), state},
                       {QStringLiteral("today"), serverNowFromOffset().date().toJulianDay()}});
-    hideFields(GridBr, {QStringLiteral("ZYH000"), QStringLiteral("ZYID00"), QStringLiteral("ZZYS00"),
-                        QStringLiteral("ZZYSXM"), QStringLiteral("FBBH00")});
+    HideGridFields(GridBr, {QStringLiteral("ZYH000"), QStringLiteral("ZYID00"), QStringLiteral("ZZYS00"),
+                            QStringLiteral("ZZYSXM"), QStringLiteral("FBBH00")});
 }
 
 void TfrmBQ_BrQjxz::LoadInWardMode()

@@ -13,6 +13,7 @@
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
 #include "components/WidgetHelpers.h"
+#include "patients/WardBedList.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -54,21 +55,12 @@ const QString kBedsSql = QStringLiteral(
     "SELECT CH0000, FJH000, CWDJMC, CWF000, CWXZ00, ZRHSXM, ZYYSXM, ZZYSXM, ZRYSXM, CWYJ00, ZRHS00, ZYYS00, ZZYS00, "
     "ZRYS00 FROM VW_BQ_YXCW00 WHERE BQH000 = :w ORDER BY CH0000");
 
-void hideFields(TWardGrid *grid, const QStringList &fields)
-{
-    for (const QString &f : fields) {
-        const int col = grid->columnByField(f);
-        if (col >= 0)
-            grid->setColumnHidden(col, true);
-    }
-}
-
 QVariant positiveOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(); }
 
 } // namespace
 
 TfrmBQ_Hcbccl::TfrmBQ_Hcbccl(QWidget *parent)
-    : TfrmOperateModel(parent), m_bedModel(std::make_unique<TQueryTableModel>())
+    : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_HCBCCL"));
     setWindowTitle(kCaption);
@@ -76,6 +68,8 @@ TfrmBQ_Hcbccl::TfrmBQ_Hcbccl(QWidget *parent)
 }
 
 TfrmBQ_Hcbccl::~TfrmBQ_Hcbccl() = default;
+
+TQueryTableModel *TfrmBQ_Hcbccl::Beds() const { return &m_beds->model(); }
 
 void TfrmBQ_Hcbccl::buildForm()
 {
@@ -138,22 +132,10 @@ void TfrmBQ_Hcbccl::buildForm()
     connect(m_patients, &WardPatientChooser::rowChosen, this, [this] { ShowPatient(); });
     connect(m_patients, &WardPatientChooser::bedEdited, this, [this] { clearHeader(); });
 
-    m_bedSelect = std::make_unique<BoundSelect>(conn, [this](db::Query &q) {
-        m_bedModel->load(q);
-        return m_bedModel->rowCount();
-    });
-    const QList<std::pair<const char *, const char *>> bedTitles{
-        {"CH0000", "床   号"}, {"FJH000", "房间号"},   {"CWDJMC", "床位分类"}, {"CWF000", "床位费"},
-        {"CWXZ00", "编制"},     {"ZRHSXM", "责任护士"}, {"ZYYSXM", "住院医生"}, {"ZZYSXM", "主治医生"},
-        {"ZRYSXM", "主任医生"}};
-    for (const auto &t : bedTitles)
-        m_bedModel->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    m_bedModel->setCheckField(QStringLiteral("CWXZ00"), QStringLiteral("1"));
-    GridCw->setSourceModel(m_bedModel.get());
-    GridCw->sortOnServer(m_bedSelect.get());
+    m_beds = std::make_unique<WardBedList>(conn, GridCw);
     connect(GridCw, &TWardGrid::currentSourceRowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_bedModel->rowCount() && GridCw->hasFocus())
-            EdtXinch->setText(m_bedModel->value(row, QStringLiteral("CH0000")).toString().trimmed());
+        if (row >= 0 && row < m_beds->model().rowCount() && GridCw->hasFocus())
+            EdtXinch->setText(m_beds->model().value(row, QStringLiteral("CH0000")).toString().trimmed());
     });
 
     auto guarded = [this](QToolButton *b, std::function<void()> run) {
@@ -198,13 +180,22 @@ void TfrmBQ_Hcbccl::reloadLists()
 {
     const qint64 ward = CurrentWardNumber();
     m_patients->open(kPatientsSql, {{QStringLiteral("w1"), ward}, {QStringLiteral("w2"), ward}});
-    hideFields(GridBr, {QStringLiteral("ZZYS00"), QStringLiteral("ZZYSXM"), QStringLiteral("ZRYS00"),
-                        QStringLiteral("ZRYSXM"), QStringLiteral("SXYS00"), QStringLiteral("SXYSXM"),
-                        QStringLiteral("ZYID00"), QStringLiteral("FBBH00")});
-    m_bedSelect->setQuery(kBedsSql, {{QStringLiteral("w"), ward}});
-    m_bedSelect->open();
-    hideFields(GridCw, {QStringLiteral("CWYJ00"), QStringLiteral("ZRHS00"), QStringLiteral("ZYYS00"),
-                        QStringLiteral("ZZYS00"), QStringLiteral("ZRYS00")});
+    HideGridFields(GridBr, {QStringLiteral("ZZYS00"), QStringLiteral("ZZYSXM"), QStringLiteral("ZRYS00"),
+                            QStringLiteral("ZRYSXM"), QStringLiteral("SXYS00"), QStringLiteral("SXYSXM"),
+                            QStringLiteral("ZYID00"), QStringLiteral("FBBH00")});
+    m_beds->open(kBedsSql, {{QStringLiteral("w"), ward}});
+}
+
+void TfrmBQ_Hcbccl::reloadAfter(const QString &success)
+{
+    // The procedure has done its work: a failing read afterwards is shown,
+    // and the work is still reported done.
+    try {
+        reloadLists();
+    } catch (const db::DbError &e) {
+        DBErrorResult = HandleDBError(kCaption, e.text());
+    }
+    ShowInfo(success);
 }
 
 void TfrmBQ_Hcbccl::RefreshLists()
@@ -265,13 +256,12 @@ void TfrmBQ_Hcbccl::EdtXchEnter()
 void TfrmBQ_Hcbccl::EdtXinchEnter()
 {
     const QString bed = EdtXinch->text().trimmed();
-    if (bed.isEmpty() || m_bedModel->rowCount() == 0)
+    if (bed.isEmpty() || m_beds->model().rowCount() == 0)
         return;
-    for (int r = 0; r < m_bedModel->rowCount(); ++r)
-        if (m_bedModel->value(r, QStringLiteral("CH0000")).toString().trimmed() == bed) {
-            GridCw->setCurrentSourceRow(r);
-            return;
-        }
+    if (const int r = m_beds->rowOfBed(bed); r >= 0) {
+        GridCw->setCurrentSourceRow(r);
+        return;
+    }
     // A bed of another patient of the ward is left to the procedure; the
     // patient list stays where it is, so the patient shown stays the one
     // the command acts on.
@@ -326,12 +316,7 @@ void TfrmBQ_Hcbccl::BedChange()
     const bool done = m_extra ? extraBedChange(from, to) : ownBedChange(from, to);
     if (!done)
         return;
-    try {
-        reloadLists();
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
-    ShowInfo(QStringLiteral("病人换床成功"));
+    reloadAfter(QStringLiteral("病人换床成功"));
     const bool extra = m_extra;
     clearBoxes();
     if (extra)
@@ -399,12 +384,7 @@ void TfrmBQ_Hcbccl::ExtraBed()
     });
     if (!done)
         return;
-    try {
-        reloadLists();
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
-    ShowInfo(QStringLiteral("病人包床成功"));
+    reloadAfter(QStringLiteral("病人包床成功"));
     clearBoxes();
     ShowPatient();
 }
@@ -430,12 +410,7 @@ void TfrmBQ_Hcbccl::ReleaseBed()
     });
     if (!done)
         return;
-    try {
-        reloadLists();
-    } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
-    }
-    ShowInfo(QStringLiteral("病人退床成功"));
+    reloadAfter(QStringLiteral("病人退床成功"));
     clearBoxes();
     ShowPatient();
 }
@@ -446,8 +421,8 @@ bool TfrmBQ_Hcbccl::eventFilter(QObject *watched, QEvent *event)
         // Entering a list that holds a single row takes that row.
         if (watched == GridBr && m_patients->count() == 1)
             ShowPatient();
-        if (watched == GridCw && m_bedModel->rowCount() == 1)
-            EdtXinch->setText(m_bedModel->value(0, QStringLiteral("CH0000")).toString().trimmed());
+        if (watched == GridCw && m_beds->model().rowCount() == 1)
+            EdtXinch->setText(m_beds->model().value(0, QStringLiteral("CH0000")).toString().trimmed());
     }
     return TfrmOperateModel::eventFilter(watched, event);
 }

@@ -17,6 +17,7 @@ namespace ward {
 
 class BoundSelect;
 class TQueryTableModel;
+class WardBedList;
 class TWardGrid;
 class WardPatientChooser;
 
@@ -50,7 +51,7 @@ public:
     void ReleaseBed();  // 退床(&T)
 
     WardPatientChooser *Patients() const { return m_patients; }
-    TQueryTableModel *Beds() const { return m_bedModel.get(); }
+    TQueryTableModel *Beds() const;
     // The shown row: an extra-bed row (else the patient's own bed).
     bool ShownIsExtraBed() const { return m_extra; }
 
@@ -60,6 +61,8 @@ protected:
 private:
     void buildForm();
     void reloadLists();
+    // The lists read again after a done command, then its success message.
+    void reloadAfter(const QString &success);
     void clearBoxes();
     void clearHeader();
     // The patient the current-bed box names is the one shown; a bed typed
@@ -70,8 +73,7 @@ private:
     bool runProc(const std::function<void()> &call);
 
     WardPatientChooser *m_patients = nullptr;
-    std::unique_ptr<TQueryTableModel> m_bedModel;
-    std::unique_ptr<BoundSelect> m_bedSelect;
+    std::unique_ptr<WardBedList> m_beds;
     // The shown patient's values.
     qint64 m_stay = 0, m_resident = 0, m_attending = 0, m_director = 0;
     QString m_bed, m_feeClass;

@@ -14,6 +14,7 @@
 #include "components/TWardGrid.h"
 #include "components/WardPatientChooser.h"
 #include "components/WidgetHelpers.h"
+#include "patients/WardBedList.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "patients/UnitBQ_Szys.h"
@@ -47,19 +48,10 @@ const QString kBedsSql = QStringLiteral(
     "LEFT JOIN BM_YGBM00 zr ON zr.YGBH00 = c.ZRYS00 "
     "WHERE c.BQH000 = :bqh000 AND c.CWZT00 = '0' ORDER BY c.CH0000");
 
-void hideFields(TWardGrid *grid, const QStringList &fields)
-{
-    for (const QString &f : fields) {
-        const int col = grid->columnByField(f);
-        if (col >= 0)
-            grid->setColumnHidden(col, true);
-    }
-}
-
 } // namespace
 
 TfrmBQ_Szbr::TfrmBQ_Szbr(QWidget *parent)
-    : TfrmOperateModel(parent), m_bedModel(std::make_unique<TQueryTableModel>())
+    : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_SZBR"));
     setWindowTitle(kCaption);
@@ -67,6 +59,8 @@ TfrmBQ_Szbr::TfrmBQ_Szbr(QWidget *parent)
 }
 
 TfrmBQ_Szbr::~TfrmBQ_Szbr() = default;
+
+TQueryTableModel *TfrmBQ_Szbr::Beds() const { return &m_beds->model(); }
 
 void TfrmBQ_Szbr::buildForm()
 {
@@ -123,19 +117,7 @@ void TfrmBQ_Szbr::buildForm()
     connect(m_patients, &WardPatientChooser::rowChosen, this, [this] { ShowPatient(); });
     connect(m_patients, &WardPatientChooser::bedEdited, this, [this] { EdtRyqk->clear(); });
 
-    m_bedSelect = std::make_unique<BoundSelect>(conn, [this](db::Query &q) {
-        m_bedModel->load(q);
-        return m_bedModel->rowCount();
-    });
-    const QList<std::pair<const char *, const char *>> bedTitles{
-        {"CH0000", "床   号"}, {"FJH000", "房间号"},   {"CWDJMC", "床位分类"}, {"CWF000", "床位费"},
-        {"CWXZ00", "编制"},     {"ZRHSXM", "责任护士"}, {"ZYYSXM", "住院医生"}, {"ZZYSXM", "主治医生"},
-        {"ZRYSXM", "主任医生"}};
-    for (const auto &t : bedTitles)
-        m_bedModel->setColumnTitle(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    m_bedModel->setCheckField(QStringLiteral("CWXZ00"), QStringLiteral("1"));
-    DBGridEhKc->setSourceModel(m_bedModel.get());
-    DBGridEhKc->sortOnServer(m_bedSelect.get());
+    m_beds = std::make_unique<WardBedList>(conn, DBGridEhKc);
 
     // Every command asks the guard for the screen's right first.
     connect(TBtnSz, &QToolButton::clicked, this, [this] {
@@ -166,13 +148,10 @@ void TfrmBQ_Szbr::RefreshLists()
     const qint64 ward = CurrentWardNumber();
     try {
         m_patients->open(kWaitingSql, {{QStringLiteral("bqh000"), ward}});
-        hideFields(DBGridEhDdbr, {QStringLiteral("RYCWH0"), QStringLiteral("ZYID00"), QStringLiteral("FBBH00")});
+        HideGridFields(DBGridEhDdbr, {QStringLiteral("RYCWH0"), QStringLiteral("ZYID00"), QStringLiteral("FBBH00")});
         TBtnSz->setEnabled(!m_patients->isEmpty());
-        m_bedSelect->setQuery(kBedsSql, {{QStringLiteral("bqh000"), ward}});
-        m_bedSelect->open();
-        hideFields(DBGridEhKc, {QStringLiteral("CWYJ00"), QStringLiteral("ZRHS00"), QStringLiteral("ZYYS00"),
-                                QStringLiteral("ZZYS00"), QStringLiteral("ZRYS00")});
-        if (m_bedModel->rowCount() > 0)
+        m_beds->open(kBedsSql, {{QStringLiteral("bqh000"), ward}});
+        if (m_beds->model().rowCount() > 0)
             DBGridEhKc->setCurrentSourceRow(0);
     } catch (const db::DbError &e) {
         TBtnSz->setEnabled(!m_patients->isEmpty());
@@ -194,12 +173,8 @@ void TfrmBQ_Szbr::ShowPatient()
     if (bed.isEmpty()) {
         LblCw->clear();
     } else {
-        for (int r = 0; r < m_bedModel->rowCount(); ++r) {
-            if (m_bedModel->value(r, QStringLiteral("CH0000")).toString().trimmed() == bed) {
-                DBGridEhKc->setCurrentSourceRow(r);
-                break;
-            }
-        }
+        if (const int r = m_beds->rowOfBed(bed); r >= 0)
+            DBGridEhKc->setCurrentSourceRow(r);
         const bool isNew = m_patients->value(QStringLiteral("BRLB00")).toString().trimmed() == QStringLiteral("新入病人");
         LblCw->setText((isNew ? QStringLiteral("登记床位：") : QStringLiteral("  原床位：")) + bed);
     }
@@ -233,15 +208,15 @@ void TfrmBQ_Szbr::TBtnSzClick()
     TfrmBQ_Szys dialog(this);
     dialog.NarrowBedsToWard(CurrentWardId);
     const int bedRow = DBGridEhKc->currentSourceRow();
-    if (bedRow >= 0 && bedRow < m_bedModel->rowCount()) {
+    if (bedRow >= 0 && bedRow < m_beds->model().rowCount()) {
         auto doctor = [&](TInputEditBDE *box, const char *id, const char *name) {
-            TfrmBQ_Szys::PresetDoctor(box, m_bedModel->value(bedRow, QLatin1String(id)).toLongLong(),
-                                      m_bedModel->value(bedRow, QLatin1String(name)).toString());
+            TfrmBQ_Szys::PresetDoctor(box, m_beds->model().value(bedRow, QLatin1String(id)).toLongLong(),
+                                      m_beds->model().value(bedRow, QLatin1String(name)).toString());
         };
         doctor(dialog.InpEdtZyys, "ZYYS00", "ZYYSXM");
         doctor(dialog.InpEdtZzys, "ZZYS00", "ZZYSXM");
         doctor(dialog.InpEdtZrys, "ZRYS00", "ZRYSXM");
-        dialog.PresetBed(m_bedModel->value(bedRow, QStringLiteral("CH0000")).toString());
+        dialog.PresetBed(m_beds->model().value(bedRow, QStringLiteral("CH0000")).toString());
     }
     if (execDialog(dialog) != QDialog::Accepted)
         return;

@@ -15,6 +15,7 @@ namespace ward {
 
 class BoundSelect;
 class TQueryTableModel;
+class WardBedList;
 class TWardGrid;
 class WardPatientChooser;
 
@@ -42,7 +43,7 @@ public:
     void TBtnSzClick();
 
     WardPatientChooser *Patients() const { return m_patients; }
-    TQueryTableModel *Beds() const { return m_bedModel.get(); }
+    TQueryTableModel *Beds() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,8 +52,7 @@ private:
     void buildForm();
 
     WardPatientChooser *m_patients = nullptr;
-    std::unique_ptr<TQueryTableModel> m_bedModel;
-    std::unique_ptr<BoundSelect> m_bedSelect;
+    std::unique_ptr<WardBedList> m_beds;
 };
 
 } // namespace ward
