@@ -14,7 +14,7 @@
 #include "components/EditScreenParts.h"
 #include "components/TShortIme.h"
 #include "components/TWardGrid.h"
-#include "components/WidgetHelpers.h"
+#include "components/ScreenFields.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 

@@ -17,7 +17,6 @@ class QFont;
 class QPrinter;
 class QTableView;
 class QTableWidget;
-class QTreeWidget;
 
 namespace ward {
 
@@ -51,17 +50,6 @@ struct ToolBarButton {
 void addToolBarButtons(QToolBar *bar, std::initializer_list<ToolBarButton> buttons);
 // The same button added to a row of buttons laid out by the screen itself.
 QToolButton *addToolButton(QWidget *parent, QBoxLayout *row, const char *objectName, const QString &text);
-// A field with its label in front (the label's buddy, so that the label's
-// key reaches the field), both added to a row.
-void addLabelledField(QWidget *parent, QBoxLayout *row, const QString &label, QWidget *field);
-// An edit of a screen whose keys the screen itself watches (its event
-// filter), as the patient search boxes are.
-QLineEdit *newWatchedEdit(QWidget *screen, const char *objectName, bool readOnly);
-// The list of a ward's patients by bed and name, titled "病人床位姓名(0)"
-// until it is filled, and at most 200 pixels wide.
-QTreeWidget *newBedPatientList(QWidget *parent, const char *objectName);
-// A patient's line in that list: "<bed>床<name>", the name alone without a bed.
-QString bedPatientText(const QString &bed, const QString &name);
 // A radio button added to a layout.
 QRadioButton *addRadioButton(QWidget *parent, QLayout *layout, const char *objectName, const QString &text);
 // A labelled edit added to a row of a screen's header; a read-only one is

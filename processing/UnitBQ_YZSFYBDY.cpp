@@ -12,6 +12,7 @@
 #include "components/SheetPrinter.h"
 #include "components/SheetView.h"
 #include "components/TExpandComboBox.h"
+#include "components/ScreenFields.h"
 #include "components/WidgetHelpers.h"
 #include "database/Query.h"
 

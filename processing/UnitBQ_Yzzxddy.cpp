@@ -12,6 +12,7 @@
 #include "components/ReportRunner.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/ScreenFields.h"
 #include "components/WidgetHelpers.h"
 #include "database/Query.h"
 #include "platform/Utf8.h"

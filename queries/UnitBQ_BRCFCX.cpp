@@ -8,7 +8,7 @@
 #include "app/Startup.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
-#include "components/WidgetHelpers.h"
+#include "components/ScreenFields.h"
 #include "database/Query.h"
 #include "queries/QueryScreenKit.h"
 
