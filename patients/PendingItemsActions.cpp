@@ -434,16 +434,21 @@ void TPendingItemsPages::EstimateUncollectedDrugs()
     setLabel(LblWlyp, centsHalfEven(requisitions + loose));
 }
 
-void TPendingItemsPages::EstimateMedTechItems()
+// The medical-technology items of the stay not yet charged: those entered
+// by the medical-technology department (Y) or ordered in the ward (N).
+static qint64 openMedTechCents(double stay, const char *enteredThere)
 {
-    setLabel(LblYjd, centsHalfEven(db::selectValue(frmDB()->DBHis(),
-                                                   QStringLiteral("SELECT COALESCE(SUM(COALESCE(ZJE000, 0)), 0) FROM "
-                                                                  "YJ_YW0000 WHERE MZZYBZ = '1' AND XMZT00 IN ('0', '1') "
-                                                                  "AND YJLRBZ = 'N' AND KDBQ00 = :w AND ZYGHID = :z"),
-                                                   {{QStringLiteral("w"), CurrentWardNumber()},
-                                                    {QStringLiteral("z"), m_stay}})
-                                         .toDouble()));
+    return centsHalfEven(db::selectValue(frmDB()->DBHis(),
+                                         QStringLiteral("SELECT COALESCE(SUM(COALESCE(ZJE000, 0)), 0) FROM "
+                                                        "YJ_YW0000 WHERE MZZYBZ = '1' AND XMZT00 IN ('0', '1') "
+                                                        "AND YJLRBZ = :lr AND KDBQ00 = :w AND ZYGHID = :z"),
+                                         {{QStringLiteral("lr"), QLatin1String(enteredThere)},
+                                          {QStringLiteral("w"), CurrentWardNumber()},
+                                          {QStringLiteral("z"), stay}})
+                             .toDouble());
 }
+
+void TPendingItemsPages::EstimateMedTechItems() { setLabel(LblYjd, openMedTechCents(m_stay, "N")); }
 
 void TPendingItemsPages::EstimateOtherDrugs()
 {
@@ -459,16 +464,7 @@ void TPendingItemsPages::EstimateOtherDrugs()
                                .toDouble()));
 }
 
-void TPendingItemsPages::EstimateOtherMedTech()
-{
-    setLabel(LblQtyjd, centsHalfEven(db::selectValue(frmDB()->DBHis(),
-                                                     QStringLiteral("SELECT COALESCE(SUM(COALESCE(ZJE000, 0)), 0) FROM "
-                                                                    "YJ_YW0000 WHERE MZZYBZ = '1' AND XMZT00 IN ('0', '1') "
-                                                                    "AND YJLRBZ = 'Y' AND KDBQ00 = :w AND ZYGHID = :z"),
-                                                     {{QStringLiteral("w"), CurrentWardNumber()},
-                                                      {QStringLiteral("z"), m_stay}})
-                                           .toDouble()));
-}
+void TPendingItemsPages::EstimateOtherMedTech() { setLabel(LblQtyjd, openMedTechCents(m_stay, "Y")); }
 
 void TPendingItemsPages::SumEstimates()
 {
