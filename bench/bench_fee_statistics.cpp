@@ -168,12 +168,17 @@ void DoctorIncomeBare(benchmark::State &state, Hospital *h)
     const Year y = feeYear(*h);
     db::Connection &c = frmDB()->DBHis();
     for (auto _ : state) {
-        db::Query q(c, QStringLiteral("SELECT COALESCE(b.ZYYS00, b.ZZYS00, 0), p.BH0000, SUM(m.HJJE00) "
+        // The report writes each doctor's drug part as well, so the drug
+        // lines are told apart here too.
+        db::Query q(c, QStringLiteral("SELECT COALESCE(b.ZYYS00, b.ZZYS00, 0), p.BH0000, "
+                                      "CASE WHEN m.XMBH00 IN (SELECT SFDM00 FROM BM_YPLB00) THEN 1 ELSE 0 END, "
+                                      "SUM(m.HJJE00) "
                                       "FROM ZY_FYMX00 m JOIN ZY_BRXXB0 b ON b.ZYID00 = m.ZYID00 "
                                       "LEFT JOIN BM_YYSFXM s ON s.SFXMID = m.XMBH00 "
                                       "LEFT JOIN BM_FPXM00 p ON p.FPXMID = s.ZYFPID "
                                       "WHERE m.CZRQ00 BETWEEN :d1 AND :d2 AND m.KDBQ00 = :w "
-                                      "GROUP BY COALESCE(b.ZYYS00, b.ZZYS00, 0), p.BH0000"));
+                                      "GROUP BY COALESCE(b.ZYYS00, b.ZZYS00, 0), p.BH0000, "
+                                      "CASE WHEN m.XMBH00 IN (SELECT SFDM00 FROM BM_YPLB00) THEN 1 ELSE 0 END"));
         q.bindAll({{QStringLiteral("d1"), ymd(y.from)},
                    {QStringLiteral("d2"), ymd(y.to)},
                    {QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()}})
