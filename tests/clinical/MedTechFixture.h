@@ -31,6 +31,7 @@
 //   2009 '3' executed by 501; 2010 '0' quantity 0.
 // Every document is dated 20260105.
 #include "database/Query.h"
+#include "support/QueryText.h"
 
 #include <QStringList>
 
@@ -141,29 +142,7 @@ inline void seedHospital(db::Connection &c)
     c.commit();
 }
 
-// The rows of a select, cells joined by "|"; decimals read alike on every
-// back end ("10.0000" and 10 read "10").
-inline QStringList rows(db::Connection &c, const QString &sql,
-                        std::initializer_list<std::pair<QString, QVariant>> binds = {})
-{
-    db::Query q(c, sql);
-    q.bindAll(binds);
-    q.exec();
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            QString cell = q.value(i).toString();
-            bool number = false;
-            const double d = cell.toDouble(&number);
-            if (number && cell.contains(QLatin1Char('.')))
-                cell = QString::number(d, 'g', 15);
-            cells << cell;
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
+using testsupport::rows;
 
 inline QString one(db::Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
 {

@@ -11,6 +11,7 @@
 // 04); stay 8 (W008) waits for ward 202. Two diseases and three nursing
 // items (two levels and oxygen).
 #include "database/Query.h"
+#include "support/QueryText.h"
 
 namespace patienttest {
 
@@ -65,29 +66,7 @@ inline void seedWard(db::Connection &c)
 
 namespace patienttest {
 
-// The rows of a select, cells joined by "|"; decimals read alike on every
-// back end ("10.0000" and 10 read "10").
-inline QStringList rows(db::Connection &c, const QString &sql,
-                        std::initializer_list<std::pair<QString, QVariant>> binds = {})
-{
-    db::Query q(c, sql);
-    q.bindAll(binds);
-    q.exec();
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            QString cell = q.value(i).toString();
-            bool number = false;
-            const double d = cell.toDouble(&number);
-            if (number && cell.contains(QLatin1Char('.')))
-                cell = QString::number(d, 'g', 15);
-            cells << cell;
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
+using testsupport::rows;
 
 // What an admission changes: the waiting stays, the ward's beds and the
 // movement records.
