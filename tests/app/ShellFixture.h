@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <stdexcept>
 
 namespace shelltest {
 
@@ -76,6 +77,8 @@ protected:
         recorder.reset();
         QApplication::processEvents();
         ward::CurrentUserId.clear();
+        ward::CurrentWardId.clear();
+        ward::CurrentWardName.clear();
         ward::setWorkstationDir(QString());
         DataModuleTest::TearDown();
     }
@@ -112,6 +115,18 @@ protected:
         }
         conn().commit();
     }
+    // The groups of a user gain the rights of these commands that they lack.
+    void grantToGroupsOf(qint64 userId, const QStringList &actions)
+    {
+        for (const QString &action : actions)
+            db::execSql(conn(),
+                        QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) SELECT '9', g.ZBDM00, m.MKDM00 "
+                                       "FROM XT_YHZB00 g, XT_XTMK00 m WHERE g.YGBH00 = :u AND m.XTDM00 = '9' "
+                                       "AND m.MKNBMC = :a AND NOT EXISTS (SELECT 1 FROM XT_ZBQX00 q WHERE "
+                                       "q.XTDM00 = '9' AND q.ZBDM00 = g.ZBDM00 AND q.MKDM00 = m.MKDM00)"),
+                        {{QStringLiteral("u"), userId}, {QStringLiteral("a"), action}});
+        conn().commit();
+    }
 
     ward::TfrmMain &showMain(const QString &userId)
     {
@@ -122,7 +137,68 @@ protected:
         return *main;
     }
 
+    // The login ward, by its number, with the name the department list gives it.
+    void loginWard(qint64 ward)
+    {
+        ward::CurrentWardId = QString::number(ward);
+        ward::CurrentWardName = db::selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :w"),
+                                                {{QStringLiteral("w"), ward}})
+                                    .toString();
+    }
+    // Forgets the boxes and dialogs shown so far.
+    void clearMessages()
+    {
+        recorder->boxes.clear();
+        recorder->dialogs.clear();
+    }
+
+    // The demo hospital's first ward, and the head nurse (group "03") of a
+    // ward, who logs in on the demo.
+    qint64 demoFirstWard()
+    {
+        return db::selectValue(conn(), QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BMXZ00 = '9'")).toLongLong();
+    }
+    QString headNurseOf(qint64 ward)
+    {
+        return db::selectValue(conn(),
+                               QStringLiteral("SELECT MIN(y.YGBH00) FROM BM_YGBM00 y JOIN XT_YHZB00 z "
+                                              "ON z.YGBH00 = y.YGBH00 WHERE z.ZBDM00 = '03' AND y.BMBH00 = :w"),
+                               {{QStringLiteral("w"), ward}})
+            .toString();
+    }
+
     QAction *action(const QString &name) const { return main->ActionListMenu->action(name); }
+
+    // A child screen opened by its form name through the main window, as
+    // the menu opens it; throws when none of that class opens.
+    template <class Screen>
+    Screen &open(const QString &formName)
+    {
+        auto *w = qobject_cast<Screen *>(main->OpenChildForm(formName));
+        if (!w)
+            throw std::runtime_error("screen did not open: " + formName.toStdString());
+        QApplication::processEvents();
+        return *w;
+    }
+    // The child screen of class Screen that the menu command opens; throws
+    // when the command is missing or disabled or no such screen is open.
+    template <class Screen>
+    Screen &fromMenu(const QString &actionName)
+    {
+        QAction *a = action(actionName);
+        if (!a || !a->isEnabled())
+            throw std::runtime_error("no enabled menu command: " + actionName.toStdString());
+        a->trigger();
+        QApplication::processEvents();
+        // The newest of the class: one still closing may linger before it.
+        Screen *found = nullptr;
+        for (QWidget *w : childWindows())
+            if (auto *s = qobject_cast<Screen *>(w))
+                found = s;
+        if (!found)
+            throw std::runtime_error("screen did not open: " + actionName.toStdString());
+        return *found;
+    }
 
     // The texts of the visible items of a menu, "-" for separators.
     static QStringList visibleItems(const QMenu *menu)

@@ -1,3 +1,4 @@
+#include "support/DemoWard.h"
 #include "support/DialogRecorder.h"
 #include "support/TestCardReader.h"
 #include "support/TestDatabase.h"
@@ -38,11 +39,11 @@ const QString kOk = QStringLiteral("确定");
 // Staff of the demo hospital (two wards): the first ward's nurse and head
 // nurse, the administrator who may log into every ward.
 const QString kNurse = QStringLiteral("HS011");
-const QString kNursePassword = QStringLiteral("hs123");
+using testsupport::demohospital::kNursePassword;
 const QString kAdmin = QStringLiteral("ADMIN");
 const QString kAdminPassword = QStringLiteral("admin123");
-constexpr int kFirstWard = 201;
-constexpr int kSecondWard = 202;
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kSecondWard;
 
 void resetLoginValues()
 {

@@ -1,6 +1,7 @@
 // The lock screen, switch user, the password change, About and the idle
 // lock, on the demo hospital, driven as a user would.
 #include "support/DataModuleTest.h"
+#include "support/DemoWard.h"
 #include "support/DialogRecorder.h"
 #include "support/TestCardReader.h"
 
@@ -39,10 +40,10 @@ using testsupport::DialogRecorder;
 
 namespace {
 
-const QString kNurse = QStringLiteral("HS011");
-const QString kPassword = QStringLiteral("hs123");
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kNurseLogin;
+using testsupport::demohospital::kNursePassword;
 constexpr int kNurseId = 1012;
-constexpr int kFirstWard = 201;
 
 class ShellDialogs : public testsupport::DataModuleTest {
 protected:
@@ -68,7 +69,7 @@ protected:
         CardSettings.currentReaderType = QStringLiteral("MW-RD-KV");
         ServerTimeOffset = 0;
         SystemCode = QStringLiteral("9");
-        loggedInAs(kNurseId, kNurse, QStringLiteral("0"));
+        loggedInAs(kNurseId, kNurseLogin, QStringLiteral("0"));
         recorder = std::make_unique<DialogRecorder>();
     }
     void TearDown() override
@@ -213,7 +214,7 @@ TEST_P(ShellDialogs, LockAcceptsOnlyTheStoredPassword)
             {QStringLiteral("u"), kNurseId}});
     QStringList results;
     recorder->driveDialog = [&](QDialog &d) {
-        typeLine(child<QLineEdit>(d, "edtPasswd"), kPassword);
+        typeLine(child<QLineEdit>(d, "edtPasswd"), kNursePassword);
         results << (d.isVisible() ? QStringLiteral("locked") : QStringLiteral("open"));
         typeLine(child<QLineEdit>(d, "edtPasswd"), QStringLiteral("neu#7"));
         results << (d.isVisible() ? QStringLiteral("locked") : QStringLiteral("open"));
@@ -231,7 +232,7 @@ TEST_P(ShellDialogs, LockAfterACardLoginTakesTheCardPassword)
     LoginMode = QStringLiteral("IC");
     QStringList results;
     recorder->driveDialog = [&](QDialog &d) {
-        for (const QString &typed : {kPassword, QStringLiteral("old99"), QStringLiteral("pin42")}) {
+        for (const QString &typed : {kNursePassword, QStringLiteral("old99"), QStringLiteral("pin42")}) {
             if (!d.isVisible())
                 break;
             typeLine(child<QLineEdit>(d, "edtPasswd"), typed);
@@ -256,7 +257,7 @@ TEST_P(ShellDialogs, ChangePasswordChecksTheOldOneAndStoresAHash)
     const Case cases[] = {
         {"wrong old password", QStringLiteral("hs12"), QStringLiteral("a1"), QStringLiteral("a1"),
          QStringLiteral("旧密码输入有误，修改失败！"), false},
-        {"repetition differs", kPassword, QStringLiteral("a1"), QStringLiteral("a2"),
+        {"repetition differs", kNursePassword, QStringLiteral("a1"), QStringLiteral("a2"),
          QStringLiteral("新密码两次输入不一致，修改失败！"), false},
         {"changed", QStringLiteral(" hs123"), QStringLiteral("Neu#1 "), QStringLiteral(" Neu#1"),
          QStringLiteral("密码修改成功！"), true},
@@ -286,7 +287,7 @@ TEST_P(ShellDialogs, ChangePasswordChecksTheOldOneAndStoresAHash)
         EXPECT_NE(after, before);
         EXPECT_FALSE(after.contains(QStringLiteral("Neu#1"))); // a hash, never the text
         EXPECT_TRUE(db::verifyPassword(after, QStringLiteral("Neu#1")));
-        EXPECT_FALSE(db::verifyPassword(after, kPassword));
+        EXPECT_FALSE(db::verifyPassword(after, kNursePassword));
         EXPECT_FALSE(frmDB()->DBHis().inTransaction());
     }
 }
@@ -410,7 +411,7 @@ TEST_P(SwitchUser, DialogStartsOnTheCurrentUserAndCannotBeCancelled)
     conn().commit();
     const LogoutOutcome outcome = switchUser({}, [](TfrmLogout &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("注销"));
-        EXPECT_EQ(d.edtUser->text(), kNurse);
+        EXPECT_EQ(d.edtUser->text(), kNurseLogin);
         EXPECT_FALSE(d.btnExit->isEnabled());
         EXPECT_EQ(d.btnExit->text(), QStringLiteral("取消(&C)"));
         EXPECT_TRUE(d.cmbDept->isEditable());
@@ -443,14 +444,14 @@ TEST_P(SwitchUser, AttemptsAreCheckedLikeTheLogin)
     const Case cases[] = {
         {"privileged name", {{QStringLiteral("SOVRA"), QStringLiteral("Root#1")}}, LogoutOutcome::NotSwitched,
          QString::number(kNurseId), {QStringLiteral("该系统不能以\"超级用户\"的身份登录！")}},
-        {"unknown badge", {{QStringLiteral("XX999"), kPassword}}, LogoutOutcome::NotSwitched,
+        {"unknown badge", {{QStringLiteral("XX999"), kNursePassword}}, LogoutOutcome::NotSwitched,
          QString::number(kNurseId), {QStringLiteral("请选择正确的部门！").prepend(QLatin1Char(' '))}},
         {"two wrong, then right",
-         {{QStringLiteral("hs012"), wrong}, {QString(), wrong}, {QString(), kPassword}},
+         {{QStringLiteral("hs012"), wrong}, {QString(), wrong}, {QString(), kNursePassword}},
          LogoutOutcome::Switched, QStringLiteral("1013"),
          {QStringLiteral("密码错误!"), QStringLiteral("密码错误!")}},
         {"three wrong end the program",
-         {{QStringLiteral("HS012"), wrong}, {QString(), wrong}, {QString(), wrong}, {QString(), kPassword}},
+         {{QStringLiteral("HS012"), wrong}, {QString(), wrong}, {QString(), wrong}, {QString(), kNursePassword}},
          LogoutOutcome::ProgramEnded, QString::number(kNurseId),
          {QStringLiteral("密码错误!"), QStringLiteral("密码错误!"), QStringLiteral("三次登录不成功,退出系统!")}},
     };
@@ -458,7 +459,7 @@ TEST_P(SwitchUser, AttemptsAreCheckedLikeTheLogin)
         SCOPED_TRACE(c.name);
         recorder->boxes.clear();
         recorder->dialogs.clear();
-        loggedInAs(kNurseId, kNurse, QStringLiteral("0"));
+        loggedInAs(kNurseId, kNurseLogin, QStringLiteral("0"));
         const LogoutOutcome outcome = switchUser(c.attempts);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(texts(), c.messages);
@@ -477,7 +478,7 @@ TEST_P(SwitchUser, AttemptsAreCheckedLikeTheLogin)
 TEST_P(SwitchUser, SwitchReplacesTheLoginValuesAndLogs)
 {
     const QString previousSerial = LoginLogSerial;
-    const LogoutOutcome outcome = switchUser({{QStringLiteral("hs012"), kPassword}});
+    const LogoutOutcome outcome = switchUser({{QStringLiteral("hs012"), kNursePassword}});
     ASSERT_EQ(outcome, LogoutOutcome::Switched);
     EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CurrentUserId, QStringLiteral("1013"));
@@ -601,7 +602,7 @@ TEST_P(Frame, SwitchUserFromTheMenuRebuildsTheFrame)
     const int headNurse = value("SELECT YGBH00 FROM BM_YGBM00 WHERE XKH000 = 'HS021'").toInt();
     ASSERT_GT(headNurse, 0);
     recorder->driveDialog = nullptr;
-    switchUserFromMenu({{QStringLiteral("HS021"), kPassword}});
+    switchUserFromMenu({{QStringLiteral("HS021"), kNursePassword}});
     QApplication::processEvents();
     EXPECT_TRUE(frame.MDIClient->subWindowList().isEmpty() || !frame.MDIClient->subWindowList().first()->isVisible());
     EXPECT_EQ(CurrentUserId, QString::number(headNurse));
@@ -624,7 +625,7 @@ TEST_P(Frame, IdleTimeLocksTheProgram)
     recorder->driveDialog = [&](QDialog &d) {
         if (d.objectName() == QLatin1String("frmLock")) {
             ++locks;
-            typeLine(child<QLineEdit>(d, "edtPasswd"), kPassword);
+            typeLine(child<QLineEdit>(d, "edtPasswd"), kNursePassword);
         }
         return int(QDialog::Rejected);
     };

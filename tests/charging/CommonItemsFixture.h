@@ -78,15 +78,6 @@ protected:
         ward::CurrentWardId = QString::number(kWard);
         ward::CurrentWardName = QStringLiteral("内科病区");
     }
-    template <class T>
-    T &open(const QString &formName)
-    {
-        auto *w = qobject_cast<T *>(main->OpenChildForm(formName));
-        if (!w)
-            throw std::runtime_error(formName.toStdString());
-        QApplication::processEvents();
-        return *w;
-    }
     QStringList listed(const QString &table, const QString &column)
     {
         QStringList out;

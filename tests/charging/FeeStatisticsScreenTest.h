@@ -59,15 +59,6 @@ protected:
         ShellTest::TearDown();
     }
 
-    template <class Screen>
-    Screen &open(const char *formName)
-    {
-        auto *w = qobject_cast<Screen *>(main->OpenChildForm(QLatin1String(formName)));
-        if (!w)
-            throw std::runtime_error(formName);
-        QApplication::processEvents();
-        return *w;
-    }
 
     // The row of a model whose field holds `text` (trimmed); -1 when none.
     static int rowOf(const ward::TQueryTableModel *m, const QString &field, const QString &text)

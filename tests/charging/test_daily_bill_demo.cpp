@@ -24,13 +24,7 @@ protected:
         DemoWardTest::SetUp();
         if (IsSkipped())
             return;
-        db::execSql(conn(),
-                    QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) SELECT '9', g.ZBDM00, m.MKDM00 "
-                                   "FROM XT_YHZB00 g, XT_XTMK00 m WHERE g.YGBH00 = :u AND m.XTDM00 = '9' "
-                                   "AND m.MKNBMC = 'BQ_J_YRQD' AND NOT EXISTS (SELECT 1 FROM XT_ZBQX00 q WHERE "
-                                   "q.XTDM00 = '9' AND q.ZBDM00 = g.ZBDM00 AND q.MKDM00 = m.MKDM00)"),
-                    {{QStringLiteral("u"), QString::fromLatin1(kNurse).toLongLong()}});
-        conn().commit();
+        grantToGroupsOf(QString::fromLatin1(kNurse).toLongLong(), {QStringLiteral("BQ_J_YRQD")});
         RegisterChargingScreens();
         showMain(QString::fromLatin1(kNurse));
         clearMessages();

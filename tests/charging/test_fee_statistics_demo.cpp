@@ -31,15 +31,8 @@ protected:
         if (IsSkipped())
             return;
         // The nurse's group gains the report commands it may lack.
-        for (const char *action : {"act_ZY_BRFYTJ", "BQ_BB_YBJSBB", "actBQ_ZS_KSTJ"})
-            db::execSql(conn(),
-                        QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) SELECT '9', g.ZBDM00, m.MKDM00 "
-                                       "FROM XT_YHZB00 g, XT_XTMK00 m WHERE g.YGBH00 = :u AND m.XTDM00 = '9' "
-                                       "AND m.MKNBMC = :a AND NOT EXISTS (SELECT 1 FROM XT_ZBQX00 q WHERE "
-                                       "q.XTDM00 = '9' AND q.ZBDM00 = g.ZBDM00 AND q.MKDM00 = m.MKDM00)"),
-                        {{QStringLiteral("u"), QString::fromLatin1(kNurse).toLongLong()},
-                         {QStringLiteral("a"), QLatin1String(action)}});
-        conn().commit();
+        grantToGroupsOf(QString::fromLatin1(kNurse).toLongLong(),
+                        {QStringLiteral("act_ZY_BRFYTJ"), QStringLiteral("BQ_BB_YBJSBB"), QStringLiteral("actBQ_ZS_KSTJ")});
         RegisterChargingScreens();
         showMain(QString::fromLatin1(kNurse));
         clearMessages();
@@ -49,15 +42,6 @@ protected:
             return QDialog::Rejected;
         };
         today = module.DBHis().serverNow().date();
-    }
-    template <class Screen>
-    Screen &open(const char *formName)
-    {
-        auto *w = qobject_cast<Screen *>(main->OpenChildForm(QLatin1String(formName)));
-        if (!w)
-            throw std::runtime_error(formName);
-        QApplication::processEvents();
-        return *w;
     }
     void expectPdf()
     {

@@ -43,15 +43,6 @@ protected:
         ward::CurrentPatientZYH.clear();
         ShellTest::TearDown();
     }
-    template <class T>
-    T &open(const QString &formName)
-    {
-        auto *w = qobject_cast<T *>(main->OpenChildForm(formName));
-        if (!w)
-            throw std::runtime_error(formName.toStdString());
-        QApplication::processEvents();
-        return *w;
-    }
     static void setDates(QDateEdit *from, QDateEdit *to, const QDate &a, const QDate &b)
     {
         from->setDate(a);

@@ -20,10 +20,13 @@
 #include "app/Globals.h"
 #include "clinical/ClinicalScreens.h"
 #include "components/EditRowSet.h"
+#include "components/TInputEditBDE.h"
+#include "components/TWardGrid.h"
 #include "database/Query.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QTest>
 
 namespace recordstest {
 
@@ -101,6 +104,40 @@ protected:
         ward::CurrentPatientZYH.clear();
         ward::CurrentWardId.clear();
         ShellTest::TearDown();
+    }
+    // The screen of class Screen that this menu command opens, run as the
+    // menu runs it; null, and a failure, when none opens.
+    template <class Screen>
+    Screen *execute(const QString &actionName)
+    {
+        main->ActionExecute(action(actionName));
+        QApplication::processEvents();
+        Screen *found = nullptr;
+        for (QWidget *w : childWindows())
+            if (auto *s = qobject_cast<Screen *>(w))
+                found = s;
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+    // The look-up of `field` in a row of the screen's grid (the current row
+    // when `viewRow` is -1), opened by a key as the user opens it; null when
+    // none shows.
+    template <class Screen>
+    static ward::TInputEditBDE *lookUpByKey(Screen &s, int viewRow, const QString &field, Qt::Key key)
+    {
+        ward::TWardGrid *g = s.DBGridEh1;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(viewRow < 0 ? g->currentIndex().row() : viewRow, s.Rows().columnOfField(field)));
+        QTest::keyClick(g, key);
+        ward::TInputEditBDE *e = s.LookupOf(field);
+        return e && e->isVisible() ? e : nullptr;
+    }
+    // Leaves a look-up on a chosen row, as the user's choice does.
+    static void choose(ward::TInputEditBDE &e, const QStringList &values)
+    {
+        e.setText(values.first());
+        e.ResultValues = values;
+        emit e.exited();
     }
     // The rows of a select as "a b c" texts, one per row.
     QStringList rowsOf(const QString &sql, const QVariantMap &binds = {})

@@ -21,25 +21,14 @@ protected:
     TfrmBQ_Accouche &open(const QString &zyh)
     {
         ward::CurrentPatientZYH = zyh;
-        main->ActionExecute(action(QStringLiteral("BQ_L_CSYEDJ")));
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<TfrmBQ_Accouche *>(w))
-                screen = s;
-        EXPECT_NE(screen, nullptr);
+        screen = execute<TfrmBQ_Accouche>(QStringLiteral("BQ_L_CSYEDJ"));
         return *screen;
     }
     void pick(int row, const QString &field, const QStringList &values)
     {
-        ward::TWardGrid *g = screen->DBGridEh1;
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(g->viewRowOfSource(row), screen->Rows().columnOfField(field)));
-        QTest::keyClick(g, Qt::Key_Space);
-        ward::TInputEditBDE *e = screen->LookupOf(field);
-        ASSERT_TRUE(e && e->isVisible()) << field.toStdString();
-        e->setText(values.first());
-        e->ResultValues = values;
-        emit e->exited();
+        ward::TInputEditBDE *e = lookUpByKey(*screen, screen->DBGridEh1->viewRowOfSource(row), field, Qt::Key_Space);
+        ASSERT_TRUE(e) << field.toStdString();
+        choose(*e, values);
     }
     QStringList babies(qint64 zyid = 2)
     {

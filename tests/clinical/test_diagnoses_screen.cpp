@@ -22,27 +22,16 @@ protected:
     TfrmBQ_Diagnose &open(const QString &zyh = QStringLiteral("300001"))
     {
         ward::CurrentPatientZYH = zyh;
-        main->ActionExecute(action(QStringLiteral("BQ_B_BRJBZD")));
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<TfrmBQ_Diagnose *>(w))
-                screen = s;
-        EXPECT_NE(screen, nullptr);
+        screen = execute<TfrmBQ_Diagnose>(QStringLiteral("BQ_B_BRJBZD"));
         return *screen;
     }
     // Picks a dictionary row for the current row's cell of `field`, as the
     // space bar and the look-up do.
     void pick(const QString &field, const QStringList &values)
     {
-        ward::TWardGrid *g = screen->DBGridEh1;
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(g->currentIndex().row(), screen->Rows().columnOfField(field)));
-        QTest::keyClick(g, Qt::Key_Space);
-        ward::TInputEditBDE *e = screen->LookupOf(field);
-        ASSERT_TRUE(e && e->isVisible()) << field.toStdString();
-        e->setText(values.first());
-        e->ResultValues = values;
-        emit e->exited();
+        ward::TInputEditBDE *e = lookUpByKey(*screen, -1, field, Qt::Key_Space);
+        ASSERT_TRUE(e) << field.toStdString();
+        choose(*e, values);
         EXPECT_FALSE(e->isVisible());
     }
     QStringList stored()

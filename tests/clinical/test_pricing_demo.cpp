@@ -42,15 +42,6 @@ protected:
         showMain(QString::fromLatin1(kNurse));
         clearMessages();
     }
-    template <class T>
-    T &open(const QString &formName)
-    {
-        auto *w = qobject_cast<T *>(main->OpenChildForm(formName));
-        if (!w)
-            throw std::runtime_error(formName.toStdString());
-        QApplication::processEvents();
-        return *w;
-    }
 };
 
 TEST_P(DemoPricing, NursePricesTheEcgAndAddsAChargeItem)
@@ -99,11 +90,7 @@ TEST_P(DemoPricing, NursePricesTheEcgAndAddsAChargeItem)
 TEST_P(DemoPricing, HeadNurseKeepsTheWardsCommonItemsFromTheTrees)
 {
     // The ward's dictionaries are the head nurse's.
-    const QString headNurse = db::selectValue(conn(), QStringLiteral("SELECT MIN(y.YGBH00) FROM BM_YGBM00 y JOIN XT_YHZB00 z "
-                                                                     "ON z.YGBH00 = y.YGBH00 WHERE z.ZBDM00 = '03' "
-                                                                     "AND y.BMBH00 = :w"),
-                                              {{QStringLiteral("w"), kFirstWard}})
-                                  .toString();
+    const QString headNurse = headNurseOf(kFirstWard);
     ASSERT_FALSE(headNurse.isEmpty());
     showMain(headNurse);
     loginWard(kFirstWard);

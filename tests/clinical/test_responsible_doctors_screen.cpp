@@ -34,12 +34,7 @@ protected:
     }
     TfrmBQ_BGFZYS &open()
     {
-        main->ActionExecute(action(QStringLiteral("BQ_G_FZYSLS")));
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<TfrmBQ_BGFZYS *>(w))
-                screen = s;
-        EXPECT_NE(screen, nullptr);
+        screen = execute<TfrmBQ_BGFZYS>(QStringLiteral("BQ_G_FZYSLS"));
         return *screen;
     }
     int rowOf(qint64 id)

@@ -47,12 +47,7 @@ protected:
     }
     TfrmBQ_Sssq &open()
     {
-        main->ActionExecute(action(QStringLiteral("BQ_B_SSSQ")));
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<TfrmBQ_Sssq *>(w))
-                screen = s;
-        EXPECT_NE(screen, nullptr);
+        screen = execute<TfrmBQ_Sssq>(QStringLiteral("BQ_B_SSSQ"));
         return *screen;
     }
     QString application(qint64 ssdh)

@@ -22,28 +22,17 @@ protected:
     TfrmBQ_SsMzXx &open()
     {
         ward::CurrentPatientZYH = QStringLiteral("300001");
-        main->ActionExecute(action(QStringLiteral("BQ_B_SSMZXX")));
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<TfrmBQ_SsMzXx *>(w))
-                screen = s;
-        EXPECT_NE(screen, nullptr);
+        screen = execute<TfrmBQ_SsMzXx>(QStringLiteral("BQ_B_SSMZXX"));
         return *screen;
     }
     // Types a letter into the cell of `field` and picks `values` from the
     // look-up it opens.
     void pick(const QString &field, const QStringList &values)
     {
-        ward::TWardGrid *g = screen->DBGridEh1;
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(g->currentIndex().row(), screen->Rows().columnOfField(field)));
-        QTest::keyClick(g, Qt::Key_A);
-        ward::TInputEditBDE *e = screen->LookupOf(field);
-        ASSERT_TRUE(e && e->isVisible()) << field.toStdString();
+        ward::TInputEditBDE *e = lookUpByKey(*screen, -1, field, Qt::Key_A);
+        ASSERT_TRUE(e) << field.toStdString();
         EXPECT_EQ(e->text(), QStringLiteral("a"));
-        e->setText(values.first());
-        e->ResultValues = values;
-        emit e->exited();
+        choose(*e, values);
     }
     QStringList stored()
     {

@@ -3,7 +3,9 @@
 // registered and a nurse of the first ward logged in: the ground of the
 // tests that drive the order screens as a nurse would.
 #include "app/ShellFixture.h"
+#include "support/DemoWard.h"
 
+#include "app/UnitBQ_YZPublic.h"
 #include "components/OrderGrids.h"
 #include "components/TExpandComboBox.h"
 #include "components/TInputEditBDE.h"
@@ -45,8 +47,17 @@ inline void ChooseRow(ward::TInputEditBDE *edit, const QStringList &values)
     edit->ResultValues = values;
 }
 
-constexpr int kFirstWard = 201;
-inline const char *const kNurse = "1012"; // HS011, a nurse of the first ward
+// Forgets the orders entered and not saved, which outlive a screen.
+inline void DropPendingOrders()
+{
+    ward::PendingDrugOrders.clear();
+    ward::PendingDrugOrderCount = 0;
+    ward::PendingNonDrugOrders.clear();
+    ward::PendingNonDrugOrderCount = 0;
+}
+
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kNurse;
 
 class DemoWardTest : public shelltest::ShellTest {
 protected:
@@ -78,18 +89,6 @@ protected:
         ShellTest::TearDown();
     }
 
-    void loginWard(int ward)
-    {
-        ward::CurrentWardId = QString::number(ward);
-        ward::CurrentWardName = db::selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :w"),
-                                                {{QStringLiteral("w"), ward}})
-                                    .toString();
-    }
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-    }
     // The screen of class T among the main window's children, or null.
     template <class T>
     T *childScreen() const

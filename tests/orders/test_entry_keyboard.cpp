@@ -33,10 +33,7 @@ class EntryByKeyboard : public ordertest::OrderScreenTest {
 protected:
     void TearDown() override
     {
-        PendingDrugOrders.clear();
-        PendingDrugOrderCount = 0;
-        PendingNonDrugOrders.clear();
-        PendingNonDrugOrderCount = 0;
+        ordertest::DropPendingOrders();
         OrderScreenTest::TearDown();
     }
 

@@ -51,13 +51,7 @@ protected:
         clearPending();
         OrderScreenTest::TearDown();
     }
-    static void clearPending()
-    {
-        PendingDrugOrders.clear();
-        PendingDrugOrderCount = 0;
-        PendingNonDrugOrders.clear();
-        PendingNonDrugOrderCount = 0;
-    }
+    static void clearPending() { ordertest::DropPendingOrders(); }
     // The order screen in entry mode on the herbal page, first patient.
     THerbalEntryPage &openHerbalPage()
     {

@@ -56,6 +56,37 @@ protected:
             ids << q.integer(QStringLiteral("YZID00"));
         return ids;
     }
+    // The first order of `condition` of the first bed's patient who has
+    // one, that patient chosen on the screen; 0 when there is none.
+    qint64 firstOrderWith(const QString &condition)
+    {
+        choose(bedWith(condition, 1));
+        return idsWhere(condition).value(0);
+    }
+    // The first new drug order in edit, the main window active, and Space
+    // pressed in its instruction field as the nurse presses it; null when
+    // there is no such order or the window is not activated.
+    TOrderDrugEdit *spaceInTheEditInstruction()
+    {
+        TfrmBQ_YZLL &s = open();
+        const qint64 order = firstOrderWith(QStringLiteral("LB0000 = '0' AND YZZT00 = '0'"));
+        if (order <= 0) {
+            ADD_FAILURE() << "no new drug order";
+            return nullptr;
+        }
+        edit(order);
+        TOrderDrugEdit &e = *s.DrugEdit();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get())) {
+            ADD_FAILURE() << "the main window is not active";
+            return nullptr;
+        }
+        // The edit panel made on the first edit is shown by the message loop.
+        QApplication::processEvents();
+        e.EditYFZFXG->setFocus();
+        QTest::keyClick(e.EditYFZFXG, Qt::Key_Space);
+        return &e;
+    }
     void edit(qint64 id)
     {
         TWardGrid *g = screen->tsGridYZLL;
@@ -197,8 +228,7 @@ TEST_P(OrderEdit, ARemovedAndAnAddedLineSaveADeleteTheHeaderAndAnInsertInOneTran
 {
     TfrmBQ_YZLL &s = open();
     const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
+    const qint64 order = firstOrderWith(editable);
     ASSERT_GT(order, 0);
     QList<qint64> before;
     {
@@ -276,8 +306,7 @@ TEST_P(OrderEdit, AFailureOtherThanADatabaseErrorRollsTheEditSaveBack)
 {
     TfrmBQ_YZLL &s = open();
     const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
+    const qint64 order = firstOrderWith(editable);
     ASSERT_GT(order, 0);
     edit(order);
     TOrderDrugEdit &e = *s.DrugEdit();
@@ -310,8 +339,7 @@ TEST_P(OrderEdit, ADrugWithoutAStockRowOnAnEditLineIsRefusedAloud)
 {
     TfrmBQ_YZLL &s = open();
     const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
+    const qint64 order = firstOrderWith(editable);
     ASSERT_GT(order, 0);
     edit(order);
     TOrderDrugEdit &e = *s.DrugEdit();
@@ -331,19 +359,9 @@ TEST_P(OrderEdit, ADrugWithoutAStockRowOnAnEditLineIsRefusedAloud)
 // it over the field, Enter takes the choice and moves on.
 TEST_P(OrderEdit, SpaceInTheEditInstructionOpensItsLookUpAndEnterMovesOn)
 {
-    TfrmBQ_YZLL &s = open();
-    const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
-    ASSERT_GT(order, 0);
-    edit(order);
-    TOrderDrugEdit &e = *s.DrugEdit();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    // The edit panel made on the first edit is shown by the message loop.
-    QApplication::processEvents();
-    e.EditYFZFXG->setFocus();
-    QTest::keyClick(e.EditYFZFXG, Qt::Key_Space);
+    TOrderDrugEdit *panel = spaceInTheEditInstruction();
+    ASSERT_NE(panel, nullptr);
+    TOrderDrugEdit &e = *panel;
     EXPECT_TRUE(e.IEditYFZFXG1->isVisible());
     EXPECT_FALSE(e.EditYFZFXG->isVisible());
     ordertest::ChooseRow(e.IEditYFZFXG1,
@@ -367,18 +385,9 @@ TEST_P(OrderEdit, SpaceInTheEditInstructionOpensItsLookUpAndEnterMovesOn)
 // the nurse picks from it without a second key.
 TEST_P(OrderEdit, SpaceInTheEditInstructionOpensTheLookUpsList)
 {
-    TfrmBQ_YZLL &s = open();
-    const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
-    ASSERT_GT(order, 0);
-    edit(order);
-    TOrderDrugEdit &e = *s.DrugEdit();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    QApplication::processEvents();
-    e.EditYFZFXG->setFocus();
-    QTest::keyClick(e.EditYFZFXG, Qt::Key_Space);
+    TOrderDrugEdit *panel = spaceInTheEditInstruction();
+    ASSERT_NE(panel, nullptr);
+    TOrderDrugEdit &e = *panel;
     ASSERT_TRUE(e.IEditYFZFXG1->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return e.IEditYFZFXG1->popup()->isVisible(); }, 10000));
     EXPECT_GT(e.IEditYFZFXG1->popup()->rows()->rowCount(), 0);
@@ -460,8 +469,7 @@ TEST_P(OrderEdit, AFailingSaveRollsTheWholeEditBackAndTheEditStays)
 {
     TfrmBQ_YZLL &s = open();
     const QString editable = QStringLiteral("LB0000 = '0' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
+    const qint64 order = firstOrderWith(editable);
     edit(order);
     TOrderDrugEdit &e = *s.DrugEdit();
     e.MaskEditYZXG->setText(nowMask());
@@ -491,8 +499,7 @@ TEST_P(OrderEdit, ANonDrugOrderIsEditedAndSaved)
 {
     TfrmBQ_YZLL &s = open();
     const QString editable = QStringLiteral("LB0000 = '1' AND YZZT00 = '0'");
-    choose(bedWith(editable, 1));
-    const qint64 order = idsWhere(editable).value(0);
+    const qint64 order = firstOrderWith(editable);
     ASSERT_GT(order, 0);
     edit(order);
     TOrderNonDrugEdit &e = *s.NonDrugEdit();

@@ -42,8 +42,8 @@ using namespace ward;
 
 namespace {
 
-constexpr int kFirstWard = 201;
-const char *kNurse = "1012"; // HS011 of the first ward
+using ordertest::kFirstWard;
+using ordertest::kNurse;
 constexpr int kOtherNurse = 1013; // HS012, password hs123
 
 using platform::u;
@@ -101,13 +101,7 @@ protected:
         clearPending();
         ShellTest::TearDown();
     }
-    static void clearPending()
-    {
-        PendingDrugOrders.clear();
-        PendingDrugOrderCount = 0;
-        PendingNonDrugOrders.clear();
-        PendingNonDrugOrderCount = 0;
-    }
+    static void clearPending() { ordertest::DropPendingOrders(); }
 
     TfrmBQ_YZLL &open()
     {
@@ -200,11 +194,6 @@ protected:
                                                  "(SELECT COUNT(*) FROM BQ_YJYZ00 WHERE ZYID00 = :s2) FROM XT_YYXX00"),
                                {{QStringLiteral("s1"), stay()}, {QStringLiteral("s2"), stay()}})
             .toInt();
-    }
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
     }
 
     TfrmBQ_YZLL *screen = nullptr;

@@ -1,5 +1,6 @@
 // The order screen on the demo hospital, opened through the main window as
 // a nurse of the first ward would open it.
+#include "DemoWardFixture.h"
 #include "app/ShellFixture.h"
 
 #include "app/CommandGuard.h"
@@ -38,9 +39,9 @@ using namespace ward;
 namespace {
 
 const QString kNotAvailable = QStringLiteral("该功能尚未提供。");
-constexpr int kFirstWard = 201;
+using ordertest::kFirstWard;
+using ordertest::kNurse;
 constexpr int kMotherWard = 203; // the last ward of the demo holds the mother and her newborn
-const char *kNurse = "1012";     // HS011, a nurse of the first ward
 
 // ---------------------------------------------------------------------------
 // The rule of each command, without a screen
@@ -218,21 +219,7 @@ protected:
         DropUnsavedOrdersEverywhere();
         ShellTest::TearDown();
     }
-    static void DropUnsavedOrdersEverywhere()
-    {
-        PendingDrugOrders.clear();
-        PendingDrugOrderCount = 0;
-        PendingNonDrugOrders.clear();
-        PendingNonDrugOrderCount = 0;
-    }
-
-    void loginWard(int ward)
-    {
-        CurrentWardId = QString::number(ward);
-        CurrentWardName = db::selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :w"),
-                                          {{QStringLiteral("w"), ward}})
-                              .toString();
-    }
+    static void DropUnsavedOrdersEverywhere() { ordertest::DropPendingOrders(); }
 
     // Logs in and lets the main window open the order screen as at start.
     TfrmBQ_YZLL &open(const QString &user = QString::fromLatin1(kNurse))
@@ -313,11 +300,6 @@ protected:
         for (int r = 0; r < grid().rowCount(); ++r)
             ids.insert(grid().text(r, OrderBrowseCol::OrderId).toLongLong());
         return ids;
-    }
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
     }
 
     TfrmBQ_YZLL *screen = nullptr;

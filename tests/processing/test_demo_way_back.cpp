@@ -3,6 +3,7 @@
 // posted fee applied for and withdrawn, each found in the queries; the
 // patient's fee lines and account agree throughout.
 #include "app/ShellFixture.h"
+#include "support/DemoWard.h"
 
 #include "app/Globals.h"
 #include "charging/ChargingScreens.h"
@@ -36,8 +37,8 @@ using namespace ward;
 
 namespace {
 
-constexpr int kFirstWard = 201;
-const char *const kNurse = "1012"; // HS011
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kNurse;
 
 class DemoWayBack : public shelltest::ShellTest {
 protected:
@@ -63,15 +64,27 @@ protected:
         CurrentPatientZYID.clear();
         ShellTest::TearDown();
     }
-    template <class T>
-    T &open(const char *action)
+    // Chooses on the drug return screen the requisition of a batch and its
+    // line of an order; false when either is not listed.
+    static bool chooseReturnLine(TfrmBQ_Yzcfty &s, qint64 batch, qint64 order)
     {
-        this->action(QLatin1String(action))->trigger();
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<T *>(w))
-                return *s;
-        throw std::runtime_error(action);
+        const int row = lastRowWith(*s.Model(s.DBGridEh1), QStringLiteral("TQDJH0"), batch);
+        if (row < 0)
+            return false;
+        s.DBGridEh1->setCurrentSourceRow(row);
+        const int line = lastRowWith(*s.Model(s.DBGridEh2), QStringLiteral("YZID00"), order);
+        if (line < 0)
+            return false;
+        s.DBGridEh2->setCurrentSourceRow(line);
+        return true;
+    }
+    static int lastRowWith(const TQueryTableModel &m, const QString &field, qint64 id)
+    {
+        int row = -1;
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.value(r, field).toLongLong() == id)
+                row = r;
+        return row;
     }
     // The test's own connection reads what the screens committed since:
     // its last read ends first (on SQLite a reader keeps its snapshot).
@@ -133,21 +146,8 @@ TEST_P(DemoWayBack, ANurseReturnsConfirmedDrugsAndAppliesForAndWithdrawsARefund)
                                   .toLongLong();
 
     // The drug return screen opens on the patient's requisitions of today.
-    auto &s = open<TfrmBQ_Yzcfty>("BQ_Z_YZCFTY");
-    TQueryTableModel *reqs = s.Model(s.DBGridEh1);
-    int row = -1;
-    for (int r = 0; r < reqs->rowCount(); ++r)
-        if (reqs->value(r, QStringLiteral("TQDJH0")).toLongLong() == batch)
-            row = r;
-    ASSERT_GE(row, 0);
-    s.DBGridEh1->setCurrentSourceRow(row);
-    TQueryTableModel *lines = s.Model(s.DBGridEh2);
-    int line = -1;
-    for (int r = 0; r < lines->rowCount(); ++r)
-        if (lines->value(r, QStringLiteral("YZID00")).toLongLong() == order)
-            line = r;
-    ASSERT_GE(line, 0);
-    s.DBGridEh2->setCurrentSourceRow(line);
+    auto &s = fromMenu<TfrmBQ_Yzcfty>("BQ_Z_YZCFTY");
+    ASSERT_TRUE(chooseReturnLine(s, batch, order));
     recorder->boxes.clear();
     s.TBtnTy->click();
     ASSERT_GE(recorder->boxes.size(), 2u);
@@ -160,17 +160,17 @@ TEST_P(DemoWayBack, ANurseReturnsConfirmedDrugsAndAppliesForAndWithdrawsARefund)
     EXPECT_EQ(money(stay), before);
 
     // Both queries find the return.
-    auto &tycx = open<TfrmBQ_QueryTycx>("BQ_Q_TYCX");
+    auto &tycx = fromMenu<TfrmBQ_QueryTycx>("BQ_Q_TYCX");
     tycx.TBtnQuery->click();
     EXPECT_EQ(tycx.Returned()->rowCount(), groupLines);
-    auto &tfty = open<TfrmBQ_TFTYCX>("BQ_Q_TFTYCX");
+    auto &tfty = fromMenu<TfrmBQ_TFTYCX>("BQ_Q_TFTYCX");
     tfty.PageControl1->setCurrentIndex(3);
     tfty.edZYH->setText(CurrentPatientZYH);
     tfty.TlBtnSearch->click();
     EXPECT_EQ(tfty.Model(tfty.UpperGrid(3))->rowCount(), groupLines);
 
     // A posted fee of the ward applied for and withdrawn.
-    auto &tf = open<TfrmBQ_TF>("BQ_J_TFSQ");
+    auto &tf = fromMenu<TfrmBQ_TF>("BQ_J_TFSQ");
     tf.Search.edZYH->clear();
     tf.Search.edFromCZRQ->setDate(tf.Search.edEndCZRQ->date().addDays(-30));
     tf.TBtnSearch->click();
@@ -259,7 +259,7 @@ TEST_P(DemoWayBack, AnExecutedDripsInfusionFeeIsChargedOnceAndRefundedAfterItsRe
     };
     const auto before = money(stay);
 
-    auto &zx = open<TfrmBQ_Yzzx>("BQ_Z_ZXYZ");
+    auto &zx = fromMenu<TfrmBQ_Yzzx>("BQ_Z_ZXYZ");
     ASSERT_EQ(qint64(zx.Patients->currentStay()), stay);
     zx.CmbYZLB->setCurrentIndex(0); // 药品医嘱
     zx.KindChanged();
@@ -286,21 +286,8 @@ TEST_P(DemoWayBack, AnExecutedDripsInfusionFeeIsChargedOnceAndRefundedAfterItsRe
     EXPECT_EQ(money(stay), charged);
 
     // The drip's drugs returned: its fee is offered ticked and refunded.
-    auto &s = open<TfrmBQ_Yzcfty>("BQ_Z_YZCFTY");
-    TQueryTableModel *reqs = s.Model(s.DBGridEh1);
-    int row = -1;
-    for (int r = 0; r < reqs->rowCount(); ++r)
-        if (reqs->value(r, QStringLiteral("TQDJH0")).toLongLong() == batch)
-            row = r;
-    ASSERT_GE(row, 0);
-    s.DBGridEh1->setCurrentSourceRow(row);
-    TQueryTableModel *lines = s.Model(s.DBGridEh2);
-    int line = -1;
-    for (int r = 0; r < lines->rowCount(); ++r)
-        if (lines->value(r, QStringLiteral("YZID00")).toLongLong() == drip)
-            line = r;
-    ASSERT_GE(line, 0);
-    s.DBGridEh2->setCurrentSourceRow(line);
+    auto &s = fromMenu<TfrmBQ_Yzcfty>("BQ_Z_YZCFTY");
+    ASSERT_TRUE(chooseReturnLine(s, batch, drip));
     QStringList offered;
     recorder->driveDialog = [&offered](QDialog &d) -> int {
         auto *f = qobject_cast<TfrmBQ_Fjfytf *>(&d);

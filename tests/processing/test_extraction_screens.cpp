@@ -1,6 +1,7 @@
 // Extraction, batch confirmation and execution on the demo hospital, opened
 // through the main window as a nurse of the first ward opens them.
 #include "app/ShellFixture.h"
+#include "support/DemoWard.h"
 
 #include "app/MessageBoxes.h"
 #include "components/TExpandComboBox.h"
@@ -40,8 +41,8 @@ using namespace ward;
 
 namespace {
 
-constexpr int kFirstWard = 201;
-const char *kNurse = "1012";
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kNurse;
 
 class ExtractionScreens : public shelltest::ShellTest {
 protected:

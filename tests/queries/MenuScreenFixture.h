@@ -28,23 +28,12 @@ protected:
         db::demo::createDemoHospital(conn());
         ward::RegisterQueryScreens();
         ward::RegisterPrescriptionScreens();
-        const qint64 ward = db::selectValue(conn(), QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BMXZ00 = '9'"))
-                                .toLongLong();
-        nurse = db::selectValue(conn(),
-                                QStringLiteral("SELECT MIN(y.YGBH00) FROM BM_YGBM00 y JOIN XT_YHZB00 z ON "
-                                               "z.YGBH00 = y.YGBH00 WHERE z.ZBDM00 = '03' AND y.BMBH00 = :w"),
-                                {{QStringLiteral("w"), ward}})
-                    .toString();
+        const qint64 ward = demoFirstWard();
+        nurse = headNurseOf(ward);
         ASSERT_FALSE(nurse.isEmpty());
         ward::CurrentWardId = QString::number(ward);
         conn().rollback();
     }
-    void TearDown() override
-    {
-        ward::CurrentWardId.clear();
-        ShellTest::TearDown();
-    }
-
     // Opens the screen from the menu; its sub-window.
     QMdiSubWindow *openFromMenu(const char *actionName)
     {

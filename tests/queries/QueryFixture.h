@@ -77,21 +77,6 @@ protected:
         ShellTest::TearDown();
     }
 
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-    }
-    // A child screen opened by its form name through the main window.
-    template <class Screen>
-    Screen &open(const char *formName)
-    {
-        auto *w = qobject_cast<Screen *>(main->OpenChildForm(QLatin1String(formName)));
-        if (!w)
-            throw std::runtime_error(formName);
-        QApplication::processEvents();
-        return *w;
-    }
     int count(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
     {
         return db::selectValue(conn(), sql, binds).toInt();

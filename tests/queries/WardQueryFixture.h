@@ -166,34 +166,12 @@ protected:
         ShellTest::TearDown();
     }
 
-    void clearMessages()
-    {
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-    }
     QStringList messages() const
     {
         QStringList m;
         for (const auto &b : recorder->boxes)
             m << b.text;
         return m;
-    }
-    // A child screen opened from its menu command, as the user does.
-    template <class Screen>
-    Screen &openFromMenu(const char *action)
-    {
-        QAction *a = this->action(QLatin1String(action));
-        if (!a || !a->isEnabled())
-            throw std::runtime_error(action);
-        a->trigger();
-        QApplication::processEvents();
-        Screen *found = nullptr;
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<Screen *>(w))
-                found = s;
-        if (!found)
-            throw std::runtime_error(action);
-        return *found;
     }
     // The texts of one field down a query grid, in the order shown.
     static QStringList column(const ward::WardQueryGrid &g, const QString &field)

@@ -33,26 +33,12 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterQueryScreens();
-        ward = selectValue(conn(), QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BMXZ00 = '9'")).toLongLong();
-        const QString headNurse = selectValue(conn(), QStringLiteral("SELECT MIN(y.YGBH00) FROM BM_YGBM00 y JOIN XT_YHZB00 z "
-                                                                     "ON z.YGBH00 = y.YGBH00 WHERE z.ZBDM00 = '03' "
-                                                                     "AND y.BMBH00 = :w"),
-                                              {{QStringLiteral("w"), ward}})
-                                      .toString();
+        ward = demoFirstWard();
+        const QString headNurse = headNurseOf(ward);
         ASSERT_FALSE(headNurse.isEmpty());
         showMain(headNurse);
-        CurrentWardId = QString::number(ward);
-        CurrentWardName = selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :w"),
-                                      {{QStringLiteral("w"), ward}})
-                              .toString();
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-    }
-    void TearDown() override
-    {
-        CurrentWardId.clear();
-        CurrentWardName.clear();
-        ShellTest::TearDown();
+        loginWard(ward);
+        clearMessages();
     }
     int count(const QString &sql) { return selectValue(conn(), sql, {{QStringLiteral("w"), ward}}).toInt(); }
     qint64 ward = 0;

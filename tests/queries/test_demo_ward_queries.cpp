@@ -48,20 +48,12 @@ protected:
             return;
         db::demo::createDemoHospital(conn());
         RegisterQueryScreens();
-        ward = selectValue(conn(), QStringLiteral("SELECT MIN(BMBH00) FROM BM_BMBM00 WHERE BMXZ00 = '9'")).toLongLong();
-        const QString nurse = selectValue(conn(), QStringLiteral("SELECT MIN(y.YGBH00) FROM BM_YGBM00 y JOIN XT_YHZB00 z "
-                                                                 "ON z.YGBH00 = y.YGBH00 WHERE z.ZBDM00 = '03' "
-                                                                 "AND y.BMBH00 = :w"),
-                                          {{QStringLiteral("w"), ward}})
-                                  .toString();
+        ward = demoFirstWard();
+        const QString nurse = headNurseOf(ward);
         ASSERT_FALSE(nurse.isEmpty());
         showMain(nurse);
-        CurrentWardId = QString::number(ward);
-        CurrentWardName = selectValue(conn(), QStringLiteral("SELECT BMMC00 FROM BM_BMBM00 WHERE BMBH00 = :w"),
-                                      {{QStringLiteral("w"), ward}})
-                              .toString();
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
+        loginWard(ward);
+        clearMessages();
         recorder->driveDialog = [this](QDialog &d) {
             if (auto *p = qobject_cast<TFrm_Tpl_Preview *>(&d))
                 pages = p->document();
@@ -70,25 +62,6 @@ protected:
             d.reject();
             return int(QDialog::Rejected);
         };
-    }
-    void TearDown() override
-    {
-        CurrentWardId.clear();
-        CurrentWardName.clear();
-        ShellTest::TearDown();
-    }
-    template <class Screen>
-    Screen &fromMenu(const char *actionName)
-    {
-        QAction *a = action(QLatin1String(actionName));
-        if (!a || !a->isEnabled())
-            throw std::runtime_error(actionName);
-        a->trigger();
-        QApplication::processEvents();
-        for (QWidget *w : childWindows())
-            if (auto *s = qobject_cast<Screen *>(w))
-                return *s;
-        throw std::runtime_error(actionName);
     }
     // Prints the grid's pages and writes them as PDF.
     void printsToPdf(QToolButton *print, const QString &expected)

@@ -47,7 +47,7 @@ protected:
     }
     TfrmBQ_BQLYCX &openForMarch()
     {
-        auto &s = openFromMenu<TfrmBQ_BQLYCX>("BQ_Q_BQLYCX");
+        auto &s = fromMenu<TfrmBQ_BQLYCX>("BQ_Q_BQLYCX");
         s.DTPKSRQ->setDate(QDate(2026, 3, 1));
         s.DTPJSRQ->setDate(QDate(2026, 3, 5));
         return s;

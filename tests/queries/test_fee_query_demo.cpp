@@ -2,6 +2,7 @@
 // ward meets them: from the menu and from the extraction screens, over the
 // rows the roads of the demo wrote.
 #include "app/ShellFixture.h"
+#include "support/DemoWard.h"
 
 #include "app/ExtractionContext.h"
 #include "app/Globals.h"
@@ -38,8 +39,8 @@ using namespace ward;
 
 namespace {
 
-constexpr int kFirstWard = 201;
-const char *kNurse = "1012";
+using testsupport::demohospital::kFirstWard;
+using testsupport::demohospital::kNurse;
 
 class FeeQueryDemo : public shelltest::ShellTest {
 protected:

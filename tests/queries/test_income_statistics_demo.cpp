@@ -30,15 +30,7 @@ protected:
         DemoWardTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char *action : {"BQ_Q_SRCX", "BQ_Q_FYXMTJ"})
-            db::execSql(conn(),
-                        QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) SELECT '9', g.ZBDM00, m.MKDM00 "
-                                       "FROM XT_YHZB00 g, XT_XTMK00 m WHERE g.YGBH00 = :u AND m.XTDM00 = '9' "
-                                       "AND m.MKNBMC = :a AND NOT EXISTS (SELECT 1 FROM XT_ZBQX00 q WHERE "
-                                       "q.XTDM00 = '9' AND q.ZBDM00 = g.ZBDM00 AND q.MKDM00 = m.MKDM00)"),
-                        {{QStringLiteral("u"), QString::fromLatin1(kNurse).toLongLong()},
-                         {QStringLiteral("a"), QLatin1String(action)}});
-        conn().commit();
+        grantToGroupsOf(QString::fromLatin1(kNurse).toLongLong(), {QStringLiteral("BQ_Q_SRCX"), QStringLiteral("BQ_Q_FYXMTJ")});
         RegisterQueryScreens();
         showMain(QString::fromLatin1(kNurse));
         clearMessages();

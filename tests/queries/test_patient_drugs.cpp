@@ -60,7 +60,7 @@ protected:
 
 TEST_P(PatientDrugs, ListsTheWardsPatientsAndBuildsTheOrderTreeWithItsLines)
 {
-    auto &s = openFromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
+    auto &s = fromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
     ASSERT_EQ(s.ListViewBRXX->topLevelItemCount(), 2); // the discharged and ward 202's are not listed
     EXPECT_EQ(s.ListViewBRXX->topLevelItem(0)->text(0), QStringLiteral("01床张三"));
     EXPECT_EQ(s.ListViewBRXX->topLevelItem(1)->text(0), QStringLiteral("10床李四"));
@@ -96,7 +96,7 @@ TEST_P(PatientDrugs, ListsTheWardsPatientsAndBuildsTheOrderTreeWithItsLines)
 
 TEST_P(PatientDrugs, ThePrescriptionTreeShowsAPrescriptionsLinesAndADateNoneAtAll)
 {
-    auto &s = openFromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
+    auto &s = fromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
     s.ChoosePatient(0);
     s.BuildPrescriptionTree();
     QTreeWidgetItem *root = s.TrVwBRLSCF->topLevelItem(0);
@@ -114,7 +114,7 @@ TEST_P(PatientDrugs, ThePrescriptionTreeShowsAPrescriptionsLinesAndADateNoneAtAl
 
 TEST_P(PatientDrugs, ADischargedPatientIsFoundByAdmissionNumberButNotByBed)
 {
-    auto &s = openFromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
+    auto &s = fromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
     typeAndEnter(s.EditCH, QStringLiteral("10"));
     EXPECT_EQ(s.CurrentIndex(), 1);
     EXPECT_EQ(s.EditXM->text(), QStringLiteral("李四"));
@@ -143,7 +143,7 @@ TEST_P(PatientDrugs, AWardWithoutPatientsSaysSo)
 {
     ward::CurrentWardId = QString::number(203);
     ward::CurrentWardName = QStringLiteral("儿科");
-    auto &s = openFromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
+    auto &s = fromMenu<TfrmBQ_BRCFCX>("BQ_Q_BRCFCX");
     EXPECT_EQ(s.ListViewBRXX->topLevelItemCount(), 0);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("该儿科病区没有在院病人")});
 }

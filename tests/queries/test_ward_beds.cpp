@@ -21,7 +21,7 @@ class WardBeds : public WardQueryTest {};
 
 TEST_P(WardBeds, ListsTheWardsBedsByBedTextWithTheirOccupantsAndPrintsThem)
 {
-    auto &s = openFromMenu<TfrmBQ_Cwcx>("BQ_Q_CWCX");
+    auto &s = fromMenu<TfrmBQ_Cwcx>("BQ_Q_CWCX");
     EXPECT_EQ(s.windowTitle(), QStringLiteral("病区床位查询"));
     const WardQueryGrid &g = s.Beds();
     // Bed numbers sort as texts: 10 before 2; ward 202's bed is not listed.
@@ -63,7 +63,7 @@ TEST_P(WardBeds, ListsTheWardsBedsByBedTextWithTheirOccupantsAndPrintsThem)
 
 TEST_P(WardBeds, ATitleClickSortsOnTheServer)
 {
-    auto &s = openFromMenu<TfrmBQ_Cwcx>("BQ_Q_CWCX");
+    auto &s = fromMenu<TfrmBQ_Cwcx>("BQ_Q_CWCX");
     const int col = s.Beds().rows().fieldIndex(QStringLiteral("FJH000"));
     ASSERT_GE(col, 0);
     s.Beds().grid()->sortByColumnTitle(col);

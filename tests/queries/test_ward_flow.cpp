@@ -79,7 +79,7 @@ protected:
 
 TEST_P(WardFlow, MovementsOfTheWardsPatientsWithBothBedsOfABedChange)
 {
-    auto &s = openFromMenu<TfrmBQ_QueryHcBr>("BQ_Q_HCBR");
+    auto &s = fromMenu<TfrmBQ_QueryHcBr>("BQ_Q_HCBR");
     EXPECT_EQ(s.DTPKSRQ->date(), today);
     s.DTPKSRQ->setDate(QDate(2026, 3, 1));
     s.DTPJSRQ->setDate(QDate(2026, 3, 5));
@@ -106,7 +106,7 @@ TEST_P(WardFlow, MovementsOfTheWardsPatientsWithBothBedsOfABedChange)
 
 TEST_P(WardFlow, TheCountsOfEveryWardForAPeriod)
 {
-    auto &s = openFromMenu<TfrmBq_Brldtj>("BQ_Q_BRLDTJ");
+    auto &s = fromMenu<TfrmBq_Brldtj>("BQ_Q_BRLDTJ");
     EXPECT_EQ(s.MEdtStart->displayText(), today.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" 00:00"));
     EXPECT_EQ(s.MEdtEnd->displayText(), today.addDays(1).toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" 00:00"));
 
@@ -144,7 +144,7 @@ TEST_P(WardFlow, TheCountsOfEveryWardForAPeriod)
 
 TEST_P(WardFlow, AFaultyPeriodIsRefusedAndTheResultShownStays)
 {
-    auto &s = openFromMenu<TfrmBq_Brldtj>("BQ_Q_BRLDTJ");
+    auto &s = fromMenu<TfrmBq_Brldtj>("BQ_Q_BRLDTJ");
     s.MEdtStart->setText(QStringLiteral("2026.03.01 00:00"));
     s.MEdtEnd->setText(QStringLiteral("2026.03.06 00:00"));
     s.TBtnQuery->click();
@@ -221,7 +221,7 @@ protected:
 
 TEST_P(Diagnoses, MainDiagnosesOfEveryWardsAdmissionsWithAgeAndAddress)
 {
-    auto &s = openFromMenu<TfrmBQ_jbzdtj>("BQ_Q_BRJBTJ");
+    auto &s = fromMenu<TfrmBQ_jbzdtj>("BQ_Q_BRJBTJ");
     EXPECT_EQ(s.Diagnoses().rowCount(), 0); // empty until the first query
     s.DTPKSRQ->setDate(QDate(2026, 3, 1));
     s.DTPJSRQ->setDate(QDate(2026, 3, 2));

@@ -40,7 +40,7 @@ protected:
 
 TEST_P(DrugStock, StockInDispensingUnitsNarrowedByTheFourLists)
 {
-    auto &s = openFromMenu<TfrmBq_QueryYpkc>("BQ_Q_YPKCCX");
+    auto &s = fromMenu<TfrmBq_QueryYpkc>("BQ_Q_YPKCCX");
     const WardQueryGrid &g = s.Stock();
     ASSERT_EQ(g.rowCount(), 4); // every drug of every pharmacy
     // Only pharmacies in use are offered.
@@ -121,7 +121,7 @@ protected:
 
 TEST_P(Allergies, AllergiesOfThePatientsNowOnTheWardNarrowedByEveryCriterionTyped)
 {
-    auto &s = openFromMenu<TfrmBQ_Gmjlcx>("BQ_Q_BRGMJL");
+    auto &s = fromMenu<TfrmBQ_Gmjlcx>("BQ_Q_BRGMJL");
     EXPECT_FALSE(s.StartsMaximised());
     EXPECT_FALSE(s.Records().isOpen()); // empty until the first query
     s.TBtnQuery->click();
@@ -188,7 +188,7 @@ protected:
 TEST_P(Appointments, TheWardsAppointmentItemsByArrangementAndPatient)
 {
     ward::CurrentPatientZYH = QStringLiteral("Z1001");
-    auto &s = openFromMenu<TFrmBQ_Yyxmcx>("BQ_Q_YYXMCX");
+    auto &s = fromMenu<TFrmBQ_Yyxmcx>("BQ_Q_YYXMCX");
     EXPECT_EQ(s.edZYH->text(), QStringLiteral("Z1001"));
     EXPECT_EQ(s.edFromCZRQ->date(), QDate::currentDate());
     EXPECT_EQ(s.ECmbKs->count(), 2);
