@@ -1,8 +1,7 @@
 // The agency items' browse and entry screens: the accounts an agency item
 // may be charged to, the browse screen's one button per view, the patient
 // handed from the browse screen to the entry screen; both back ends.
-#include "app/ShellFixture.h"
-#include "charging/ChargingFixture.h"
+#include "charging/ChargeScreenFixture.h"
 #include "patients/PatientFixture.h"
 
 #include "app/Globals.h"
@@ -27,11 +26,11 @@ using db::selectValue;
 
 namespace {
 
-class AgencyItems : public shelltest::ShellTest {
+class AgencyItems : public ChargeScreenTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ChargeScreenTest::SetUp();
         if (IsSkipped())
             return;
         seedWard(conn());
@@ -45,26 +44,8 @@ protected:
                                            "(101, 5, 1, 1, 1, 0, 0, '0'), (101, 6, 1, 1, 1, 0, 0, '0'), "
                                            "(101, 7, 1, 50, 50, 0, 0, '1'), (102, 3, 2, 80, 80, 0, 0, '0')"));
         conn().commit();
-        seedModules();
-        userWithRights(kNurse, QStringLiteral("77"), {QStringLiteral("BQ_J_DBXMLL"), QStringLiteral("BQ_J_DBXMWH")});
-        RegisterChargingScreens();
-        showMain(QString::number(kNurse));
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-        CurrentWardId = QString::number(kWard);
-        CurrentUserName = QStringLiteral("王护士");
-        CurrentPatientZYID.clear();
+        logInNurse({QStringLiteral("BQ_J_DBXMLL"), QStringLiteral("BQ_J_DBXMWH")});
         AgencyHandoverZYID = 0;
-        ServerTimeOffset = 0;
-    }
-    template <class Screen>
-    Screen &open(const char *formName)
-    {
-        auto *w = qobject_cast<Screen *>(main->OpenChildForm(QLatin1String(formName)));
-        if (!w)
-            throw std::runtime_error(formName);
-        QApplication::processEvents();
-        return *w;
     }
 };
 

@@ -1,7 +1,6 @@
 // The bed charge items' screen: the regular charge items' screen for the
 // bed kind, checked against it point by point, on both back ends.
-#include "app/ShellFixture.h"
-#include "charging/ChargingFixture.h"
+#include "charging/ChargeScreenFixture.h"
 #include "patients/PatientFixture.h"
 
 #include "app/Globals.h"
@@ -27,11 +26,11 @@ using db::selectValue;
 
 namespace {
 
-class BedChargeItems : public shelltest::ShellTest {
+class BedChargeItems : public ChargeScreenTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ChargeScreenTest::SetUp();
         if (IsSkipped())
             return;
         seedWard(conn());
@@ -44,45 +43,12 @@ protected:
                                            "(1, 1, 2017, 1, 'N')"));
         db::execSql(conn(), QStringLiteral("UPDATE BM_YYSFXM SET BZ0000 = '普通病房' WHERE SFXMID = 2017"));
         conn().commit();
-        seedModules();
-        userWithRights(kNurse, QStringLiteral("77"), {QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_J_CWXMWH")});
-        RegisterChargingScreens();
-        showMain(QString::number(kNurse));
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-        CurrentWardId = QString::number(kWard);
-        CurrentUserName = QStringLiteral("王护士");
-        CurrentPatientZYID.clear();
-        ServerTimeOffset = 0;
-        ParamBQ_CGJZSFXZJSXM = QLatin1Char('Y');
-        ParamBQ_CGXMWH_LRCLXSFJ = QStringLiteral("N");
-        MaterialPickMode = false;
+        logInNurse({QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_J_CWXMWH")});
+        regularItemSettings();
         today = module.DBHis().serverNow().date();
     }
-    TfrmBQ_Jzxmwh &open(const char *formName)
-    {
-        auto *w = qobject_cast<TfrmBQ_Jzxmwh *>(main->OpenChildForm(QLatin1String(formName)));
-        if (!w)
-            throw std::runtime_error(formName);
-        QApplication::processEvents();
-        return *w;
-    }
-    // Picks an item in the item picker as the look-up would leave it.
-    void pick(TfrmBQ_Jzxmwh &s, int item)
-    {
-        db::Query q(conn(), QStringLiteral("SELECT XMMC00, SFJE00, PYSM00, WBSM00, YBLBMC, ZFBL00, GJBM00, BZ0000, "
-                                           "SFXMID, DW0000, JSXM00, LSCL00 FROM VW_BQ_YBSFXM WHERE YBZXLB = '0' "
-                                           "AND SFXMID = :i"));
-        q.bind(QStringLiteral("i"), item).exec();
-        ASSERT_TRUE(q.next());
-        s.ShowItemPicker(QStringLiteral("c"));
-        ASSERT_TRUE(s.InpEdtSfxm->isVisible());
-        QStringList v;
-        for (int i = 0; i < 12; ++i)
-            v << q.value(i).toString();
-        s.InpEdtSfxm->ResultValues = v;
-        emit s.InpEdtSfxm->exited();
-    }
+    TfrmBQ_Jzxmwh &open(const char *formName) { return ShellTest::open<TfrmBQ_Jzxmwh>(QLatin1String(formName)); }
+    void pick(TfrmBQ_Jzxmwh &s, int item) { ChargeScreenTest::pick(s, item, QStringLiteral("c")); }
     QDate today;
 };
 

@@ -1,7 +1,6 @@
 // The charge item screen and the posting screens, driven by objectName on a
 // small ward, with every message answered through the dialog hook.
-#include "app/ShellFixture.h"
-#include "charging/ChargingFixture.h"
+#include "charging/ChargeScreenFixture.h"
 
 #include "app/Globals.h"
 #include "app/HelpViewer.h"
@@ -39,59 +38,22 @@ namespace {
 
 // A main window with a nurse who holds the charging commands, as the
 // screens' command guard asks it.
-class ChargeScreens : public shelltest::ShellTest {
+class ChargeScreens : public ChargeScreenTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ChargeScreenTest::SetUp();
         if (IsSkipped())
             return;
         seedWard(conn());
-        seedModules();
-        userWithRights(kNurse, QStringLiteral("77"),
-                       {QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_J_JZFYGZ"), QStringLiteral("BQ_J_CWFYGZ")});
-        RegisterChargingScreens();
-        showMain(QString::number(kNurse));
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-        CurrentWardId = QString::number(kWard);
-        CurrentUserName = QStringLiteral("王护士");
-        CurrentPatientZYID.clear();
-        ServerTimeOffset = 0;
-        ParamBQ_CGJZSFXZJSXM = QLatin1Char('Y');
-        ParamBQ_CGXMWH_LRCLXSFJ = QStringLiteral("N");
-        MaterialPickMode = false;
+        logInNurse({QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_J_JZFYGZ"), QStringLiteral("BQ_J_CWFYGZ")});
+        regularItemSettings();
         today = module.DBHis().serverNow().date();
-    }
-    // A screen opened by its form name through the main window.
-    template <class Screen>
-    Screen &open(const char *formName)
-    {
-        auto *w = qobject_cast<Screen *>(main->OpenChildForm(QLatin1String(formName)));
-        if (!w)
-            throw std::runtime_error(formName);
-        QApplication::processEvents();
-        return *w;
     }
     TfrmBQ_Jzxmwh &openItems() { return open<TfrmBQ_Jzxmwh>("frmBQ_JZXMWH"); }
     int count(const QString &sql) { return selectValue(conn(), sql).toInt(); }
     QStringList texts() const { return messages(); }
-    // Picks an item in the item picker as the look-up would leave it.
-    void pick(TfrmBQ_Jzxmwh &s, int item)
-    {
-        db::Query q(conn(), QStringLiteral("SELECT XMMC00, SFJE00, PYSM00, WBSM00, YBLBMC, ZFBL00, GJBM00, BZ0000, "
-                                           "SFXMID, DW0000, JSXM00, LSCL00 FROM VW_BQ_YBSFXM WHERE YBZXLB = '0' "
-                                           "AND SFXMID = :i"));
-        q.bind(QStringLiteral("i"), item).exec();
-        ASSERT_TRUE(q.next());
-        s.ShowItemPicker(QStringLiteral("y"));
-        ASSERT_TRUE(s.InpEdtSfxm->isVisible());
-        QStringList v;
-        for (int i = 0; i < 12; ++i)
-            v << q.value(i).toString();
-        s.InpEdtSfxm->ResultValues = v;
-        emit s.InpEdtSfxm->exited();
-    }
+    void pick(TfrmBQ_Jzxmwh &s, int item) { ChargeScreenTest::pick(s, item, QStringLiteral("y")); }
 
     QDate today;
 };

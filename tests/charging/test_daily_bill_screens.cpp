@@ -1,7 +1,6 @@
 // The daily bill screen, the template import and the admission default
 // items, driven by objectName on a small ward on both back ends.
-#include "app/ShellFixture.h"
-#include "charging/ChargingFixture.h"
+#include "charging/ChargeScreenFixture.h"
 #include "patients/PatientFixture.h"
 
 #include "app/Globals.h"
@@ -60,24 +59,15 @@ void fee(db::Connection &c, int stay, int item, const QDate &day, const char *qu
                  {QStringLiteral("t"), QString::fromLatin1(time)}});
 }
 
-class DailyBills : public shelltest::ShellTest {
+class DailyBills : public ChargeScreenTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ChargeScreenTest::SetUp();
         if (IsSkipped())
             return;
         seedWard(conn());
-        seedModules();
-        userWithRights(kNurse, QStringLiteral("77"),
-                       {QStringLiteral("BQ_J_YRQD"), QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_S_SZMRXMWH")});
-        RegisterChargingScreens();
-        showMain(QString::number(kNurse));
-        recorder->boxes.clear();
-        recorder->dialogs.clear();
-        CurrentWardId = QString::number(kWard);
-        CurrentUserName = QStringLiteral("王护士");
-        CurrentPatientZYID.clear();
+        logInNurse({QStringLiteral("BQ_J_YRQD"), QStringLiteral("BQ_J_JZXMWH"), QStringLiteral("BQ_S_SZMRXMWH")});
         CurrentPatientZYH.clear();
         HospitalName = QStringLiteral("市第一医院");
         HospitalShortName = QStringLiteral("市一院");
