@@ -295,21 +295,6 @@ void SheetDocument::modifyFormat(const SheetRange &range, const std::function<vo
     }
 }
 
-void SheetDocument::clearFormats(const SheetRange &range)
-{
-    const SheetRange r = clipped(range, m_maxRow, m_maxCol);
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (r.contains(int(it.key() >> 32), int(it.key() & 0xffffffffu))) {
-            if (!it->value.isValid()) {
-                it = m_cells.erase(it);
-                continue;
-            }
-            it->format.reset();
-        }
-        ++it;
-    }
-}
-
 void SheetDocument::setFont(const SheetRange &range, const SheetFont &font)
 {
     modifyFormat(range, [&font](CellFormat &f) { f.font = font; });
@@ -374,13 +359,6 @@ void SheetDocument::setBorders(const SheetRange &range, const BorderCommand &cmd
         setSide(range.row1, c, SideTop, *cmd.outline, cmd.outlineColor);
         setSide(range.row2, c, SideBottom, *cmd.outline, cmd.outlineColor);
     }
-}
-
-CellBorders SheetDocument::bordersOf(const SheetRange &range) const
-{
-    if (range.isEmpty())
-        return {};
-    return format(range.row1, range.col1).borders;
 }
 
 void SheetDocument::mergeCells(const SheetRange &range)

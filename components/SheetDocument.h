@@ -149,7 +149,6 @@ public:
     void setFormat(int row, int col, const CellFormat &f);
     void setFormat(const SheetRange &range, const CellFormat &f);
     void modifyFormat(const SheetRange &range, const std::function<void(CellFormat &)> &change);
-    void clearFormats(const SheetRange &range); // back to the default format
     void setFont(const SheetRange &range, const SheetFont &font);
     // Alignment; an unset part keeps each cell's own.
     void setAlignment(const SheetRange &range, std::optional<HAlign> h, std::optional<VAlign> v,
@@ -157,10 +156,6 @@ public:
     void setNumberFormat(const SheetRange &range, const QString &numberFormat);
     void setFill(const SheetRange &range, const QColor &color);
     void setBorders(const SheetRange &range, const BorderCommand &command);
-    // The line styles of a block as the border commands read them: the sides
-    // of its top-left cell, and its outline when all edges share one style
-    // (else BorderNone).
-    CellBorders bordersOf(const SheetRange &range) const;
 
     // Merged blocks. Merging a block that overlaps earlier merges replaces them.
     void mergeCells(const SheetRange &range);
@@ -172,8 +167,6 @@ public:
     // Rows and columns.
     int defaultRowHeight() const { return m_defaultRowHeight; }
     void setDefaultRowHeight(int twips) { m_defaultRowHeight = twips; }
-    int defaultColumnWidth() const { return m_defaultColWidth; }
-    void setDefaultColumnWidth(int twips) { m_defaultColWidth = twips; }
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     void setRowHeight(int row1, int row2, int twips);

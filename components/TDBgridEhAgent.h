@@ -30,7 +30,6 @@ public:
 
     // The chooser window (after AgentCreate), for the caller and tests.
     QDialog *chooser() const { return m_dialog; }
-    const QStringList &recordedCaptions() const { return m_captions; }
 
 private:
     void RecordColumns();

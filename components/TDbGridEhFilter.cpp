@@ -11,12 +11,6 @@ namespace ward {
 
 namespace {
 
-std::function<void(TFrmLookFor_GridEh &)> &observer()
-{
-    static std::function<void(TFrmLookFor_GridEh &)> o;
-    return o;
-}
-
 QString standardDateTimeText(const QString &text)
 {
     bool hasTime = false;
@@ -27,11 +21,6 @@ QString standardDateTimeText(const QString &text)
 }
 
 } // namespace
-
-void setFilterDialogObserver(std::function<void(TFrmLookFor_GridEh &)> o)
-{
-    observer() = std::move(o);
-}
 
 bool ShowFilterDialog(TWardGrid *grid)
 {
@@ -63,8 +52,6 @@ bool ShowFilterDialog(TWardGrid *grid)
         dlg.FromText = value.isNull() ? QString() : model.data(src, Qt::DisplayRole).toString();
     }
     dlg.ToText = dlg.FromText;
-    if (observer())
-        observer()(dlg);
     execDialog(dlg);
 
     if (dlg.FromText == kGiveUpFlag || dlg.FromText.trimmed().isEmpty())

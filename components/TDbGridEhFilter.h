@@ -3,12 +3,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 namespace ward {
 
 class TWardGrid;
-class TFrmLookFor_GridEh;
 
 // Asks a condition for the grid's focused column ("查询条件") and narrows the
 // grid's rows by it. Conditions accumulate: each one added must hold. They
@@ -20,10 +18,6 @@ bool ShowFilterDialog(TWardGrid *grid);
 void ClearGridFilter(TWardGrid *grid);
 // The conditions of a grid, in the order they were added.
 QList<TFieldList> GridFilterConditions(const TWardGrid *grid);
-
-// Called with the dialog after it is filled and before it is shown, so
-// that a test or a caller can look at it.
-void setFilterDialogObserver(std::function<void(TFrmLookFor_GridEh &)> observer);
 
 // The component a screen places for one grid: `Filter` from its filter
 // button, `ClearFilter` from its refresh button and when it closes.

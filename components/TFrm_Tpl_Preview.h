@@ -36,7 +36,6 @@ public:
 
     // The template this window owns.
     TPrintTemplate &Template() { return *m_template; }
-    TplPageDrawer &drawer() { return m_drawer; }
 
     // ---- Page API ----
     bool LoadTemplate(const QVariantList &args, const QString &sysId, int tempId);
