@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlResult>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -58,6 +59,22 @@ sqlite3_stmt *sqliteRows(const QSqlQuery &q)
     return *static_cast<sqlite3_stmt *const *>(h.constData());
 }
 
+// The text column `i` (of `columns`) holds on the current row of `st.rows`.
+const QString &sqliteText(const PreparedStatement &st, int i, int columns)
+{
+    sqlite3_stmt *s = st.rows;
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    const size_t bytes = size_t(sqlite3_column_bytes(s, i));
+    if (st.lastTexts.size() != size_t(columns))
+        st.lastTexts.assign(size_t(columns), {});
+    PreparedStatement::LastText &last = st.lastTexts[size_t(i)];
+    if (last.text.isNull() || last.utf8.size() != bytes || std::memcmp(last.utf8.data(), text, bytes) != 0) {
+        last.utf8.assign(text, bytes);
+        last.text = QString::fromUtf8(text, qsizetype(bytes));
+    }
+    return last.text;
+}
+
 // One value of the current row as the Qt driver makes it: whole numbers as
 // qint64, reals as double, NULL as a null text. Texts are taken as SQLite
 // stores them (UTF-8) rather than converted to UTF-16 by SQLite first, and
@@ -77,18 +94,8 @@ QVariant sqliteValue(const PreparedStatement &st, int i)
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
-    default: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-        const size_t bytes = size_t(sqlite3_column_bytes(s, i));
-        if (st.lastTexts.size() != size_t(columns))
-            st.lastTexts.assign(size_t(columns), {});
-        PreparedStatement::LastText &last = st.lastTexts[size_t(i)];
-        if (last.text.isNull() || last.utf8.size() != bytes || std::memcmp(last.utf8.data(), text, bytes) != 0) {
-            last.utf8.assign(text, bytes);
-            last.text = QString::fromUtf8(text, qsizetype(bytes));
-        }
-        return QVariant(last.text);
-    }
+    default:
+        return QVariant(sqliteText(st, i, columns));
     }
 }
 
@@ -315,6 +322,104 @@ QVariant Query::value(const QString &column) const
 QString Query::text(const QString &column) const { return value(column).toString(); }
 double Query::number(const QString &column) const { return value(column).toDouble(); }
 qint64 Query::integer(const QString &column) const { return value(column).toLongLong(); }
+
+namespace {
+// The SQLite statement when `column` of its current row can be read from it
+// directly; null where the reader goes through value() (PostgreSQL, no row,
+// a column out of range). The driver's first row is still the statement's
+// current row, but its values were made by the driver: they are read there,
+// so that every row reads one way whatever the driver does with its first.
+sqlite3_stmt *ownRow(const Binds &binds, int column)
+{
+    const PreparedStatement *st = statementIn(binds);
+    if (!st || !st->rows || st->cursor != PreparedStatement::Cursor::OnOwnRow)
+        return nullptr;
+    if (column < 0 || column >= sqlite3_column_count(st->rows))
+        return nullptr;
+    return st->rows;
+}
+} // namespace
+
+bool Query::isNull(int column) const
+{
+    if (sqlite3_stmt *s = ownRow(m_binds, column))
+        return sqlite3_column_type(s, column) == SQLITE_NULL;
+    return value(column).isNull();
+}
+
+QString Query::text(int column) const
+{
+    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+        const int type = sqlite3_column_type(s, column);
+        if (type == SQLITE_TEXT)
+            return sqliteText(*statementIn(m_binds), column, sqlite3_column_count(s));
+        if (type == SQLITE_NULL)
+            return QString();
+    }
+    return value(column).toString();
+}
+
+double Query::number(int column) const
+{
+    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            return double(sqlite3_column_int64(s, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(s, column);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+    }
+    return value(column).toDouble();
+}
+
+qint64 Query::integer(int column) const
+{
+    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(s, column);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+    }
+    return value(column).toLongLong();
+}
+
+bool Query::appendText(int column, QString &out) const
+{
+    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_TEXT: {
+            // Decoded from the UTF-8 SQLite holds straight into the end of `out`.
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+            const qsizetype bytes = sqlite3_column_bytes(s, column);
+            const qsizetype at = out.size();
+            if (out.isNull())
+                out = QLatin1String(""); // an empty text is not NULL, as value() gives it
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            out.resize(at + utf8.requiredSpace(bytes));
+            QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, bytes));
+            out.truncate(end - out.constData());
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    const QVariant v = value(column);
+    if (v.isNull())
+        return false;
+    out += v.toString();
+    return true;
+}
 
 void Query::finish()
 {

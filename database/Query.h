@@ -43,6 +43,16 @@ public:
     double number(const QString &column) const;
     qint64 integer(const QString &column) const;
 
+    // The same readers by position, for loops over many rows: each reads
+    // as value(column) converts, but on SQLite makes no QVariant, and
+    // appendText converts a stored text once, straight into the caller's.
+    bool isNull(int column) const;
+    QString text(int column) const;
+    double number(int column) const;
+    qint64 integer(int column) const;
+    // Appends the column's text to `out`; false, with nothing appended, for NULL.
+    bool appendText(int column, QString &out) const;
+
     void finish();
     QSqlQuery &raw() { return m_q; }
     Connection &connection() { return m_c; }
