@@ -18,11 +18,6 @@ namespace ward {
 
 namespace {
 
-QString textOf(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 // SQL's TRIM of the text built in `s`: blanks only, both ends.
 void trimBlanks(QString &s)
 {
@@ -37,7 +32,8 @@ void trimBlanks(QString &s)
         s.remove(0, b);
 }
 
-bool isZero(const QVariant &v) { return !v.isNull() && v.toDouble() == 0; }
+// A number column that holds a value other than zero.
+bool isNonZero(const db::Query &q, int column) { return !q.isNull(column) && q.number(column) != 0; }
 
 } // namespace
 
@@ -73,6 +69,7 @@ struct BrowseRow {
     QString stop;      // TZRQ00
     QString entered;   // LRRQ00
     int storedState = 0; // the view's state: 8 for an extracted order with a planned stop
+    bool herbal = false; // a herbal drug order (YPLBBH '2'): its lines show no specification
 };
 
 // The browse makes about twenty texts a line out of some forty columns, for
@@ -83,12 +80,12 @@ struct BrowseRow {
 // with nothing appended, for NULL.
 bool appendText(const db::Query &q, int column, QString &out, QStringView separator = {})
 {
-    const QVariant v = q.value(column);
-    if (v.isNull())
-        return false;
-    out += separator;
-    out += v.toString();
-    return true;
+    if (!separator.isEmpty()) {
+        if (q.isNull(column))
+            return false;
+        out += separator;
+    }
+    return q.appendText(column, out);
 }
 
 // The first `n` characters of a column, appended.
@@ -124,17 +121,16 @@ enum Common {
 void readCommon(const db::Query &q, BrowseRow &row, const QString &today)
 {
     t_GroupXXRecord &r = row.r;
-    r.YEXM00 = textOf(q.value(cYEXM00));
-    r.CLBZ00 = textOf(q.value(cCLBZ00)).trimmed();
-    const QString state = textOf(q.value(cYZZT00));
-    const QVariant stop = q.value(cTZRQ00);
-    const bool stopPlanned = !stop.isNull();
-    row.stop = textOf(stop);
-    r.ZXRQ00 = textOf(q.value(cZXRQ00));
+    r.YEXM00 = q.text(cYEXM00);
+    r.CLBZ00 = q.text(cCLBZ00).trimmed();
+    const QString state = q.text(cYZZT00);
+    const bool stopPlanned = !q.isNull(cTZRQ00);
+    row.stop = q.text(cTZRQ00);
+    r.ZXRQ00 = q.text(cZXRQ00);
     row.storedState = state == QLatin1String("2") && stopPlanned ? 8 : state.trimmed().toInt();
     r.YZZT00 = row.storedState == 2 && r.ZXRQ00 == today ? 9 : row.storedState;
-    r.PXSJ00 = textOf(q.value(cPXSJ00));
-    r.QYRQ00 = textOf(q.value(cQYRQ00));
+    r.PXSJ00 = q.text(cPXSJ00);
+    r.QYRQ00 = q.text(cQYRQ00);
     r.QYSJ00 = dateTimeText(r.QYRQ00, q, cQYSJ00, 5);
     r.QYYSHS.reserve(16);
     appendText(q, cKZYSXM, r.QYYSHS);
@@ -143,13 +139,13 @@ void readCommon(const db::Query &q, BrowseRow &row, const QString &today)
     appendText(q, cHDRXM0, r.QYYSHS, u"/");
     if (stopPlanned) {
         r.TYSJ00 = dateTimeText(row.stop, q, cTZSJ00, 5);
-        r.TYYSHS = textOf(q.value(cTZYSXM));
+        r.TYYSHS = q.text(cTZYSXM);
         appendText(q, cTZHDXM, r.TYYSHS, u"/");
     }
     appendText(q, cBZ0000, r.Advice);
     r.Advice += r.YEXM00;
-    r.TQSJ00 = textOf(q.value(cTQRQ00));
-    row.entered = textOf(q.value(cLRRQ00));
+    r.TQSJ00 = q.text(cTQRQ00);
+    row.entered = q.text(cLRRQ00);
     r.LRSJ00 = dateTimeText(row.entered, q, cLRSJ00, std::numeric_limits<qsizetype>::max() / 2);
 }
 
@@ -180,6 +176,47 @@ QStringView itemMark(const QString &kind)
     return markOf(kind, {{u"自备", u"[备]"}, {u"自备药", u"[备]"}, {u"嘱托", u"[嘱]"}, {u"门诊处理", u"[门]"}});
 }
 
+// The columns of a drug line after the common ones: its order's, then the line's own.
+enum DrugColumn {
+    cYZID00 = cFirstOwn, cYZMXID, cDMBZ00, cYPLBBH, cYPYFMC, cZQCYTS, cZQS000, cYYZF00, cYZCLLB, cYPMC00, cYPGG00,
+    cMCSL00, cJLDW00, cXMYFMC, cPSID00, cPSMC00, cPSTGBZ, cLYL000, cZYFYDW
+};
+
+// The texts of a drug line made of the line's own columns (BQ_YPYZMX).
+void readDrugLine(const db::Query &q, BrowseRow &row)
+{
+    row.lineId = q.number(cYZMXID);
+    QString &line = row.line;
+    line.reserve(48);
+    line += drugMark(q.text(cYZCLLB));
+    appendText(q, cYPMC00, line);
+    if (!row.herbal && appendText(q, cYPGG00, line, u"["))
+        line += QLatin1Char(']');
+    if (isNonZero(q, cMCSL00)) {
+        line += QLatin1Char(' ');
+        line += OrderNumberText(q.value(cMCSL00));
+        appendText(q, cJLDW00, line);
+    }
+    appendText(q, cXMYFMC, line, u" ");
+    if (!q.isNull(cPSID00)) {
+        line += QStringLiteral(" (");
+        if (!appendText(q, cPSMC00, line))
+            line += QStringLiteral("皮试");
+        const QString result = q.text(cPSTGBZ);
+        if (result == QLatin1String("+"))
+            line += QStringLiteral(" +");
+        else if (result == QLatin1String("-"))
+            line += QStringLiteral(" -");
+        line += QLatin1Char(')');
+    }
+    if (isNonZero(q, cLYL000)) {
+        row.fetch = OrderNumberText(q.value(cLYL000));
+        appendText(q, cZYFYDW, row.fetch);
+    } else {
+        row.fetch = QLatin1String("");
+    }
+}
+
 void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow> &out)
 {
     BoundSql s;
@@ -199,72 +236,49 @@ void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
     for (const auto &b : s.binds)
         q.bind(b.first, b.second);
     q.exec();
-    enum {
-        cYZID00 = cFirstOwn, cYZMXID, cDMBZ00, cYPLBBH, cYPYFMC, cZQCYTS, cZQS000, cYYZF00, cYZCLLB, cYPMC00, cYPGG00,
-        cMCSL00, cJLDW00, cXMYFMC, cPSID00, cPSMC00, cPSTGBZ, cLYL000, cZYFYDW
-    };
+    // The lines of one order come one after another and share its columns:
+    // a line of the order read just before takes that row's texts (shared,
+    // not made again) and reads only its own columns.
+    bool afterDrugRow = false;
     while (q.next()) {
+        const double order = q.number(cYZID00);
+        if (afterDrugRow && out.last().r.YZID00 == order) {
+            BrowseRow sameOrder = out.last();
+            sameOrder.line = QString();
+            sameOrder.fetch = QString();
+            out.append(std::move(sameOrder));
+            readDrugLine(q, out.last());
+            continue;
+        }
+        afterDrugRow = true;
         BrowseRow &row = out.emplace_back();
         readCommon(q, row, f.today);
         t_GroupXXRecord &r = row.r;
         r.LB0000 = QStringLiteral("0");
-        r.YZID00 = q.value(cYZID00).toDouble();
-        row.lineId = q.value(cYZMXID).toDouble();
-        const QVariant narcotic = q.value(cDMBZ00);
-        r.DMBZ00 = narcotic.isNull() ? QStringLiteral("0") : textOf(narcotic);
-        const QString kind = textOf(q.value(cYPLBBH));
+        r.YZID00 = order;
+        r.DMBZ00 = q.isNull(cDMBZ00) ? QStringLiteral("0") : q.text(cDMBZ00);
+        const QString kind = q.text(cYPLBBH);
         r.YZLB00 = kind.trimmed().toInt();
         const bool herbal = kind == QLatin1String("2");
+        row.herbal = herbal;
         QString &usage = r.YFNR00;
         usage.reserve(32);
         appendText(q, cYPYFMC, usage);
         appendText(q, cPCMC00, usage, u" ");
         if (herbal) {
-            const QVariant doses = q.value(cZQCYTS);
             usage += QStringLiteral(" 共");
-            usage += doses.isNull() ? QStringLiteral("1") : OrderNumberText(doses);
+            usage += q.isNull(cZQCYTS) ? QStringLiteral("1") : OrderNumberText(q.value(cZQCYTS));
             usage += QStringLiteral("剂");
         } else if (r.CLBZ00 == QLatin1String("1")) {
-            const QVariant days = q.value(cZQS000);
-            if (days.toDouble() > 1) {
+            if (q.number(cZQS000) > 1) {
                 usage += QLatin1Char(' ');
-                usage += OrderNumberText(days);
+                usage += OrderNumberText(q.value(cZQS000));
                 usage += QStringLiteral("天");
             }
         }
         appendText(q, cYYZF00, usage, u" ");
         trimBlanks(usage);
-        QString &line = row.line;
-        line.reserve(48);
-        line += drugMark(textOf(q.value(cYZCLLB)));
-        appendText(q, cYPMC00, line);
-        if (!herbal && appendText(q, cYPGG00, line, u"["))
-            line += QLatin1Char(']');
-        const QVariant dose = q.value(cMCSL00);
-        if (!dose.isNull() && !isZero(dose)) {
-            line += QLatin1Char(' ');
-            line += OrderNumberText(dose);
-            appendText(q, cJLDW00, line);
-        }
-        appendText(q, cXMYFMC, line, u" ");
-        if (!q.value(cPSID00).isNull()) {
-            line += QStringLiteral(" (");
-            if (!appendText(q, cPSMC00, line))
-                line += QStringLiteral("皮试");
-            const QString result = textOf(q.value(cPSTGBZ));
-            if (result == QLatin1String("+"))
-                line += QStringLiteral(" +");
-            else if (result == QLatin1String("-"))
-                line += QStringLiteral(" -");
-            line += QLatin1Char(')');
-        }
-        const QVariant fetch = q.value(cLYL000);
-        if (!fetch.isNull() && !isZero(fetch)) {
-            row.fetch = OrderNumberText(fetch);
-            appendText(q, cZYFYDW, row.fetch);
-        } else {
-            row.fetch = QLatin1String("");
-        }
+        readDrugLine(q, row);
     }
 }
 
@@ -291,16 +305,15 @@ void readItemRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
         t_GroupXXRecord &r = row.r;
         r.LB0000 = QStringLiteral("1");
         r.DMBZ00 = QStringLiteral("0");
-        r.YZID00 = q.value(cYZMXID).toDouble();
+        r.YZID00 = q.number(cYZMXID);
         row.lineId = r.YZID00;
-        r.YZLB00 = int(std::llround(q.value(cYZLB00).toDouble()));
+        r.YZLB00 = int(std::llround(q.number(cYZLB00)));
         QString &usage = r.YFNR00;
         appendText(q, cPCMC00, usage);
         if (r.CLBZ00 == QLatin1String("1")) {
-            const QVariant days = q.value(cTS0000);
-            if (days.toDouble() > 1) {
+            if (q.number(cTS0000) > 1) {
                 usage += QLatin1Char(' ');
-                usage += OrderNumberText(days);
+                usage += OrderNumberText(q.value(cTS0000));
                 if (!appendText(q, cTSDW00, usage))
                     usage += QStringLiteral("天");
             }
@@ -308,12 +321,11 @@ void readItemRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
         trimBlanks(usage);
         QString &line = row.line;
         line.reserve(32);
-        line += itemMark(textOf(q.value(cYZCLLB)));
+        line += itemMark(q.text(cYZCLLB));
         appendText(q, cZLXMJC, line);
-        const QVariant count = q.value(cMCSL00);
-        if (!count.isNull() && count.toDouble() != 1) {
+        if (!q.isNull(cMCSL00) && q.number(cMCSL00) != 1) {
             line += QLatin1Char(' ');
-            line += OrderNumberText(count);
+            line += OrderNumberText(q.value(cMCSL00));
             appendText(q, cDW0000, line);
         }
         row.fetch = QLatin1String("");
@@ -373,14 +385,15 @@ QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilte
             && passesBabyFilter(row, filter))
             kept << &row;
     }
-    // Short-term first, then by entry day, sort time, order and line.
+    // Short-term first, then by entry day, sort time, order and line (each
+    // text compared once, not once for equal and again for less).
     std::sort(kept.begin(), kept.end(), [](const BrowseRow *a, const BrowseRow *b) {
-        if (a->r.CLBZ00 != b->r.CLBZ00)
-            return a->r.CLBZ00 > b->r.CLBZ00;
-        if (a->entered != b->entered)
-            return a->entered < b->entered;
-        if (a->r.PXSJ00 != b->r.PXSJ00)
-            return a->r.PXSJ00 < b->r.PXSJ00;
+        if (const int term = QString::compare(a->r.CLBZ00, b->r.CLBZ00))
+            return term > 0;
+        if (const int day = QString::compare(a->entered, b->entered))
+            return day < 0;
+        if (const int time = QString::compare(a->r.PXSJ00, b->r.PXSJ00))
+            return time < 0;
         if (a->r.YZID00 != b->r.YZID00)
             return a->r.YZID00 < b->r.YZID00;
         return a->lineId < b->lineId;
