@@ -356,7 +356,9 @@ QString Query::text(int column) const
         if (type == SQLITE_NULL)
             return QString();
     }
-    return value(column).toString();
+    // NULL of any type is no text (toString() of a NULL number is "0" on PostgreSQL).
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
 }
 
 double Query::number(int column) const

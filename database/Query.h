@@ -47,6 +47,7 @@ public:
     // as value(column) converts, but on SQLite makes no QVariant, and
     // appendText converts a stored text once, straight into the caller's.
     bool isNull(int column) const;
+    // NULL reads as a null text on every back end (an empty text is not null).
     QString text(int column) const;
     double number(int column) const;
     qint64 integer(int column) const;

@@ -82,14 +82,16 @@ TEST_P(QueryReadersTest, EveryReaderReadsAsValueConvertsIt)
                 SCOPED_TRACE(QStringLiteral("column %1").arg(c).toStdString());
                 for (int twice = 0; twice < 2; ++twice) {
                     const QVariant v = q.value(c);
+                    // NULL is no text (value() of a NULL number reads "0" on PostgreSQL).
+                    const QString t = v.isNull() ? QString() : v.toString();
                     EXPECT_EQ(q.isNull(c), v.isNull());
-                    EXPECT_EQ(q.text(c), v.toString());
+                    EXPECT_EQ(q.text(c), t);
                     EXPECT_EQ(q.text(c).isNull(), v.isNull());
                     EXPECT_DOUBLE_EQ(q.number(c), v.toDouble());
                     EXPECT_EQ(q.integer(c), v.toLongLong());
                     QString out = QStringLiteral("/");
                     EXPECT_EQ(q.appendText(c, out), !v.isNull());
-                    EXPECT_EQ(out, QStringLiteral("/") + v.toString());
+                    EXPECT_EQ(out, QStringLiteral("/") + t);
                 }
             }
             // No such column: nothing, as value() gives.
