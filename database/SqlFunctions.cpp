@@ -3,32 +3,55 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <charconv>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db {
 
-QString ageText(const QString &birthYmd, const QDate &today)
+namespace {
+
+// Every stored birth date starts with eight ASCII digits; those are read by
+// hand because Qt's format parser costs more than the rest of a patient row.
+// The result equals QDate::fromString(first eight, "yyyyMMdd") for such a
+// text (year 0000 and impossible days included). False leaves every other
+// text to that parser.
+template <typename Char>
+bool readEightDigits(const Char *text, qsizetype size, QDate &date)
 {
-    const QString t = birthYmd.trimmed();
-    const QDate birth = QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
-    if (!birth.isValid() || birth > today)
-        return QString();
-    int years = today.year() - birth.year();
-    if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
-        --years;
-    if (years >= 1)
-        return QStringLiteral("%1岁").arg(years);
-    int months = (today.year() - birth.year()) * 12 + today.month() - birth.month();
-    if (today.day() < birth.day())
-        --months;
-    if (months >= 1)
-        return QStringLiteral("%1月").arg(months);
-    return QStringLiteral("%1天").arg(birth.daysTo(today));
+    if (size < 8)
+        return false;
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        if (text[i] < Char('0') || text[i] > Char('9'))
+            return false;
+        digits[i] = int(text[i] - Char('0'));
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    date = QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
+    return true;
 }
 
-int ageYears(const QString &birthYmd, const QDate &today)
+QDate birthDate(QStringView text)
 {
-    const QDate birth = QDate::fromString(birthYmd.trimmed().left(8), QStringLiteral("yyyyMMdd"));
+    QDate date;
+    if (readEightDigits(text.utf16(), text.size(), date))
+        return date;
+    return QDate::fromString(text.trimmed().left(8).toString(), QStringLiteral("yyyyMMdd"));
+}
+
+QDate birthDate(const char *utf8, int bytes)
+{
+    QDate date;
+    if (readEightDigits(utf8, bytes, date))
+        return date;
+    return birthDate(QString::fromUtf8(utf8)); // up to a NUL, as SQL functions always read it
+}
+
+int wholeYears(const QDate &birth, const QDate &today)
+{
     if (!birth.isValid() || birth > today)
         return -1;
     int years = today.year() - birth.year();
@@ -37,23 +60,96 @@ int ageYears(const QString &birthYmd, const QDate &today)
     return years;
 }
 
+struct Age {
+    int count = -1; // -1: no age
+    enum Unit { Years, Months, Days } unit = Years;
+};
+
+Age ageOf(const QDate &birth, const QDate &today)
+{
+    const int years = wholeYears(birth, today);
+    if (years < 0)
+        return {};
+    if (years >= 1)
+        return {years, Age::Years};
+    int months = (today.year() - birth.year()) * 12 + today.month() - birth.month();
+    if (today.day() < birth.day())
+        --months;
+    if (months >= 1)
+        return {months, Age::Months};
+    return {int(birth.daysTo(today)), Age::Days};
+}
+
+} // namespace
+
+QString ageText(const QString &birthYmd, const QDate &today)
+{
+    const Age age = ageOf(birthDate(birthYmd), today);
+    if (age.count < 0)
+        return QString();
+    static const QString units[] = {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")};
+    return QString::number(age.count) + units[age.unit];
+}
+
+int ageYears(const QString &birthYmd, const QDate &today)
+{
+    return wholeYears(birthDate(birthYmd), today);
+}
+
 namespace {
+
+// The day the age functions count to, read once per run of a statement:
+// reading the clock costs a look at the time-zone file, too much for every
+// row of a patient list, and one statement should not give two patients born
+// the same day two ages across midnight. The connection's statement-start
+// hook marks it stale; the next age asked for reads the clock again.
+struct StatementDay {
+    QDate today;
+    bool stale = true;
+};
+
+int markStatementStart(unsigned, void *day, void *, void *)
+{
+    static_cast<StatementDay *>(day)->stale = true;
+    return 0;
+}
+
+QDate statementToday(sqlite3_context *ctx)
+{
+    auto *day = static_cast<StatementDay *>(sqlite3_user_data(ctx));
+    if (day->stale) {
+        day->today = QDate::currentDate();
+        day->stale = false;
+    }
+    return day->today;
+}
+
+// The birth date of an age function's argument; invalid for NULL.
+QDate birthArgument(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return QDate();
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return birthDate(text, sqlite3_value_bytes(value));
+}
+
+void resultNumberAndUnit(sqlite3_context *ctx, int number, const char *unit)
+{
+    char text[32];
+    char *end = std::to_chars(text, text + 16, number).ptr;
+    const size_t unitBytes = std::strlen(unit);
+    std::memcpy(end, unit, unitBytes);
+    sqlite3_result_text(ctx, text, int(end - text + unitBytes), SQLITE_TRANSIENT);
+}
 
 // SF_BQ_CSRQTONL_YEAR(birth date): the whole years as a text.
 void sfCsrqToNlYear(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    const int years = argc == 1 ? wholeYears(birthArgument(argv[0]), statementToday(ctx)) : -1;
+    if (years < 0)
         sqlite3_result_null(ctx);
-        return;
-    }
-    const int years = ageYears(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))),
-                               QDate::currentDate());
-    if (years < 0) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray text = QByteArray::number(years);
-    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    else
+        resultNumberAndUnit(ctx, years, "");
 }
 
 // SF_BQ_SESSIONID(): the number of this connection, different for every
@@ -71,18 +167,13 @@ qint64 nextSessionId()
 
 void sfCsrqToNl(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    const Age age = argc == 1 ? ageOf(birthArgument(argv[0]), statementToday(ctx)) : Age();
+    if (age.count < 0) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString birth = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
-    const QString text = ageText(birth, QDate::currentDate());
-    if (text.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    static const char *const units[] = {"岁", "月", "天"};
+    resultNumberAndUnit(ctx, age.count, units[age.unit]);
 }
 
 // SF_BQ_COMPARE(first, second): the order of two dates 'YYYYMMDD'.
@@ -174,10 +265,16 @@ int compareDays(const QString &first, const QString &second)
 
 void registerSqliteFunctions(sqlite3 *handle)
 {
-    sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL", 1, SQLITE_UTF8, nullptr, sfCsrqToNl, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL_YEAR", 1, SQLITE_UTF8, nullptr, sfCsrqToNlYear, nullptr,
+    // The day lives as long as the connection: the first age function owns
+    // it; the other and the statement-start hook only borrow it. Nothing
+    // else may set a trace hook on these connections (it would replace this
+    // one and leave the day unread after midnight).
+    auto *day = new StatementDay;
+    sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL", 1, SQLITE_UTF8, day, sfCsrqToNl, nullptr, nullptr,
+                               [](void *d) { delete static_cast<StatementDay *>(d); });
+    sqlite3_create_function_v2(handle, "SF_BQ_CSRQTONL_YEAR", 1, SQLITE_UTF8, day, sfCsrqToNlYear, nullptr,
                                nullptr, nullptr);
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, markStatementStart, day);
     sqlite3_create_function_v2(handle, "SF_BQ_SESSIONID", 0, SQLITE_UTF8, new qint64(nextSessionId()), sfSessionId,
                                nullptr, nullptr, [](void *id) { delete static_cast<qint64 *>(id); });
     sqlite3_create_function_v2(handle, "SF_BQ_COMPARE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sfCompare,
