@@ -62,7 +62,6 @@ InputEditSettings CurrentInputEditSettings()
 }
 
 void setInputEditSettingsHook(InputEditSettingsHook hook) { settingsHook() = std::move(hook); }
-bool hasInputEditSettingsHook() { return static_cast<bool>(settingsHook()); }
 
 // ---- TfrmRootModel --------------------------------------------------------
 

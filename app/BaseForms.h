@@ -37,7 +37,6 @@ InputEditSettings CurrentInputEditSettings();
 // it is a look-up edit (and leaves any other component alone).
 using InputEditSettingsHook = std::function<void(QObject *component, const InputEditSettings &settings)>;
 void setInputEditSettingsHook(InputEditSettingsHook hook);
-bool hasInputEditSettingsHook();
 
 // ---- TfrmRootModel ------------------------------------------------------------
 // The root of every screen: applies the user's input settings to the

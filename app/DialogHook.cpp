@@ -17,7 +17,6 @@ DialogHook &hookRef()
 
 void setDialogHook(DialogHook hook) { hookRef() = std::move(hook); }
 void clearDialogHook() { hookRef() = nullptr; }
-bool hasDialogHook() { return static_cast<bool>(hookRef()); }
 
 QMessageBox::StandardButton messageBox(DialogRequest::Kind kind, const QString &caption, const QString &text,
                                        QMessageBox::StandardButtons buttons,

@@ -32,7 +32,6 @@ using DialogHook = std::function<int(const DialogRequest &)>;
 
 void setDialogHook(DialogHook hook);
 void clearDialogHook();
-bool hasDialogHook();
 
 // Shows a message box: through the hook when one is set, else a real
 // QMessageBox owned by the active window.

@@ -38,15 +38,6 @@ void unregisterScreen(const QString &className) { registry().remove(key(classNam
 
 bool isScreenRegistered(const QString &className) { return registry().contains(key(className)); }
 
-QStringList registeredScreens()
-{
-    QStringList names;
-    for (const Entry &e : std::as_const(registry()))
-        names << e.className;
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 QWidget *createRegisteredScreen(const QString &className)
 {
     const auto it = registry().constFind(key(className));

@@ -24,8 +24,6 @@ void registerScreen(const QString &className)
 }
 void unregisterScreen(const QString &className);
 bool isScreenRegistered(const QString &className);
-// The class names, as first registered.
-QStringList registeredScreens();
 
 // A new screen of the class, or null when none is registered. A screen that
 // fails while it is created raises its own error. The new screen's

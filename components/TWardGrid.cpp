@@ -502,11 +502,9 @@ void TWardGrid::sortBy(QList<TWardSortProxy::SortKey> keys, int clicked)
     if (m_sortCallback)
         sortedByServer = m_sortCallback(clicked, fieldName(clicked), clickedOrder);
     m_proxy->setSortKeys(m_sortKeys, !sortedByServer);
-    m_sortColumn = m_sortKeys.first().column;
-    m_sortOrder = m_sortKeys.first().order;
     QHeaderView *h = horizontalHeader();
     h->setSortIndicatorShown(true);
-    h->setSortIndicator(m_sortColumn, m_sortOrder);
+    h->setSortIndicator(m_sortKeys.first().column, m_sortKeys.first().order);
     if (!sortedByServer && keep >= 0)
         setCurrentSourceRow(keep);
 }
@@ -543,8 +541,6 @@ void TWardGrid::clearSort()
 {
     m_sortKeys.clear();
     m_proxy->setSortKeys({}, false);
-    m_sortColumn = -1;
-    m_sortOrder = Qt::AscendingOrder;
     horizontalHeader()->setSortIndicatorShown(false);
 }
 
@@ -556,7 +552,7 @@ void TWardGrid::setDefaultPrintHandler(PrintHandler handler)
 bool TWardGrid::printListing(const QString &title)
 {
     emit printRequested(title);
-    PrintHandler h = m_printHandler ? m_printHandler : defaultPrintHandler();
+    const PrintHandler &h = defaultPrintHandler();
     if (!h)
         return false;
     h(*this, title);

@@ -70,15 +70,11 @@ public:
     // As a Shift+click on the title: adds the column as a further key after
     // the ones marked (again: reverses that key). Each key shows its marker.
     void addSortColumn(int column);
-    // The first sort key (-1 when unsorted) and its order.
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
     const QList<TWardSortProxy::SortKey> &sortKeys() const { return m_sortKeys; }
     void clearSort();
 
-    // Printing as a listing: the grid's own handler, else the program-wide
-    // one registered by the listing printer. Returns false when there is none.
-    void setPrintHandler(PrintHandler handler) { m_printHandler = std::move(handler); }
+    // Printing as a listing through the program-wide handler registered by
+    // the listing printer. Returns false when there is none.
     static void setDefaultPrintHandler(PrintHandler handler);
     bool printListing(const QString &title = QString());
 
@@ -94,7 +90,6 @@ protected:
 private:
     TWardSortProxy *m_proxy;
     SortCallback m_sortCallback;
-    PrintHandler m_printHandler;
     void applyWidth(int column);
     void titleClicked(int column);
     void sortBy(QList<TWardSortProxy::SortKey> keys, int clicked);
@@ -103,8 +98,6 @@ private:
     QHash<int, int> m_givenWidths;
     bool m_widthsPending = false;
     QList<TWardSortProxy::SortKey> m_sortKeys;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace ward

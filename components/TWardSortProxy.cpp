@@ -30,13 +30,6 @@ void TWardSortProxy::clearConditions()
     invalidateFilter();
 }
 
-void TWardSortProxy::setTitleOverride(int sourceColumn, const QString &title)
-{
-    m_titles.insert(sourceColumn, title);
-    const int c = mapFromSource(sourceModel() ? sourceModel()->index(0, sourceColumn) : QModelIndex()).column();
-    emit headerDataChanged(Qt::Horizontal, c < 0 ? sourceColumn : c, c < 0 ? sourceColumn : c);
-}
-
 QVariant TWardSortProxy::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) {

@@ -19,9 +19,6 @@ public:
     void addCondition(const TFieldList &condition);
     void clearConditions();
 
-    // A title shown instead of the model's own for this source column.
-    void setTitleOverride(int sourceColumn, const QString &title);
-
     // The sort keys by column title, the first deciding first. With
     // `sortRows` the rows are sorted by them here; else (the server sorted
     // them) they only mark the titles. Every key after the first is marked

@@ -131,11 +131,6 @@ double StoredProc::paramNumber(const QString &name) const
     return param(name).toDouble();
 }
 
-void StoredProc::clearParams()
-{
-    m_values.clear();
-}
-
 void StoredProc::execProc()
 {
     const ProcDefinition *def = ProcedureRegistry::find(m_name);

@@ -72,7 +72,6 @@ public:
     QVariant param(const QString &name) const;
     QString paramText(const QString &name) const;
     double paramNumber(const QString &name) const;
-    void clearParams();
     void execProc(); // throws DbError
 
 private:
