@@ -15,6 +15,32 @@ function(ward_layer name)
   target_link_libraries(ward_${name} PUBLIC ${W_DEPS})
   target_compile_options(ward_${name} PRIVATE -Wall -Wextra)
   ward_pch(ward_${name})
+  ward_unity(ward_${name})
+endfunction()
+
+# Batches of sources compiled as one unit (see WARD_UNITY_BUILD). A file
+# that keeps to itself a name another file of the target also keeps (a static
+# helper, a constant in an anonymous namespace, a macro) is compiled alone:
+# batched, the two would clash or, worse, one would call the other's helper.
+function(ward_unity target)
+  if(NOT WARD_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity-exclusions.py ${srcs}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    OUTPUT_VARIABLE alone OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(WARNING "${target}: could not list the names its files keep to themselves; built file by file")
+    return()
+  endif()
+  if(alone)
+    string(REPLACE "\n" ";" alone "${alone}")
+    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
 endfunction()
 
 # The common Qt header: precompiled once per set of compile flags and reused,
