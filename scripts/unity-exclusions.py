@@ -12,6 +12,7 @@ kept is compiled alone. Universal Ctags reads the names.
     unity-exclusions.py SOURCE...     (one target's sources, in build order)
 """
 import json
+import pathlib
 import re
 import subprocess
 import sys
@@ -52,12 +53,40 @@ def file_local_names(paths):
     return names
 
 
+def header_names(root):
+    """Names the project's headers declare at namespace scope: a file that
+    keeps one of them to itself would make it ambiguous in every file of its
+    batch after it that includes the header."""
+    headers = [str(p) for p in pathlib.Path(root).rglob('*.h')
+               if not any(part.startswith('build') or part.startswith('.')
+                          for part in p.relative_to(root).parts)]
+    out = subprocess.run(
+        ['ctags', '--output-format=json', '--fields=+zs',
+         '--language-force=C++', '-f', '-'] + headers,
+        check=True, capture_output=True, text=True).stdout
+    names = set()
+    for line in out.splitlines():
+        try:
+            tag = json.loads(line)
+        except json.JSONDecodeError:
+            continue
+        if tag.get('_type') != 'tag' or tag.get('kind') in ('macro', 'member', 'local', 'namespace', 'enumerator'):
+            continue
+        scope = tag.get('scope', '')
+        if scope and tag.get('scopeKind', 'namespace') != 'namespace':
+            continue
+        key = '::'.join(p for p in scope.split('::') if p and not ANON.fullmatch(p))
+        names.add(key + '::' + tag['name'])
+    return names
+
+
 def main(paths):
     paths = [p for p in paths if p.endswith('.cpp')]
     if not paths:
         return
     names = file_local_names(paths)
-    kept = set()
+    root = pathlib.Path(__file__).resolve().parent.parent
+    kept = header_names(root)
     for path in paths:
         if names[path] & kept:
             print(path)
