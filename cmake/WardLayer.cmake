@@ -28,7 +28,8 @@ function(ward_unity target)
   endif()
   get_target_property(srcs ${target} SOURCES)
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity-exclusions.py ${srcs}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity-exclusions.py
+            --header-names ${CMAKE_BINARY_DIR}/unity-header-names.txt ${srcs}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     OUTPUT_VARIABLE alone OUTPUT_STRIP_TRAILING_WHITESPACE
     RESULT_VARIABLE rc)

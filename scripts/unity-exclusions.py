@@ -9,7 +9,8 @@ different overload chosen without a word at worst. Each file-local name is
 kept by the first file that defines it; a later file defining a name already
 kept is compiled alone. Universal Ctags reads the names.
 
-    unity-exclusions.py SOURCE...     (one target's sources, in build order)
+    unity-exclusions.py [--header-names FILE] SOURCE...   (one target's sources)
+    unity-exclusions.py --write-header-names FILE          (the headers' names, once)
 """
 import json
 import pathlib
@@ -80,13 +81,20 @@ def header_names(root):
     return names
 
 
-def main(paths):
-    paths = [p for p in paths if p.endswith('.cpp')]
+def main(args):
+    root = pathlib.Path(__file__).resolve().parent.parent
+    if args[:1] == ['--write-header-names']:
+        pathlib.Path(args[1]).write_text('\n'.join(sorted(header_names(root))) + '\n')
+        return
+    if args[:1] == ['--header-names']:
+        kept = set(pathlib.Path(args[1]).read_text().split())
+        args = args[2:]
+    else:
+        kept = header_names(root)
+    paths = [p for p in args if p.endswith('.cpp')]
     if not paths:
         return
     names = file_local_names(paths)
-    root = pathlib.Path(__file__).resolve().parent.parent
-    kept = header_names(root)
     for path in paths:
         if names[path] & kept:
             print(path)
