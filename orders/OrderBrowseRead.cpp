@@ -69,7 +69,7 @@ struct BrowseRow {
     QString stop;      // TZRQ00
     QString entered;   // LRRQ00
     int storedState = 0; // the view's state: 8 for an extracted order with a planned stop
-    bool herbal = false; // a herbal drug order (YPLBBH '2'): its lines show no specification
+    bool herbal = false; // a herbal drug order (YPLBBH '2'): its lines show no 规格 (strength)
 };
 
 // The browse makes about twenty texts a line out of some forty columns, for
