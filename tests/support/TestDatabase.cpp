@@ -52,6 +52,34 @@ QString uniqueConnName(const char *prefix)
     return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++g_connCounter);
 }
 
+// A new server process is the dearest part of a case's own database (about
+// as much as copying the template), so each thread keeps one connection to
+// the server's own database for making and dropping them. It is never
+// closed: the process's end closes it.
+db::Connection &admin()
+{
+    thread_local db::Connection *c = nullptr;
+    if (!c) {
+        c = new db::Connection(uniqueConnName("pgadmin"));
+        c->open(adminSettings());
+    }
+    return *c;
+}
+
+// Runs `sql` on the kept connection, opening it again once if the server
+// dropped it (a restart between cases).
+void adminExec(const QString &sql)
+{
+    try {
+        admin().execRaw(sql);
+    } catch (const db::DbError &) {
+        db::Connection &c = admin();
+        c.close();
+        c.open(adminSettings());
+        c.execRaw(sql);
+    }
+}
+
 // Installing the schema takes far longer than copying a file, and every test
 // case runs in a process of its own: the template is made once per build of
 // each test program and kept beside it, keyed by the program's own build and
@@ -108,9 +136,8 @@ QString pgTemplate()
     if (!name.isEmpty())
         return name;
     const QString wanted = QStringLiteral("ward_tpl_") + db::SchemaInstaller::schemaFingerprint().left(12);
-    db::Connection admin(uniqueConnName("pgadmin"));
-    admin.open(adminSettings());
-    admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+    adminExec(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+    db::Connection &admin = testsupport::admin();
     try {
         const QVariant have = db::selectValue(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
                                               {{QStringLiteral("n"), wanted}});
@@ -165,10 +192,9 @@ TestDatabase::TestDatabase(db::Backend backend) : m_backend(backend)
         const QString tpl = pgTemplate();
         static int counter = 0;
         m_pgName = QStringLiteral("ward_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        db::Connection admin(uniqueConnName("pgadmin"));
-        admin.open(adminSettings());
-        admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
-        admin.execRaw(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName);
+        adminExec(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+        db::Connection &admin = testsupport::admin();
         try {
             // Copying the template's files takes half the time of writing
             // them through the log (the default since PostgreSQL 15), and
@@ -192,9 +218,7 @@ TestDatabase::~TestDatabase()
 {
     if (!m_pgName.isEmpty()) {
         try {
-            db::Connection admin(uniqueConnName("pgadmin"));
-            admin.open(adminSettings());
-            admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
         } catch (const db::DbError &) {
         }
     }
