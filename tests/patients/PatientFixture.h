@@ -11,6 +11,7 @@
 // 04); stay 8 (W008) waits for ward 202. Two diseases and three nursing
 // items (two levels and oxygen).
 #include "database/Query.h"
+#include "database/StoredProc.h"
 #include "support/QueryText.h"
 
 namespace patienttest {
@@ -67,6 +68,17 @@ inline void seedWard(db::Connection &c)
 namespace patienttest {
 
 using testsupport::rows;
+
+// A procedure called with its named parameters, as the screens call it.
+using Params = std::initializer_list<std::pair<const char *, QVariant>>;
+
+inline void call(db::Connection &c, const char *name, Params params)
+{
+    db::StoredProc p(c, QLatin1String(name));
+    for (const auto &[key, value] : params)
+        p.setParam(QLatin1String(key), value);
+    p.execProc();
+}
 
 // What an admission changes: the waiting stays, the ward's beds and the
 // movement records.

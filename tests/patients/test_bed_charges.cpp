@@ -19,18 +19,8 @@ using db::selectValue;
 
 namespace {
 
-using Params = std::initializer_list<std::pair<const char *, QVariant>>;
-
 constexpr int kBedFee = 2017, kAirFee = 2018, kSingleFee = 2020;
 constexpr qint64 kDay = 24LL * 3600 * 1000;
-
-void call(db::Connection &c, const char *name, Params params)
-{
-    db::StoredProc p(c, QLatin1String(name));
-    for (const auto &[key, value] : params)
-        p.setParam(QLatin1String(key), value);
-    p.execProc();
-}
 
 class BedCharges : public testsupport::DbTest {
 public:

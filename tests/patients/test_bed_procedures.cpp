@@ -16,16 +16,6 @@ using db::selectValue;
 
 namespace {
 
-using Params = std::initializer_list<std::pair<const char *, QVariant>>;
-
-void call(db::Connection &c, const char *name, Params params)
-{
-    db::StoredProc p(c, QLatin1String(name));
-    for (const auto &[key, value] : params)
-        p.setParam(QLatin1String(key), value);
-    p.execProc();
-}
-
 void bedChange(db::Connection &c, const QString &from, const QString &to, const QVariant &attending,
                const QVariant &director, const QVariant &resident, qint64 op = kNurse)
 {
