@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace agency_items_tests {
+
 using namespace chargetest;
 using namespace ward;
 using db::selectValue;
@@ -153,3 +155,5 @@ TEST_P(AgencyItems, TheEntryScreenOpensOnTheBrowseScreensPatientUntilItIsClosed)
 WARD_DB_TEST_SUITE(AgencyItems);
 
 } // namespace
+
+} // namespace agency_items_tests

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace bed_charge_items_tests {
+
 using namespace chargetest;
 using namespace ward;
 using db::selectValue;
@@ -155,3 +157,5 @@ TEST_P(BedChargeItems, StoppingABedItemAsksAgainOnlyWhenPostedUpToBeforeYesterda
 WARD_DB_TEST_SUITE(BedChargeItems);
 
 } // namespace
+
+} // namespace bed_charge_items_tests

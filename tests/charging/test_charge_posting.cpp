@@ -10,6 +10,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace charge_posting_tests {
+
 using namespace chargetest;
 using db::selectValue;
 
@@ -269,3 +271,5 @@ TEST(ChargeMoney, LineAmountsAndSharesToTheCent)
 WARD_DB_TEST_SUITE(ChargePosting);
 
 } // namespace
+
+} // namespace charge_posting_tests

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace charge_screens_tests {
+
 using namespace chargetest;
 using namespace ward;
 using db::selectValue;
@@ -508,3 +510,5 @@ TEST(ChargeItemPicker, SurchargeAndMaterialFitRules)
 }
 
 } // namespace
+
+} // namespace charge_screens_tests

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace common_charge_items_tests {
+
 using namespace commonitems;
 using namespace ward;
 
@@ -194,3 +196,5 @@ TEST_P(CommonChargeItems, ChargeQueryListsByCategoryAndFollowsTheGrid)
 WARD_DB_TEST_SUITE(CommonChargeItems);
 
 } // namespace
+
+} // namespace common_charge_items_tests

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace daily_bill_demo_tests {
+
 using namespace ordertest;
 using namespace ward;
 
@@ -63,3 +65,5 @@ TEST_P(DemoDailyBill, EveryDayFeeStandsOnceOnAPatientsDay)
 WARD_DB_TEST_SUITE(DemoDailyBill);
 
 } // namespace
+
+} // namespace daily_bill_demo_tests

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace daily_bill_screens_tests {
+
 using namespace chargetest;
 using namespace ward;
 using db::selectValue;
@@ -624,3 +626,5 @@ WARD_DB_TEST_SUITE(TemplateImport);
 WARD_DB_TEST_SUITE(DefaultItems);
 
 } // namespace
+
+} // namespace daily_bill_screens_tests

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fee_reports_tests {
+
 using namespace ward;
 using namespace feestats;
 
@@ -251,3 +253,5 @@ WARD_DB_TEST_SUITE(SettlementReport);
 WARD_DB_TEST_SUITE(DoctorIncome);
 
 } // namespace
+
+} // namespace fee_reports_tests

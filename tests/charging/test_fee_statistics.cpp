@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fee_statistics_tests {
+
 using namespace ward;
 using namespace feestats;
 
@@ -430,3 +432,5 @@ TEST(FeeMoneyText, ShowsThousandsAndTwoDecimals)
 WARD_DB_TEST_SUITE(FeeStatistics);
 
 } // namespace
+
+} // namespace fee_statistics_tests

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace fee_statistics_demo_tests {
+
 using namespace ordertest;
 using namespace ward;
 
@@ -85,3 +87,5 @@ TEST_P(DemoFeeReports, EachReportRunsShowsAndPrints)
 WARD_DB_TEST_SUITE(DemoFeeReports);
 
 } // namespace
+
+} // namespace fee_statistics_demo_tests

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace refund_application_tests {
+
 using namespace returntest;
 using namespace ward;
 
@@ -350,3 +352,5 @@ TEST_P(RefundScreens, TheRefundQueryListsOnlyPatientsNowOnTheWard)
 WARD_DB_TEST_SUITE(RefundScreens);
 
 } // namespace
+
+} // namespace refund_application_tests

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace cancellation_screen_tests {
+
 using namespace medtechtest;
 using namespace ward;
 
@@ -155,3 +157,5 @@ TEST_P(CancellationScreen, BedLookupAndBlankNumber)
 WARD_DB_TEST_SUITE(CancellationScreen);
 
 } // namespace
+
+} // namespace cancellation_screen_tests

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace delivery_screen_tests {
+
 using namespace recordstest;
 using ward::TfrmBQ_Accouche;
 
@@ -121,3 +123,5 @@ TEST_P(Deliveries, BlankNamesGoAndEmptyOnesStopTheSave)
 WARD_DB_TEST_SUITE(Deliveries);
 
 } // namespace
+
+} // namespace delivery_screen_tests

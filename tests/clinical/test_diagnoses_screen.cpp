@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace diagnoses_screen_tests {
+
 using namespace recordstest;
 using ward::TfrmBQ_Diagnose;
 
@@ -225,3 +227,5 @@ TEST_P(Diagnoses, TheHospitalMayKeepNamesToTheDictionary)
 WARD_DB_TEST_SUITE(Diagnoses);
 
 } // namespace
+
+} // namespace diagnoses_screen_tests

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace execution_screen_tests {
+
 using namespace medtechtest;
 using namespace ward;
 
@@ -446,3 +448,5 @@ TEST_P(ExecutionScreen, ApplicationFormsOneGroupPerDocumentByItem)
 WARD_DB_TEST_SUITE(ExecutionScreen);
 
 } // namespace
+
+} // namespace execution_screen_tests

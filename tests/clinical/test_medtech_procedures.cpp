@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace medtech_procedures_tests {
+
 using namespace medtechtest;
 
 namespace {
@@ -342,3 +344,5 @@ TEST_P(MedTechProcedures, InsideACallersTransactionNothingIsCommitted)
 WARD_DB_TEST_SUITE(MedTechProcedures);
 
 } // namespace
+
+} // namespace medtech_procedures_tests

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace medtech_rules_tests {
+
 using namespace medtechtest;
 using namespace ward;
 
@@ -255,3 +257,5 @@ TEST_P(MedTechLists, CancellationListViews)
 WARD_DB_TEST_SUITE(MedTechLists);
 
 } // namespace
+
+} // namespace medtech_rules_tests

@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace pricing_demo_tests {
+
 using namespace ordertest;
 using namespace ward;
 
@@ -120,3 +122,5 @@ TEST_P(DemoPricing, HeadNurseKeepsTheWardsCommonItemsFromTheTrees)
 WARD_DB_TEST_SUITE(DemoPricing);
 
 } // namespace
+
+} // namespace pricing_demo_tests

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace pricing_screen_tests {
+
 using namespace medtechtest;
 using namespace ward;
 
@@ -481,3 +483,5 @@ TEST(PricingRules, ListTakesDatesInEitherOrderAndPatientOnlyWhenLookedUp)
 }
 
 } // namespace
+
+} // namespace pricing_screen_tests

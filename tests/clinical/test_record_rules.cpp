@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace record_rules_tests {
+
 using namespace ward::records;
 using ward::RowCheck;
 
@@ -158,3 +160,5 @@ TEST(RecordRules, BabiesAreNumberedWithoutGapsAndABlankNameGoes)
 }
 
 } // namespace
+
+} // namespace record_rules_tests

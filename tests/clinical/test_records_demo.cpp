@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace records_demo_tests {
+
 using namespace ordertest;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_P(DemoRecords, TheMothersTwinsAndAThirdBabyRemoved)
 WARD_DB_TEST_SUITE(DemoRecords);
 
 } // namespace
+
+} // namespace records_demo_tests

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace responsible_doctors_screen_tests {
+
 using namespace recordstest;
 using ward::TfrmBQ_BGFZYS;
 
@@ -194,3 +196,5 @@ TEST_P(ResponsibleDoctors, AWardWithoutPatientsSaysSo)
 WARD_DB_TEST_SUITE(ResponsibleDoctors);
 
 } // namespace
+
+} // namespace responsible_doctors_screen_tests

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace result_report_screen_tests {
+
 using namespace medtechtest;
 using namespace ward;
 
@@ -216,3 +218,5 @@ TEST_P(ResultReportScreen, OutpatientCardHoldersAreRefused)
 WARD_DB_TEST_SUITE(ResultReportScreen);
 
 } // namespace
+
+} // namespace result_report_screen_tests

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace sign_kinds_screen_tests {
+
 using namespace signstest;
 using ward::TfrmBQ_DFeature;
 
@@ -193,3 +195,5 @@ TEST_P(SignKinds, OpensFromTheMenuAndEnterWalksTheColumns)
 WARD_DB_TEST_SUITE(SignKinds);
 
 } // namespace
+
+} // namespace sign_kinds_screen_tests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sign_rules_tests {
+
 using namespace ward::signs;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(SignRules, TheScaleTitlesAndUnitsShowWholeInTheirColumns)
 }
 
 } // namespace
+
+} // namespace sign_rules_tests

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace signs_demo_tests {
+
 using namespace ordertest;
 using ward::TfrmBq_Brtzxx;
 
@@ -175,3 +177,5 @@ TEST_P(DemoSigns, ANurseEntersAWeekAndPrintsTheChartToPdf)
 WARD_DB_TEST_SUITE(DemoSigns);
 
 } // namespace
+
+} // namespace signs_demo_tests

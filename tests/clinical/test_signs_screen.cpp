@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace signs_screen_tests {
+
 using namespace signstest;
 using ward::TfrmBq_Brtzxx;
 
@@ -422,3 +424,5 @@ TEST_P(SignsScreen, ClosingWithUnsavedSignsAsksFirst)
 WARD_DB_TEST_SUITE(SignsScreen);
 
 } // namespace
+
+} // namespace signs_screen_tests

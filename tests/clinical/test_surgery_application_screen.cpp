@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace surgery_application_screen_tests {
+
 using namespace recordstest;
 using ward::TfrmBQ_Sssq;
 
@@ -229,3 +231,5 @@ TEST_P(SurgeryApplications, TheDeleteRules)
 WARD_DB_TEST_SUITE(SurgeryApplications);
 
 } // namespace
+
+} // namespace surgery_application_screen_tests

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace surgery_record_screen_tests {
+
 using namespace recordstest;
 using ward::TfrmBQ_SsMzXx;
 
@@ -119,3 +121,5 @@ TEST_P(SurgeryRecord, AnyRowIsDeletedWhileBrowsing)
 WARD_DB_TEST_SUITE(SurgeryRecord);
 
 } // namespace
+
+} // namespace surgery_record_screen_tests

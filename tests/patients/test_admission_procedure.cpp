@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+namespace admission_procedure_tests {
+
 using namespace patienttest;
 using db::selectValue;
 
@@ -163,3 +165,5 @@ TEST_P(AdmissionProcedure, InsideACallersTransactionItLeavesTheCommitToTheCaller
 WARD_DB_TEST_SUITE(AdmissionProcedure);
 
 } // namespace
+
+} // namespace admission_procedure_tests

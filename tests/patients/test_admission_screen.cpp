@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace admission_screen_tests {
+
 using namespace patienttest;
 using namespace ward;
 using db::selectValue;
@@ -366,3 +368,5 @@ WARD_DB_TEST_SUITE(AdmissionScreen);
 WARD_DB_TEST_SUITE(AdmissionDialogChecks);
 
 } // namespace
+
+} // namespace admission_screen_tests

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace bed_change_screen_tests {
+
 using namespace ward;
 using namespace flowtest;
 
@@ -304,3 +306,5 @@ TEST_P(BedChangeScreen, ATypedNewBedNeverSwitchesThePatientShown)
 WARD_DB_TEST_SUITE(BedChangeScreen);
 
 } // namespace
+
+} // namespace bed_change_screen_tests

@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+namespace bed_charges_tests {
+
 using namespace patienttest;
 using db::selectValue;
 
@@ -452,3 +454,5 @@ TEST_P(BedCharges, ARepricingThatCannotChargeADroppedItemsDaysIsRefusedAndChange
 WARD_DB_TEST_SUITE(BedCharges);
 
 } // namespace
+
+} // namespace bed_charges_tests

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace bed_dictionaries_tests {
+
 using namespace patienttest;
 using namespace ward;
 using db::selectValue;
@@ -593,3 +595,5 @@ TEST_P(BedDictionaries, AnOverlongNoteIsRefusedNamingTheColumnByItsTitle)
 WARD_DB_TEST_SUITE(BedDictionaries);
 
 } // namespace
+
+} // namespace bed_dictionaries_tests

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace bed_procedures_tests {
+
 using namespace patienttest;
 using db::selectValue;
 
@@ -328,3 +330,5 @@ TEST_P(BedProcedures, TransfersThatCannotBeAreRefused)
 WARD_DB_TEST_SUITE(BedProcedures);
 
 } // namespace
+
+} // namespace bed_procedures_tests

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace discharge_dialogs_tests {
+
 using namespace patienttest;
 using namespace ward;
 
@@ -253,3 +255,5 @@ TEST_P(DischargeDialogs, ARefusedSummaryShowsTheServersError)
 WARD_DB_TEST_SUITE(DischargeDialogs);
 
 } // namespace
+
+} // namespace discharge_dialogs_tests

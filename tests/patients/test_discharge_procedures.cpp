@@ -11,6 +11,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+namespace discharge_procedures_tests {
+
 using patienttest::rows;
 
 namespace {
@@ -277,3 +279,5 @@ TEST_P(DischargeProcedures, ChargingOpenPrescriptionsWritesTheirFeeLinesOnce)
 WARD_DB_TEST_SUITE(DischargeProcedures);
 
 } // namespace
+
+} // namespace discharge_procedures_tests

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace discharge_screen_tests {
+
 using namespace ward;
 using namespace dischargetest;
 using patienttest::rows;
@@ -437,3 +439,5 @@ TEST_P(DischargeScreen, ANewOrPausedOrderRefusesTheDischargeByName)
 WARD_DB_TEST_SUITE(DischargeScreen);
 
 } // namespace
+
+} // namespace discharge_screen_tests

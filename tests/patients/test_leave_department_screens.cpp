@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace leave_department_screens_tests {
+
 using namespace ward;
 using namespace flowtest;
 
@@ -348,3 +350,5 @@ WARD_DB_TEST_SUITE(LeaveScreen);
 WARD_DB_TEST_SUITE(DepartmentDialog);
 
 } // namespace
+
+} // namespace leave_department_screens_tests

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+namespace leave_rules_tests {
+
 using namespace patienttest;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_P(LeaveRules, OrdersCheckedByTheirStartRunningByTheirExtractedDate)
 WARD_DB_TEST_SUITE(LeaveRules);
 
 } // namespace
+
+} // namespace leave_rules_tests

@@ -16,6 +16,8 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+namespace predischarge_screen_tests {
+
 using namespace ward;
 using namespace dischargetest;
 using patienttest::rows;
@@ -129,3 +131,5 @@ TEST_P(PreDischargeScreen, TheDialogsPresetIsAcceptedAPastTimeRefusedAndACancelW
 WARD_DB_TEST_SUITE(PreDischargeScreen);
 
 } // namespace
+
+} // namespace predischarge_screen_tests

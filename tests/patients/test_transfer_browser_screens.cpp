@@ -36,6 +36,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+namespace transfer_browser_screens_tests {
+
 using namespace ward;
 using namespace flowtest;
 
@@ -478,3 +480,5 @@ WARD_DB_TEST_SUITE(TransferScreen);
 WARD_DB_TEST_SUITE(WardBrowser);
 
 } // namespace
+
+} // namespace transfer_browser_screens_tests

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace ward_day_tests {
+
 using namespace ward;
 using namespace dischargetest;
 using patienttest::rows;
@@ -280,3 +282,5 @@ TEST_P(WardDay, AWaitingPatientIsAdmittedTreatedChargedAndDischarged)
 WARD_DB_TEST_SUITE(WardDay);
 
 } // namespace
+
+} // namespace ward_day_tests

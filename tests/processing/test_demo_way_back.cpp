@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace demo_way_back_tests {
+
 using namespace ward;
 
 namespace {
@@ -318,3 +320,5 @@ TEST_P(DemoWayBack, AnExecutedDripsInfusionFeeIsChargedOnceAndRefundedAfterItsRe
 WARD_DB_TEST_SUITE(DemoWayBack);
 
 } // namespace
+
+} // namespace demo_way_back_tests

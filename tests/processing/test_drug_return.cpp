@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace drug_return_tests {
+
 using namespace returntest;
 using namespace ward;
 
@@ -631,3 +633,5 @@ TEST_P(DrugReturnScreen, TheLooseReturnButtonNeedsTheRightOfTheLoosePrescription
 WARD_DB_TEST_SUITE(DrugReturnScreen);
 
 } // namespace
+
+} // namespace drug_return_tests

@@ -37,6 +37,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+namespace extraction_screens_tests {
+
 using namespace ward;
 
 namespace {
@@ -908,3 +910,5 @@ TEST_P(ExtractionScreens, TheOrderScreenOpensExtractionAndExecution)
 WARD_DB_TEST_SUITE(ExtractionScreens);
 
 } // namespace
+
+} // namespace extraction_screens_tests

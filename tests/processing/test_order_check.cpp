@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace order_check_tests {
+
 using namespace ward;
 
 namespace {
@@ -356,3 +358,5 @@ TEST_P(OrderCheck, AMotherIsOfferedHerBabies)
 WARD_DB_TEST_SUITE(OrderCheck);
 
 } // namespace
+
+} // namespace order_check_tests

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace order_fee_dialog_tests {
+
 using namespace ward;
 
 namespace {
@@ -639,3 +641,5 @@ TEST_P(FeeDialog, TheOrderScreensFeeCommandShowsTheOrdersFees)
 WARD_DB_TEST_SUITE(FeeDialog);
 
 } // namespace
+
+} // namespace order_fee_dialog_tests

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace order_print_screens_tests {
+
 using namespace ordertest;
 using namespace ward;
 
@@ -228,3 +230,5 @@ TEST_P(OrderPrintScreens, ExecutionSheetPrintOpensFromTheMainMenu)
 WARD_DB_TEST_SUITE(OrderPrintScreens);
 
 } // namespace
+
+} // namespace order_print_screens_tests

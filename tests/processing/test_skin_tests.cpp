@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace skin_tests_tests {
+
 using namespace patienttest;
 using namespace ward;
 
@@ -280,3 +282,5 @@ TEST_P(SkinTestScreen, TheMenuShowsItModallyAndEveryOpeningNeedsTheRight)
 WARD_DB_TEST_SUITE(SkinTestScreen);
 
 } // namespace
+
+} // namespace skin_tests_tests

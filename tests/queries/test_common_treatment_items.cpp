@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace common_treatment_items_tests {
+
 using namespace commonitems;
 using namespace ward;
 
@@ -143,3 +145,5 @@ TEST_P(CommonTreatmentItems, ProcedureCategoryBringsItsEntriesInForce)
 WARD_DB_TEST_SUITE(CommonTreatmentItems);
 
 } // namespace
+
+} // namespace common_treatment_items_tests

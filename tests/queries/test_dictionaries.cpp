@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace dictionaries_tests {
+
 using namespace querytest;
 using namespace ward;
 using db::execSql;
@@ -638,3 +640,5 @@ WARD_DB_TEST_SUITE(DiseaseScreens);
 WARD_DB_TEST_SUITE(CombinationScreen);
 
 } // namespace
+
+} // namespace dictionaries_tests

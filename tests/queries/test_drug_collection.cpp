@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace drug_collection_tests {
+
 using namespace wardquerytest;
 using namespace ward;
 
@@ -160,3 +162,5 @@ TEST_P(DrugCollection, TheValuablePageListsOnlyValuableDrugsAndPrints)
 WARD_DB_TEST_SUITE(DrugCollection);
 
 } // namespace
+
+} // namespace drug_collection_tests

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace duty_tests {
+
 using namespace querytest;
 using namespace ward;
 using db::execSql;
@@ -629,3 +631,5 @@ TEST_P(DutyScreens, EnterWalksTheInputColumnsAndAppendsAfterTheLastWhileEditing)
 WARD_DB_TEST_SUITE(DutyScreens);
 
 } // namespace
+
+} // namespace duty_tests

@@ -29,7 +29,10 @@
 
 using namespace ward;
 
-namespace querytest {
+namespace fee_queries_tests {
+
+using namespace querytest;
+
 namespace {
 
 class FeeQueries : public FeeQueryTest {
@@ -455,4 +458,4 @@ TEST_P(FeeQueries, ThePagesPrint)
 WARD_DB_TEST_SUITE(FeeQueries);
 
 } // namespace
-} // namespace querytest
+} // namespace fee_queries_tests

@@ -35,6 +35,8 @@
 
 #include <stdexcept>
 
+namespace fee_query_demo_tests {
+
 using namespace ward;
 
 namespace {
@@ -260,3 +262,5 @@ TEST_P(FeeQueryDemo, DischargedStayOfTheDemoWard)
 WARD_DB_TEST_SUITE(FeeQueryDemo);
 
 } // namespace
+
+} // namespace fee_query_demo_tests

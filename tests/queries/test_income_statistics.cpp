@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+namespace income_statistics_tests {
+
 using namespace ward;
 using namespace feestats;
 
@@ -411,3 +413,5 @@ TEST_P(IncomeScreens, EveryToolBarCommandAsksTheScreensRightFirst)
 WARD_DB_TEST_SUITE(IncomeScreens);
 
 } // namespace
+
+} // namespace income_statistics_tests

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace income_statistics_demo_tests {
+
 using namespace ordertest;
 using namespace ward;
 
@@ -74,3 +76,5 @@ TEST_P(DemoIncome, TheWardsIncomeChartsAndPrints)
 WARD_DB_TEST_SUITE(DemoIncome);
 
 } // namespace
+
+} // namespace income_statistics_demo_tests

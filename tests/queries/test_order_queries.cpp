@@ -19,7 +19,10 @@
 
 using namespace ward;
 
-namespace querytest {
+namespace order_queries_tests {
+
+using namespace querytest;
+
 namespace {
 
 class OrderQueries : public FeeQueryTest {
@@ -276,4 +279,4 @@ TEST_P(OrderQueries, AnomalyFilters)
 WARD_DB_TEST_SUITE(OrderQueries);
 
 } // namespace
-} // namespace querytest
+} // namespace order_queries_tests

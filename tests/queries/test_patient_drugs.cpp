@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace patient_drugs_tests {
+
 using namespace wardquerytest;
 using namespace ward;
 
@@ -151,3 +153,5 @@ TEST_P(PatientDrugs, AWardWithoutPatientsSaysSo)
 WARD_DB_TEST_SUITE(PatientDrugs);
 
 } // namespace
+
+} // namespace patient_drugs_tests

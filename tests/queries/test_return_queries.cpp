@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace return_queries_tests {
+
 using namespace returntest;
 using namespace ward;
 
@@ -229,3 +231,5 @@ TEST_P(ReturnQueries, TheFourPagesListTheWardsRefundsAndReturnsBothWays)
 WARD_DB_TEST_SUITE(ReturnQueries);
 
 } // namespace
+
+} // namespace return_queries_tests

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace ward_beds_tests {
+
 using namespace wardquerytest;
 using namespace ward;
 
@@ -75,3 +77,5 @@ TEST_P(WardBeds, ATitleClickSortsOnTheServer)
 WARD_DB_TEST_SUITE(WardBeds);
 
 } // namespace
+
+} // namespace ward_beds_tests

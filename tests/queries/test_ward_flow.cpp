@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace ward_flow_tests {
+
 using namespace wardquerytest;
 using namespace ward;
 
@@ -293,3 +295,5 @@ WARD_DB_TEST_SUITE(WardFlow);
 WARD_DB_TEST_SUITE(Diagnoses);
 
 } // namespace
+
+} // namespace ward_flow_tests

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace ward_lists_tests {
+
 using namespace wardquerytest;
 using namespace ward;
 
@@ -237,3 +239,5 @@ WARD_DB_TEST_SUITE(Allergies);
 WARD_DB_TEST_SUITE(Appointments);
 
 } // namespace
+
+} // namespace ward_lists_tests
