@@ -447,6 +447,10 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
     Rng rng(o.seed);
     c.begin();
     try {
+        // One block around the whole: the demo is made whole or not at all,
+        // so a savepoint per statement (three round trips instead of one on
+        // PostgreSQL, for thousands of rows) would undo nothing useful.
+        Connection::Atomic whole(c, true);
         insertSystemRows(c, o);
         fillDemoDictionaries(c);
         fillDemoDrugClassification(c);
@@ -477,6 +481,7 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
         fillDemoWardQueries(c, today);
         fillDemoSupplyRoom(c, today);
         applyDemoInputCodes(c);
+        whole.done();
         c.commit();
     } catch (...) {
         if (c.inTransaction())
