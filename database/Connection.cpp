@@ -192,6 +192,7 @@ void Connection::open(const ConnectionSettings &s)
             execRaw(QStringLiteral("SET statement_timeout = %1").arg(s.statementTimeoutMs));
     }
     m_inTransaction = false;
+    m_settledSavepoint.clear();
     m_atomicDepth = 0;
 }
 
@@ -212,11 +213,13 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_lockWait.reset();
     m_inTransaction = false;
+    m_settledSavepoint.clear();
     ++m_generation;
 }
 
 void Connection::execRaw(const QString &sql)
 {
+    traced(sql);
     QSqlQuery q(database());
     if (!q.exec(sql))
         throw DbError::fromSql(q.lastError(), backend(), sql);
@@ -237,10 +240,13 @@ void Connection::commit()
     // Whatever happens, the transaction is over: SQLite and PostgreSQL both
     // end it on a failed COMMIT.
     m_inTransaction = false;
+    m_settledSavepoint.clear();
     ++m_generation;
+    traced(QStringLiteral("COMMIT"));
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QSqlError e = q.lastError();
+        traced(QStringLiteral("ROLLBACK"));
         QSqlQuery r(database());
         r.exec(QStringLiteral("ROLLBACK"));
         throw DbError::fromSql(e, backend());
@@ -252,6 +258,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_settledSavepoint.clear();
     ++m_generation;
     execRaw(QStringLiteral("ROLLBACK"));
 }
@@ -309,6 +316,7 @@ QList<qint64> Connection::nextvals(const QString &sequence, int count)
 
 QDateTime Connection::serverNow()
 {
+    traced(m_dialect.serverNowSql());
     QSqlQuery q(database());
     if (!q.exec(m_dialect.serverNowSql()) || !q.next())
         throw DbError::fromSql(q.lastError(), backend());
@@ -317,19 +325,46 @@ QDateTime Connection::serverNow()
 
 Connection::Atomic::Atomic(Connection &c, bool write) : m_c(c)
 {
-    if (write)
-        c.begin();
-    m_outer = c.m_atomicDepth == 0;
-    ++c.m_atomicDepth;
+    const bool outer = c.m_atomicDepth == 0;
     // A failed statement on PostgreSQL poisons the whole transaction (and a
     // later COMMIT silently rolls back): a savepoint keeps the failure to
     // this statement, as the hospital's server does. SQLite undoes a failed
     // statement by itself, but a procedure is several statements.
-    if (m_outer && c.m_inTransaction && (write || c.m_dialect.isPostgres())) {
-        m_savepoint = QStringLiteral("ward_sp%1").arg(++c.m_savepointCounter);
-        m_generation = c.m_generation;
-        c.execRaw(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    const bool guarded = outer && (write || (c.m_inTransaction && c.m_dialect.isPostgres()));
+    if (!guarded) {
+        if (write)
+            c.begin();
+    } else if (c.m_dialect.isPostgres()) {
+        // One round trip: the last block's savepoint released, the
+        // transaction opened when none is, and this block's savepoint.
+        const QString name = QStringLiteral("ward_sp%1").arg(++c.m_savepointCounter);
+        QString text;
+        if (!c.m_settledSavepoint.isEmpty())
+            text = QStringLiteral("RELEASE SAVEPOINT ") + c.m_settledSavepoint + QStringLiteral("; ");
+        const bool opens = !c.m_inTransaction;
+        if (opens)
+            text += c.m_dialect.beginSql() + QStringLiteral("; ");
+        text += QStringLiteral("SAVEPOINT ") + name;
+        c.m_settledSavepoint.clear();
+        try {
+            c.execRaw(text);
+        } catch (const DbError &) {
+            // Whatever of the text ran, a ROLLBACK ends it cleanly.
+            if (opens)
+                c.m_inTransaction = true;
+            throw;
+        }
+        c.m_inTransaction = true;
+        m_savepoint = name;
+    } else {
+        c.begin();
+        const QString name = QStringLiteral("ward_sp%1").arg(++c.m_savepointCounter);
+        c.execRaw(QStringLiteral("SAVEPOINT ") + name);
+        m_savepoint = name;
     }
+    m_generation = c.m_generation;
+    m_outer = outer;
+    ++c.m_atomicDepth;
 }
 
 void Connection::Atomic::done()
@@ -345,7 +380,13 @@ Connection::Atomic::~Atomic()
     try {
         if (!m_done)
             m_c.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
-        m_c.execRaw(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        // On PostgreSQL the release travels with the next block's savepoint,
+        // or is left to the COMMIT or ROLLBACK that ends the transaction: one
+        // savepoint at most outlives its block.
+        if (m_c.m_dialect.isPostgres())
+            m_c.m_settledSavepoint = m_savepoint;
+        else
+            m_c.execRaw(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     } catch (const DbError &) {
         // The connection is gone; the next statement reports it.
     }

@@ -119,6 +119,17 @@ public:
     // Runs a statement that is not a bound query (transaction control, DDL).
     void execRaw(const QString &sql);
 
+    // Tests and benchmarks: told of every text this connection sends to the
+    // server (statements, prepares, transaction control), one call a round
+    // trip. None is set in the program.
+    using Trace = std::function<void(const QString &text)>;
+    void setTrace(Trace trace) { m_trace = std::move(trace); }
+    void traced(const QString &text) const
+    {
+        if (m_trace)
+            m_trace(text);
+    }
+
     // On PostgreSQL a statement waits for another session's row lock one
     // short step (lock_timeout) at a time. A block that failed so, and that
     // its savepoint undid, is run again while the connection's busy timeout
@@ -155,6 +166,10 @@ private:
     quint64 m_generation = 0; // bumps at every commit/rollback
     int m_atomicDepth = 0;
     int m_savepointCounter = 0;
+    // PostgreSQL: the savepoint of the last block, ended (well, or undone to)
+    // but not yet released; see Atomic.
+    QString m_settledSavepoint;
+    Trace m_trace;
     qint64 m_clockShiftMs = 0;
     std::unique_ptr<LockWait> m_lockWait;
 };

@@ -177,8 +177,11 @@ Query &Query::exec()
         st.query.finish();
         bool ok;
         if (!st.prepareWanted) {
+            m_c.traced(st.text);
             ok = st.query.exec(st.text);
         } else {
+            if (!st.prepared && m_c.dialect().isPostgres())
+                m_c.traced(QStringLiteral("PREPARE ") + st.text);
             ok = st.prepared || (st.prepared = st.query.prepare(st.text));
             if (ok) {
                 // Every placeholder is bound on every run, so that a kept
@@ -201,6 +204,7 @@ Query &Query::exec()
                     }
                     st.query.bindValue(p, v ? *v : bindable(QVariant()));
                 }
+                m_c.traced(st.text);
                 ok = st.query.exec();
             }
         }

@@ -103,6 +103,8 @@ void insertRows(Connection &c, const QString &table, const QStringList &columns,
             sql += QLatin1Char(',') + holders;
         const StatementLeasePtr lease = StatementCache::of(c).acquire(sql, true);
         PreparedStatement *st = &lease->statement();
+        if (!st->prepared && c.dialect().isPostgres())
+            c.traced(QStringLiteral("PREPARE ") + sql);
         if (!st->prepared && !(st->prepared = st->query.prepare(sql)))
             throw DbError::fromSql(st->query.lastError(), c.backend(), sql);
         int pos = 0;
@@ -113,6 +115,7 @@ void insertRows(Connection &c, const QString &table, const QStringList &columns,
             for (const QVariant &v : row)
                 st->query.bindValue(pos++, bindable(v));
         }
+        c.traced(sql);
         if (!st->query.exec())
             throw DbError::fromSql(st->query.lastError(), c.backend(), table);
         start += size_t(count);

@@ -174,6 +174,78 @@ TEST_P(DataLayer, ServerInstanceViewIsReadable)
     EXPECT_NO_THROW(q.exec());
 }
 
+// The savepoints the server holds, followed from the texts the connection
+// sends: each text's statements in turn, as the server runs them.
+struct SavepointsOnServer {
+    QStringList held;
+    int most = 0;
+    int texts = 0;
+    QStringList faults;
+    void sent(const QString &text)
+    {
+        ++texts;
+        for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = part.simplified().toUpper().split(QLatin1Char(' '));
+            if (w.first() == "BEGIN" || w.first() == "COMMIT" || w.first() == "ROLLBACK") {
+                if (w.size() >= 4 && w.at(1) == "TO") { // ROLLBACK TO SAVEPOINT x: x stays
+                    const qsizetype at = held.lastIndexOf(w.at(3));
+                    if (at < 0)
+                        faults << part;
+                    held = held.mid(0, at + 1);
+                } else {
+                    held.clear();
+                }
+            } else if (w.first() == "SAVEPOINT") {
+                held << w.at(1);
+            } else if (w.first() == "RELEASE") {
+                const qsizetype at = held.lastIndexOf(w.last());
+                if (at < 0)
+                    faults << part;
+                held = held.mid(0, qMax<qsizetype>(at, 0));
+            }
+            most = qMax(most, int(held.size()));
+        }
+    }
+};
+
+TEST_P(DataLayer, AFailedStatementAfterManyLeavesTheTransactionUsableWithFewSavepointsHeld)
+{
+    SavepointsOnServer server;
+    conn().setTrace([&server](const QString &text) { server.sent(text); });
+    auto other = database().connect(QStringLiteral("other"));
+    const int before = selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00")).toInt();
+    constexpr int kRows = 150;
+    int statements = 0;
+    const int textsBefore = server.texts;
+    for (int i = 0; i < kRows; ++i) {
+        insertAccount(conn(), QStringLiteral("R%1").arg(i));
+        // A read inside the transaction and an id drawn, as a procedure does.
+        EXPECT_EQ(countAccounts(conn(), QStringLiteral("R%1").arg(i)), 1);
+        conn().nextval(QStringLiteral("SQ_XT_ERROR0_E_ID00"));
+        statements += 3;
+    }
+    // On PostgreSQL a statement is a round trip, with at most one more for
+    // its savepoint (and the first run of each text its prepare).
+    if (GetParam() == Backend::PostgreSQL)
+        EXPECT_LE(server.texts - textsBefore, 2 * statements + 5);
+
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_THROW(insertAccount(conn(), QStringLiteral("R7")), DbError);
+        EXPECT_TRUE(conn().inTransaction());
+        insertAccount(conn(), QStringLiteral("AFTER%1").arg(round));
+    }
+    EXPECT_EQ(selectValue(conn(), QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00")).toInt(), before + kRows + 3);
+    // One savepoint settled and one of the running statement at most, never
+    // one per statement.
+    EXPECT_LE(server.most, 2);
+    EXPECT_TRUE(server.faults.isEmpty()) << server.faults.join(QLatin1String(" | ")).toStdString();
+    conn().commit();
+    EXPECT_TRUE(server.held.isEmpty());
+    conn().setTrace({});
+    EXPECT_EQ(selectValue(*other, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00")).toInt(), before + kRows + 3);
+    EXPECT_EQ(countAccounts(*other, QStringLiteral("R7")), 1);
+}
+
 WARD_DB_TEST_SUITE(DataLayer);
 
 } // namespace
