@@ -148,19 +148,19 @@ QHash<qint64, AccountTexts> GetAccountTexts(const QList<qint64> &stays)
             ids.append(s);
     QHash<qint64, MoneyUnits> paid, balance;
     // Both reads of GetPrepaymentText and GetBalanceText, each stay's rows
-    // told apart by K; the deposits summed here, exactly, as there.
+    // told apart by K; the deposits summed here, exactly, as there. The
+    // stays are sent once and serve both reads.
     constexpr qsizetype kPerStatement = 400;
     for (qsizetype from = 0; from < ids.size(); from += kPerStatement) {
         const QList<qint64> part = ids.mid(from, kPerStatement);
         const QString in = db::idListPlaceholders(QStringLiteral("Z"), int(part.size()));
         db::Query q(frmDB()->DBHis(),
-                    QStringLiteral("SELECT b.ZYID00, 1 AS K, j.JFJE00 AS V FROM ZY_BRJFB0 j "
-                                   "JOIN ZY_BRXXB0 b ON b.BRID00 = j.BRID00 "
-                                   "WHERE b.ZYID00 IN (%1) AND j.JZDH00 = 0 AND j.JFLBID = 2 "
+                    QStringLiteral("WITH b AS (SELECT ZYID00, BRID00 FROM ZY_BRXXB0 WHERE ZYID00 IN (%1)) "
+                                   "SELECT b.ZYID00, 1 AS K, j.JFJE00 AS V FROM ZY_BRJFB0 j "
+                                   "JOIN b ON b.BRID00 = j.BRID00 WHERE j.JZDH00 = 0 AND j.JFLBID = 2 "
                                    "UNION ALL "
                                    "SELECT b.ZYID00, 2 AS K, MAX(a.ZYE000) AS V FROM ZY_BRZHXX a "
-                                   "JOIN ZY_BRXXB0 b ON b.BRID00 = a.BRID00 "
-                                   "WHERE b.ZYID00 IN (%1) AND a.JFLBID = 2 GROUP BY b.ZYID00")
+                                   "JOIN b ON b.BRID00 = a.BRID00 WHERE a.JFLBID = 2 GROUP BY b.ZYID00")
                         .arg(in));
         db::bindIdList(q, QStringLiteral("Z"), part);
         q.exec();
