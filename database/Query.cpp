@@ -23,6 +23,18 @@ QVariant bindable(const QVariant &v)
     return v;
 }
 
+QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString hms(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+
+QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+QVariant wholeNumberOrNull(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
 // A query's statement is lent by the connection (StatementCache) and rides
 // first in the query's list of values, under a null name that no value
 // ever has: whatever ends the query (its end, a new text, a copy's end)
@@ -30,9 +42,9 @@ QVariant bindable(const QVariant &v)
 // values themselves follow it.
 namespace {
 
-using Binds = QList<std::pair<QString, QVariant>>;
+using LeasedValues = QList<std::pair<QString, QVariant>>;
 
-PreparedStatement *statementIn(const Binds &binds)
+PreparedStatement *statementIn(const LeasedValues &binds)
 {
     if (binds.isEmpty() || !binds.first().first.isNull())
         return nullptr;
@@ -42,7 +54,7 @@ PreparedStatement *statementIn(const Binds &binds)
     return &(*static_cast<const StatementLeasePtr *>(v.constData()))->statement();
 }
 
-bool hasValues(const Binds &binds)
+bool hasValues(const LeasedValues &binds)
 {
     return binds.size() > (statementIn(binds) ? 1 : 0);
 }
@@ -333,7 +345,7 @@ namespace {
 // a column out of range). The driver's first row is still the statement's
 // current row, but its values were made by the driver: they are read there,
 // so that every row reads one way whatever the driver does with its first.
-sqlite3_stmt *ownRow(const Binds &binds, int column)
+sqlite3_stmt *ownRow(const LeasedValues &binds, int column)
 {
     const PreparedStatement *st = statementIn(binds);
     if (!st || !st->rows || st->cursor != PreparedStatement::Cursor::OnOwnRow)

@@ -2,7 +2,9 @@
 #include "database/Connection.h"
 
 #include <QSqlQuery>
+#include <QDate>
 #include <QSqlRecord>
+#include <QTime>
 #include <QVariant>
 #include <initializer_list>
 #include <utility>
@@ -12,6 +14,14 @@ namespace db {
 // Normalises a value before binding: an empty text binds as NULL, as on the
 // hospital's server, so that an empty required field meets ORA-01400.
 QVariant bindable(const QVariant &v);
+
+// A day and a time of day as the tables keep them: 'yyyyMMdd', 'HH:mm:ss'.
+QString ymd(const QDate &d);
+QString hms(const QTime &t);
+// NULL for an empty text, else the text.
+QVariant textOrNull(const QString &t);
+// The whole number a text holds (blanks around it allowed), else NULL.
+QVariant wholeNumberOrNull(const QString &text);
 
 // A query with named bound parameters (":NAME") on a Connection. Every error
 // leaves it as a DbError in the server's words. Values are never pasted into

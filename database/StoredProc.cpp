@@ -9,7 +9,7 @@
 namespace db {
 
 namespace {
-QMap<QString, ProcDefinition> &registry()
+QMap<QString, ProcDefinition> &procedureRegistry()
 {
     static QMap<QString, ProcDefinition> r;
     return r;
@@ -39,20 +39,20 @@ void ProcedureRegistry::add(const QString &name, const QList<ProcParam> &params,
         d.params.append(p);
     }
     d.body = std::move(body);
-    registry().insert(d.name, d);
+    procedureRegistry().insert(d.name, d);
 }
 
 const ProcDefinition *ProcedureRegistry::find(const QString &name)
 {
     ensureBuiltins();
-    auto it = registry().constFind(name.trimmed().toUpper());
-    return it == registry().constEnd() ? nullptr : &it.value();
+    auto it = procedureRegistry().constFind(name.trimmed().toUpper());
+    return it == procedureRegistry().constEnd() ? nullptr : &it.value();
 }
 
 QStringList ProcedureRegistry::names()
 {
     ensureBuiltins();
-    return registry().keys();
+    return procedureRegistry().keys();
 }
 
 void markReadOnlyProcedure(const QString &name) { readOnlyProcedures().insert(name.trimmed().toUpper()); }

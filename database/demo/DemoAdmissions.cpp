@@ -10,7 +10,6 @@ namespace db::demo {
 namespace {
 
 using platform::u;
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 struct Disease {
     const char *code, *name, *py, *wb;

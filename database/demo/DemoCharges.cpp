@@ -9,8 +9,6 @@ namespace db::demo {
 
 namespace {
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
 void exec(Connection &c, const QString &sql, std::initializer_list<std::pair<QString, QVariant>> binds = {})
 {
     execSql(c, sql, binds);

@@ -9,8 +9,6 @@ namespace db::demo {
 
 namespace {
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
 void pairs(Connection &c, const char *table, const std::initializer_list<std::pair<const char *, const char *>> &rows)
 {
     for (const auto &[code, name] : rows)

@@ -8,8 +8,6 @@ namespace db::demo {
 
 namespace {
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
 // A day's fee of the week: the charge item and its quantity on day d
 // (0 = a week ago); 0 leaves the item out that day.
 struct WeekFee {

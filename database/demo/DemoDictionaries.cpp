@@ -176,7 +176,7 @@ const Named kSkinTests[] = {
     {"4", "碘过敏试验", "DGM", "DGMSY", "DFTYC"},
 };
 
-const Named kDiseases[] = {
+const Named kDictionaryDiseases[] = {
     {"1", "癌症疼痛", "R52.1", "AZTT", "UUUU"},
     {"2", "术后疼痛", "R52.0", "SHTT", "SRUU"},
     {"3", "肾绞痛", "N23", "SJT", "JXU"},
@@ -351,7 +351,7 @@ void fillDemoDictionaries(Connection &c)
     }
     {
         Inserter ins(c, QStringLiteral("BM_DMZD00"), {"BZID00", "BZMC00", "BZBH00", "PYSM00", "WBSM00"});
-        for (const Named &n : kDiseases)
+        for (const Named &n : kDictionaryDiseases)
             ins.row({QString::fromLatin1(n.id).toInt(), u(n.name), u(n.code), u(n.py), u(n.wb)});
     }
     {

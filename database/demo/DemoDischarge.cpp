@@ -9,9 +9,7 @@ namespace db::demo {
 
 namespace {
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
-struct Stay {
+struct DischargeStay {
     qint64 zyid = 0, brid = 0, ward = 0, department = 0, doctor = 0;
     QString number, name, bed, doctorName;
 };
@@ -48,13 +46,13 @@ void fillDemoDischarge(Connection &c, const QDate &today)
                               "('3', '未愈'), ('4', '死亡'), ('5', '其他')"));
     execSql(c, QStringLiteral("INSERT INTO XT_SFYZ00 (DM0000, MC0000) VALUES ('0', '否'), ('1', '是')"));
 
-    QList<Stay> stays;
+    QList<DischargeStay> stays;
     {
         Query q(c, QStringLiteral("SELECT ZYID00, BRID00, DQBQ00, DQKS00, ZZYS00, ZYH000, XM0000, RYCWH0, ZZYSXM "
                                   "FROM ZY_BRXXB0 WHERE BRZT00 = '20' ORDER BY DQBQ00, ZYID00"));
         q.exec();
         while (q.next()) {
-            Stay s;
+            DischargeStay s;
             s.zyid = q.integer(QStringLiteral("ZYID00"));
             s.brid = q.integer(QStringLiteral("BRID00"));
             s.ward = q.integer(QStringLiteral("DQBQ00"));
@@ -84,7 +82,7 @@ void fillDemoDischarge(Connection &c, const QDate &today)
 
     QHash<qint64, int> perWard;
     int diagnosis = 0;
-    for (const Stay &s : std::as_const(stays)) {
+    for (const DischargeStay &s : std::as_const(stays)) {
         const int n = perWard[s.ward]++;
         if (diagnosis++ % 2 == 0)
             execSql(c,

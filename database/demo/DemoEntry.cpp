@@ -1,12 +1,12 @@
 #include "database/demo/DemoEntry.h"
 
 #include "database/Query.h"
+#include "database/demo/DemoHospital.h"
 
 namespace db::demo {
 
 namespace {
 
-constexpr int kInpatientPharmacy = 302;
 constexpr qint64 kNoStock = 1024;  // 氯化钾缓释片
 constexpr qint64 kOutOfStock = 1022; // 硝酸甘油片
 

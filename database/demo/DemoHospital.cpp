@@ -153,8 +153,6 @@ QString departmentName(int w)
 
 int clinicalId(int w) { return 101 + w; }
 int wardId(int w) { return 201 + w; }
-constexpr int kOutpatientPharmacy = 301;
-constexpr int kInpatientPharmacy = 302;
 constexpr int kDrugStore = 401;
 
 QString bedNo(int w, int bed) // bed is 1-based
@@ -209,9 +207,6 @@ void insert(Connection &c, const char *table, Row row)
         q.bind(QLatin1String(col.first), col.second);
     q.exec();
 }
-
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString hms(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
 void insertSystemRows(Connection &c, const Options &o)
 {

@@ -6,6 +6,11 @@
 
 namespace db::demo {
 
+// The demo's pharmacies (department numbers); the wards' drugs come from
+// the inpatient one.
+constexpr int kOutpatientPharmacy = 301;
+constexpr int kInpatientPharmacy = 302;
+
 struct DemoOptions {
     int wards = 3;            // 1..20
     int bedsPerWard = 12;     // 1..99

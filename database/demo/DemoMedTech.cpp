@@ -15,27 +15,27 @@ constexpr int kEcg = 201, kBloodCount = 301, kDressing = 404;
 constexpr int kWhiteCells = 3011, kRedCells = 3012, kSkinTest = 4051;
 constexpr int kPenicillin = 1006;
 
-struct Stay {
+struct MedTechStay {
     qint64 zyid = 0, brid = 0;
     QString number, name, sex, birth;
     int ward = 0, dept = 0;
 };
 
-QList<Stay> inWard(Connection &c, int ward)
+QList<MedTechStay> inWard(Connection &c, int ward)
 {
     Query q(c, QStringLiteral("SELECT ZYID00, BRID00, ZYH000, XM0000, XB0000, CSRQ00, DQKS00 FROM ZY_BRXXB0 "
                               "WHERE DQBQ00 = :w AND BRZT00 = '20' ORDER BY ZYID00"));
     q.bind(QStringLiteral("w"), ward).exec();
-    QList<Stay> out;
+    QList<MedTechStay> out;
     while (q.next())
-        out << Stay{q.integer(QStringLiteral("ZYID00")), q.integer(QStringLiteral("BRID00")),
+        out << MedTechStay{q.integer(QStringLiteral("ZYID00")), q.integer(QStringLiteral("BRID00")),
                     q.text(QStringLiteral("ZYH000")), q.text(QStringLiteral("XM0000")), q.text(QStringLiteral("XB0000")),
                     q.text(QStringLiteral("CSRQ00")), ward, int(q.integer(QStringLiteral("DQKS00")))};
     return out;
 }
 
 struct Doc {
-    const Stay *stay = nullptr; // null: an outpatient
+    const MedTechStay *stay = nullptr; // null: an outpatient
     qint64 outpatient = 0;
     QString outNumber, outName, outSex, outBirth;
     int orderingWard = 0, orderingDept = 0, executingDept = 0;
@@ -48,7 +48,7 @@ struct Doc {
 
 // An ECG the second ward orders for one of its patients and the first ward
 // carries out: the document most of the examples below start from.
-Doc secondWardEcg(const Stay &stay)
+Doc secondWardEcg(const MedTechStay &stay)
 {
     Doc d;
     d.stay = &stay;
@@ -114,7 +114,7 @@ void subItem(Connection &c, qint64 doc, int item, const char *name, const char *
 }
 
 // A fee bill of one charge item that the stay's deposit pays.
-qint64 charge(Connection &c, const Stay &s, int chargeItem, const char *name, double price, double quantity)
+qint64 charge(Connection &c, const MedTechStay &s, int chargeItem, const char *name, double price, double quantity)
 {
     FeeLine l;
     l.item = chargeItem;
@@ -132,7 +132,7 @@ void fillDemoMedTech(Connection &c, const QDate &today)
 {
     // Only the second ward's patients are charged, so that the first ward's
     // accounts stay as the other demo rows left them.
-    const QList<Stay> second = inWard(c, kSecondWard);
+    const QList<MedTechStay> second = inWard(c, kSecondWard);
     if (second.size() < 4)
         return;
     const QString day = today.toString(QStringLiteral("yyyyMMdd"));
@@ -160,7 +160,7 @@ void fillDemoMedTech(Connection &c, const QDate &today)
                               "YBYZF0, SFDJ00) VALUES (90001, 1, NULL, 200, 200, 0, 0, 0, 0, '0')"));
 
     // For the first ward to carry out.
-    const Stay &a = second.at(0), &b = second.at(1);
+    const MedTechStay &a = second.at(0), &b = second.at(1);
     Doc ecg = secondWardEcg(a);
     ecg.state = QStringLiteral("1");
     insertDoc(c, ecg, day, QStringLiteral("08:30:00"));
@@ -229,7 +229,7 @@ void fillDemoMedTech(Connection &c, const QDate &today)
     insertDoc(c, paid, day, QStringLiteral("10:05:00"));
 
     // What the second ward withdraws (also carried out by 101).
-    const Stay &p = second.at(2), &q = second.at(3);
+    const MedTechStay &p = second.at(2), &q = second.at(3);
     const Doc own = secondWardEcg(p);
     insertDoc(c, own, day, QStringLiteral("08:00:00"));
 

@@ -15,15 +15,13 @@ namespace db::demo {
 namespace {
 
 using platform::u;
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString hms(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(ymd(d)) : QVariant(); }
 
 // One prepared statement per table; a row names the values of its columns,
 // the others are inserted as NULL.
-class Inserter {
+class NamedInserter {
 public:
-    Inserter(Connection &c, const char *table, const char *columns) : m_q(c)
+    NamedInserter(Connection &c, const char *table, const char *columns) : m_q(c)
     {
         m_columns = QString::fromLatin1(columns).split(QLatin1Char(','), Qt::SkipEmptyParts);
         QStringList params;
@@ -361,7 +359,7 @@ private:
 
     Connection &m_c;
     const Dictionaries &m_d;
-    Inserter m_groups, m_lines, m_nonDrug, m_fees, m_records;
+    NamedInserter m_groups, m_lines, m_nonDrug, m_fees, m_records;
 };
 
 // Drugs and items of the demo dictionaries.
@@ -397,7 +395,7 @@ enum : int { QD = 1, BID = 2, TID = 3, ST = 11 };
 
 void insertFeeRules(Connection &c)
 {
-    Inserter rules(c, "BQ_FJFYGZ", "GZID00,CSLY00,GZDM00,SFXMID,CS0000,BQSFBZ,YXBZ00");
+    NamedInserter rules(c, "BQ_FJFYGZ", "GZID00,CSLY00,GZDM00,SFXMID,CS0000,BQSFBZ,YXBZ00");
     // Drips carry the infusion fee, injections into the muscle or under the
     // skin the injection fee, the nebuliser treatment its nebuliser fee.
     const struct {

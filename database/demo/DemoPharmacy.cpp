@@ -1,14 +1,11 @@
 #include "database/demo/DemoPharmacy.h"
 
 #include "database/Query.h"
+#include "database/demo/DemoHospital.h"
 
 #include <QDateTime>
 
 namespace db::demo {
-
-namespace {
-constexpr int kOutpatientPharmacy = 301;
-} // namespace
 
 void fillDemoPharmacy(Connection &c)
 {

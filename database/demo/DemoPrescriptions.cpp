@@ -10,14 +10,14 @@ namespace {
 
 using platform::u;
 
-struct Line {
+struct ScripLine {
     qint64 drug;
     double dose, quantity;
 };
 
 // One prescription through the entry screen's procedures; returns its number.
 QString writePrescription(Connection &c, qint64 stay, qint64 doctor, qint64 pharmacy, const QString &category,
-                          qint64 op, const QList<Line> &lines)
+                          qint64 op, const QList<ScripLine> &lines)
 {
     StoredProc number(c, QStringLiteral("SF_YK_GETLSH"));
     number.setParam(QStringLiteral("P_LSH"), QStringLiteral("ZYYF_ZYCFH")).execProc();
@@ -38,7 +38,7 @@ QString writePrescription(Connection &c, qint64 stay, qint64 doctor, qint64 phar
         .setParam(QStringLiteral("P_SFKSLY"), QStringLiteral("N"))
         .setParam(QStringLiteral("P_CFSRBZ"), QStringLiteral("4"))
         .execProc();
-    for (const Line &l : lines) {
+    for (const ScripLine &l : lines) {
         Query d(c, QStringLiteral("SELECT YPMC00, ZYFYDW, Z2J000 FROM BM_YD0000 WHERE YPNM00 = :d"));
         d.bind(QStringLiteral("d"), l.drug).exec();
         if (!d.next())

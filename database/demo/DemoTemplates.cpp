@@ -95,7 +95,7 @@ void bottleLabel(Connection &c)
     edit(t, 1, "YPYFMC", 180, 640, 400, 50, 9);
 }
 
-void infusionCard(Connection &c)
+void infusionCardTemplate(Connection &c)
 {
     // One page per in-hospital patient of the ward with drips that run
     // (checked or extracted); the drips' lines below, a rule across wherever
@@ -168,7 +168,7 @@ void fillDemoTemplates(Connection &c)
         type.exec();
     }
     bottleLabel(c);
-    infusionCard(c);
+    infusionCardTemplate(c);
     patientList(c);
     // Menu entries of the report-template menu, granted to every group.
     const struct {

@@ -9,16 +9,15 @@ namespace db::demo {
 
 namespace {
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 using platform::u;
 
-struct Stay {
+struct QueryStay {
     qint64 zyid = 0, brid = 0;
     QString number, name, bed;
     int department = 0;
 };
 
-QList<Stay> inWard(Connection &c, qint64 ward)
+QList<QueryStay> coveredStaysInWard(Connection &c, qint64 ward)
 {
     // The ward's latest patients whose deposit covers them, so that the
     // rows added here stay apart from the patients other demo rows single
@@ -28,9 +27,9 @@ QList<Stay> inWard(Connection &c, qint64 ward)
                               "WHERE b.DQBQ00 = :w AND b.BRZT00 = '20' AND b.RYCWH0 IS NOT NULL AND a.YKZYE0 > 0 "
                               "ORDER BY b.ZYID00 DESC"));
     q.bind(QStringLiteral("w"), ward).exec();
-    QList<Stay> out;
+    QList<QueryStay> out;
     while (q.next())
-        out << Stay{q.integer(QStringLiteral("ZYID00")), q.integer(QStringLiteral("BRID00")),
+        out << QueryStay{q.integer(QStringLiteral("ZYID00")), q.integer(QStringLiteral("BRID00")),
                     q.text(QStringLiteral("ZYH000")), q.text(QStringLiteral("XM0000")),
                     q.text(QStringLiteral("RYCWH0")).trimmed(), int(q.integer(QStringLiteral("DQKS00")))};
     return out;
@@ -59,7 +58,7 @@ QList<StockedDrug> stockedDrugs(Connection &c)
     return out;
 }
 
-void requisitions(Connection &c, qint64 ward, const QList<Stay> &stays, const QDate &today, const QVariant &nurse)
+void requisitions(Connection &c, qint64 ward, const QList<QueryStay> &stays, const QDate &today, const QVariant &nurse)
 {
     const QList<StockedDrug> drugs = stockedDrugs(c);
     if (drugs.size() < 3 || stays.size() < 3)
@@ -71,7 +70,7 @@ void requisitions(Connection &c, qint64 ward, const QList<Stay> &stays, const QD
     const QString batch2 = QStringLiteral("CK") + day + QStringLiteral("02");
     const qint64 extraction = c.nextval(QStringLiteral("SQ_YF_YZYPSQ_YPQLPC"));
     struct Line {
-        const Stay &stay;
+        const QueryStay &stay;
         const StockedDrug &drug;
         double quantity;
         const char *state, *kind;
@@ -160,7 +159,7 @@ void bedChange(Connection &c, qint64 ward, const QDate &today)
              {QStringLiteral("t"), left}});
 }
 
-void allergies(Connection &c, const QList<Stay> &stays, const QDate &today, const QVariant &reporter)
+void allergies(Connection &c, const QList<QueryStay> &stays, const QDate &today, const QVariant &reporter)
 {
     Query q(c, QStringLiteral("SELECT YPNM00 FROM BM_YD0000 WHERE LBBH00 = '0' ORDER BY YPNM00"));
     q.exec();
@@ -189,11 +188,11 @@ void allergies(Connection &c, const QList<Stay> &stays, const QDate &today, cons
                  {QStringLiteral("d2"), r.drug}});
 }
 
-void diagnoses(Connection &c, const QList<Stay> &stays, const QVariant &doctor)
+void diagnoses(Connection &c, const QList<QueryStay> &stays, const QVariant &doctor)
 {
     const char *names[] = {"社区获得性肺炎", "2型糖尿病", "高血压病3级", "慢性阻塞性肺疾病急性加重", "冠状动脉粥样硬化性心脏病"};
     int n = 0;
-    for (const Stay &s : stays.mid(0, 4)) {
+    for (const QueryStay &s : stays.mid(0, 4)) {
         if (selectValue(c, QStringLiteral("SELECT COUNT(*) FROM BQ_BRZDXX WHERE ZYID00 = :z"), {{QStringLiteral("z"), s.zyid}})
                 .toInt()
             > 0)
@@ -210,7 +209,7 @@ void diagnoses(Connection &c, const QList<Stay> &stays, const QVariant &doctor)
     }
 }
 
-void appointments(Connection &c, qint64 ward, const QList<Stay> &stays, const QDate &today)
+void appointments(Connection &c, qint64 ward, const QList<QueryStay> &stays, const QDate &today)
 {
     if (stays.size() < 2)
         return;
@@ -232,7 +231,7 @@ void appointments(Connection &c, qint64 ward, const QList<Stay> &stays, const QD
         bool arranged;
     } docs[] = {{0, first, "腹部彩超", "08:40:00", true}, {1, first + 1, "胃镜检查", "09:15:00", false}};
     for (const auto &d : docs) {
-        const Stay &s = stays.at(d.stay);
+        const QueryStay &s = stays.at(d.stay);
         execSql(c,
                 QStringLiteral("INSERT INTO YJ_YW0000 (YJDJH0, ZYGHID, BRID00, ZYHGHH, MZZYBZ, XMZT00, KDBQ00, KDKSBH, "
                                "YJKSBH, ZLXMID, ZLXMJC, SL0000, DW0000, ZJE000, KDRQ00, KDSJ00, KDYSXM, LRXM00, BRXM00, "
@@ -263,7 +262,7 @@ void fillDemoWardQueries(Connection &c, const QDate &today)
     if (!firstWard.isValid() || firstWard.isNull())
         return;
     const qint64 ward = firstWard.toLongLong();
-    const QList<Stay> stays = inWard(c, ward);
+    const QList<QueryStay> stays = coveredStaysInWard(c, ward);
     const QVariant nurse = selectValue(c, QStringLiteral("SELECT MIN(YGBH00) FROM BM_YGBM00 WHERE BMBH00 = :w"),
                                        {{QStringLiteral("w"), ward}});
     const QVariant doctor = selectValue(c, QStringLiteral("SELECT MIN(YGBH00) FROM BM_YGBM00 WHERE YSLB00 IS NOT NULL"));

@@ -20,12 +20,6 @@
 
 namespace db {
 
-namespace {
-
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
-} // namespace
-
 int addBedChargeItems(Connection &c, qint64 stay, const QString &bed, const QString &day, const QString &operatorName,
                       const QString &time, const QString &entered)
 {

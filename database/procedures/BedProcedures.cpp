@@ -45,6 +45,7 @@
 #include "database/procedures/BedItems.h"
 #include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -57,23 +58,9 @@ namespace {
 using platform::u;
 
 QVariant idOrNull(qint64 id) { return id <= 0 ? QVariant() : QVariant(id); }
-QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
-struct Stamp {
-    QString date, time;
-};
-Stamp stampOf(Connection &c)
-{
-    const QDateTime now = c.serverNow();
-    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
-}
 QDate dayOf(const Stamp &s) { return QDate::fromString(s.date, QStringLiteral("yyyyMMdd")); }
 
-// Who does a call: the operator's number and name.
-struct Operator {
-    qint64 id = 0;
-    QString name;
-};
 Operator operatorOf(const ProcCall &call)
 {
     const QString name = requireActiveStaff(call, QStringLiteral("PCZY000"));
@@ -491,7 +478,7 @@ void spBqBrqnzk(ProcCall &call)
     call.commitOwnWork();
 }
 
-qint64 countOf(const ProcCall &call, const QString &sql, qint64 stay)
+qint64 countForStay(const ProcCall &call, const QString &sql, qint64 stay)
 {
     return selectValue(call.conn, sql, {{QStringLiteral("z"), stay}}).toLongLong();
 }
@@ -533,7 +520,7 @@ void spBqBrzkdj(ProcCall &call)
     selectValue(call.conn, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z FOR UPDATE"),
                 {{QStringLiteral("z"), stay}});
     RefuseWhileOrdersOpen(call, stay, u("转区"));
-    if (countOf(call, QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"), stay) > 0)
+    if (countForStay(call, QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"), stay) > 0)
         call.refuse(u("病人还有未停止的收费项目，不能转区！"));
 
     Query upd(call.conn, QStringLiteral("UPDATE ZY_BRXXB0 SET BRZT00 = '1', DQBQ00 = :to, DQKS00 = :k, RYCWH0 = NULL, "
@@ -553,9 +540,6 @@ void spBqBrzkdj(ProcCall &call)
     closeMovement(call, stay, from, stampOf(call.conn), u("转出"));
     call.commitOwnWork();
 }
-
-ProcParam num(const char *name) { return {QLatin1String(name), ParamType::Number, ParamDir::In}; }
-ProcParam txt(const char *name) { return {QLatin1String(name), ParamType::Text, ParamDir::In}; }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 // The ward posting skips a patient whose account is missing or short and
 // leaves his items due.
 #include "database/procedures/ChargeRules.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "database/Query.h"
 #include "database/StatementCache.h"
@@ -124,8 +125,6 @@ void insertRows(Connection &c, const QString &table, const QStringList &columns,
 
 namespace {
 
-double money(qint64 cents) { return double(cents) / 100.0; }
-
 // What a posting call was asked.
 struct PostingRequest {
     QString ward;
@@ -148,7 +147,7 @@ struct DueItem {
     qint64 account = 0;
 };
 
-struct FeeLine {
+struct PostedFeeLine {
     const DueItem *item;
     QDate day;
     qint64 amount = 0, own = 0;
@@ -273,7 +272,7 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
 
     // The lines: every day from the first day still to charge up to the
     // cut-off for a long-term item, its start day once for a sporadic one.
-    std::vector<FeeLine> lines;
+    std::vector<PostedFeeLine> lines;
     QMap<qint64, qint64> needCover; // account -> amount that must be covered
     QMap<qint64, qint64> total;     // account -> amount charged
     for (const DueItem &i : items) {
@@ -312,8 +311,8 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
 
     // One bill per day and account, in day order, each with the balance
     // after it.
-    QMap<std::pair<QDate, qint64>, std::vector<const FeeLine *>> bills;
-    for (const FeeLine &l : lines)
+    QMap<std::pair<QDate, qint64>, std::vector<const PostedFeeLine *>> bills;
+    for (const PostedFeeLine &l : lines)
         bills[{l.day, l.item->account}].push_back(&l);
     const QList<qint64> billNumbers = c.nextvals(QStringLiteral("SQ_ZY_BRFY00_DJH000"), int(bills.size()));
     std::vector<std::vector<QVariant>> billRows, lineRows;
@@ -321,7 +320,7 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     for (auto it = bills.cbegin(); it != bills.cend(); ++it, ++n) {
         const qint64 bill = billNumbers.at(n);
         qint64 sum = 0, own = 0;
-        for (const FeeLine *l : it.value()) {
+        for (const PostedFeeLine *l : it.value()) {
             sum += l->amount;
             own += l->own;
             lineRows.push_back({bill, stay, l->item->itemId, l->item->name, l->item->spec, l->item->unit,
@@ -360,7 +359,7 @@ int postStay(ProcCall &call, const PostingRequest &r, qint64 stay, const QSet<qi
     // item stays in force: its posted-to day keeps it from being charged
     // again.
     QMap<qint64, std::pair<qint64, qint64>> posted; // item id -> (amount, own part)
-    for (const FeeLine &l : lines) {
+    for (const PostedFeeLine &l : lines) {
         posted[l.item->id].first += l.amount;
         posted[l.item->id].second += l.own;
     }
@@ -439,8 +438,6 @@ void spPostChosen(ProcCall &call)
     call.out(QStringLiteral("PRETURN"), postStay(call, r, stay, &ids));
     call.commitOwnWork();
 }
-
-ProcParam in(const char *name, ParamType type) { return {QString::fromLatin1(name), type, ParamDir::In}; }
 
 } // namespace
 

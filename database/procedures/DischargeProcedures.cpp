@@ -36,6 +36,7 @@
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -46,8 +47,6 @@ namespace db {
 namespace {
 
 using platform::u;
-
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 qint64 countOf(Connection &c, const QString &sql, const BindList &binds)
 {
@@ -341,10 +340,6 @@ void spBqBrcydj(ProcCall &call)
              {QStringLiteral("w"), ward}});
     call.commitOwnWork();
 }
-
-ProcParam num(const char *name, ParamDir dir = ParamDir::In) { return {QLatin1String(name), ParamType::Number, dir}; }
-ProcParam txt(const char *name) { return {QLatin1String(name), ParamType::Text, ParamDir::In}; }
-ProcParam date(const char *name) { return {QLatin1String(name), ParamType::Date, ParamDir::In}; }
 
 } // namespace
 

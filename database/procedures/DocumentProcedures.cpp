@@ -9,6 +9,7 @@
 // No commit: it opens no transaction of its own.
 
 #include "database/StoredProc.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -39,9 +40,6 @@ void sfGetDocumentNumber(ProcCall &call)
         digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
     call.out(QStringLiteral("RESULT"), digits ? typed.rightJustified(width, QLatin1Char('0')) : typed);
 }
-
-ProcParam in(const char *name, ParamType type) { return {QString::fromLatin1(name), type, ParamDir::In}; }
-ProcParam out(const char *name, ParamType type) { return {QString::fromLatin1(name), type, ParamDir::Out}; }
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ExtraItemRules.h"
 #include "database/procedures/ExtractionRules.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -32,16 +33,6 @@ namespace db {
 namespace {
 
 using platform::u;
-
-QDate fromYmd(const QString &t) { return QDate::fromString(t.trimmed().left(8), QStringLiteral("yyyyMMdd")); }
-
-QVariant optionalNumber(const ProcCall &call, const char *name)
-{
-    const QString n = QLatin1String(name);
-    if (call.isNull(n) || call.integer(n) == 0)
-        return QVariant();
-    return call.integer(n);
-}
 
 QVariant optionalText(const ProcCall &call, const char *name)
 {
@@ -368,10 +359,6 @@ void spBqYjyzzx(ProcCall &call)
     call.out(QStringLiteral("PBCTQID"), double(executeNonDrug(call, r, s)));
     call.commitOwnWork();
 }
-
-ProcParam num(const char *name, ParamDir dir = ParamDir::In) { return {QLatin1String(name), ParamType::Number, dir}; }
-ProcParam txt(const char *name) { return {QLatin1String(name), ParamType::Text, ParamDir::In}; }
-ProcParam date(const char *name) { return {QLatin1String(name), ParamType::Date, ParamDir::In}; }
 
 } // namespace
 

@@ -40,6 +40,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ExtractionRules.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -56,10 +57,6 @@ namespace db {
 namespace {
 
 using platform::u;
-
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
-QDate fromYmd(const QString &t) { return QDate::fromString(t.trimmed().left(8), QStringLiteral("yyyyMMdd")); }
 
 // Lines of these kinds go to no pharmacy and charge nothing: the patient
 // brought the drug, or the order only instructs.
@@ -436,14 +433,6 @@ QVariant optionalValue(const ProcCall &call, const char *name)
 {
     const QString n = QLatin1String(name);
     return call.isNull(n) ? QVariant() : call.in(n);
-}
-
-QVariant optionalNumber(const ProcCall &call, const char *name)
-{
-    const QString n = QLatin1String(name);
-    if (call.isNull(n) || call.integer(n) == 0)
-        return QVariant();
-    return call.integer(n);
 }
 
 ExtractRequest commonRequest(ProcCall &call)
@@ -848,10 +837,6 @@ void spBqYpyztqqr(ProcCall &call)
         postFeeBill(c, it.key(), ward, operatorId, it.value());
     call.commitOwnWork();
 }
-
-ProcParam num(const char *name, ParamDir dir = ParamDir::In) { return {QLatin1String(name), ParamType::Number, dir}; }
-ProcParam txt(const char *name) { return {QLatin1String(name), ParamType::Text, ParamDir::In}; }
-ProcParam date(const char *name) { return {QLatin1String(name), ParamType::Date, ParamDir::In}; }
 
 } // namespace
 

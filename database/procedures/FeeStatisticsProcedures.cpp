@@ -32,6 +32,8 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ChargeRules.h"
+#include "database/procedures/ExtractionRules.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -48,8 +50,6 @@ namespace db {
 
 namespace {
 
-using Binds = QList<std::pair<QString, QVariant>>;
-
 constexpr int kColumns = 80;
 constexpr int kRunsKept = 200;
 constexpr qint64 kPatientTotal = 9999999999LL, kPatientAverage = 9999999998LL, kDoctorTotal = 999999999LL;
@@ -60,19 +60,9 @@ const QString kCents = QStringLiteral("CAST(ROUND(m.HJJE00 * 100) AS BIGINT)");
 
 using platform::u;
 
-bool isYmd(const QString &t)
-{
-    return t.size() == 8 && QDate::fromString(t, QStringLiteral("yyyyMMdd")).isValid();
-}
-
-bool isHms(const QString &t)
-{
-    return t.size() == 8 && QTime::fromString(t, QStringLiteral("HH:mm:ss")).isValid();
-}
-
 // Cents as the decimal text that both back ends store exactly.
 // A run writes tens of thousands of them, so they are formatted in one go.
-QString money(qint64 cents)
+QString moneyText(qint64 cents)
 {
     const unsigned long long a = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
                                            : static_cast<unsigned long long>(cents);
@@ -98,12 +88,6 @@ int columnOfCode(const QString &code)
     bool ok = false;
     const int n = code.trimmed().toInt(&ok);
     return ok && code.trimmed().size() == 2 && n >= 1 && n <= kColumns ? n : kColumns;
-}
-
-void bindAll(Query &q, const Binds &binds)
-{
-    for (const auto &[name, value] : binds)
-        q.bind(name, value);
 }
 
 // One row of a run: its column sums, total and drug part, in cents.
@@ -151,10 +135,10 @@ void writeSumRows(Connection &c, qint64 run, const std::map<qint64, SumRow> &row
     std::vector<std::vector<QVariant>> values;
     values.reserve(rows.size());
     for (const auto &[key, row] : rows) {
-        std::vector<QVariant> v{run, key, row.group, money(row.total), money(row.drug)};
+        std::vector<QVariant> v{run, key, row.group, moneyText(row.total), moneyText(row.drug)};
         v.reserve(5 + kColumns);
         for (int i = 1; i <= kColumns; ++i)
-            v.push_back(row.col[i] != 0 ? QVariant(money(row.col[i])) : QVariant());
+            v.push_back(row.col[i] != 0 ? QVariant(moneyText(row.col[i])) : QVariant());
         values.push_back(std::move(v));
     }
     insertRows(c, QStringLiteral("BM_YYSFTJ"),
@@ -210,7 +194,7 @@ struct Period {
     QString from() const { return fromDate + fromTime; }
     QString to() const { return toDate + toTime; }
     // The values of inPeriod's condition.
-    Binds binds() const
+    BindList binds() const
     {
         return {{QStringLiteral("d1"), fromDate}, {QStringLiteral("d2"), toDate},
                 {QStringLiteral("s1"), fromTime}, {QStringLiteral("s2"), toTime}};
@@ -266,7 +250,7 @@ void patientFees(ProcCall &call, FeeColumns kind)
     const bool byPosting = call.text(QStringLiteral("AS_SFJZSJ")).trimmed() != QLatin1String("N");
 
     QString where;
-    Binds binds;
+    BindList binds;
     if (byPosting) {
         // Fee lines entered within the period.
         where += QStringLiteral(" AND ") + inPeriod(QStringLiteral("m"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"));
@@ -457,7 +441,7 @@ void insuredSettlements(ProcCall &call, bool byDisease)
         "JOIN IC_YBBRLB cls ON cls.YBLB00 = p.YBLB00 LEFT JOIN BM_YGBM00 e ON e.YGBH00 = j.JZY000 "
         "LEFT JOIN BM_BMBM00 k ON k.BMBH00 = b.DQBQ00 "
         "WHERE j.YBDJH0 <> '0' AND cls.YBLB00 <> '0'");
-    Binds binds;
+    BindList binds;
     if (bySettlementDate) {
         from += QStringLiteral(" AND ") + inPeriod(QStringLiteral("j"), QStringLiteral("JZRQ00"), QStringLiteral("JZSJ00"));
         binds << p.binds();
@@ -557,19 +541,19 @@ void insuredSettlements(ProcCall &call, bool byDisease)
         ins.bindAll({{QStringLiteral("id"), run},
                      {QStringLiteral("brid"), s.patient},
                      {QStringLiteral("op"), s.op > 0 ? QVariant(s.op) : QVariant()},
-                     {QStringLiteral("ghks03"), money(self)},
-                     {QStringLiteral("ghks09"), money(self)},
+                     {QStringLiteral("ghks03"), moneyText(self)},
+                     {QStringLiteral("ghks09"), moneyText(self)},
                      {QStringLiteral("ward"), s.ward > 0 ? QVariant(s.ward) : QVariant()},
                      {QStringLiteral("days"), s.days},
                      {QStringLiteral("doctor"), s.doctor > 0 ? QVariant(s.doctor) : QVariant()},
                      {QStringLiteral("avg"), QVariant()},
                      {QStringLiteral("stay"), s.stay},
                      {QStringLiteral("centre"), s.centre},
-                     {QStringLiteral("total"), money(s.fees)},
+                     {QStringLiteral("total"), moneyText(s.fees)},
                      {QStringLiteral("disease"), byDisease ? QVariant(s.disease) : QVariant()}});
         for (const QString &col : {QStringLiteral("GHKS04"), QStringLiteral("GHKS05"), QStringLiteral("GHKS06"),
                                    QStringLiteral("GHKS07"), QStringLiteral("GHKS12")})
-            ins.bind(col.toLower(), money(s.paid.value(col)));
+            ins.bind(col.toLower(), moneyText(s.paid.value(col)));
         ins.exec();
         sum += s.fees;
     }
@@ -581,7 +565,7 @@ void insuredSettlements(ProcCall &call, bool byDisease)
                      {QStringLiteral("ghks06"), QVariant()}, {QStringLiteral("ghks07"), QVariant()},
                      {QStringLiteral("ghks09"), QVariant()}, {QStringLiteral("ward"), QVariant()},
                      {QStringLiteral("days"), QVariant()},  {QStringLiteral("ghks12"), QVariant()},
-                     {QStringLiteral("doctor"), QVariant()}, {QStringLiteral("avg"), money(average(sum, qint64(list.size())))},
+                     {QStringLiteral("doctor"), QVariant()}, {QStringLiteral("avg"), moneyText(average(sum, qint64(list.size())))},
                      {QStringLiteral("stay"), QVariant()},  {QStringLiteral("centre"), QVariant()},
                      {QStringLiteral("total"), QVariant()}, {QStringLiteral("disease"), QVariant()}});
         ins.exec();
@@ -595,7 +579,7 @@ void spInsuredSettlementsByDisease(ProcCall &call) { insuredSettlements(call, tr
 
 // ---- The ward's income per month or day -------------------------------------------
 
-QDate dateParam(const ProcCall &call, const QString &name)
+QDate statisticsDate(const ProcCall &call, const QString &name)
 {
     const QVariant d = call.in(name);
     if (d.typeId() == QMetaType::QDate || d.typeId() == QMetaType::QDateTime)
@@ -608,8 +592,8 @@ QDate dateParam(const ProcCall &call, const QString &name)
 void spWardIncome(ProcCall &call)
 {
     Connection &c = call.conn;
-    const QDate from = dateParam(call, QStringLiteral("PQSRQ00"));
-    const QDate to = dateParam(call, QStringLiteral("PJZRQ00"));
+    const QDate from = statisticsDate(call, QStringLiteral("PQSRQ00"));
+    const QDate to = statisticsDate(call, QStringLiteral("PJZRQ00"));
     if (!from.isValid() || !to.isValid())
         call.refuse(u("统计日期不正确！"));
     if (from > to)
@@ -669,10 +653,10 @@ void spWardIncome(ProcCall &call)
     std::vector<std::vector<QVariant>> values;
     values.reserve(size_t(rows.size()) + 1);
     auto add = [&](const QString &key, const SumRow &r) {
-        std::vector<QVariant> v{run, key, money(r.total)};
+        std::vector<QVariant> v{run, key, moneyText(r.total)};
         v.reserve(3 + kColumns);
         for (int i = 1; i <= kColumns; ++i)
-            v.push_back(money(r.col[i]));
+            v.push_back(moneyText(r.col[i]));
         values.push_back(std::move(v));
     };
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)

@@ -36,6 +36,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 
 #include <QDateTime>
@@ -52,22 +53,13 @@ struct PricedDoc {
     bool inpatient() const { return kind == QLatin1String("1"); }
 };
 
-QString stateName(const QString &state)
-{
-    static const char *const names[] = {"申请", "已计价", "已收费", "已执行", "已报告", "疑退", "作废"};
-    const int i = state.toInt();
-    if (state.size() == 1 && i >= 0 && i < int(std::size(names)))
-        return QString::fromUtf8(names[i]);
-    return QStringLiteral("未知");
-}
-
-const QString kColumns = QStringLiteral(
+const QString kPricedDocColumns = QStringLiteral(
     "SELECT b.YJDJH0, COALESCE(b.YJFZH0, 0) AS YJFZH0, b.ZLXMID, COALESCE(b.SFDJH0, 0) AS SFDJH0, b.SL0000, "
     "b.XMZT00, b.MZZYBZ, b.ZLXMJC, COALESCE(b.YJLRBZ, 'N') AS YJLRBZ, COALESCE(b.CXDJH0, 0) AS CXDJH0, "
     "(SELECT COUNT(*) FROM YJ_YW0000 r WHERE r.CXDJH0 = b.YJDJH0 AND r.ZYHGHH = b.ZYHGHH) AS CXS000 "
     "FROM YJ_YW0000 b ");
 
-PricedDoc readDoc(Query &q)
+PricedDoc readPricedDoc(Query &q)
 {
     PricedDoc d;
     d.id = q.integer(QStringLiteral("YJDJH0"));
@@ -90,7 +82,7 @@ QString label(const PricedDoc &d) { return QStringLiteral("%1（单据号%2）")
 // as the execution and the reversal lock them): its state and its pricing
 // lines stay as read until the commit, and a second workstation pricing or
 // charging the same group waits and then reads what this one left.
-PricedDoc requireDoc(const ProcCall &call)
+PricedDoc requirePricedDoc(const ProcCall &call)
 {
     if (call.isNull(QStringLiteral("PYJDJH0")) || call.integer(QStringLiteral("PYJDJH0")) == 0)
         call.refuse(QStringLiteral("没有指定医技单据！"));
@@ -106,11 +98,11 @@ PricedDoc requireDoc(const ProcCall &call)
                                                                                              group.toLongLong());
         lock.exec();
     }
-    Query q(call.conn, kColumns + QStringLiteral("WHERE b.YJDJH0 = :d"));
+    Query q(call.conn, kPricedDocColumns + QStringLiteral("WHERE b.YJDJH0 = :d"));
     q.bind(QStringLiteral("d"), id).exec();
     if (!q.next())
         call.refuse(QStringLiteral("医技单据%1不存在！").arg(id));
-    const PricedDoc d = readDoc(q);
+    const PricedDoc d = readPricedDoc(q);
     if (d.group != group.toLongLong())
         call.refuse(QStringLiteral("项目%1已被其他工作站修改，请刷新后重试！").arg(label(d)));
     return d;
@@ -122,11 +114,11 @@ QList<PricedDoc> groupOf(Connection &c, const PricedDoc &d)
 {
     if (d.group < 1)
         return {d};
-    Query q(c, kColumns + QStringLiteral("WHERE b.YJFZH0 = :g AND COALESCE(b.CXDJH0, 0) = 0 ORDER BY b.YJDJH0"));
+    Query q(c, kPricedDocColumns + QStringLiteral("WHERE b.YJFZH0 = :g AND COALESCE(b.CXDJH0, 0) = 0 ORDER BY b.YJDJH0"));
     q.bind(QStringLiteral("g"), d.group).exec();
     QList<PricedDoc> out;
     while (q.next())
-        out.append(readDoc(q));
+        out.append(readPricedDoc(q));
     return out;
 }
 
@@ -139,7 +131,7 @@ void requirePriceable(const ProcCall &call, const QList<PricedDoc> &group, const
         if (m.reversing || m.reversed)
             call.refuse(QStringLiteral("项目%1已冲销，不能%2！").arg(label(m), what));
         if (!requestedOrPriced(m.state))
-            call.refuse(QStringLiteral("项目%1当前为%2状态，不能%3！").arg(label(m), stateName(m.state), what));
+            call.refuse(QStringLiteral("项目%1当前为%2状态，不能%3！").arg(label(m), medTechStateName(m.state), what));
     }
 }
 
@@ -193,7 +185,7 @@ void insertLine(Connection &c, const PricedDoc &member, const ChargeItem &item, 
 void spYjYwjj00(ProcCall &call)
 {
     Connection &c = call.conn;
-    const PricedDoc d = requireDoc(call);
+    const PricedDoc d = requirePricedDoc(call);
     const QList<PricedDoc> group = groupOf(c, d);
     requirePriceable(call, group, QStringLiteral("估价"));
     const bool anew = call.integer(QStringLiteral("PCXJJ00")) == 1;
@@ -236,7 +228,7 @@ void spYjYwjj00(ProcCall &call)
 void spYjYwjjAddsfxm(ProcCall &call)
 {
     Connection &c = call.conn;
-    const PricedDoc d = requireDoc(call);
+    const PricedDoc d = requirePricedDoc(call);
     requirePriceable(call, groupOf(c, d), QStringLiteral("添加收费项目"));
     Query q(c, QStringLiteral("SELECT SFXMID, XMMC00, COALESCE(SFJE00, 0) AS SFJE00, SFXX00, SFSX00, FLAG00 "
                               "FROM BM_YYSFXM WHERE SFXMID = :s"));
@@ -270,7 +262,7 @@ void spYjYwyt00(ProcCall &call)
 {
     Connection &c = call.conn;
     requireActiveStaff(call, QStringLiteral("PCZY000"));
-    const PricedDoc d = requireDoc(call);
+    const PricedDoc d = requirePricedDoc(call);
     const QList<PricedDoc> group = groupOf(c, d);
     requirePriceable(call, group, QStringLiteral("疑退"));
     // The group shares one pricing: its lines go, so every member waits for
@@ -291,17 +283,17 @@ void spYjYwsc00(ProcCall &call)
 {
     Connection &c = call.conn;
     requireActiveStaff(call, QStringLiteral("PCZY000"));
-    const PricedDoc d = requireDoc(call);
+    const PricedDoc d = requirePricedDoc(call);
     if (d.entered == QLatin1String("N"))
         call.refuse(QStringLiteral("该项目由其他科室申请,不能删除!"));
     if (d.reversing || d.reversed)
         call.refuse(QStringLiteral("项目%1已冲销，不能删除！").arg(label(d)));
     if (!requestedOrPriced(d.state) || d.bill != 0)
-        call.refuse(QStringLiteral("项目%1当前为%2状态，不能删除！").arg(label(d), stateName(d.state)));
+        call.refuse(QStringLiteral("项目%1当前为%2状态，不能删除！").arg(label(d), medTechStateName(d.state)));
     const QList<PricedDoc> group = groupOf(c, d);
     for (const PricedDoc &m : group) {
         if (m.id != d.id && !requestedOrPriced(m.state) && m.state != QLatin1String("5") && m.state != QLatin1String("6"))
-            call.refuse(QStringLiteral("同组项目%1当前为%2状态，不能删除！").arg(label(m), stateName(m.state)));
+            call.refuse(QStringLiteral("同组项目%1当前为%2状态，不能删除！").arg(label(m), medTechStateName(m.state)));
     }
     Query del(c, QStringLiteral("DELETE FROM YJ_YW0000 WHERE YJDJH0 = :d AND XMZT00 = :s AND COALESCE(SFDJH0, 0) = 0"));
     del.bind(QStringLiteral("d"), d.id).bind(QStringLiteral("s"), d.state).exec();

@@ -38,6 +38,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 
 #include <QDateTime>
@@ -46,32 +47,6 @@
 namespace db {
 
 namespace {
-
-struct Stamp {
-    QString date, time;
-};
-
-Stamp stampOf(Connection &c)
-{
-    const QDateTime now = c.serverNow();
-    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
-}
-
-QString stateName(const QString &state)
-{
-    static const char *const names[] = {"申请", "已计价", "已收费", "已执行", "已报告", "疑退", "作废"};
-    const int i = state.toInt();
-    if (state.size() == 1 && i >= 0 && i < int(std::size(names)))
-        return QString::fromUtf8(names[i]);
-    return QStringLiteral("未知");
-}
-
-double money(qint64 cents) { return double(cents) / 100.0; }
-
-struct Operator {
-    qint64 id = 0;
-    QString name;
-};
 
 // The operator named by the badge the user logged in with.
 Operator operatorByBadge(const ProcCall &call, const QString &param)
@@ -386,7 +361,7 @@ void spYjYwzx00(ProcCall &call)
     if (d.reverses != 0 || d.reversed)
         call.refuse(QStringLiteral("项目%1已冲销，不能执行！").arg(docLabel(d)));
     if (d.state != QLatin1String("0") && d.state != QLatin1String("1") && d.state != QLatin1String("2"))
-        call.refuse(QStringLiteral("项目%1当前为%2状态，不能执行！").arg(docLabel(d), stateName(d.state)));
+        call.refuse(QStringLiteral("项目%1当前为%2状态，不能执行！").arg(docLabel(d), medTechStateName(d.state)));
     const qint64 dept = call.integer(QStringLiteral("PZXKS00"));
     if (d.executingDept != 0 && dept != d.executingDept)
         call.refuse(QStringLiteral("项目%1不由科室%2执行！").arg(docLabel(d)).arg(dept));
@@ -452,7 +427,7 @@ void spYjJgbg00(ProcCall &call)
     if (d.reverses != 0 || d.reversed)
         call.refuse(QStringLiteral("项目%1已冲销，不能报告！").arg(docLabel(d)));
     if (d.state != QLatin1String("3") && d.state != QLatin1String("4"))
-        call.refuse(QStringLiteral("项目%1当前为%2状态，不能报告！").arg(docLabel(d), stateName(d.state)));
+        call.refuse(QStringLiteral("项目%1当前为%2状态，不能报告！").arg(docLabel(d), medTechStateName(d.state)));
     const qint64 dept = call.integer(QStringLiteral("PBGKSBH"));
     if (d.executingDept != 0 && dept != d.executingDept)
         call.refuse(QStringLiteral("项目%1不由科室%2报告！").arg(docLabel(d)).arg(dept));
@@ -611,7 +586,7 @@ void spYjYwcx(ProcCall &call)
     if (call.integer(QStringLiteral("PCZYKS0")) != d.orderingDept)
         call.refuse(QStringLiteral("项目%1不是科室%2开单的，不能冲销！").arg(docLabel(d)).arg(call.integer(QStringLiteral("PCZYKS0"))));
     if (d.state != QLatin1String("2") && d.state != QLatin1String("3") && d.state != QLatin1String("4"))
-        call.refuse(QStringLiteral("项目%1当前为%2状态，不能冲销！").arg(docLabel(d), stateName(d.state)));
+        call.refuse(QStringLiteral("项目%1当前为%2状态，不能冲销！").arg(docLabel(d), medTechStateName(d.state)));
     if (d.bill == 0)
         call.refuse(QStringLiteral("项目%1没有收费单据，不能冲销！").arg(docLabel(d)));
     // Everything charged on the same bill goes back together.
@@ -717,9 +692,9 @@ void spYjYwzf00(ProcCall &call)
         if (m.state == QLatin1String("6") && m.id != d.id)
             continue;
         if (m.bill != 0 || m.state == QLatin1String("2") || m.state == QLatin1String("3") || m.state == QLatin1String("4"))
-            call.refuse(QStringLiteral("项目%1已收费（%2），不能作废，请先冲销！").arg(docLabel(m), stateName(m.state)));
+            call.refuse(QStringLiteral("项目%1已收费（%2），不能作废，请先冲销！").arg(docLabel(m), medTechStateName(m.state)));
         if (m.state != QLatin1String("0") && m.state != QLatin1String("1") && m.state != QLatin1String("5"))
-            call.refuse(QStringLiteral("项目%1当前为%2状态，不能作废！").arg(docLabel(m), stateName(m.state)));
+            call.refuse(QStringLiteral("项目%1当前为%2状态，不能作废！").arg(docLabel(m), medTechStateName(m.state)));
     }
     const Stamp now = stampOf(c);
     for (const Doc &m : members) {

@@ -33,6 +33,7 @@
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/ExtraItemRules.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -45,31 +46,9 @@ namespace db {
 
 namespace {
 
-using Binds = std::initializer_list<std::pair<QString, QVariant>>;
-
 using platform::u;
 
-struct Stamp {
-    QString date, time;
-};
-
-Stamp serverStamp(Connection &c)
-{
-    const QDateTime now = c.serverNow();
-    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
-}
-
-bool isYmd(const QString &t)
-{
-    return t.size() == 8 && QDate::fromString(t, QStringLiteral("yyyyMMdd")).isValid();
-}
-
-bool isHms(const QString &t)
-{
-    return t.size() == 8 && QTime::fromString(t, QStringLiteral("HH:mm:ss")).isValid();
-}
-
-QString stateName(const QString &state)
+QString orderStateName(const QString &state)
 {
     static const char *const names[] = {"新开", "核对", "提取", "停止", "撤消", "暂停", "疑问"};
     const int i = state.toInt();
@@ -80,7 +59,7 @@ QString stateName(const QString &state)
 
 [[noreturn]] void refuseState(const ProcCall &call, const QString &state, const char *action)
 {
-    call.refuse(u("该医嘱当前为%1状态，不能%2！").arg(stateName(state), u(action)));
+    call.refuse(u("该医嘱当前为%1状态，不能%2！").arg(orderStateName(state), u(action)));
 }
 
 // The two kinds of order share their state columns; they differ in table,
@@ -225,7 +204,7 @@ void changeOrderState(ProcCall &call, const OrderKind &k, qint64 id)
     if (mode < 0 || mode > 5)
         call.refuse(u("医嘱操作方式%1无效！").arg(mode));
     const OrderRow r = existingOrder(call, k, id);
-    const Stamp now = serverStamp(call.conn);
+    const Stamp now = stampOf(call.conn);
 
     switch (mode) {
     case 0:
@@ -260,7 +239,7 @@ void changeOrderState(ProcCall &call, const OrderKind &k, qint64 id)
         }
         if (r.state == QLatin1String("3") || r.state == QLatin1String("4")) {
             if (!r.confirmedBy.isEmpty())
-                call.refuse(u("该医嘱的%1已由%2核对，不能重复核对！").arg(stateName(r.state), r.confirmedBy));
+                call.refuse(u("该医嘱的%1已由%2核对，不能重复核对！").arg(orderStateName(r.state), r.confirmedBy));
             updateInState(call, k, id, r.state, QStringLiteral("TZHDXM = :HDRXM"), {{QStringLiteral("HDRXM"), checker}});
             return;
         }
@@ -341,7 +320,7 @@ struct Fee {
     QString wardCharged;
 };
 
-double cents(double v) { return double(qRound64(v * 100.0)) / 100.0; }
+double roundedToCents(double v) { return double(qRound64(v * 100.0)) / 100.0; }
 
 // Times per cycle of a frequency; 1 without one.
 double timesPerCycle(Connection &c, qint64 frequency)
@@ -368,8 +347,8 @@ void addRuleFees(Connection &c, const QString &cause, const QString &code, doubl
         const double count = q.value(QStringLiteral("CS0000")).isNull() ? 1 : q.number(QStringLiteral("CS0000"));
         Fee &f = wanted[{cause, item}];
         f.item = item;
-        f.perTime = cents(f.perTime + count);
-        f.total = cents(f.total + count * administrations);
+        f.perTime = roundedToCents(f.perTime + count);
+        f.total = roundedToCents(f.total + count * administrations);
         f.wardCharged = q.text(QStringLiteral("BQSFBZ")).trimmed().isEmpty() ? QStringLiteral("N")
                                                                              : q.text(QStringLiteral("BQSFBZ")).trimmed();
     }
@@ -394,8 +373,8 @@ void addExtraItemRuleFees(Connection &c, const QString &cause, const QString &co
                                                   drugs, timesPerDay, days);
         Fee &f = wanted[{cause, item}];
         f.item = item;
-        f.perTime = cents(f.perTime + n.perTime);
-        f.total = cents(f.total + n.total);
+        f.perTime = roundedToCents(f.perTime + n.perTime);
+        f.total = roundedToCents(f.total + n.total);
         f.wardCharged = q.text(QStringLiteral("BQSFBZ")).trimmed().isEmpty() ? QStringLiteral("Y")
                                                                              : q.text(QStringLiteral("BQSFBZ")).trimmed();
     }
@@ -470,7 +449,7 @@ void rebuildFees(const ProcCall &call, const OrderKind &k, qint64 id, const QVar
                              q.value(QStringLiteral("TZRQ00")).isNull()});
     }
 
-    const Stamp now = serverStamp(c);
+    const Stamp now = stampOf(c);
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const QString &cause = it.key().first;
         const Fee &f = it.value();
@@ -509,26 +488,26 @@ void rebuildFees(const ProcCall &call, const OrderKind &k, qint64 id, const QVar
     }
 }
 
-QVariant operatorOf(const ProcCall &call)
+QVariant operatorOrNull(const ProcCall &call)
 {
     return call.isNull(QStringLiteral("P_CZY000")) ? QVariant() : QVariant(call.integer(QStringLiteral("P_CZY000")));
 }
 
 void spBqYpfjfy(ProcCall &call)
 {
-    rebuildFees(call, kDrug, call.integer(QStringLiteral("P_YZID00")), operatorOf(call));
+    rebuildFees(call, kDrug, call.integer(QStringLiteral("P_YZID00")), operatorOrNull(call));
 }
 
 void spBqYjfjfy(ProcCall &call)
 {
-    rebuildFees(call, kNonDrug, call.integer(QStringLiteral("P_YZMXID")), operatorOf(call));
+    rebuildFees(call, kNonDrug, call.integer(QStringLiteral("P_YZMXID")), operatorOrNull(call));
 }
 
 // A fee added or taken off by hand names who did it: an active member of
 // staff, never an unchecked number.
 void requireActiveOperator(const ProcCall &call)
 {
-    const QVariant op = operatorOf(call);
+    const QVariant op = operatorOrNull(call);
     const bool active =
         !op.isNull()
         && selectValue(call.conn, QStringLiteral("SELECT YGBH00 FROM BM_YGBM00 WHERE YGBH00 = :id AND CZBZ00 = '1'"),
@@ -551,10 +530,10 @@ void takeFeeOff(const ProcCall &call, const OrderKind &k, qint64 feeId)
     if (drugFee != k.drug)
         call.refuse(k.drug ? u("附加费用%1不是药品医嘱的费用！").arg(feeId)
                            : u("附加费用%1不是非药品医嘱的费用！").arg(feeId));
-    const Stamp now = serverStamp(call.conn);
+    const Stamp now = stampOf(call.conn);
     execSql(call.conn,
             QStringLiteral("UPDATE BQ_FJZXXM SET TZRQ00 = :d, TZSJ00 = :t, TZCZY0 = :o WHERE ID0000 = :id AND TZRQ00 IS NULL"),
-            {{QStringLiteral("d"), now.date}, {QStringLiteral("t"), now.time}, {QStringLiteral("o"), operatorOf(call)},
+            {{QStringLiteral("d"), now.date}, {QStringLiteral("t"), now.time}, {QStringLiteral("o"), operatorOrNull(call)},
              {QStringLiteral("id"), feeId}});
 }
 
@@ -607,16 +586,16 @@ void addFee(const ProcCall &call, const OrderKind &k)
     QString ward = call.text(QStringLiteral("P_BQSFBZ")).trimmed();
     if (ward.isEmpty())
         ward = QStringLiteral("N");
-    const Stamp now = serverStamp(c);
+    const Stamp now = stampOf(c);
     execSql(c,
             QStringLiteral("INSERT INTO BQ_FJZXXM (ID0000, YZID00, ZYID00, CSLY00, SFXMID, SFJE00, CS0000, ZCS000, "
                            "BQSFBZ, ZDBZ00, LRRQ00, LRSJ00, LRCZY0) VALUES (:fid, :id, :zy, :cause, :item, :p, :cs, "
                            ":zcs, :bq, 'N', :d, :t, :op)"),
             {{QStringLiteral("fid"), c.nextval(QStringLiteral("SQ_BQ_FJZXXM_ID0000"))}, {QStringLiteral("id"), orderId},
              {QStringLiteral("zy"), r.stay}, {QStringLiteral("cause"), cause}, {QStringLiteral("item"), item},
-             {QStringLiteral("p"), price}, {QStringLiteral("cs"), cents(count)}, {QStringLiteral("zcs"), cents(total)},
+             {QStringLiteral("p"), price}, {QStringLiteral("cs"), roundedToCents(count)}, {QStringLiteral("zcs"), roundedToCents(total)},
              {QStringLiteral("bq"), ward}, {QStringLiteral("d"), now.date}, {QStringLiteral("t"), now.time},
-             {QStringLiteral("op"), operatorOf(call)}});
+             {QStringLiteral("op"), operatorOrNull(call)}});
 }
 
 // Modes: 0 add a fee to a drug order, 1 to a non-drug order (P_YZID00 the
@@ -861,7 +840,7 @@ void spBqYpyz00(ProcCall &call)
         if (narcotic.isEmpty())
             narcotic = QStringLiteral("0");
         const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
-        const Stamp now = serverStamp(c);
+        const Stamp now = stampOf(c);
         Query q(c, QStringLiteral("INSERT INTO BQ_YPYZ00 (YZID00, ZYID00, BQH000, YEXM00, DMBZ00, YZZT00, LRRQ00, LRSJ00, "
                                   "YPLBBH, CLBZ00, PXSJ00, KZYS00, LRRXM0, QYRQ00, QYSJ00, ZQS000, ZQCYTS, JYCS00, PCID00, "
                                   "PCMC00, YFID00, YPYFMC, YYZF00, BZID00, BZ0000) VALUES (:YZID00, :ZYID00, :BQH000, "
@@ -1103,7 +1082,7 @@ void spBqYjyz00(ProcCall &call)
     if (mode == 0) {
         const NewOrderPatient patient = newOrderPatient(call);
         const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
-        const Stamp now = serverStamp(c);
+        const Stamp now = stampOf(c);
         QStringList cols{QStringLiteral("YZMXID"), QStringLiteral("ZYID00"), QStringLiteral("BQH000"),
                          QStringLiteral("YEXM00"), QStringLiteral("YZZT00"), QStringLiteral("TSDW00"),
                          QStringLiteral("LRRQ00"), QStringLiteral("LRSJ00")};
@@ -1181,7 +1160,7 @@ void copyOrder(ProcCall &call, const OrderKind &k, qint64 source, const char *co
     const Stay s = inWardStay(call, r.stay);
     const CopyArgs a = copyArgs(call);
     const qint64 id = c.nextval(QStringLiteral("SQ_BQ_YZID00"));
-    const Stamp now = serverStamp(c);
+    const Stamp now = stampOf(c);
     const QString table = QLatin1String(k.table);
     const QString key = QLatin1String(k.key);
     execSql(c,
@@ -1234,7 +1213,7 @@ void pauseOrder(ProcCall &call, const OrderKind &k, qint64 id, const QVariant &s
         call.refuse(u("临时医嘱不能暂停！"));
     if (r.state != QLatin1String("1") && r.state != QLatin1String("2"))
         refuseState(call, r.state, "暂停");
-    const Stamp now = serverStamp(call.conn);
+    const Stamp now = stampOf(call.conn);
     updateInState(call, k, id, r.state,
                   QStringLiteral("YZZT00 = '5', ZTQZT0 = :OLD, ZTRQ00 = :D, ZTSJ00 = :T, ZTCZY0 = :OP"),
                   {{QStringLiteral("OLD"), r.state}, {QStringLiteral("D"), now.date}, {QStringLiteral("T"), now.time},
@@ -1249,7 +1228,7 @@ void resumeOrder(ProcCall &call, const OrderKind &k, qint64 id, const QVariant &
         call.refuse(u("医嘱%1不是该病人的医嘱！").arg(id));
     if (r.state != QLatin1String("5"))
         refuseState(call, r.state, "起用");
-    const Stamp now = serverStamp(call.conn);
+    const Stamp now = stampOf(call.conn);
     updateInState(call, k, id, r.state,
                   QStringLiteral("YZZT00 = COALESCE(ZTQZT0, '1'), ZTQZT0 = NULL, ZTRQ00 = :D, ZTSJ00 = :T, ZTCZY0 = :OP"),
                   {{QStringLiteral("D"), now.date}, {QStringLiteral("T"), now.time}, {QStringLiteral("OP"), operatorId}});
@@ -1282,16 +1261,6 @@ void spBqYjyzzt(ProcCall &call)
 void spBqYjyzqy(ProcCall &call)
 {
     resumeOrder(call, kNonDrug, call.integer(QStringLiteral("P_YZMXID")), QVariant(), optionalInteger(call, "P_CZY000"));
-}
-
-ProcParam num(const char *name, ParamDir dir = ParamDir::In)
-{
-    return {QLatin1String(name), ParamType::Number, dir};
-}
-
-ProcParam txt(const char *name, ParamDir dir = ParamDir::In)
-{
-    return {QLatin1String(name), ParamType::Text, dir};
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using platform::u;
 
 // A doctor id of the call: 0 (or nothing) is "none"; any other must be an
 // active member of staff. Returns the name (empty for none).
-QString doctorName(const ProcCall &call, qint64 id, const char *role)
+QString doctorNameOf(const ProcCall &call, qint64 id, const char *role)
 {
     if (id == 0)
         return QString();
@@ -36,8 +36,7 @@ QString doctorName(const ProcCall &call, qint64 id, const char *role)
     return name.toString().trimmed();
 }
 
-QVariant idOrNull(qint64 id) { return id == 0 ? QVariant() : QVariant(id); }
-QVariant textOrNull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+QVariant nonZeroOrNull(qint64 id) { return id == 0 ? QVariant() : QVariant(id); }
 
 // SP_BQ_SZBR: the waiting patient with admission number PZYH000 (his latest
 // stay) goes into bed PCH0000 of ward PBQH000: the stay is in the ward
@@ -84,9 +83,9 @@ void spBqSzbr(ProcCall &call)
     const qint64 resident = call.integer(QStringLiteral("PSXYS00"));
     const qint64 attending = call.integer(QStringLiteral("PZZYS00"));
     const qint64 director = call.integer(QStringLiteral("PZRYS00"));
-    const QString residentName = doctorName(call, resident, "住院医生");
-    const QString attendingName = doctorName(call, attending, "主治医生");
-    const QString directorName = doctorName(call, director, "主任医生");
+    const QString residentName = doctorNameOf(call, resident, "住院医生");
+    const QString attendingName = doctorNameOf(call, attending, "主治医生");
+    const QString directorName = doctorNameOf(call, director, "主任医生");
 
     const qint64 nursing = call.integer(QStringLiteral("PHLJBID"));
     if (nursing != 0
@@ -132,16 +131,16 @@ void spBqSzbr(ProcCall &call)
                              "ZRYS00 = :dy, ZRYSXM = :dn, HLJBID = :hl, RYZD00 = COALESCE(:zd, RYZD00) "
                              "WHERE ZYID00 = :z AND BRZT00 = '1'"));
     upd.bindAll({{QStringLiteral("ch"), bed},
-                 {QStringLiteral("k"), idOrNull(department)},
-                 {QStringLiteral("ry"), idOrNull(resident)},
+                 {QStringLiteral("k"), nonZeroOrNull(department)},
+                 {QStringLiteral("ry"), nonZeroOrNull(resident)},
                  {QStringLiteral("rn"), textOrNull(residentName)},
-                 {QStringLiteral("ry2"), idOrNull(resident)},
+                 {QStringLiteral("ry2"), nonZeroOrNull(resident)},
                  {QStringLiteral("rn2"), textOrNull(residentName)},
-                 {QStringLiteral("ay"), idOrNull(attending)},
+                 {QStringLiteral("ay"), nonZeroOrNull(attending)},
                  {QStringLiteral("an"), textOrNull(attendingName)},
-                 {QStringLiteral("dy"), idOrNull(director)},
+                 {QStringLiteral("dy"), nonZeroOrNull(director)},
                  {QStringLiteral("dn"), textOrNull(directorName)},
-                 {QStringLiteral("hl"), idOrNull(nursing)},
+                 {QStringLiteral("hl"), nonZeroOrNull(nursing)},
                  {QStringLiteral("zd"), diagnosisCode},
                  {QStringLiteral("z"), zyid}});
     upd.exec();

@@ -8,6 +8,7 @@
 // undoes everything the call wrote.
 #include "database/procedures/ChargeRules.h"
 #include "database/procedures/PrescriptionRules.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -77,8 +78,6 @@ std::optional<qint64> PrescriptionUnitPrice4(qint64 factor4, qint64 stockPrice4,
 
 namespace {
 
-using Binds = std::initializer_list<std::pair<QString, QVariant>>;
-
 // The number series that SF_YK_GETLSH knows, by the name callers pass.
 const QHash<QString, QString> &numberSeries()
 {
@@ -112,17 +111,7 @@ void sfGetNumber(ProcCall &call)
     call.out(QStringLiteral("RESULT"), nextNumber(call, call.text(QStringLiteral("P_LSH"))));
 }
 
-struct Now {
-    QString date, time;
-};
-
-Now serverNow(Connection &c)
-{
-    const QDateTime now = c.serverNow();
-    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
-}
-
-qint64 requireOperator(const ProcCall &call, const char *param = "P_CZY000")
+qint64 requireOperatorId(const ProcCall &call, const char *param = "P_CZY000")
 {
     const QString name = QLatin1String(param);
     const qint64 id = call.integer(name);
@@ -136,7 +125,6 @@ qint64 requireOperator(const ProcCall &call, const char *param = "P_CZY000")
 
 qint64 ten4(const QVariant &v) { return v.isNull() ? 0 : ToTenThousandths(v.toDouble()); }
 double from4(qint64 v) { return double(v) / 10000.0; }
-double money(qint64 cents) { return double(cents) / 100.0; }
 
 // A prescription header as the procedures need it.
 struct Header {
@@ -241,7 +229,7 @@ void spHeader(ProcCall &call)
     const QString number = call.text(QStringLiteral("P_CFLSH0")).trimmed();
     if (number.isEmpty())
         call.refuse(u("处方号不能为空！"));
-    const qint64 op = requireOperator(call);
+    const qint64 op = requireOperatorId(call);
     auto given = [&call](const char *p) { return !call.isNull(QLatin1String(p)); };
     if (given("P_YSGZH0"))
         doctorLevels(call, call.integer(QStringLiteral("P_YSGZH0")));
@@ -263,7 +251,7 @@ void spHeader(ProcCall &call)
             call.refuse(u("药品类别“%1”不存在！").arg(category));
         if (!given("P_YSGZH0"))
             call.refuse(u("医生不能为空！"));
-        const Now now = serverNow(c);
+        const Stamp now = stampOf(c);
         Query q(c, QStringLiteral(
                        "INSERT INTO YF_ZYCF00 (CFLSH0, ZYID00, YFBMBH, YSGZH0, YPDLBH, CFXZ00, BZID00, ZYTS00, ZYDJS0, "
                        "CZY000, CFZJE0, PSZT00, SFKSLY, CFSRBZ, BZ0000, CFZT00, SRRQ00, SRSJ00) VALUES (:CFLSH0, "
@@ -495,7 +483,7 @@ struct ChargeLine {
 void spCharge(ProcCall &call)
 {
     Connection &c = call.conn;
-    const qint64 op = requireOperator(call);
+    const qint64 op = requireOperatorId(call);
     const Header h = readHeader(call, call.text(QStringLiteral("P_CFLSH0")));
     if (h.state != QLatin1String("0"))
         call.refuse(u("不能记账，只能对未记账的处方进行记账！"));
@@ -547,7 +535,7 @@ void spCharge(ProcCall &call)
 
     // State first, so that a second workstation charging the same
     // prescription at the same time finds it charged.
-    const Now now = serverNow(c);
+    const Stamp now = stampOf(c);
     const qint64 bill = c.nextval(QStringLiteral("SQ_ZY_BRFY00_DJH000"));
     if (execSql(c,
                 QStringLiteral("UPDATE YF_ZYCF00 SET CFZT00 = '1', CFZJE0 = :t, DJH000 = :b, JZRQ00 = :d, JZSJ00 = :s, "
@@ -657,7 +645,7 @@ QString copyPrescription(ProcCall &call, const Header &h, qint64 op, int sign)
 {
     Connection &c = call.conn;
     const QString number = nextNumber(call, QStringLiteral("ZYYF_ZYCFH"));
-    const Now now = serverNow(c);
+    const Stamp now = stampOf(c);
     Query q(c, QStringLiteral(
                    "INSERT INTO YF_ZYCF00 (CFLSH0, ZYID00, YFBMBH, YSGZH0, YPDLBH, CFXZ00, BZID00, ZYTS00, ZYDJS0, CZY000, "
                    "CFZJE0, PSZT00, SFKSLY, CFSRBZ, BZ0000, CFZT00, BCCFH0, SRRQ00, SRSJ00) "
@@ -698,7 +686,7 @@ QString copyPrescription(ProcCall &call, const Header &h, qint64 op, int sign)
 
 void spCopy(ProcCall &call)
 {
-    const qint64 op = requireOperator(call);
+    const qint64 op = requireOperatorId(call);
     const Header h = readHeader(call, call.text(QStringLiteral("P_CFLSH0")));
     if (h.reversal())
         call.refuse(u("该处方是冲消处方，不能复制！"));
@@ -709,7 +697,7 @@ void spCopy(ProcCall &call)
 void spRefundApplication(ProcCall &call)
 {
     Connection &c = call.conn;
-    const qint64 op = requireOperator(call);
+    const qint64 op = requireOperatorId(call);
     const Header h = readHeader(call, call.text(QStringLiteral("P_CFLSH0")));
     const QVariant ward = selectValue(c, QStringLiteral("SELECT DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
                                       {{QStringLiteral("z"), h.stay}});
@@ -727,9 +715,6 @@ void spRefundApplication(ProcCall &call)
     // settles it and marks the original refunded.
     copyPrescription(call, h, op, -1);
 }
-
-ProcParam in(const char *name, ParamType type) { return {QString::fromLatin1(name), type, ParamDir::In}; }
-ProcParam out(const char *name, ParamType type) { return {QString::fromLatin1(name), type, ParamDir::Out}; }
 
 } // namespace
 

@@ -32,6 +32,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -212,8 +213,6 @@ void spBqPtfytf(ProcCall &call)
     sumRequest(c, request);
     call.commitOwnWork();
 }
-
-ProcParam num(const char *name) { return {QLatin1String(name), ParamType::Number, ParamDir::In}; }
 
 } // namespace
 

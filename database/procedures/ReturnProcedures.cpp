@@ -47,6 +47,7 @@
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ProcedureChecks.h"
+#include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
 #include "platform/Utf8.h"
 
@@ -334,8 +335,6 @@ void spBqFjfytf(ProcCall &call)
                  {QStringLiteral("id"), fee}});
     }
 }
-
-ProcParam num(const char *name) { return {QLatin1String(name), ParamType::Number, ParamDir::In}; }
 
 } // namespace
 
