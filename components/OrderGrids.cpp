@@ -18,7 +18,7 @@ using Kind = TOrderGridModel::ColumnKind;
 
 const QString kSongti = QStringLiteral("宋体");
 
-QFont songti(int pointSize, const QString &family = kSongti)
+QFont songtiFont(int pointSize, const QString &family = kSongti)
 {
     QFont f(family, pointSize);
     f.setStyleHint(QFont::TypeWriter); // a fixed-pitch fallback keeps the order lines aligned
@@ -166,10 +166,10 @@ TOrderGridModel &setupGrid(TWardGrid &grid, const GridLook &look, std::vector<Co
 GridLook orderListLook(int rowHeight)
 {
     GridLook look;
-    look.headerFont = songti(10);
+    look.headerFont = songtiFont(10);
     look.headerHeight = 20;
     look.rowHeight = rowHeight;
-    look.cellFont = songti(9);
+    look.cellFont = songtiFont(9);
     look.wrapHeadings = false;
     return look;
 }
@@ -225,10 +225,10 @@ void SetupDrugOrderEditGrid(TWardGrid &grid)
 {
     GridLook look;
     look.editable = true;
-    look.headerFont = songti(10, grid.font().family());
+    look.headerFont = songtiFont(10, grid.font().family());
     look.headerHeight = 20;
     look.rowHeight = 20;
-    look.cellFont = songti(11);
+    look.cellFont = songtiFont(11);
     look.focusColor = aqua();
     look.selectionColor = selectionColour();
     setupGrid(grid, look,
@@ -257,10 +257,10 @@ void SetupOrderFeeGrid(TWardGrid &grid)
 {
     GridLook look;
     look.editable = true;
-    look.headerFont = songti(10);
+    look.headerFont = songtiFont(10);
     look.headerHeight = 30;
     look.rowHeight = 22;
-    look.cellFont = songti(9);
+    look.cellFont = songtiFont(9);
     look.focusColor = aqua();
     look.selectionColor = selectionColour();
     look.resizable = true;
@@ -288,7 +288,7 @@ GridLook prescriptionLook(const TWardGrid &grid, bool editable)
     look.headerFont = grid.horizontalHeader()->font();
     look.headerHeight = 40;
     look.rowHeight = 20;
-    look.cellFont = songti(11);
+    look.cellFont = songtiFont(11);
     look.focusColor = aqua();
     return look;
 }

@@ -41,9 +41,9 @@ QString pageText(QString text, int page, int pages)
     return text;
 }
 
-class Layout {
+class SheetLayout {
 public:
-    explicit Layout(const SheetDocument &s) : sheet(s) {}
+    explicit SheetLayout(const SheetDocument &s) : sheet(s) {}
 
     PageDocument build()
     {
@@ -243,7 +243,7 @@ private:
 
 PageDocument layoutSheet(const SheetDocument &sheet)
 {
-    return Layout(sheet).build();
+    return SheetLayout(sheet).build();
 }
 
 bool printSheet(const SheetDocument &sheet, bool askPrinter, QWidget *parent)

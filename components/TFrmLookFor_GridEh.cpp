@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "components/TFieldList.h"
+#include "components/WidgetHelpers.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -26,11 +27,6 @@ bool readsAsNumber(const QString &t, bool integer)
     else
         t.trimmed().toDouble(&ok);
     return ok;
-}
-
-bool isEnter(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -210,7 +206,7 @@ void TFrmLookFor_GridEh::keyPressEvent(QKeyEvent *event)
         BtnCancelClick();
         return;
     }
-    if (isEnter(event)) {
+    if (isEnterKey(event->key())) {
         // Enter moves on; it never closes the dialog by itself.
         focusNextChild();
         return;
@@ -223,7 +219,7 @@ bool TFrmLookFor_GridEh::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *e = static_cast<QKeyEvent *>(event);
-    if (!isEnter(e))
+    if (!isEnterKey(e->key()))
         return QDialog::eventFilter(watched, event);
     if (watched == EdtString) {
         BtnOkClick();

@@ -3,6 +3,7 @@
 #include "app/TfrmDB.h"
 #include "components/TQueryTableModel.h"
 #include "components/TfrmdisplayinputBDE.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 
 #include <QFocusEvent>
@@ -20,7 +21,6 @@ namespace {
 
 bool isDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
 bool isLetterKey(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 bool isAcceptedChar(QChar c)
 {

@@ -32,11 +32,6 @@ namespace {
 const char *const kInputFieldCaptions[] = {"编码", "名称", "拼音", "五笔", "所有"};
 const char *const kPPFXCaptions[] = {"向后", "前后", "完全"};
 
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 int digitOf(int key)
 {
     return key >= Qt::Key_0 && key <= Qt::Key_9 ? key - Qt::Key_0 : -1;

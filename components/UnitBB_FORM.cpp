@@ -37,7 +37,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("集成报表");
+const QString kBBFormCaption = QStringLiteral("集成报表");
 const QString kWrongValue = QStringLiteral("请输入正确的值!");
 
 void plainBox(const QString &text)
@@ -115,7 +115,7 @@ bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_')
 TFrmBB_FORM::TFrmBB_FORM(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("FrmBB_FORM"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBBFormCaption);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(this);
@@ -321,7 +321,7 @@ QWidget *TFrmBB_FORM::createControl(const TReportParam &p, int top, bool *lookup
         QString error;
         if (loadReportSql(p.CSZSQL, {}, list, &error) != ReportSqlResult::Loaded) {
             if (!error.isEmpty())
-                HandleDBError(kCaption, error, p.CSZSQL);
+                HandleDBError(kBBFormCaption, error, p.CSZSQL);
         } else if (list.fieldCount() >= 2) {
             for (int r = 0; r < list.rowCount(); ++r) {
                 values << list.text(r, 0);
@@ -679,7 +679,7 @@ bool TFrmBB_FORM::btnOKClick()
     buildTitleData();
     ReportDesign design;
     if (!ReportDesign::parse(m_design, &design, &error)) {
-        ShowErrorDetail(kCaption, error);
+        ShowErrorDetail(kBBFormCaption, error);
         return false;
     }
     const ReportDesign::DataSets data{{kMainDataSet, &m_main}, {kParamDataSet, &m_title}};

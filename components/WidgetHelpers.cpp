@@ -25,6 +25,8 @@
 
 namespace ward {
 
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
 void SetYesNoCombo(int value, QComboBox *combo)
 {
     combo->setCurrentIndex(value == 1 ? 1 : 0);

@@ -22,6 +22,17 @@ namespace ward {
 
 class TExpandComboBox;
 
+// The widget with its objectName set, for building a form in one line.
+template <class W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Return or the keypad's Enter.
+bool isEnterKey(int key);
+
 // Selects item 1 when value is 1, else item 0 (outpatient/inpatient choices).
 void SetYesNoCombo(int value, QComboBox *combo);
 // Leaves a title row and one empty data row; never raises.
