@@ -15,6 +15,7 @@
 #include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "orders/UnitBQ_YZLLShared.h"
 #include "platform/Utf8.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@ namespace ward {
 namespace {
 
 using platform::u;
-QColor teal() { return QColor(0, 128, 128); }
 
 // The text of a decimal cell as the edit grid keeps it: digits and one
 // point, at most 10 digits before the point and 4 after it.
@@ -164,7 +164,7 @@ void TOrderDrugEdit::build()
 void TOrderDrugEdit::setLabelNeeded(QLabel *label, bool needed)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, needed ? teal() : QColor(Qt::black));
+    p.setColor(QPalette::WindowText, needed ? yzll::teal() : QColor(Qt::black));
     label->setPalette(p);
 }
 

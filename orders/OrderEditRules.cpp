@@ -16,8 +16,6 @@ namespace {
 
 using platform::u;
 
-const QString kMaxQuantity = QStringLiteral("9999999999");
-
 EditRefusal refuse(const char *message, const char *field) { return {u(message), QLatin1String(field)}; }
 EditRefusal refuseCell(const char *message, int row, int column)
 {

@@ -13,6 +13,7 @@
 #include "components/TInputEditBDE.h"
 #include "components/TOrderGridModel.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -22,6 +23,7 @@
 #include "orders/OrderLookups.h"
 #include "orders/OrderPendingOrders.h"
 #include "orders/UnitBQ_YZLL.h"
+#include "orders/UnitBQ_YZLLShared.h"
 #include "platform/Utf8.h"
 
 #include <QApplication>
@@ -42,8 +44,6 @@ using platform::u;
 
 const QString kTimeMask = QStringLiteral("0000.00.00 00:00");
 
-QColor teal() { return QColor(0, 128, 128); }
-QColor infoBackground() { return ColorFromBgr(0xE1FFFF); } // clInfoBk
 
 void setBase(QWidget *w, const QColor &c)
 {
@@ -51,8 +51,6 @@ void setBase(QWidget *w, const QColor &c)
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
 }
-
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Doses and quantities: one decimal point, at most `whole` digits before
 // it and `decimals` after it.
@@ -270,7 +268,7 @@ void TOrderEntryPage::DoseField(QLineEdit *edit) { decimalField(edit, 10, 4); }
 void TOrderEntryPage::ShowAsShared(QWidget *w, bool shared)
 {
     w->setEnabled(!shared);
-    setBase(w, shared ? infoBackground() : QColor(Qt::white));
+    setBase(w, shared ? yzll::infoBackground() : QColor(Qt::white));
 }
 
 void TOrderEntryPage::FillHandlingKinds(TExpandComboBox *combo, int list)
@@ -759,7 +757,7 @@ void TOrderEntryPage::setFieldEnabled(QWidget *w, bool enabled, bool clear)
 void TOrderEntryPage::setLabelNeeded(QLabel *label, bool needed)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, needed ? teal() : QColor(Qt::black));
+    p.setColor(QPalette::WindowText, needed ? yzll::teal() : QColor(Qt::black));
     label->setPalette(p);
 }
 
@@ -1264,7 +1262,7 @@ bool TOrderEntryPage::lineKey(QObject *watched, int key)
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w)
         return false;
-    const bool enter = isEnter(key);
+    const bool enter = isEnterKey(key);
     // The look-ups standing over a field end with Enter.
     if (w == IEditKZYS && enter) {
         TakeChosenDoctor();

@@ -11,7 +11,7 @@ namespace {
 
 using platform::u;
 
-EntryRefusal refuse(const char *message, const char *field)
+EntryRefusal entryRefusal(const char *message, const char *field)
 {
     return {u(message), QLatin1String(field)};
 }
@@ -20,14 +20,12 @@ EntryRefusal refuse(const char *message, const char *field)
 EntryRefusal checkTime(const QString &time, const QDate &serverDate, const char *field)
 {
     if (!IsValidMaskDateTime(time))
-        return refuse("时间输入有误,请重新输入", field);
+        return entryRefusal("时间输入有误,请重新输入", field);
     const QDate date = QDate::fromString(time.left(10), QStringLiteral("yyyy.MM.dd"));
     if (!serverDate.isValid() || std::abs(date.daysTo(serverDate)) > 30)
-        return refuse("时间不能超出范围,请重新输入", field);
+        return entryRefusal("时间不能超出范围,请重新输入", field);
     return {};
 }
-
-const QString kMaxQuantity = QStringLiteral("9999999999");
 
 } // namespace
 
@@ -69,40 +67,40 @@ bool WholeBelow(const QString &text, long long limit)
 EntryRefusal CheckWesternLine(const WesternLineFields &f, const EntryContext &ctx)
 {
     if (f.patientName.trimmed().isEmpty())
-        return refuse("病人姓名不能为空", "EditBRCH");
+        return entryRefusal("病人姓名不能为空", "EditBRCH");
     if (EntryRefusal r = checkTime(f.time, ctx.serverDate, "MaskEditX"); r.refused())
         return r;
     if (f.doctor.trimmed().isEmpty())
-        return refuse("医师不能为空", "EditKZYSX");
+        return entryRefusal("医师不能为空", "EditKZYSX");
     if (f.drug.trimmed().isEmpty())
-        return refuse("药品不能为空", "EditYPMCX");
+        return entryRefusal("药品不能为空", "EditYPMCX");
     if (f.sameGroup && ctx.lastGroup
         && !IsDrugNotInGroup(f.drugCode, ctx.lastGroup->Lines, int(ctx.lastGroup->Lines.size()) - 1))
-        return refuse("该药品内码不能重复", "EditYPMCX");
+        return entryRefusal("该药品内码不能重复", "EditYPMCX");
     if (f.term == 1) {
         if (!KindFetchesNothing(f.handlingKind)) {
             if (f.quantity.trimmed().isEmpty())
-                return refuse("领药量不能为空", "UMEditLYLX");
+                return entryRefusal("领药量不能为空", "UMEditLYLX");
             if (!DecimalInRange(f.quantity, kMaxQuantity))
-                return refuse("领药量不能小于等于0或大于9999999999", "UMEditLYLX");
+                return entryRefusal("领药量不能小于等于0或大于9999999999", "UMEditLYLX");
         }
     } else {
         if (f.dose.trimmed().isEmpty())
-            return refuse("剂量不能为空", "UMEditMCYLX");
+            return entryRefusal("剂量不能为空", "UMEditMCYLX");
         if (!DecimalInRange(f.dose, kMaxQuantity))
-            return refuse("剂量不能小于等于0或大于9999999999", "UMEditMCYLX");
+            return entryRefusal("剂量不能小于等于0或大于9999999999", "UMEditMCYLX");
         if (f.usage.trimmed().isEmpty())
-            return refuse("用法不能为空", "IEditYFX");
+            return entryRefusal("用法不能为空", "IEditYFX");
         if (f.frequency.trimmed().isEmpty())
-            return refuse("频次不能为空", "IEditPCX");
+            return entryRefusal("频次不能为空", "IEditPCX");
         if (f.cycleUnit.trimmed() == u("小时") && f.handlingKind.trimmed() != u("嘱托"))
-            return refuse("频次单位为小时的长期医嘱处理只能为嘱托", "EdCmbBoxCLLBX");
+            return entryRefusal("频次单位为小时的长期医嘱处理只能为嘱托", "EdCmbBoxCLLBX");
     }
     if (f.sameGroup && ctx.lastGroup && ctx.contraindicationOk
         && !ctx.contraindicationOk(ContraindicationCodes(*ctx.lastGroup, f.drugCode)))
         return {QString(), QStringLiteral("EditYPMCX")};
     if (f.diseaseAsked && f.disease.trimmed().isEmpty())
-        return refuse("毒麻药品请输入病症", "IEditBZDX");
+        return entryRefusal("毒麻药品请输入病症", "IEditBZDX");
     if (!HasDrugRights(f.stock, f.doctorRecord))
         return {f.doctorRecord.ZWXM00 + u("医生无[") + f.stock.YPMC00 + u("]毒麻药品权限"),
                 QStringLiteral("EditYPMCX")};
@@ -112,33 +110,33 @@ EntryRefusal CheckWesternLine(const WesternLineFields &f, const EntryContext &ct
 EntryRefusal CheckHerbalLine(const HerbalLineFields &f, const EntryContext &ctx)
 {
     if (f.patientName.trimmed().isEmpty())
-        return refuse("病人姓名不能为空", "EditBRCH");
+        return entryRefusal("病人姓名不能为空", "EditBRCH");
     if (EntryRefusal r = checkTime(f.time, ctx.serverDate, "MaskEditZ"); r.refused())
         return r;
     if (f.doctor.trimmed().isEmpty())
-        return refuse("医师不能为空", "EditKZYSZ");
+        return entryRefusal("医师不能为空", "EditKZYSZ");
     if (f.drug.trimmed().isEmpty())
-        return refuse("药品不能为空", "EditYPMCZ");
+        return entryRefusal("药品不能为空", "EditYPMCZ");
     if (f.sameGroup && ctx.lastGroup
         && !IsDrugNotInGroup(f.drugCode, ctx.lastGroup->Lines, int(ctx.lastGroup->Lines.size()) - 1))
-        return refuse("该药品内码不能重复", "EditYPMCZ");
+        return entryRefusal("该药品内码不能重复", "EditYPMCZ");
     if (f.dose.trimmed().isEmpty())
-        return refuse("剂量不能为空", "UMEditMCYLZ");
+        return entryRefusal("剂量不能为空", "UMEditMCYLZ");
     if (!DecimalInRange(f.dose, kMaxQuantity))
-        return refuse("剂量不能小于等于0或大于9999999999", "UMEditMCYLZ");
+        return entryRefusal("剂量不能小于等于0或大于9999999999", "UMEditMCYLZ");
     if (f.doses.trimmed().isEmpty())
-        return refuse("中药贴数不能为空", "SEditZYTSZ");
+        return entryRefusal("中药贴数不能为空", "SEditZYTSZ");
     if (!WholeBelow(f.doses, 100000))
-        return refuse("中药贴数不能大于99999", "SEditZYTSZ");
+        return entryRefusal("中药贴数不能大于99999", "SEditZYTSZ");
     if (f.decoctions.trimmed().isEmpty())
-        return refuse("煎药次数不能为空", "SEditJYCSZ");
+        return entryRefusal("煎药次数不能为空", "SEditJYCSZ");
     if (!WholeBelow(f.decoctions, 100))
-        return refuse("煎药次数不能大于99", "SEditJYCSZ");
+        return entryRefusal("煎药次数不能大于99", "SEditJYCSZ");
     if (f.sameGroup && ctx.lastGroup && ctx.contraindicationOk
         && !ctx.contraindicationOk(ContraindicationCodes(*ctx.lastGroup, f.drugCode)))
         return {QString(), QStringLiteral("EditYPMCZ")};
     if (f.diseaseAsked && f.disease.trimmed().isEmpty())
-        return refuse("毒麻药品请输入病症", "IEditBZDZ");
+        return entryRefusal("毒麻药品请输入病症", "IEditBZDZ");
     if (!HasDrugRights(f.stock, f.doctorRecord))
         return {f.doctorRecord.ZWXM00 + u("医生无[") + f.stock.YPMC00 + u("]毒麻药品权限，请确认后再输"),
                 QStringLiteral("EditYPMCZ")};
@@ -148,29 +146,29 @@ EntryRefusal CheckHerbalLine(const HerbalLineFields &f, const EntryContext &ctx)
 EntryRefusal CheckNonDrugLine(const NonDrugLineFields &f, const EntryContext &ctx)
 {
     if (f.patientName.trimmed().isEmpty())
-        return refuse("病人姓名不能为空", "EditBRCH");
+        return entryRefusal("病人姓名不能为空", "EditBRCH");
     if (EntryRefusal r = checkTime(f.time, ctx.serverDate, "MaskEditF"); r.refused())
         return r;
     if (f.doctor.trimmed().isEmpty())
-        return refuse("医师不能为空", "EditKZYSF");
+        return entryRefusal("医师不能为空", "EditKZYSF");
     if (f.item.trimmed().isEmpty())
-        return refuse("医嘱不能为空", "IEditZLXMMCF");
+        return entryRefusal("医嘱不能为空", "IEditZLXMMCF");
     if (f.quantityAsked) {
         if (f.quantity.trimmed().isEmpty())
-            return refuse("次数量不能为空", "UMEditMCSLF");
+            return entryRefusal("次数量不能为空", "UMEditMCSLF");
         if (!DecimalInRange(f.quantity, QStringLiteral("99999")))
-            return refuse("次数量不能小于等于0或大于99999", "UMEditMCSLF");
+            return entryRefusal("次数量不能小于等于0或大于99999", "UMEditMCSLF");
     }
     if (f.term == 1 && !f.days.trimmed().isEmpty()) {
         bool ok = false;
         const long long days = f.days.trimmed().toLongLong(&ok);
         if (!ok || days == 0)
-            return refuse("非药品医嘱持续时间不能为0", "UMEditTSF");
+            return entryRefusal("非药品医嘱持续时间不能为0", "UMEditTSF");
     }
     if (!f.departmentChosen)
-        return refuse("执行科室不能为空", "EdCmbBoxZXKSF");
+        return entryRefusal("执行科室不能为空", "EdCmbBoxZXKSF");
     if (OrderTextWidth(f.remark.trimmed()) > 10)
-        return refuse("备注允许最多插入10个字符", "EditBZF");
+        return entryRefusal("备注允许最多插入10个字符", "EditBZF");
     return {};
 }
 

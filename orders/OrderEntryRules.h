@@ -20,6 +20,10 @@
 
 namespace ward {
 
+// The largest quantity or dose an order line takes (the entry and the edit
+// checks alike).
+inline const QString kMaxQuantity = QStringLiteral("9999999999");
+
 // The stock record of a drug in a pharmacy, from VW_BQ_YFYPSC.
 struct t_YPSC00 {
     QString YPNM00; // drug internal code

@@ -26,7 +26,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("非药医嘱定价");
+const QString kYJYZJJCaption = QStringLiteral("非药医嘱定价");
 
 int col(PricingCol c) { return static_cast<int>(c); }
 
@@ -78,7 +78,7 @@ TFrmBQ_YJYZJJ::TFrmBQ_YJYZJJ(QWidget *parent)
     : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("FrmBQ_YJYZJJ"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYJYZJJCaption);
     auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));

@@ -34,6 +34,7 @@ inline void setBackground(QWidget *w, const QColor &color)
     w->setPalette(pal);
 }
 
+inline QColor teal() { return QColor(0, 128, 128); }
 inline QColor infoBackground() { return ColorFromBgr(0xE1FFFF); } // clInfoBk
 
 inline QString numberText(const QVariant &v)
