@@ -12,8 +12,6 @@ namespace ward {
 
 namespace {
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
 MoneyUnits units(const db::Query &q, const char *column)
 {
     return moneyUnits(q.value(QLatin1String(column))).value_or(0);
@@ -134,8 +132,8 @@ DailyBillFilter BuildDailyBillFilter(const DailyBillCriteria &c)
         f.binds.insert(QStringLiteral("RZKS00"), c.department.toString().trimmed().toLongLong());
     }
     f.conditions << QStringLiteral("CZRQ00 >= :CZRQ_FROM") << QStringLiteral("CZRQ00 < :CZRQ_TO");
-    f.binds.insert(QStringLiteral("CZRQ_FROM"), ymd(c.from));
-    f.binds.insert(QStringLiteral("CZRQ_TO"), ymd(c.to.addDays(1)));
+    f.binds.insert(QStringLiteral("CZRQ_FROM"), db::ymd(c.from));
+    f.binds.insert(QStringLiteral("CZRQ_TO"), db::ymd(c.to.addDays(1)));
     return f;
 }
 
@@ -227,7 +225,7 @@ DailyBillRun LoadSummaryRun(db::Connection &c, DailyBillLayout layout, const QVa
     };
     const QString number = cur("ZYH000").toString().trimmed();
     qint64 stay = cur("ZYID00").toLongLong();
-    QVariantMap days{{QStringLiteral("D1"), ymd(from)}, {QStringLiteral("D2"), ymd(to)},
+    QVariantMap days{{QStringLiteral("D1"), db::ymd(from)}, {QStringLiteral("D2"), db::ymd(to)},
                      {QStringLiteral("ZYH000"), number}};
     const QString inDays = QStringLiteral(" WHERE QDH000 BETWEEN :D1 AND :D2 AND ZYH000 = :ZYH000");
 
@@ -238,7 +236,7 @@ DailyBillRun LoadSummaryRun(db::Connection &c, DailyBillLayout layout, const QVa
     b.bed = cur("RYCWH0").toString().trimmed();
     b.department = cur("RZKSMC").toString().trimmed();
     b.firstDay = cur("CZRQ00").toString().trimmed();
-    b.day = ymd(to);
+    b.day = db::ymd(to);
     if (layout != DailyBillLayout::HZ_SC) {
         // The header of the range: the latest stay and bill day of the
         // patient's bills in it, the first bill's operation day.
@@ -246,7 +244,7 @@ DailyBillRun LoadSummaryRun(db::Connection &c, DailyBillLayout layout, const QVa
                            + inDays
                            + (layout == DailyBillLayout::DL1 ? QStringLiteral(" AND ZYID00 = :ZYID00") : QString())
                            + QStringLiteral(" ORDER BY QDH000"));
-        h.bind(QStringLiteral("D1"), ymd(from)).bind(QStringLiteral("D2"), ymd(to)).bind(QStringLiteral("ZYH000"), number);
+        h.bind(QStringLiteral("D1"), db::ymd(from)).bind(QStringLiteral("D2"), db::ymd(to)).bind(QStringLiteral("ZYH000"), number);
         if (layout == DailyBillLayout::DL1)
             h.bind(QStringLiteral("ZYID00"), stay);
         h.exec();

@@ -30,9 +30,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人代办收费项目浏览");
+const QString kDbxmwhCaption = QStringLiteral("病人代办收费项目浏览");
 // The right of every command of the screen: that of its menu command.
-const QString kAction = QStringLiteral("BQ_J_DBXMLL");
+const QString kDbxmwhAction = QStringLiteral("BQ_J_DBXMLL");
 
 using Columns = QList<std::pair<QString, QString>>;
 std::pair<QString, QString> c(const char *f, const char *t) { return {QString::fromLatin1(f), QString::fromUtf8(t)}; }
@@ -42,7 +42,7 @@ std::pair<QString, QString> c(const char *f, const char *t) { return {QString::f
 TfrmBQ_Dbxmwh::TfrmBQ_Dbxmwh(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_DBXMWH"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kDbxmwhCaption);
     auto *root = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     TBtnMaintain = addToolBarButton(bar, "TBtnMaintain", QStringLiteral("维护(&E)"));
@@ -105,7 +105,7 @@ TfrmBQ_Dbxmwh::TfrmBQ_Dbxmwh(QWidget *parent) : TfrmOperateModel(parent)
     body->addLayout(right, 1);
     root->addLayout(body, 1);
 
-    m_patients = new WardPatientChooser(this, kCaption, frmDB()->DBHis(), DBGridEhZybr, Edtch,
+    m_patients = new WardPatientChooser(this, kDbxmwhCaption, frmDB()->DBHis(), DBGridEhZybr, Edtch,
                                         {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     m_patients->model()->setColumnTitle(QStringLiteral("RYCWH0"), QStringLiteral("床 号"));
     m_patients->model()->setColumnTitle(QStringLiteral("XM0000"), QStringLiteral("姓名"));
@@ -132,15 +132,15 @@ TfrmBQ_Dbxmwh::TfrmBQ_Dbxmwh(QWidget *parent) : TfrmOperateModel(parent)
             RBtnClick();
     });
     connect(TBtnStop, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kDbxmwhAction))
             TBtnStopClick();
     });
     connect(TBtnMaintain, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kDbxmwhAction))
             TBtnMaintainClick();
     });
     connect(TBtnRefresh, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kDbxmwhAction))
             FormShow();
     });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
@@ -162,7 +162,7 @@ void TfrmBQ_Dbxmwh::FormShow()
                                         "AND SUBSTR(BRZT00, 1, 1) = '2' ORDER BY RYCWH0, ZYID00"),
                          {{QStringLiteral("bqh000"), CurrentWardId}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kDbxmwhCaption, e.text());
     }
     DBGridEhZybr->setColumnHidden(DBGridEhZybr->columnByField(QStringLiteral("ZYID00")), true);
     LblZybrFooter->setText(QStringLiteral("共有病人：%1").arg(m_patients->count()));
@@ -190,7 +190,7 @@ void TfrmBQ_Dbxmwh::LoadPatientHeader()
                     keys << QString::number(a.category);
                 }
             } catch (const db::DbError &e) {
-                DBErrorResult = HandleDBError(kCaption, e.text());
+                DBErrorResult = HandleDBError(kDbxmwhCaption, e.text());
             }
             ECmbKyje->setItemsAndValues(texts, keys);
             if (!texts.isEmpty())
@@ -258,7 +258,7 @@ void TfrmBQ_Dbxmwh::RBtnClick()
         try {
             m_items->open(frmDB()->DBHis(), viewSql(), binds);
         } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
+            DBErrorResult = HandleDBError(kDbxmwhCaption, e.text());
         }
     }
     LblSfxmFooter->setText(QStringLiteral("共有收费项目数：%1").arg(m_items->isOpen() ? m_items->rowCount() : 0));
@@ -311,14 +311,14 @@ void TfrmBQ_Dbxmwh::TBtnStopClick()
     }
     if (!RBtnExecute->isChecked())
         return;
-    if (!AskYesNo(QStringLiteral("您确定要停止收费项目吗?"), kCaption))
+    if (!AskYesNo(QStringLiteral("您确定要停止收费项目吗?"), kDbxmwhCaption))
         return;
     QList<ChargeItemToStop> items;
     for (int row : marked)
         items.append({m_items->value(row, QStringLiteral("ID0000")).toLongLong(),
                       m_items->text(row, QStringLiteral("XMMC00"))});
     // Begun but not posted up to today: asked once more.
-    if (StopChargeItems(items, 0, QStringLiteral("长期代办项目\"%1\"还未过账,您确定要停止该项目吗?"), kCaption))
+    if (StopChargeItems(items, 0, QStringLiteral("长期代办项目\"%1\"还未过账,您确定要停止该项目吗?"), kDbxmwhCaption))
         RBtnClick();
 }
 

@@ -29,9 +29,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人代办项目增删改维护");
+const QString kDbxmzsgCaption = QStringLiteral("病人代办项目增删改维护");
 // The right of every command of the screen: that of its menu command.
-const QString kAction = QStringLiteral("BQ_J_DBXMWH");
+const QString kDbxmzsgAction = QStringLiteral("BQ_J_DBXMWH");
 
 const QString kSelect = QStringLiteral(
     "SELECT ID0000, ZYID00, CLBZ00, XMLB00, SFXMID, XMMC00, CS0000, DW0000, SFJE00, LRRXM0, QSRQ00, BZ0000, JFLBID, "
@@ -43,7 +43,7 @@ const QString kSelect = QStringLiteral(
 TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_DBXMZSG"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kDbxmzsgCaption);
     db::Connection &conn = frmDB()->DBHis();
     auto *root = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
@@ -72,7 +72,7 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
     body->addWidget(DBGridEhSfxm, 1);
     root->addLayout(body, 1);
 
-    m_patients = new WardPatientChooser(this, kCaption, conn, DBGridEhZybr, Edtch, {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
+    m_patients = new WardPatientChooser(this, kDbxmzsgCaption, conn, DBGridEhZybr, Edtch, {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     m_patients->model()->setColumnTitle(QStringLiteral("RYCWH0"), QStringLiteral("床 号"));
     m_patients->model()->setColumnTitle(QStringLiteral("XM0000"), QStringLiteral("姓名"));
     connect(m_patients, &WardPatientChooser::rowChosen, this, [this] { LoadPatientHeader(); });
@@ -132,10 +132,10 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
 
     setEditParts({.grid = DBGridEhSfxm,
                   .rows = m_items,
-                  .edit = CreateEditController(this, kCaption, conn, DBGridEhSfxm, m_items,
+                  .edit = CreateEditController(this, kDbxmzsgCaption, conn, DBGridEhSfxm, m_items,
                                                {TBtnAdd, TBtnEdit, DBGridEhZybr, Edtch}, {TBtnSave, TBtnCancel}),
                   .lookups = {InpEdtSfxm},
-                  .caption = kCaption,
+                  .caption = kDbxmzsgCaption,
                   .firstField = QStringLiteral("JFLBID"),
                   // The name opens the charge-item look-up, the account and the
                   // kind their drop-downs.
@@ -152,7 +152,7 @@ TfrmBQ_Dbxmzsg::TfrmBQ_Dbxmzsg(QWidget *parent) : TfrmOperateModel(parent)
                           else
                               DBGridEhSfxm->edit(DBGridEhSfxm->currentIndex());
                       }});
-    connectEditCommands(this, kAction, [this] { close(); });
+    connectEditCommands(this, kDbxmzsgAction, [this] { close(); });
 }
 
 TfrmBQ_Dbxmzsg::~TfrmBQ_Dbxmzsg() = default;
@@ -169,7 +169,7 @@ void TfrmBQ_Dbxmzsg::FormShow()
                                         "WHERE DQBQ00 = :bqh000 AND SUBSTR(BRZT00, 1, 1) = '2' ORDER BY RYCWH0, ZYID00"),
                          {{QStringLiteral("bqh000"), CurrentWardId}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kDbxmzsgCaption, e.text());
     }
     for (const char *hidden : {"ZYH000", "ZYID00", "BRID00"})
         DBGridEhZybr->setColumnHidden(DBGridEhZybr->columnByField(QLatin1String(hidden)), true);
@@ -203,7 +203,7 @@ void TfrmBQ_Dbxmzsg::LoadPatientHeader()
             texts << AgencyAccountText(a);
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kDbxmzsgCaption, e.text());
     }
     ECmbKyje->setItemsAndValues(texts, keys);
     if (!texts.isEmpty())
@@ -275,7 +275,7 @@ void TfrmBQ_Dbxmzsg::TBtnDeleteClick()
     if (row < 0)
         return;
     // Only an item never posted nor stopped is deleted.
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(),
+    if (DeleteStoredRow(kDbxmzsgCaption, frmDB()->DBHis(),
                         QStringLiteral("DELETE FROM BQ_JZXM00 WHERE ID0000 = :id AND XMLB00 = '2' "
                                        "AND GZRQ00 IS NULL AND TZRQ00 IS NULL"),
                         {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}},

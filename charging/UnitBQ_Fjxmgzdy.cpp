@@ -23,13 +23,13 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("附加项目规则定义");
+const QString kFjxmgzdyCaption = QStringLiteral("附加项目规则定义");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_S_FJXMGZDY");
+const QString kFjxmgzdyAction = QStringLiteral("BQ_S_FJXMGZDY");
 
 // Every rule with the names of its cause and its extra item; a rule whose
 // cause or item left its dictionary is not listed.
-const QString kSelect = QStringLiteral(
+const QString kFjxmgzdySelect = QStringLiteral(
     "SELECT g.ID0000, g.LYXMID, g.CSLY00, g.DCXMID, g.BZ0000, g.XMLB00, g.CJFS00, g.SL0000, g.BQSFBZ, g.GJBM00, "
     "CASE WHEN g.XMLB00 = 0 THEN s.XMMC00 ELSE z.ZLXMJC END AS DCXMMC, "
     "CASE WHEN g.CSLY00 = '0' THEN f.YPYFMC ELSE p.PSMC00 END AS LYXMMC "
@@ -51,7 +51,7 @@ const QStringList kMethodTexts{QStringLiteral("每组(帖)一次"), QStringLiter
 TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Fjxmgzdy"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kFjxmgzdyCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(900, 460);
     auto *tools = new QHBoxLayout;
@@ -147,10 +147,10 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
 
     setEditParts({.grid = DBGridEhDcxmgz,
                   .rows = m_rules,
-                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules,
+                  .edit = CreateEditController(this, kFjxmgzdyCaption, frmDB()->DBHis(), DBGridEhDcxmgz, m_rules,
                                                {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel}),
                   .lookups = {InpEdtYpyf, InpEdtps, InpEdtSfxm, InpEdtZlxm, InpEdtGJBM},
-                  .caption = kCaption,
+                  .caption = kFjxmgzdyCaption,
                   .firstField = QStringLiteral("CSLY00"),
                   // The name and code columns, read-only to typing, open their look-ups.
                   .lookupField =
@@ -159,7 +159,7 @@ TfrmBQ_Fjxmgzdy::TfrmBQ_Fjxmgzdy(QWidget *parent) : TfrmRootModel(parent)
                                  || field == QLatin1String("GJBM00");
                       },
                   .openLookup = [this](const QString &first) { ShowPicker(first); }});
-    connectEditCommands(this, kAction);
+    connectEditCommands(this, kFjxmgzdyAction);
 }
 
 TfrmBQ_Fjxmgzdy::~TfrmBQ_Fjxmgzdy() = default;
@@ -174,7 +174,7 @@ void TfrmBQ_Fjxmgzdy::FormShow()
 
 void TfrmBQ_Fjxmgzdy::openList()
 {
-    readRows(frmDB()->DBHis(), kSelect);
+    readRows(frmDB()->DBHis(), kFjxmgzdySelect);
 }
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -223,7 +223,7 @@ void TfrmBQ_Fjxmgzdy::TBtnDeleteClick()
     const int row = TakeRowForDelete(*m_edit, DBGridEhDcxmgz, m_rules);
     if (row < 0)
         return;
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BQ_DCXMGZ WHERE ID0000 = :id"),
+    if (DeleteStoredRow(kFjxmgzdyCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BQ_DCXMGZ WHERE ID0000 = :id"),
                         {{QStringLiteral("id"), m_rules->value(row, QStringLiteral("ID0000")).toLongLong()}},
                         QStringLiteral("该规则已被他人删除"))
         != StoredDelete::Declined)

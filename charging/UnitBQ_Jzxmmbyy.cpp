@@ -18,7 +18,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病区记账项目模板引用");
+const QString kJzxmmbyyCaption = QStringLiteral("病区记账项目模板引用");
 
 } // namespace
 
@@ -40,7 +40,7 @@ qint64 TemplateQuantityWhole(const QVariant &quantity)
 TfrmBQ_Jzxmmbyy::TfrmBQ_Jzxmmbyy(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Jzxmmbyy"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kJzxmmbyyCaption);
     resize(760, 420);
     m_templates = std::make_unique<TQueryTableModel>();
     m_lines = std::make_unique<EditRowSet>();
@@ -97,7 +97,7 @@ void TfrmBQ_Jzxmmbyy::FormShow()
                                             "WHERE a.SYDXBH = :sydxbh AND a.YXFW00 = '1' ORDER BY a.MBID00"),
                              {{QStringLiteral("sydxbh"), CurrentWardId.trimmed().toLongLong()}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kJzxmmbyyCaption, e.text());
         return;
     }
     m_templates->setColumnTitle(QStringLiteral("MBMC00"), QStringLiteral("模板名称"));
@@ -126,7 +126,7 @@ void TfrmBQ_Jzxmmbyy::LoadLines()
                                      "WHERE a.MBID00 = :mbid00 ORDER BY a.CLBZ00, a.SFXMID"),
                       {{QStringLiteral("mbid00"), TemplateId()}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kJzxmmbyyCaption, e.text());
         return;
     }
     m_lines->setEditable(true);

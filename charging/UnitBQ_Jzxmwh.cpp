@@ -48,9 +48,9 @@ namespace {
 const QStringList kTermKeys{QStringLiteral("0"), QStringLiteral("1")};
 const QStringList kTermTexts{QStringLiteral("长期"), QStringLiteral("零星")};
 
-using Columns = QList<std::pair<QString, QString>>;
+using ItemColumns = QList<std::pair<QString, QString>>;
 
-Columns viewColumns(ChargeItemView view, bool bedColumn)
+ItemColumns viewColumns(ChargeItemView view, bool bedColumn)
 {
     const auto c = [](const char *f, const char *t) { return std::pair<QString, QString>(QString::fromLatin1(f), QString::fromUtf8(t)); };
     if (bedColumn) {
@@ -60,7 +60,7 @@ Columns viewColumns(ChargeItemView view, bool bedColumn)
                     c("SFJE00", "单价"),  c("CS0000", "数量"),   c("DW0000", "单位"),         c("QSRQ00", "开始日期"),
                     c("BZ0000", "备注"),  c("ZFJE00", "现金支付"), c("JZJE00", "记账金额"),   c("GFJE00", "其他支付"),
                     c("LRRXM0", "录入人")};
-        Columns columns = viewColumns(view, false);
+        ItemColumns columns = viewColumns(view, false);
         columns.removeIf([](const std::pair<QString, QString> &col) { return col.first == QLatin1String("LSCL00"); });
         columns.prepend(c("CH0000", "床号"));
         return columns;

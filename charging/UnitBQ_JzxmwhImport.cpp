@@ -24,7 +24,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人常规收费项目维护");
+const QString kJzxmwhCaption = QStringLiteral("病人常规收费项目维护");
 // Said when the chosen template has no line to take.
 const QString kEmptyTemplate = QStringLiteral("所选模板没有可引用的记账项目！");
 
@@ -89,7 +89,7 @@ void TfrmBQ_Jzxmwh::TBtnImportClick()
             c.rollback();
         } catch (const db::DbError &) {
         }
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kJzxmwhCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("成功引用记账项目模板！"));

@@ -21,15 +21,15 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("收治病人自动产生项目(诊疗和收费)维护");
+const QString kSzmrxmwhCaption = QStringLiteral("收治病人自动产生项目(诊疗和收费)维护");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_S_SZMRXMWH");
+const QString kSzmrxmwhAction = QStringLiteral("BQ_S_SZMRXMWH");
 
 // The ward's rows with a name to show: a charge item's name with its
 // 规格 (a material) or remark in brackets, cut to 60 characters;
 // a treatment item's short name. Rows whose item left its dictionary are
 // not listed.
-const QString kSelect = QStringLiteral(
+const QString kSzmrxmwhSelect = QStringLiteral(
     "SELECT z.ID0000, z.BQH000, z.XMID00, z.XMLB00, z.CLBZ00, z.CZY000, "
     "s.XMMC00 || CASE WHEN COALESCE(TRIM(CASE WHEN s.JSXM00 = '2' THEN s.GG0000 ELSE s.BZ0000 END), '') = '' THEN '' "
     "ELSE SUBSTR('[' || TRIM(CASE WHEN s.JSXM00 = '2' THEN s.GG0000 ELSE s.BZ0000 END) || ']', 1, 60) END AS XMMC00 "
@@ -44,7 +44,7 @@ const QString kSelect = QStringLiteral(
 TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Szmrxmwh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kSzmrxmwhCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(640, 460);
     auto *tools = new QHBoxLayout;
@@ -94,16 +94,16 @@ TfrmBQ_Szmrxmwh::TfrmBQ_Szmrxmwh(QWidget *parent) : TfrmRootModel(parent)
 
     setEditParts({.grid = DBGridEhZdcsxm,
                   .rows = m_items,
-                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items,
+                  .edit = CreateEditController(this, kSzmrxmwhCaption, frmDB()->DBHis(), DBGridEhZdcsxm, m_items,
                                                {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel}),
                   .lookups = {InpEdtSfxm, InpEdtZlxm},
-                  .caption = kCaption,
+                  .caption = kSzmrxmwhCaption,
                   .firstField = QStringLiteral("XMLB00"),
                   .stateBeforeNewRow = true,
                   // The name column, read-only to typing, opens the look-ups.
                   .lookupField = [](const QString &field) { return field == QLatin1String("XMMC00"); },
                   .openLookup = [this](const QString &first) { ShowPicker(first); }});
-    connectEditCommands(this, kAction);
+    connectEditCommands(this, kSzmrxmwhAction);
 }
 
 TfrmBQ_Szmrxmwh::~TfrmBQ_Szmrxmwh() = default;
@@ -118,7 +118,7 @@ void TfrmBQ_Szmrxmwh::FormShow()
 
 void TfrmBQ_Szmrxmwh::openList()
 {
-    readRows(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
+    readRows(frmDB()->DBHis(), kSzmrxmwhSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
 }
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -169,7 +169,7 @@ void TfrmBQ_Szmrxmwh::TBtnDeleteClick()
     const int row = TakeRowForDelete(*m_edit, DBGridEhZdcsxm, m_items);
     if (row < 0)
         return;
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(),
+    if (DeleteStoredRow(kSzmrxmwhCaption, frmDB()->DBHis(),
                         QStringLiteral("DELETE FROM BQ_ZDCSXM WHERE ID0000 = :id AND BQH000 = :w"),
                         {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()},
                          {QStringLiteral("w"), CurrentWardId.trimmed().toLongLong()}},

@@ -25,8 +25,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病区普通(医嘱外、非药)费用退费申请");
-const QString kAction = QStringLiteral("BQ_J_TFSQ");
+const QString kTFCaption = QStringLiteral("病区普通(医嘱外、非药)费用退费申请");
+const QString kTFAction = QStringLiteral("BQ_J_TFSQ");
 
 // The ward's ordinary fee bills: positive bills of patients in hospital
 // with a line the ward ordered, not the charge of a medical-technology
@@ -63,10 +63,10 @@ const QStringList kLineTitles = {QStringLiteral("状态"),     QStringLiteral("�
 
 } // namespace
 
-TfrmBQ_TF::TfrmBQ_TF(QWidget *parent) : TRefundBillForm(kCaption, kAction, parent)
+TfrmBQ_TF::TfrmBQ_TF(QWidget *parent) : TRefundBillForm(kTFCaption, kTFAction, parent)
 {
     setObjectName(QStringLiteral("frmBQ_TF"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kTFCaption);
     buildForm();
 }
 
@@ -126,7 +126,7 @@ void TfrmBQ_TF::loadLines()
     } catch (const db::DbError &e) {
         m_lines->clear();
         updateFooter();
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kTFCaption, e.text());
         return;
     }
     ShowTitles(m_lines.get(), DBGridEhFymx, kLineTitles);
@@ -214,7 +214,7 @@ void TfrmBQ_TF::ApplyOrWithdraw(bool apply)
                 .setParam(QStringLiteral("POPTYPE"), apply ? 1 : 0);
             p.execProc();
         } catch (const db::DbError &e) {
-            ShowErrorDetail(kCaption, e.text() + (handled > 0 ? soFar.arg(handled) : QString()));
+            ShowErrorDetail(kTFCaption, e.text() + (handled > 0 ? soFar.arg(handled) : QString()));
             loadLines();
             return;
         }

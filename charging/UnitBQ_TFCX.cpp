@@ -16,13 +16,13 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病区非药费用退费查询");
-const QString kAction = QStringLiteral("BQ_J_TFSQ");
+const QString kTFCXCaption = QStringLiteral("病区非药费用退费查询");
+const QString kTFCXAction = QStringLiteral("BQ_J_TFSQ");
 constexpr qint64 kRefundedColour = 2583010; // red 226, green 105, blue 39
 
 // The bills of the ward's patients on which a request without a treatment
 // item was charged; the ward is the patient's current one.
-const QString kBillsSql = QStringLiteral(
+const QString kTfcxBillsSql = QStringLiteral(
     "SELECT DISTINCT Z.ZYH000, A.RYCWH0, Z.XM0000, Z.DJH000, Z.HJJE00, Z.ZFJE00, Z.GFJE00, Z.JZJE00, Z.CZRQ00, "
     "Z.CZSJ00, A.MRN000, Z.ZYID00 FROM ZY_BRFY00 Z JOIN ZY_BRXXB0 A ON A.BRID00 = Z.BRID00 AND A.ZYID00 = Z.ZYID00 "
     "JOIN YJ_YW0000 Y ON Y.ZLXMID = 0 AND Y.SFDJH0 = Z.DJH000 "
@@ -39,16 +39,16 @@ const QString kLinesSql = QStringLiteral(
     "LEFT JOIN BM_YYSFXM S ON S.SFXMID = J.SFXMID "
     "WHERE Y.SFDJH0 = :djh000 AND Y.ZLXMID = 0 ORDER BY J.MXID00");
 
-const QStringList kLineTitles = {QStringLiteral("状态"),     QStringLiteral("退费项目名称"), QStringLiteral("单价"),
+const QStringList kTfcxLineTitles = {QStringLiteral("状态"),     QStringLiteral("退费项目名称"), QStringLiteral("单价"),
                                  QStringLiteral("其它支付"), QStringLiteral("现金支付"),     QStringLiteral("记帐金额"),
                                  QStringLiteral("申请人"),   QStringLiteral("申请日期"),     QStringLiteral("申请时间")};
 
 } // namespace
 
-TfrmBQ_TFCX::TfrmBQ_TFCX(QWidget *parent) : TRefundBillForm(kCaption, kAction, parent)
+TfrmBQ_TFCX::TfrmBQ_TFCX(QWidget *parent) : TRefundBillForm(kTFCXCaption, kTFCXAction, parent)
 {
     setObjectName(QStringLiteral("frmBQ_TFCX"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kTFCXCaption);
     auto *root = new QVBoxLayout(this);
     QToolBar *bar = newToolBar(root);
     TlBtnSearch = addToolBarButton(bar, "TlBtnSearch", QStringLiteral("查询(&Q)"));
@@ -81,7 +81,7 @@ void TfrmBQ_TFCX::Query()
     // The bills are listed without following them row by row; the lines
     // come once, for the bill current at the end.
     m_following = false;
-    const bool listed = ListBills(kBillsSql);
+    const bool listed = ListBills(kTfcxBillsSql);
     m_following = true;
     if (!listed)
         return;
@@ -105,10 +105,10 @@ void TfrmBQ_TFCX::loadLines()
         // Shown, not passed over: an empty list would read as "nothing
         // applied for".
         m_lines->clear();
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kTFCXCaption, e.text());
         return;
     }
-    ShowTitles(m_lines.get(), DBGridEhYwmx, kLineTitles);
+    ShowTitles(m_lines.get(), DBGridEhYwmx, kTfcxLineTitles);
     m_lines->setColorColumn(m_lines->fieldIndex(QStringLiteral("YSBZ00")));
 }
 

@@ -21,16 +21,16 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("设置过账时允许欠费的收费项目");
+const QString kYxqfsfxmszCaption = QStringLiteral("设置过账时允许欠费的收费项目");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_S_YXQFXMSZ");
+const QString kYxqfsfxmszAction = QStringLiteral("BQ_S_YXQFXMSZ");
 
 } // namespace
 
 TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Yxqfsfxmsz"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYxqfsfxmszCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(420, 420);
     auto *tools = new QHBoxLayout;
@@ -63,15 +63,15 @@ TfrmBQ_Yxqfsfxmsz::TfrmBQ_Yxqfsfxmsz(QWidget *parent) : TfrmRootModel(parent)
 
     setEditParts({.grid = DBGridEhSfxm,
                   .rows = m_items,
-                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhSfxm, m_items,
+                  .edit = CreateEditController(this, kYxqfsfxmszCaption, frmDB()->DBHis(), DBGridEhSfxm, m_items,
                                                {TBtnAdd, TBtnEdit}, {TBtnSave, TBtnCancel}),
                   .lookups = {InpEdtSfxm},
-                  .caption = kCaption,
+                  .caption = kYxqfsfxmszCaption,
                   .firstField = QStringLiteral("XMMC00"),
                   // The one column is the item's name, chosen through the look-up.
                   .lookupField = [](const QString &) { return true; },
                   .openLookup = [this](const QString &first) { ShowPicker(first); }});
-    connectEditCommands(this, kAction);
+    connectEditCommands(this, kYxqfsfxmszAction);
 }
 
 TfrmBQ_Yxqfsfxmsz::~TfrmBQ_Yxqfsfxmsz() = default;
@@ -111,7 +111,7 @@ void TfrmBQ_Yxqfsfxmsz::TBtnDeleteClick()
     const int row = TakeRowForDelete(*m_edit, DBGridEhSfxm, m_items);
     if (row < 0)
         return;
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BQ_YXQFXM WHERE SFXMID = :id"),
+    if (DeleteStoredRow(kYxqfsfxmszCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BQ_YXQFXM WHERE SFXMID = :id"),
                         {{QStringLiteral("id"), m_items->value(row, QStringLiteral("SFXMID")).toLongLong()}},
                         QStringLiteral("该收费项目已被他人删除"))
         != StoredDelete::Declined)

@@ -12,7 +12,7 @@ namespace {
 // Sizes in 0.1 mm: the paper 210.08 by 270 mm with 10 mm margins, the
 // header band, and the column header and detail bands of 24 screen pixels.
 constexpr int kMargin = 100;
-constexpr int kHeaderHeight = 220;
+constexpr int kPreviewHeaderHeight = 220;
 constexpr int kRowHeight = 64;
 constexpr int kSummaryHeight = 120;
 const QString kPageMark = QStringLiteral("\x01page");
@@ -74,7 +74,7 @@ int TfrmMZSF_PreviewSFRBB::PrepareReport()
     BandedReport report;
     report.setup = paper();
     report.margins = QMargins(kMargin, kMargin, kMargin, kMargin);
-    report.pageHeader.height = kHeaderHeight;
+    report.pageHeader.height = kPreviewHeaderHeight;
     report.pageHeader.paint = [this](Page &page, const QRect &band) { paintHeader(page, band); };
     report.columnHeader.height = kRowHeight;
     report.columnHeader.paint = [this](Page &page, const QRect &band) {
@@ -89,9 +89,9 @@ int TfrmMZSF_PreviewSFRBB::PrepareReport()
 
     // The summary band starts a page of its own, under the page header.
     Page &last = m_doc.newPage();
-    const QRect band(kMargin, kMargin, paper().pageWidth() - 2 * kMargin, kHeaderHeight);
+    const QRect band(kMargin, kMargin, paper().pageWidth() - 2 * kMargin, kPreviewHeaderHeight);
     paintHeader(last, band);
-    paintSummary(last, QRect(kMargin, kMargin + kHeaderHeight, band.width(), kSummaryHeight));
+    paintSummary(last, QRect(kMargin, kMargin + kPreviewHeaderHeight, band.width(), kSummaryHeight));
 
     const int pages = m_doc.pageCount();
     qrlbZGYS = QString::number(pages);

@@ -12,6 +12,7 @@
 #include "components/ReportRunner.h"
 #include "components/TInputEditBDE.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "platform/Gbk.h"
@@ -31,19 +32,9 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_BB_YBJSBB");
+const QString kYBBRJSRight = QStringLiteral("BQ_BB_YBJSBB");
 const QString kAllWards = QStringLiteral("所有病区");
 const QString kFailure = QStringLiteral("住院医保病人结算报表统计失败!");
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QString ymd(const QDateEdit *d) { return d->date().toString(QStringLiteral("yyyyMMdd")); }
-QString hms(const QTimeEdit *t) { return t->time().toString(QStringLiteral("HH:mm:ss")); }
 
 // The ward or disease sums of a run with the " 合计" row over all of them
 // first (ordered by an explicit key: a leading blank does not sort first
@@ -185,7 +176,7 @@ TfrmZYSF_YBBRJS_RBB000::TfrmZYSF_YBBRJS_RBB000(QWidget *parent) : TfrmChildModel
 
 TfrmZYSF_YBBRJS_RBB000::~TfrmZYSF_YBBRJS_RBB000() = default;
 
-bool TfrmZYSF_YBBRJS_RBB000::guard() const { return CommandAllowed(kRight); }
+bool TfrmZYSF_YBBRJS_RBB000::guard() const { return CommandAllowed(kYBBRJSRight); }
 
 void TfrmZYSF_YBBRJS_RBB000::FormShow()
 {
@@ -218,7 +209,7 @@ void TfrmZYSF_YBBRJS_RBB000::FormShow()
 
 QString TfrmZYSF_YBBRJS_RBB000::periodLine() const
 {
-    return QStringLiteral("统计时间:") + feePeriodText(edFromDate->date(), hms(edFromTime), edToDate->date(), hms(edToTime));
+    return QStringLiteral("统计时间:") + feePeriodText(edFromDate->date(), db::hms(edFromTime->time()), edToDate->date(), db::hms(edToTime->time()));
 }
 
 void TfrmZYSF_YBBRJS_RBB000::BtnQueryClick()
@@ -233,10 +224,10 @@ void TfrmZYSF_YBBRJS_RBB000::BtnQueryClick()
 
     auto call = [&](const QString &name, bool withDetailOptions) {
         db::StoredProc proc(c, name);
-        proc.setParam(QStringLiteral("AS_KSRQ00"), ymd(edFromDate))
-            .setParam(QStringLiteral("AS_KSSJ00"), hms(edFromTime))
-            .setParam(QStringLiteral("AS_JSRQ00"), ymd(edToDate))
-            .setParam(QStringLiteral("AS_JSSJ00"), hms(edToTime))
+        proc.setParam(QStringLiteral("AS_KSRQ00"), db::ymd(edFromDate->date()))
+            .setParam(QStringLiteral("AS_KSSJ00"), db::hms(edFromTime->time()))
+            .setParam(QStringLiteral("AS_JSRQ00"), db::ymd(edToDate->date()))
+            .setParam(QStringLiteral("AS_JSSJ00"), db::hms(edToTime->time()))
             .setParam(QStringLiteral("AS_CZYXM0"), op.isEmpty() ? QStringLiteral("0") : op)
             .setParam(QStringLiteral("AS_YBZXMC"), centre.isEmpty() ? QStringLiteral("0") : centre)
             .setParam(QStringLiteral("AS_BQMC00"), ward)
@@ -268,10 +259,10 @@ void TfrmZYSF_YBBRJS_RBB000::readOperators(const QString &ward, const QString &o
         "AND C.YBLB00 <> '0' AND A.JZDH00 = D.JZDH00 AND D.JZY000 = E.YGBH00 AND D.ZYID00 = F.ZYID00 "
         "AND F.DQBQ00 = K.BMBH00 AND F.YBZYH0 <> '0' AND D.YBDJH0 <> '0' AND D.JZRQ00 BETWEEN :d1 AND :d2 "
         "AND D.JZRQ00 || D.JZSJ00 BETWEEN :t1 AND :t2");
-    QVariantMap binds{{QStringLiteral("d1"), ymd(edFromDate)},
-                      {QStringLiteral("d2"), ymd(edToDate)},
-                      {QStringLiteral("t1"), ymd(edFromDate) + hms(edFromTime)},
-                      {QStringLiteral("t2"), ymd(edToDate) + hms(edToTime)}};
+    QVariantMap binds{{QStringLiteral("d1"), db::ymd(edFromDate->date())},
+                      {QStringLiteral("d2"), db::ymd(edToDate->date())},
+                      {QStringLiteral("t1"), db::ymd(edFromDate->date()) + db::hms(edFromTime->time())},
+                      {QStringLiteral("t2"), db::ymd(edToDate->date()) + db::hms(edToTime->time())}};
     if (!ward.isEmpty() && ward != kAllWards) {
         sql += QStringLiteral(" AND K.BMMC00 = :ward");
         binds.insert(QStringLiteral("ward"), ward);

@@ -12,6 +12,7 @@
 #include "components/TDBgridEhAgent.h"
 #include "components/TExpandComboBox.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
 
@@ -27,15 +28,8 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("actBQ_ZS_KSTJ");
+const QString kYSHSXMSRRight = QStringLiteral("actBQ_ZS_KSTJ");
 constexpr qint64 kTotalRow = 999999999;
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 } // namespace
 
@@ -136,7 +130,7 @@ TFrmZYSF_YSHSXMSR_BB::TFrmZYSF_YSHSXMSR_BB(QWidget *parent) : TfrmChildModel(par
 
 TFrmZYSF_YSHSXMSR_BB::~TFrmZYSF_YSHSXMSR_BB() = default;
 
-bool TFrmZYSF_YSHSXMSR_BB::guard() const { return CommandAllowed(kRight); }
+bool TFrmZYSF_YSHSXMSR_BB::guard() const { return CommandAllowed(kYSHSXMSRRight); }
 
 void TFrmZYSF_YSHSXMSR_BB::FormShow()
 {

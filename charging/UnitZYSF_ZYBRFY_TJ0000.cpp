@@ -14,6 +14,7 @@
 #include "components/ReportRunner.h"
 #include "components/TDbGridEhFilter.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
 
@@ -36,11 +37,8 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("act_ZY_BRFYTJ");
-constexpr qint64 kTotalRow = 9999999999LL, kAverageRow = 9999999998LL;
-
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString hms(const QTimeEdit *t) { return t->time().toString(QStringLiteral("HH:mm:ss")); }
+const QString kZYBRFYRight = QStringLiteral("act_ZY_BRFYTJ");
+constexpr qint64 kZybrfyTotalRow = 9999999999LL, kAverageRow = 9999999998LL;
 
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
 {
@@ -48,13 +46,6 @@ QTimeEdit *timeEdit(QWidget *parent, const char *name)
     t->setObjectName(QLatin1String(name));
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return t;
-}
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
 }
 
 // The fee columns SFXM01..SFXM80 of the list.
@@ -201,7 +192,7 @@ void TfrmZYSF_ZYBRFY_TJ0000::buildForm()
     updateButtons();
 }
 
-bool TfrmZYSF_ZYBRFY_TJ0000::guard() const { return CommandAllowed(kRight); }
+bool TfrmZYSF_ZYBRFY_TJ0000::guard() const { return CommandAllowed(kZYBRFYRight); }
 
 void TfrmZYSF_ZYBRFY_TJ0000::FormShow()
 {
@@ -309,10 +300,10 @@ void TfrmZYSF_ZYBRFY_TJ0000::BtnQueryClick()
         }
     }
     db::StoredProc proc(c, accounting ? QStringLiteral("SP_ZY_ZYHSXM_SRTJ00") : QStringLiteral("SP_ZY_BQBRFY_TJ0000"));
-    proc.setParam(QStringLiteral("AS_KSRQ00"), ymd(edFromDate->date()))
-        .setParam(QStringLiteral("AS_KSSJ00"), hms(edFromTime))
-        .setParam(QStringLiteral("AS_JSRQ00"), ymd(edToDate->date()))
-        .setParam(QStringLiteral("AS_JSSJ00"), hms(edToTime))
+    proc.setParam(QStringLiteral("AS_KSRQ00"), db::ymd(edFromDate->date()))
+        .setParam(QStringLiteral("AS_KSSJ00"), db::hms(edFromTime->time()))
+        .setParam(QStringLiteral("AS_JSRQ00"), db::ymd(edToDate->date()))
+        .setParam(QStringLiteral("AS_JSSJ00"), db::hms(edToTime->time()))
         .setParam(QStringLiteral("AS_KSMC00"), wardName)
         .setParam(QStringLiteral("AS_ZYH000"),
                   edZYH000->text().trimmed().isEmpty() ? QStringLiteral("0") : edZYH000->text().trimmed())
@@ -329,7 +320,7 @@ void TfrmZYSF_ZYBRFY_TJ0000::BtnQueryClick()
     m_inHospitalMode = inHospital;
     m_titleText = titleText;
     m_wardNumber = wardNumber;
-    m_period = {ymd(edFromDate->date()), hms(edFromTime), ymd(edToDate->date()), hms(edToTime)};
+    m_period = {db::ymd(edFromDate->date()), db::hms(edFromTime->time()), db::ymd(edToDate->date()), db::hms(edToTime->time())};
     readList(accounting);
 }
 
@@ -347,7 +338,7 @@ void TfrmZYSF_ZYBRFY_TJ0000::readList(bool accounting)
             - 2;
         label = QStringLiteral("CASE WHEN A.BMBH00 = %1 THEN ' 总  计 ' WHEN A.BMBH00 = %2 THEN :averageLabel "
                                "ELSE B.ZYH000 END")
-                    .arg(kTotalRow)
+                    .arg(kZybrfyTotalRow)
                     .arg(kAverageRow);
         binds.insert(QStringLiteral("averageLabel"), QStringLiteral(" 平均数(%1人)").arg(n));
     }
@@ -366,7 +357,7 @@ void TfrmZYSF_ZYBRFY_TJ0000::readList(bool accounting)
                  accounting ? QStringLiteral("CASE WHEN B.ZYID00 IS NULL THEN 0 ELSE 1 END")
                             : QStringLiteral("CASE WHEN A.BMBH00 = %1 THEN 0 WHEN A.BMBH00 = %2 THEN 1 ELSE 2 END")
                                   .arg(kAverageRow)
-                                  .arg(kTotalRow));
+                                  .arg(kZybrfyTotalRow));
     m_list->loadSql(c, sql, binds);
     const QDate today = GetServerDateTime().date();
     m_list->replaceColumn(QStringLiteral("ZYTS00"), [&](int row) -> QVariant {
@@ -505,7 +496,7 @@ bool TfrmZYSF_ZYBRFY_TJ0000::eventFilter(QObject *watched, QEvent *event)
 
 QString TfrmZYSF_ZYBRFY_TJ0000::periodLine() const
 {
-    return feePeriodText(edFromDate->date(), hms(edFromTime), edToDate->date(), hms(edToTime));
+    return feePeriodText(edFromDate->date(), db::hms(edFromTime->time()), edToDate->date(), db::hms(edToTime->time()));
 }
 
 void TfrmZYSF_ZYBRFY_TJ0000::BtnPrintClick()

@@ -31,9 +31,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("住院日清单查询");
+const QString kZYRiQingDanCaption = QStringLiteral("住院日清单查询");
 // Every command of the screen asks the right of its menu command.
-const QString kAction = QStringLiteral("BQ_J_YRQD");
+const QString kZYRiQingDanAction = QStringLiteral("BQ_J_YRQD");
 
 QVariantMap rowOf(const TQueryTableModel &m, int row)
 {
@@ -48,7 +48,7 @@ QVariantMap rowOf(const TQueryTableModel &m, int row)
 TfrmZYSF_ZYRiQingDanCir::TfrmZYSF_ZYRiQingDanCir(QWidget *parent) : TfrmChildModel(parent)
 {
     setObjectName(QStringLiteral("frmZYSF_ZYRiQingDanCir"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kZYRiQingDanCaption);
     m_bills = std::make_unique<TQueryTableModel>();
     m_lines = std::make_unique<TQueryTableModel>();
     m_origins = std::make_unique<TQueryTableModel>();
@@ -113,7 +113,7 @@ void TfrmZYSF_ZYRiQingDanCir::buildForm()
 
     const auto guarded = [this](QPushButton *b, std::function<void()> run) {
         connect(b, &QPushButton::clicked, this, [run] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kZYRiQingDanAction))
                 run();
         });
     };
@@ -141,7 +141,7 @@ void TfrmZYSF_ZYRiQingDanCir::readGeometry()
         if (v.isValid())
             m_geometry = ParseBillPageGeometry(v.toString());
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kZYRiQingDanCaption, e.text());
     }
 }
 
@@ -165,7 +165,7 @@ void TfrmZYSF_ZYRiQingDanCir::FormShow()
         fillDepartments();
         readKind();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kZYRiQingDanCaption, e.text());
     }
     if (CurrentPatientZYID.trimmed().toDouble() > 0)
         edZYH->setText(CurrentPatientZYH);
@@ -298,7 +298,7 @@ void TfrmZYSF_ZYRiQingDanCir::PrintBills(bool preview)
             run.geometry = m_geometry;
         output(run, preview || choice.alwaysPreview);
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kZYRiQingDanCaption, e.text());
     }
 }
 
@@ -313,7 +313,7 @@ void TfrmZYSF_ZYRiQingDanCir::BtnHZDYClick()
                                                 edFromCZRQ->date(), edEndCZRQ->date(), DailyBillSettings::current(c));
         output(run, true);
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kZYRiQingDanCaption, e.text());
     }
 }
 

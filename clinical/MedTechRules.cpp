@@ -37,12 +37,12 @@ namespace {
 // Quantities compared in ten-thousandths, as they are stored.
 qint64 scaled(double v) { return std::llround(v * 10000.0); }
 
-QString numberText(double v)
+} // namespace
+
+QString MedTechQuantityText(double v)
 {
     return QString::number(v, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
-
-} // namespace
 
 QString ExecutionQuantityProblem(const QString &quantityText, double ordered, const QVariant &executed)
 {
@@ -52,7 +52,7 @@ QString ExecutionQuantityProblem(const QString &quantityText, double ordered, co
         return QStringLiteral("“%1”不是有效的数量").arg(quantityText.trimmed());
     const double done = executed.isNull() ? 0.0 : executed.toDouble();
     if (scaled(quantity) + scaled(done) > scaled(ordered))
-        return QStringLiteral("执行数量太大,必须小于") + numberText(ordered - done);
+        return QStringLiteral("执行数量太大,必须小于") + MedTechQuantityText(ordered - done);
     if (scaled(quantity) < scaled(1))
         return QStringLiteral("执行数量不能小于1");
     return QString();

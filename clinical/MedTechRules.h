@@ -16,6 +16,9 @@ QString MedTechListStateName(const QString &state);
 // The kind MZZYBZ as the execution list shows it: '0' 门诊, '1' 住院, '2'
 // 非门诊住院.
 QString MedTechKindName(const QString &kind);
+// A quantity as these screens show it: at most four decimals, without
+// trailing zeros ("2", "0.5").
+QString MedTechQuantityText(double v);
 
 // ---- Execution quantity ----------------------------------------------------
 // The quantity the user confirmed against what the item still allows: it

@@ -33,8 +33,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("变更病人的负责医生(三级医生除外)");
-const QString kRight = QStringLiteral("BQ_G_FZYSLS");
+const QString kBGFZYSCaption = QStringLiteral("变更病人的负责医生(三级医生除外)");
+const QString kBGFZYSRight = QStringLiteral("BQ_G_FZYSLS");
 const QString kHandAdded = QStringLiteral("2");
 
 QIcon sexIcon(bool male)
@@ -54,7 +54,7 @@ QIcon sexIcon(bool male)
 TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_BGFZYS"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBGFZYSCaption);
     resize(960, 560);
 
     auto *tools = new QHBoxLayout;
@@ -139,7 +139,7 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     ShortIme->hide();
     connect(ShortIme, &TShortIme::exited, this, [this] { RunGuarded([this] { imeExit(); }); });
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEh1, m_rows, {TBtnAdd, TBtnEdit},
+    m_edit = CreateEditController(this, kBGFZYSCaption, frmDB()->DBHis(), DBGridEh1, m_rows, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
     m_edit->setExtraState(QStringLiteral("BROWSE"));
     m_edit->setSaveFailure(QStringLiteral("出错"), QStringLiteral("保存时失败！"));
@@ -164,9 +164,9 @@ TfrmBQ_BGFZYS::TfrmBQ_BGFZYS(QWidget *parent) : TfrmOperateModel(parent)
     root->addLayout(right, 1);
 
     using F = TfrmBQ_BGFZYS;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kBGFZYSRight,
                            {{TBtnAdd, &F::TBtnAddClick}, {TBtnEdit, &F::TBtnEditClick}, {TBtnDelete, &F::TBtnDeleteClick}});
-    ConnectGuarded(this, TBtnSave, kRight, [this] { TBtnSaveClick(); });
+    ConnectGuarded(this, TBtnSave, kBGFZYSRight, [this] { TBtnSaveClick(); });
     ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick}, {TBtnRefresh, &F::TBtnRefreshClick}});
     connect(TBtnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(LvBr, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {

@@ -23,8 +23,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("体症类别维护");
-const QString kRight = QStringLiteral("BQ_S_TZZDWH");
+const QString kDFeatureCaption = QStringLiteral("体症类别维护");
+const QString kDFeatureRight = QStringLiteral("BQ_S_TZZDWH");
 const QString kNumberTitle = QStringLiteral("体症类别");
 
 // A kind's number as typed: a whole number from 0, or nothing.
@@ -46,7 +46,7 @@ bool kindNumber(const QVariant &v, qint64 *out)
 TfrmBQ_DFeature::TfrmBQ_DFeature(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_DFeature"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kDFeatureCaption);
     setProperty("helpTopic", QStringLiteral("体症字典维护"));
     setWindowState(windowState() | Qt::WindowMaximized);
     resize(640, 480);
@@ -80,7 +80,7 @@ TfrmBQ_DFeature::TfrmBQ_DFeature(QWidget *parent) : TfrmRootModel(parent)
             checkTypedNumber(r);
     });
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGrid1, m_rows,
+    m_edit = CreateEditController(this, kDFeatureCaption, frmDB()->DBHis(), DBGrid1, m_rows,
                                   {TBtnAdd, TBtnEdit, TBtnRefresh, Navigator}, {TBtnSave, TBtnCancel});
     m_edit->setExtraState(QStringLiteral("BROWSE"));
 
@@ -91,9 +91,9 @@ TfrmBQ_DFeature::TfrmBQ_DFeature(QWidget *parent) : TfrmRootModel(parent)
     root->addWidget(DBGrid1, 1);
 
     using F = TfrmBQ_DFeature;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kDFeatureRight,
                            {{TBtnAdd, &F::TBtnAddClick}, {TBtnEdit, &F::TBtnEditClick}, {TBtnDelete, &F::TBtnDeleteClick}});
-    ConnectGuarded(this, TBtnSave, kRight, [this] { TBtnSaveClick(); });
+    ConnectGuarded(this, TBtnSave, kDFeatureRight, [this] { TBtnSaveClick(); });
     ConnectCommands(this, {{TBtnCancel, &F::TBtnCancelClick},
                            {TBtnRefresh, &F::TBtnRefreshClick},
                            {TBtnHelp, &F::TBtnHelpClick}});

@@ -36,8 +36,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("手术申请");
-const QString kRight = QStringLiteral("BQ_B_SSSQ");
+const QString kSssqCaption = QStringLiteral("手术申请");
+const QString kSssqRight = QStringLiteral("BQ_B_SSSQ");
 
 const std::pair<const char *, const char *> kListColumns[] = {
     {"ZYHGHH", "住院号"},   {"XM0000", "姓名"},       {"XB0000", "性别"},         {"NL0000", "年龄"},
@@ -63,7 +63,7 @@ QString typedTime(const QLineEdit *e)
 TfrmBQ_Sssq::TfrmBQ_Sssq(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBQ_SSSQ"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kSssqCaption);
     resize(1000, 640);
 
     auto button = [this](const char *name, const QString &text) {
@@ -247,7 +247,7 @@ TfrmBQ_Sssq::~TfrmBQ_Sssq() = default;
 
 bool TfrmBQ_Sssq::guard()
 {
-    return CommandAllowed(kRight);
+    return CommandAllowed(kSssqRight);
 }
 
 void TfrmBQ_Sssq::showEvent(QShowEvent *event)

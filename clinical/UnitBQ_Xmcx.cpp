@@ -31,8 +31,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目冲销");
-const QString kAction = QStringLiteral("BQ_Z_YJYZCD");
+const QString kXmcxCaption = QStringLiteral("医技项目冲销");
+const QString kXmcxAction = QStringLiteral("BQ_Z_YJYZCD");
 
 const MedTechTitle kListTitles[] = {
     {"YJFZH0", "分组号"},   {"ZYHGHH", "住院号"},   {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},
@@ -45,7 +45,7 @@ const QString kSubItemsSql = QStringLiteral("SELECT XMMC00, JGDW00, CKZ000, BZ00
 
 } // namespace
 
-TfrmBQ_Xmcx::TfrmBQ_Xmcx(QWidget *parent) : MedTechScreen(parent, "frmBQ_XMCX", kCaption, kAction)
+TfrmBQ_Xmcx::TfrmBQ_Xmcx(QWidget *parent) : MedTechScreen(parent, "frmBQ_XMCX", kXmcxCaption, kXmcxAction)
 {
     buildForm();
     EdtZyh->clear();
@@ -153,7 +153,7 @@ void TfrmBQ_Xmcx::BedLookup()
         else
             EdtZyh->setText(number.toString().trimmed());
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmcxCaption, e.text());
     }
 }
 
@@ -174,7 +174,7 @@ void TfrmBQ_Xmcx::LookupAndList()
             EdtXb->setText(p.sex);
             EdtCh->setText(p.bed);
         } catch (const db::DbError &e) {
-            ShowErrorDetail(kCaption, e.text());
+            ShowErrorDetail(kXmcxCaption, e.text());
         }
     }
     openList();
@@ -198,7 +198,7 @@ void TfrmBQ_Xmcx::openList()
     f.from = DtpFrom->date();
     f.to = DtpTo->date();
     if (const auto error = openDocumentList(CancelListSql(f)))
-        ShowErrorDetail(kCaption, *error);
+        ShowErrorDetail(kXmcxCaption, *error);
     if (QryXm->rowCount() > 0)
         DBGridXm->setCurrentSourceRow(0);
     rowChanged();
@@ -221,7 +221,7 @@ void TfrmBQ_Xmcx::rowChanged()
         for (const char *hidden : {"ZLXMID", "ID0000"})
             DBGridMx->setColumnHidden(QryMx->fieldIndex(QString::fromLatin1(hidden)), true);
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmcxCaption, e.text());
     }
     setButtons();
 }
@@ -290,7 +290,7 @@ void TfrmBQ_Xmcx::TBtnCxClick()
         p.setParam(QStringLiteral("PCZYKS0"), QryXm->textAt(row, QStringLiteral("KDKSBH")).toLongLong());
         p.execProc();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmcxCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("冲销成功"));
@@ -315,7 +315,7 @@ void TfrmBQ_Xmcx::TBtnZfClick()
         p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.execProc();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmcxCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("作废成功"));
@@ -337,7 +337,7 @@ void TfrmBQ_Xmcx::TBtnCxcxClick()
         p.setParam(QStringLiteral("PCZYKS0"), CurrentWardNumber());
         p.execProc();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmcxCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("撤消完成！"));

@@ -26,9 +26,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人体征信息");
 // The menu command that opens the screen; its right covers the commands.
-const QString kRight = QStringLiteral("BQ_B_BRTZXX");
+const QString kBrtzxxRight = QStringLiteral("BQ_B_BRTZXX");
 
 QTableWidget *makeSheet(QWidget *parent, const char *name, int rows, int columns)
 {
@@ -63,7 +62,7 @@ QString cellText(const QTableWidget *t, int row, int column)
 TfrmBq_Brtzxx::TfrmBq_Brtzxx(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBq_Brtzxx"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBrtzxxCaption);
     setWindowState(windowState() | Qt::WindowMaximized);
     resize(1100, 760);
     buildControls();
@@ -211,7 +210,7 @@ void TfrmBq_Brtzxx::buildControls()
 
 bool TfrmBq_Brtzxx::guard()
 {
-    return CommandAllowed(kRight);
+    return CommandAllowed(kBrtzxxRight);
 }
 
 void TfrmBq_Brtzxx::FormShow()

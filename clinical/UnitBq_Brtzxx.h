@@ -74,6 +74,9 @@ struct TemperatureSheetContent {
 // header sheet, chart, daily-values sheet) and the footer.
 PageDocument layoutTemperatureSheet(const TemperatureSheetContent &content);
 
+// The screen's caption, shared by its files.
+inline const QString kBrtzxxCaption = QStringLiteral("病人体征信息");
+
 class TfrmBq_Brtzxx : public TfrmRootModel {
     Q_OBJECT
 public:

@@ -28,13 +28,6 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人体征信息");
-
-QString ymd(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
-
 const QString kInsert = QStringLiteral(
     "INSERT INTO BQ_BRTZXX (ID0000, ZYID00, YEXM00, TZLBID, JLRQ00, JLSJ00, SZ0000, LRR000, LRRQ00, LRSJ00) "
     "VALUES (:ID, :ZYID, NULL, :KIND, :DAY, :HOUR, :VALUE, :LRR, :LRRQ, :LRSJ)");
@@ -85,7 +78,7 @@ bool TfrmBq_Brtzxx::HasUnsavedChanges() const
 void TfrmBq_Brtzxx::reject()
 {
     if (HasUnsavedChanges()
-        && !AskYesNo(QStringLiteral("体征信息尚未保存，退出后将丢失，是否继续？"), kCaption))
+        && !AskYesNo(QStringLiteral("体征信息尚未保存，退出后将丢失，是否继续？"), kBrtzxxCaption))
         return;
     TfrmRootModel::reject();
 }
@@ -197,7 +190,7 @@ bool TfrmBq_Brtzxx::BtnBcClick()
             c.rollback();
         } catch (const db::DbError &) {
         }
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrtzxxCaption, e.text());
         return false;
     }
     m_pending.clear();
@@ -220,7 +213,7 @@ void TfrmBq_Brtzxx::writeSave()
         q.bind(QStringLiteral("ID"), c.nextval(QStringLiteral("SQ_BQ_BRTZXX_ID0000")))
             .bind(QStringLiteral("ZYID"), zyid)
             .bind(QStringLiteral("KIND"), kind)
-            .bind(QStringLiteral("DAY"), ymd(day))
+            .bind(QStringLiteral("DAY"), db::ymd(day))
             .bind(QStringLiteral("HOUR"), hour)
             .bind(QStringLiteral("VALUE"), value)
             .bind(QStringLiteral("LRR"), operatorId)
@@ -247,7 +240,7 @@ void TfrmBq_Brtzxx::writeSave()
                         QStringLiteral("DELETE FROM BQ_BRTZXX WHERE ZYID00 = :z AND YEXM00 IS NULL AND TZLBID = :k "
                                        "AND JLRQ00 = :d"),
                         {{QStringLiteral("z"), m_patient.zyid}, {QStringLiteral("k"), m_kinds[r].id},
-                         {QStringLiteral("d"), ymd(day)}});
+                         {QStringLiteral("d"), db::ymd(day)}});
             double value = 0;
             if (!typed.isEmpty() && signs::parseDailyValue(typed, &value))
                 insert(m_patient.zyid, m_kinds[r].id, day, signs::kDailyHour, value);

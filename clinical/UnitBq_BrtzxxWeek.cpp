@@ -14,11 +14,6 @@ namespace ward {
 
 namespace {
 
-QString ymd(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
-
 // The view of each charted kind, by TZLBID.
 const char *const kSignViews[signs::kChartedKinds] = {"VW_BQ_MBTZXX", "VW_BQ_TWTZXX", "VW_BQ_HXTZXX",
                                                        "VW_BQ_SZTZXX", "VW_BQ_SSTZXX"};
@@ -53,8 +48,8 @@ void TfrmBq_Brtzxx::loadChart()
                            + QStringLiteral(" WHERE ZYID00 = :z AND JLRQ00 BETWEEN :a AND :b "
                                             "ORDER BY JLRQ00, JLSJ00, ID0000"));
         q.bind(QStringLiteral("z"), m_patient.zyid)
-            .bind(QStringLiteral("a"), ymd(m_week.first))
-            .bind(QStringLiteral("b"), ymd(m_week.last))
+            .bind(QStringLiteral("a"), db::ymd(m_week.first))
+            .bind(QStringLiteral("b"), db::ymd(m_week.last))
             .exec();
         while (q.next()) {
             signs::ChartPoint p;
@@ -82,8 +77,8 @@ void TfrmBq_Brtzxx::loadDailyValues()
                        + db::idListPlaceholders(QStringLiteral("K"), int(ids.size()))
                        + QStringLiteral(") ORDER BY JLRQ00, JLSJ00, ID0000"));
     q.bind(QStringLiteral("z"), m_patient.zyid)
-        .bind(QStringLiteral("a"), ymd(m_week.first))
-        .bind(QStringLiteral("b"), ymd(m_week.last));
+        .bind(QStringLiteral("a"), db::ymd(m_week.first))
+        .bind(QStringLiteral("b"), db::ymd(m_week.last));
     db::bindIdList(q, QStringLiteral("K"), ids);
     q.exec();
     while (q.next()) {

@@ -25,7 +25,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目执行结果信息");
+const QString kErrMsgCaption = QStringLiteral("医技项目执行结果信息");
 
 // The executed items of a run, as the grid and the print read them.
 struct ExecutedRow {
@@ -75,7 +75,7 @@ QList<ExecutedRow> executedRows(const QStringList &documents)
 TFrmErrMsg::TFrmErrMsg(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("FrmErrMsg"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kErrMsgCaption);
     auto *root = new QVBoxLayout(this);
     StrGrid = new QTableWidget(this);
     StrGrid->setObjectName(QStringLiteral("StrGrid"));
@@ -152,7 +152,7 @@ void TFrmErrMsg::ShowExecuted(bool show)
         try {
             rows = executedRows(m_results.executed);
         } catch (const db::DbError &e) {
-            ShowErrorDetail(kCaption, e.text());
+            ShowErrorDetail(kErrMsgCaption, e.text());
         }
         if (!rows.isEmpty()) {
             StrGrid->setRowCount(failures + int(rows.size()));
@@ -232,9 +232,9 @@ void TFrmErrMsg::BtnPrintClick()
     // failed; the failure is then shown.
     const bool printed = printPages(pages, false, this);
     if (!error.isEmpty())
-        ShowErrorDetail(kCaption, QStringLiteral("打印时发生错误，请稍后再试！*") + error);
+        ShowErrorDetail(kErrMsgCaption, QStringLiteral("打印时发生错误，请稍后再试！*") + error);
     else if (!printed)
-        ShowErrorDetail(kCaption, QStringLiteral("打印时发生错误，请稍后再试！"));
+        ShowErrorDetail(kErrMsgCaption, QStringLiteral("打印时发生错误，请稍后再试！"));
 }
 
 void TFrmErrMsg::BtnSaveClick()

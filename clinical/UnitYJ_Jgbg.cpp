@@ -40,10 +40,10 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("项目结果报告");
-const char *const kAction = "BQ_I_JGBG";
+const QString kJgbgCaption = QStringLiteral("项目结果报告");
+const char *const kJgbgAction = "BQ_I_JGBG";
 
-const MedTechTitle kListTitles[] = {
+const MedTechTitle kJgbgListTitles[] = {
     {"YJFZH0", "分组号"},   {"ZYHGHH", "住院/门诊号"}, {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},
     {"ZDMC00", "诊断名称"}, {"BZ0000", "备注"},        {"KDKSMC", "申请部门"}, {"LRXM00", "录入人"},
     {"KDRQ00", "开单日期"}, {"KDSJ00", "开单时间"},    {"KDYSXM", "医生"},     {"YJDJH0", "医技单据号"}};
@@ -71,7 +71,7 @@ QLineEdit *readOnlyEdit(QWidget *parent, QVBoxLayout *column, const char *name, 
 
 } // namespace
 
-TfrmYJ_Jgbg::TfrmYJ_Jgbg(QWidget *parent) : MedTechScreen(parent, "frmYJ_JGBG", kCaption, QLatin1String(kAction))
+TfrmYJ_Jgbg::TfrmYJ_Jgbg(QWidget *parent) : MedTechScreen(parent, "frmYJ_JGBG", kJgbgCaption, QLatin1String(kJgbgAction))
 {
     setProperty("helpTopic", QStringLiteral("医技项目结果报告"));
     buildForm();
@@ -113,7 +113,7 @@ void TfrmYJ_Jgbg::buildForm()
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     auto *left = new QSplitter(Qt::Vertical, split);
-    addDocumentList(left, kListTitles);
+    addDocumentList(left, kJgbgListTitles);
     QryBg = new MedTechListModel(this);
     DBGridBg = addDetailGrid(left, "DBGridBg", QryBg, kMedTechSubItemTitles);
 
@@ -299,7 +299,7 @@ void TfrmYJ_Jgbg::TypedLookup()
         if (!inpatient && PatientHasActiveCard(QString::number(qint64(m_patientId))))
             throw db::DbError::application(QStringLiteral("持卡门诊病人必须读卡！"));
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kJgbgCaption, e.text());
         resetPatient();
     }
 }
@@ -329,7 +329,7 @@ void TfrmYJ_Jgbg::BuildList()
     f.to = DtpTo->date();
     m_showing = true;
     if (const auto error = openDocumentList(ReportListSql(f)))
-        DBErrorResult = HandleDBError(kCaption, *error);
+        DBErrorResult = HandleDBError(kJgbgCaption, *error);
     showTitledColumns();
     if (QryXm->rowCount() > 0)
         DBGridXm->setCurrentSourceRow(0);
@@ -579,7 +579,7 @@ void TfrmYJ_Jgbg::TBtnSaveClick()
         }
         ShowInfo(QStringLiteral("保存完毕!"));
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kJgbgCaption, e.text());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "clinical/UnitYJ_SqdPrint.h"
 
+#include "clinical/MedTechRules.h"
 #include "components/BandedReport.h"
 #include "components/PageRenderer.h"
 #include "database/Query.h"
@@ -10,14 +11,6 @@
 namespace ward {
 
 namespace {
-
-QString numberText(double v)
-{
-    QString t = QString::number(v, 'f', 4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t;
-}
 
 QString moneyText(qint64 cents)
 {
@@ -69,7 +62,7 @@ QList<TfrmYJ_SqdPrint::Form> TfrmYJ_SqdPrint::ReadForms(db::Connection &c) const
         d.bind(QStringLiteral("d"), f.document.toLongLong()).exec();
         while (d.next()) {
             const double price = d.number(QStringLiteral("DJ0000"));
-            f.lines << Form::Line{d.text(QStringLiteral("XMMC00")).trimmed(), numberText(d.number(QStringLiteral("SL0000"))),
+            f.lines << Form::Line{d.text(QStringLiteral("XMMC00")).trimmed(), MedTechQuantityText(d.number(QStringLiteral("SL0000"))),
                                   QString::number(price, 'f', 2)};
             f.totalCents += std::llround(price * 100);
         }

@@ -37,10 +37,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目估价");
-const char *const kAction = "BQ_I_XMJJ";
+const char *const kXmjjAction = "BQ_I_XMJJ";
 
-const MedTechTitle kListTitles[] = {
+const MedTechTitle kXmjjListTitles[] = {
     {"YJFZH0", "分组号"},   {"ZYHGHH", "住院/门诊号"}, {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},
     {"SL0000", "数量"},     {"ZJE000", "总金额"},      {"ZDMC00", "诊断名称"}, {"BZ0000", "备注"},
     {"KDKSMC", "申请部门"}, {"LRXM00", "录入人"},      {"KDRQ00", "开单日期"}, {"KDSJ00", "开单时间"},
@@ -72,7 +71,7 @@ public:
 
 } // namespace
 
-TfrmYJ_Xmjj::TfrmYJ_Xmjj(QWidget *parent) : MedTechScreen(parent, "frmYJ_XMJJ", kCaption, QLatin1String(kAction))
+TfrmYJ_Xmjj::TfrmYJ_Xmjj(QWidget *parent) : MedTechScreen(parent, "frmYJ_XMJJ", kXmjjCaption, QLatin1String(kXmjjAction))
 {
     buildForm();
     EdtHm->clear();
@@ -118,7 +117,7 @@ void TfrmYJ_Xmjj::buildForm()
     root->addWidget(header);
 
     auto *split = new QSplitter(Qt::Vertical, this);
-    addDocumentList(split, kListTitles);
+    addDocumentList(split, kXmjjListTitles);
 
     DBGridJj = new TWardGrid(split);
     DBGridJj->setObjectName(QStringLiteral("DBGridJj"));
@@ -250,7 +249,7 @@ void TfrmYJ_Xmjj::TypedLookup()
             throw db::DbError(QStringLiteral("持卡门诊病人必须读卡！"));
         showBalance(p, inpatient);
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         ResetPatient();
         m_cardRead = false;
     }
@@ -293,7 +292,7 @@ void TfrmYJ_Xmjj::BuildList()
     const auto error = openDocumentList(PricingListSql(f));
     m_loading = false;
     if (error)
-        ShowErrorDetail(kCaption, *error);
+        ShowErrorDetail(kXmjjCaption, *error);
     showTitledColumns();
     if (QryXm->rowCount() == 0) {
         QryJj->close();

@@ -21,6 +21,9 @@ class EditRowSet;
 class TInputEditBDE;
 class TWardGrid;
 
+// The screen's caption, shared by its files.
+inline const QString kXmjjCaption = QStringLiteral("医技项目估价");
+
 class TfrmYJ_Xmjj : public MedTechScreen {
     Q_OBJECT
 public:

@@ -27,7 +27,6 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目估价");
 const QString kAsk = QStringLiteral("询问");
 
 // The fields of a line that the user may type into, besides the charge item
@@ -93,7 +92,7 @@ void TfrmYJ_Xmjj::LoadLines(bool price)
         }
     } catch (const db::DbError &e) {
         QryJj->close();
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     QryJj->setEditable(true);
@@ -271,7 +270,7 @@ bool TfrmYJ_Xmjj::cardRuleAllows(bool standardBox)
         if (standardBox)
             ShowError(text);
         else
-            ShowErrorDetail(kCaption, text);
+            ShowErrorDetail(kXmjjCaption, text);
         return false;
     }
     return true;
@@ -290,7 +289,7 @@ void TfrmYJ_Xmjj::TBtnGjClick()
         p.setParam(QStringLiteral("PCXJJ00"), 1);
         p.execProc();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     LoadLines(false);
@@ -356,14 +355,14 @@ void TfrmYJ_Xmjj::TBtnSaveClick()
         c.commit();
     } catch (const db::DbError &e) {
         c.rollback();
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     const bool lineEntry = m_lineEntry;
     try {
         QryJj->reload();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     m_lineEntry = lineEntry;
@@ -379,7 +378,7 @@ void TfrmYJ_Xmjj::TBtnCancelClick()
     try {
         QryJj->reload();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
     }
     m_lineEntry = lineEntry;
     applyEditRule();
@@ -427,7 +426,7 @@ void TfrmYJ_Xmjj::TBtnYtClick()
         p.execProc();
         ExecSQLText(QStringLiteral("commit"));
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("疑退完成"));
@@ -458,7 +457,7 @@ void TfrmYJ_Xmjj::TBtnScxmClick()
         ShowInfo(QStringLiteral("删除项目完成"));
         reposition(next);
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
     }
 }
 
@@ -491,7 +490,7 @@ void TfrmYJ_Xmjj::TBtnAddClick()
         dialog.setDocument(currentDocument());
         execDialog(dialog);
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     LoadLines(true);
@@ -530,7 +529,7 @@ void TfrmYJ_Xmjj::TBtnDelClick()
         c.commit();
     } catch (const db::DbError &e) {
         c.rollback();
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmjjCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("删除完毕"));

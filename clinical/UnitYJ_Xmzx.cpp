@@ -37,10 +37,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目执行");
-const char *const kAction = "BQ_I_XMZX";
+const char *const kXmzxAction = "BQ_I_XMZX";
 
-const MedTechTitle kListTitles[] = {
+const MedTechTitle kXmzxListTitles[] = {
     {"XMZT00", "项目状态"}, {"YJFZH0", "分组号"},     {"MZZYBZ", "类别"},       {"ZYHGHH", "住院/门诊号"},
     {"BRXM00", "病人姓名"}, {"ZLXMJC", "项目简称"},   {"SL0000", "数量"},       {"ZXSL00", "已执行次数"},
     {"ZJE000", "总金额"},   {"ZDMC00", "诊断名称"},   {"BZ0000", "备注"},       {"KDKSMC", "申请部门"},
@@ -61,7 +60,7 @@ void ExecutionResults::clear()
     numbers.clear();
 }
 
-TfrmYJ_Xmzx::TfrmYJ_Xmzx(QWidget *parent) : MedTechScreen(parent, "frmYJ_XMZX", kCaption, QLatin1String(kAction))
+TfrmYJ_Xmzx::TfrmYJ_Xmzx(QWidget *parent) : MedTechScreen(parent, "frmYJ_XMZX", kXmzxCaption, QLatin1String(kXmzxAction))
 {
     setProperty("helpTopic", QStringLiteral("医技项目执行"));
     buildForm();
@@ -104,7 +103,7 @@ void TfrmYJ_Xmzx::buildForm()
     root->addWidget(filter);
 
     auto *split = new QSplitter(Qt::Vertical, this);
-    addDocumentList(split, kListTitles);
+    addDocumentList(split, kXmzxListTitles);
     DBGridXm->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QryXm->setDisplay(QStringLiteral("XMZT00"), [](const QVariant &v) { return MedTechListStateName(v.toString()); });
     QryXm->setDisplay(QStringLiteral("MZZYBZ"), [](const QVariant &v) { return MedTechKindName(v.toString()); });
@@ -232,7 +231,7 @@ void TfrmYJ_Xmzx::LoadWards()
         while (q.next())
             CmbBq->addItem(q.text(QStringLiteral("BMMC00")).trimmed(), q.integer(QStringLiteral("BMBH00")));
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmzxCaption, e.text());
     }
     CmbBq->setCurrentIndex(0);
     CmbBq->blockSignals(false);
@@ -291,7 +290,7 @@ bool TfrmYJ_Xmzx::TypedLookup()
             return false;
         }
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmzxCaption, e.text());
         ResetPatient();
         QryCf->clear();
         return false;
@@ -358,7 +357,7 @@ void TfrmYJ_Xmzx::BuildList()
     m_executionOpen = list.executionOpen;
     if (const auto error = openDocumentList(list)) {
         m_cardRead = false;
-        DBErrorResult = HandleDBError(kCaption, *error);
+        DBErrorResult = HandleDBError(kXmzxCaption, *error);
     }
     showTitledColumns("CXDJH0");
     if (QryXm->rowCount() > 0)
@@ -449,7 +448,7 @@ void TfrmYJ_Xmzx::ShowDetail()
             showDetailGrid(DBGridMx);
         }
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmzxCaption, e.text());
     }
     setButtons();
 }

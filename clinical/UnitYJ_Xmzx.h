@@ -33,6 +33,9 @@ struct ExecutionResults {
     void clear();
 };
 
+// The screen's caption, shared by its files.
+inline const QString kXmzxCaption = QStringLiteral("医技项目执行");
+
 class TfrmYJ_Xmzx : public MedTechScreen {
     Q_OBJECT
 public:

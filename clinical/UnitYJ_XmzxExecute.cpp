@@ -11,6 +11,7 @@
 #include "app/TfrmDB.h"
 #include "app/TfrmWait.h"
 #include "clinical/MedTechListModel.h"
+#include "clinical/MedTechRules.h"
 #include "clinical/UnitErrMsg.h"
 #include "components/TWardGrid.h"
 #include "database/DbError.h"
@@ -23,17 +24,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目执行");
 const QString kNoAccount = QStringLiteral("该病人没有账户，是否已经收费？");
 const QString kCardFirst = QStringLiteral("门诊未收费的项目必须读卡之后才能运行！");
-
-QString numberText(double v)
-{
-    QString t = QString::number(v, 'f', 4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t;
-}
 
 void callExecute(const QString &doc, const QString &dept, double quantity, const QVariant &subItem)
 {
@@ -121,7 +113,7 @@ void TfrmYJ_Xmzx::TBtnZxClick()
             if (AskYesNoCancel(text, QStringLiteral("询问"))) {
                 // The sub-item runs with the quantity ordered, which the
                 // field then shows.
-                const QString ordered = numberText(Field(row, "SL0000").toDouble());
+                const QString ordered = MedTechQuantityText(Field(row, "SL0000").toDouble());
                 EdtZxsl->setText(ordered);
                 m_quantity = ordered.toDouble();
                 executeDocument(row, m_quantity, QryMx->value(subRow, QStringLiteral("ZLXMID")));
@@ -139,7 +131,7 @@ void TfrmYJ_Xmzx::TBtnZxClick()
     } catch (const SilentAbort &) {
         // Cancel: nothing is executed.
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmzxCaption, e.text());
     }
 }
 
@@ -193,7 +185,7 @@ void TfrmYJ_Xmzx::TBtnDxzxClick()
         dialog.SetResults(Results);
         execDialog(dialog);
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmzxCaption, e.text());
     }
     BuildList();
 }

@@ -24,8 +24,6 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医技项目执行");
-
 // Freezes the list's display while a print walks its rows, and puts the
 // cursor back afterwards.
 class FrozenList {
@@ -128,7 +126,7 @@ PageDocument TfrmYJ_Xmzx::DrugListPages()
         }
     } catch (const db::DbError &e) {
         // What was begun is still ended (printed); the error is shown.
-        ShowErrorDetail(kCaption, QStringLiteral("打印时发生错误，请稍后再试！*") + e.text());
+        ShowErrorDetail(kXmzxCaption, QStringLiteral("打印时发生错误，请稍后再试！*") + e.text());
         ShowDetail();
         return c.document();
     }
@@ -183,7 +181,7 @@ void TfrmYJ_Xmzx::PrintApplicationForms()
     try {
         report.Preview(frmDB()->DBHis(), this);
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kXmzxCaption, e.text());
     }
 }
 

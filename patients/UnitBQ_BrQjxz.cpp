@@ -38,8 +38,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人挂床续住处理");
-const QString kAction = QStringLiteral("BQ_L_QJXZDJ");
+const QString kBrQjxzCaption = QStringLiteral("病人挂床续住处理");
+const QString kBrQjxzAction = QStringLiteral("BQ_L_QJXZDJ");
 
 QString patientsSql(bool inWard)
 {
@@ -85,7 +85,7 @@ void titles(TQueryTableModel *m, const QList<std::pair<const char *, const char 
 TfrmBQ_BrQjxz::TfrmBQ_BrQjxz(QWidget *parent) : TfrmOperateModel(parent), m_beds(std::make_unique<TQueryTableModel>())
 {
     setObjectName(QStringLiteral("frmBQ_BRQJXZ"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBrQjxzCaption);
     setProperty("helpTopic", QStringLiteral("挂床续住"));
     for (auto &m : m_overdue)
         m = std::make_unique<TQueryTableModel>();
@@ -156,7 +156,7 @@ void TfrmBQ_BrQjxz::buildForm()
     lists->addLayout(right, 3);
     root->addLayout(lists, 1);
 
-    m_patients = new WardPatientChooser(this, kCaption, frmDB()->DBHis(), GridBr, EdtCh,
+    m_patients = new WardPatientChooser(this, kBrQjxzCaption, frmDB()->DBHis(), GridBr, EdtCh,
                                         {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     titles(m_patients->model(), {{"RYCWH0", "床 号"}, {"XM0000", "姓名"}, {"RYZD00", "入院诊断"}, {"ZYTS00", "天数"}});
     connect(m_patients, &WardPatientChooser::rowChosen, this, [this] {
@@ -194,7 +194,7 @@ void TfrmBQ_BrQjxz::buildForm()
         });
     }
     connect(TBtnMain, &QToolButton::clicked, this, [this] {
-        if (!CommandAllowed(kAction))
+        if (!CommandAllowed(kBrQjxzAction))
             return;
         if (InWardMode())
             Leave();
@@ -202,7 +202,7 @@ void TfrmBQ_BrQjxz::buildForm()
             Resume();
     });
     connect(TBtnSx, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kBrQjxzAction))
             Reload();
     });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
@@ -259,7 +259,7 @@ void TfrmBQ_BrQjxz::LoadInWardMode()
     try {
         openPatients(QStringLiteral("20"));
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
         return;
     }
     closeOverdueLists();
@@ -277,7 +277,7 @@ void TfrmBQ_BrQjxz::LoadLeaveMode()
     try {
         openPatients(QStringLiteral("23"));
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
         return;
     }
     ShowPatient();
@@ -291,7 +291,7 @@ void TfrmBQ_BrQjxz::loadEmptyBeds()
                         {{QStringLiteral("w"), CurrentWardNumber()}, {QStringLiteral("z"), m_stay}});
     } catch (const db::DbError &e) {
         m_beds->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
     }
     GridXm->setSourceModel(m_beds.get());
     showAllBut(GridXm, {QStringLiteral("CWYJ00"), QStringLiteral("ZRHS00"), QStringLiteral("ZYYS00"),
@@ -339,7 +339,7 @@ void TfrmBQ_BrQjxz::LoadOverdueLists()
             options[i]->setEnabled(m_overdue[i]->rowCount() > 0);
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
         return;
     }
     // The first enabled of 药品医嘱, 非药医嘱, 收费项目 ends selected; with
@@ -441,7 +441,7 @@ void TfrmBQ_BrQjxz::Leave()
         if (!askAboutRunning())
             return;
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
         return;
     }
     // The close box of the doctor dialog is a cancel: no leave without a
@@ -460,7 +460,7 @@ void TfrmBQ_BrQjxz::Leave()
         p.setParam(QStringLiteral("PQJYS00"), *doctor);
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("病人挂床成功！"));
@@ -509,7 +509,7 @@ void TfrmBQ_BrQjxz::Resume()
         p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrQjxzCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("病人续住成功"));

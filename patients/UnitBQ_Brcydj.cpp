@@ -28,16 +28,16 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人出院登记");
-const QString kAction = QStringLiteral("BQ_L_BRCYDJ");
+const QString kBrcydjCaption = QStringLiteral("病人出院登记");
+const QString kBrcydjAction = QStringLiteral("BQ_L_BRCYDJ");
 
 } // namespace
 
 TfrmBQ_Brcydj::TfrmBQ_Brcydj(QWidget *parent)
-    : TPendingItemsScreen(kCaption, kAction, QStringLiteral("b.BRZT00 IN ('2', '20', '23')"), parent)
+    : TPendingItemsScreen(kBrcydjCaption, kBrcydjAction, QStringLiteral("b.BRZT00 IN ('2', '20', '23')"), parent)
 {
     setObjectName(QStringLiteral("frmBQ_BRCYDJ"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBrcydjCaption);
     buildForm();
 }
 
@@ -150,7 +150,7 @@ bool TfrmBQ_Brcydj::register_(bool cancel)
         p.setParam(QStringLiteral("PCYYS00"), *doctor);
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrcydjCaption, e.text());
         return false;
     }
     ShowInfo(cancel ? QStringLiteral("病人取消住院成功！") : QStringLiteral("病人出院登记成功！"));

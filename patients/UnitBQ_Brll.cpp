@@ -34,7 +34,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("在院病人浏览");
+const QString kBrllCaption = QStringLiteral("在院病人浏览");
 const int kRefreshMs = 120000;
 
 // Column of the bed list (0-19) in the view's model (0 is the caption).
@@ -173,7 +173,7 @@ QIcon TfrmBQ_Brll::BedIcon(int picture, int size)
 TfrmBQ_Brll::TfrmBQ_Brll(QWidget *parent) : TfrmQueryModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_BRLL"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBrllCaption);
     m_model = new BedItemModel(this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -345,7 +345,7 @@ void TfrmBQ_Brll::refreshFigures()
                 m_figures[size_t(k - 1)] = q.value(1).toLongLong();
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrllCaption, e.text());
         return;
     }
     if (TfrmMain *main = frmMain())
@@ -375,7 +375,7 @@ void TfrmBQ_Brll::refreshItems()
     } catch (const db::DbError &e) {
         m_model->clear();
         m_rows.clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrllCaption, e.text());
         return;
     }
     if (rows.empty()) {
@@ -532,7 +532,7 @@ void TfrmBQ_Brll::SelectionChanged()
                               .toString()
                               .trimmed();
         } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
+            DBErrorResult = HandleDBError(kBrllCaption, e.text());
         }
     }
     LblPatient->setText(BrowserPatientText(p));
@@ -573,7 +573,7 @@ void TfrmBQ_Brll::ItemDropped(int targetRow)
         p.setParam(QStringLiteral("PSXYS00"), doctors[2]);
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrllCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("病人换床成功"));

@@ -31,9 +31,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人区内转科和医生变更");
+const QString kBrzkCaption = QStringLiteral("病人区内转科和医生变更");
 
-QString patientsSql()
+QString wardPatientsSql()
 {
     return QStringLiteral("SELECT RYCWH0, XM0000, RYZD00, BMMC00, ZYYSXM, ZZYSXM, ZRYSXM, ZYH000, ZYID00, DQKS00, ")
            + daysSinceSql(QStringLiteral("RYRQ00"), QStringLiteral("today"))
@@ -55,7 +55,7 @@ void presetDoctor(TInputEditBDE *box, const QString &name, const QVariant &id)
 TfrmBQ_Brzk::TfrmBQ_Brzk(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Brzk"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBrzkCaption);
     setProperty("helpTopic", QStringLiteral("区内转科治疗"));
     auto *root = new QVBoxLayout(this);
     auto *header = new QHBoxLayout();
@@ -85,7 +85,7 @@ TfrmBQ_Brzk::TfrmBQ_Brzk(QWidget *parent) : TfrmRootModel(parent)
     root->addWidget(GridBr, 1);
     setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 90);
 
-    m_patients = new WardPatientChooser(this, kCaption, frmDB()->DBHis(), GridBr, EdtCh,
+    m_patients = new WardPatientChooser(this, kBrzkCaption, frmDB()->DBHis(), GridBr, EdtCh,
                                         {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     const QList<std::pair<const char *, const char *>> titles{
         {"RYCWH0", "床 号"},    {"XM0000", "姓名"},     {"RYZD00", "入院诊断"}, {"BMMC00", "当前科室"},
@@ -105,7 +105,7 @@ TfrmBQ_Brzk::TfrmBQ_Brzk(QWidget *parent) : TfrmRootModel(parent)
 
 void TfrmBQ_Brzk::openList()
 {
-    m_patients->open(patientsSql(), {{QStringLiteral("w"), CurrentWardNumber()},
+    m_patients->open(wardPatientsSql(), {{QStringLiteral("w"), CurrentWardNumber()},
                                      {QStringLiteral("today"), serverNowFromOffset().date().toJulianDay()}});
     for (const char *hidden : {"ZYH000", "ZYID00", "DQKS00", "ZYTS00", "ZYYS00", "ZZYS00", "ZRYS00"}) {
         const int col = GridBr->columnByField(QLatin1String(hidden));
@@ -134,7 +134,7 @@ void TfrmBQ_Brzk::FormShow()
             ECmbKs->setEnabled(false);
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrzkCaption, e.text());
         return;
     }
     ShowPatient();
@@ -204,7 +204,7 @@ void TfrmBQ_Brzk::BtnOkClick()
         p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrzkCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("病人区内转科成功！"));
@@ -214,7 +214,7 @@ void TfrmBQ_Brzk::BtnOkClick()
         m_patients->reload();
     } catch (const db::DbError &e) {
         CurrentPatientZYID = keep;
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrzkCaption, e.text());
         return;
     }
     CurrentPatientZYID = keep;

@@ -25,16 +25,16 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人转区登记");
-const QString kAction = QStringLiteral("BQ_L_BRZQ");
+const QString kBrzqCaption = QStringLiteral("病人转区登记");
+const QString kBrzqAction = QStringLiteral("BQ_L_BRZQ");
 
 } // namespace
 
 // Only patients present on the ward: not those in surgery or on leave.
-TfrmBQ_Brzq::TfrmBQ_Brzq(QWidget *parent) : TPendingItemsScreen(kCaption, kAction, QStringLiteral("b.BRZT00 = '20'"), parent)
+TfrmBQ_Brzq::TfrmBQ_Brzq(QWidget *parent) : TPendingItemsScreen(kBrzqCaption, kBrzqAction, QStringLiteral("b.BRZT00 = '20'"), parent)
 {
     setObjectName(QStringLiteral("frmBQ_BRZQ"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBrzqCaption);
     setProperty("helpTopic", QStringLiteral("病人转区治疗"));
     buildForm();
 }
@@ -95,7 +95,7 @@ void TfrmBQ_Brzq::TransferRun()
                                           {{QStringLiteral("z"), qint64(m_stay)}})
                               .toLongLong();
                 } catch (const db::DbError &e) {
-                    DBErrorResult = HandleDBError(kCaption, e.text());
+                    DBErrorResult = HandleDBError(kBrzqCaption, e.text());
                     return false;
                 }
                 if (con >= 1) {
@@ -129,7 +129,7 @@ bool TfrmBQ_Brzq::RegisterTransfer()
         p.setParam(QStringLiteral("PZKYS00"), target->doctor);
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kBrzqCaption, e.text());
         return false;
     }
     ShowInfo(QStringLiteral("病人转区成功！"));

@@ -24,16 +24,16 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("床位分类维护");
+const QString kCwdjwhCaption = QStringLiteral("床位分类维护");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_C_CWDJWH");
+const QString kCwdjwhAction = QStringLiteral("BQ_C_CWDJWH");
 
 } // namespace
 
 TfrmBQ_Cwdjwh::TfrmBQ_Cwdjwh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Cwdjwh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCwdjwhCaption);
     resize(420, 380);
 
     auto *fields = new QGridLayout;
@@ -89,7 +89,7 @@ TfrmBQ_Cwdjwh::TfrmBQ_Cwdjwh(QWidget *parent) : TfrmRootModel(parent)
     connect(EdtCwdjmc, &QLineEdit::textChanged, this,
             [this](const QString &t) { BtnSave->setEnabled(!t.trimmed().isEmpty()); });
     connect(BtnSave, &QPushButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kCwdjwhAction))
             BtnSaveClick();
     });
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -119,7 +119,7 @@ void TfrmBQ_Cwdjwh::loadList(int preferRow)
         m_classes->open(frmDB()->DBHis(),
                         QStringLiteral("SELECT CWDJ00, CWDJMC, BZ0000 FROM BM_CWDJ00 ORDER BY CWDJ00"));
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCwdjwhCaption, e.text());
         return;
     }
     if (m_classes->rowCount() == 0)
@@ -151,11 +151,11 @@ void TfrmBQ_Cwdjwh::BtnSaveClick()
         p.setParam(QStringLiteral("POPNAME"), QStringLiteral("A"));
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text(), QString(), true);
+        DBErrorResult = HandleDBError(kCwdjwhCaption, e.text(), QString(), true);
         if (DBErrorResult == 1)
-            ShowErrorDetail(kCaption, QStringLiteral("不能定义两个相同的床位类别名称！"), e.text());
+            ShowErrorDetail(kCwdjwhCaption, QStringLiteral("不能定义两个相同的床位类别名称！"), e.text());
         else if (DBErrorResult == 2)
-            ShowErrorDetail(kCaption, QStringLiteral("类别名称不能为空！"), e.text());
+            ShowErrorDetail(kCwdjwhCaption, QStringLiteral("类别名称不能为空！"), e.text());
         return;
     }
     loadList();
@@ -178,7 +178,7 @@ void TfrmBQ_Cwdjwh::DeleteSelected()
         p.setParam(QStringLiteral("POPNAME"), QStringLiteral("D"));
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCwdjwhCaption, e.text());
         return;
     }
     // The row before the deleted one, unless it was the first.
@@ -189,7 +189,7 @@ bool TfrmBQ_Cwdjwh::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LvCwdj && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kCwdjwhAction))
             DeleteSelected();
         return true;
     }

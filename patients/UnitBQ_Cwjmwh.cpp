@@ -25,9 +25,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("床位价目维护");
+const QString kCwjmwhCaption = QStringLiteral("床位价目维护");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_C_CWJMWH");
+const QString kCwjmwhAction = QStringLiteral("BQ_C_CWJMWH");
 
 const QString kSelect = QStringLiteral(
     "SELECT j.ID0000, j.CWDJ00, j.SFXMID, s.XMMC00, j.SFCS00, s.SFJE00, j.JJSFBZ, j.BZ0000 "
@@ -38,7 +38,7 @@ const QString kSelect = QStringLiteral(
 TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Cwjmwh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCwjmwhCaption);
     resize(820, 480);
     auto *tools = new QHBoxLayout;
     AddEditToolButtons(this, tools,
@@ -118,17 +118,17 @@ TfrmBQ_Cwjmwh::TfrmBQ_Cwjmwh(QWidget *parent) : TfrmRootModel(parent)
 
     setEditParts({.grid = DBGridEhCwjm,
                   .rows = m_items,
-                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwjm, m_items,
+                  .edit = CreateEditController(this, kCwjmwhCaption, frmDB()->DBHis(), DBGridEhCwjm, m_items,
                                                {TBtnAdd, TBtnEdit, TBtnTj, LvCwdj}, {TBtnSave, TBtnCancel}),
                   .lookups = {InpEdtSfxm},
-                  .caption = kCaption,
+                  .caption = kCwjmwhCaption,
                   .firstField = QStringLiteral("XMMC00"),
                   .editField = QStringLiteral("SFCS00"),
                   .lookupField = [](const QString &field) { return field == QLatin1String("XMMC00"); },
                   .enterStopsAtLookups = false,
                   .openLookup = [this](const QString &first) { ShowPicker(first); }});
-    connectEditCommands(this, kAction);
-    ConnectGuarded(this, TBtnTj, kAction, [this] { TBtnTjClick(); });
+    connectEditCommands(this, kCwjmwhAction);
+    ConnectGuarded(this, TBtnTj, kCwjmwhAction, [this] { TBtnTjClick(); });
 }
 
 TfrmBQ_Cwjmwh::~TfrmBQ_Cwjmwh() = default;
@@ -151,7 +151,7 @@ void TfrmBQ_Cwjmwh::loadClasses()
     try {
         m_classes->open(frmDB()->DBHis(), QStringLiteral("SELECT CWDJ00, CWDJMC, BZ0000 FROM BM_CWDJ00 ORDER BY CWDJ00"));
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCwjmwhCaption, e.text());
     }
 }
 
@@ -210,7 +210,7 @@ void TfrmBQ_Cwjmwh::TBtnDeleteClick()
     const int row = TakeRowForDelete(*m_edit, DBGridEhCwjm, m_items);
     if (row < 0)
         return;
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_CWJM00 WHERE ID0000 = :id"),
+    if (DeleteStoredRow(kCwjmwhCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_CWJM00 WHERE ID0000 = :id"),
                         {{QStringLiteral("id"), m_items->value(row, QStringLiteral("ID0000")).toLongLong()}},
                         QStringLiteral("该收费项目已被他人删除"))
         != StoredDelete::Declined)
@@ -226,7 +226,7 @@ void TfrmBQ_Cwjmwh::TBtnTjClick()
         p.setParam(QStringLiteral("PCZY000"), CurrentUserId.trimmed().toLongLong());
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCwjmwhCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("床位调价成功!"));

@@ -21,11 +21,11 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("床位字典维护");
+const QString kCwzdwhCaption = QStringLiteral("床位字典维护");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_C_CWZDWH");
+const QString kCwzdwhAction = QStringLiteral("BQ_C_CWZDWH");
 
-const QString kSelect = QStringLiteral(
+const QString kCwzdwhSelect = QStringLiteral(
     "SELECT c.CH0000, c.BQH000, c.KSH000, c.CWDJ00, c.FJH000, c.CWXZ00, c.ZRHS00, c.ZYYS00, c.ZZYS00, c.ZRYS00, "
     "c.CWZT00, c.CWYJ00, a.ZWXM00 AS ZRHSXM, b.ZWXM00 AS ZYYSXM, d.ZWXM00 AS ZZYSXM, e.ZWXM00 AS ZRYSXM "
     "FROM BM_CWK000 c LEFT JOIN BM_YGBM00 a ON a.YGBH00 = c.ZRHS00 LEFT JOIN BM_YGBM00 b ON b.YGBH00 = c.ZYYS00 "
@@ -73,7 +73,7 @@ bool TfrmBQ_Cwzdwh::InUse(const QString &state)
 TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Cwzdwh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCwzdwhCaption);
     resize(960, 560);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto *tools = new QHBoxLayout;
@@ -134,16 +134,16 @@ TfrmBQ_Cwzdwh::TfrmBQ_Cwzdwh(QWidget *parent) : TfrmRootModel(parent)
 
     setEditParts({.grid = DBGridEhCwk,
                   .rows = m_beds,
-                  .edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridEhCwk, m_beds,
+                  .edit = CreateEditController(this, kCwzdwhCaption, frmDB()->DBHis(), DBGridEhCwk, m_beds,
                                                {TBtnAdd, TBtnEdit, TBtnRefresh}, {TBtnSave, TBtnCancel}),
                   .lookups = {InpEdtYg},
-                  .caption = kCaption,
+                  .caption = kCwzdwhCaption,
                   .firstField = QStringLiteral("CH0000"),
                   // Every column is stepped through: the staff columns, read-only
                   // to typing, are filled through their look-up.
                   .lookupField = [](const QString &field) { return staffColumn(field) != nullptr; },
                   .openLookup = [this](const QString &first) { ShowPicker(first); }});
-    connectEditCommands(this, kAction);
+    connectEditCommands(this, kCwzdwhAction);
 }
 
 TfrmBQ_Cwzdwh::~TfrmBQ_Cwzdwh() = default;
@@ -178,7 +178,7 @@ void TfrmBQ_Cwzdwh::fillChoices()
             classNames << d.value(1).toString().trimmed();
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCwzdwhCaption, e.text());
     }
     m_beds->setPickList(QStringLiteral("KSH000"), m_departments, m_departmentNames);
     m_beds->setPickList(QStringLiteral("CWDJ00"), classes, classNames);
@@ -186,7 +186,7 @@ void TfrmBQ_Cwzdwh::fillChoices()
 
 void TfrmBQ_Cwzdwh::readBeds()
 {
-    readRows(frmDB()->DBHis(), kSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
+    readRows(frmDB()->DBHis(), kCwzdwhSelect, {{QStringLiteral("BQH000"), CurrentWardId.trimmed().toLongLong()}});
 }
 
 bool TfrmBQ_Cwzdwh::currentInUse() const
@@ -251,7 +251,7 @@ void TfrmBQ_Cwzdwh::TBtnDeleteClick()
     const int row = TakeRowForDelete(*m_edit, DBGridEhCwk, m_beds);
     if (row < 0)
         return;
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), kDelete,
+    if (DeleteStoredRow(kCwzdwhCaption, frmDB()->DBHis(), kDelete,
                         {{QStringLiteral("OLD_CH0000"), m_beds->value(row, QStringLiteral("CH0000"))},
                          {QStringLiteral("OLD_BQH000"), CurrentWardId.trimmed().toLongLong()}},
                         QStringLiteral("该床位已被他人使用或删除"))

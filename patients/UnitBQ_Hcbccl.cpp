@@ -33,8 +33,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人换床/包床");
-const QString kAction = QStringLiteral("BQ_C_HCBCCL");
+const QString kHcbcclCaption = QStringLiteral("病人换床/包床");
+const QString kHcbcclAction = QStringLiteral("BQ_C_HCBCCL");
 
 // Own beds, then the extra beds of the ward's in-ward patients, by bed.
 const QString kPatientsSql = QStringLiteral(
@@ -63,7 +63,7 @@ TfrmBQ_Hcbccl::TfrmBQ_Hcbccl(QWidget *parent)
     : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_HCBCCL"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kHcbcclCaption);
     buildForm();
 }
 
@@ -121,7 +121,7 @@ void TfrmBQ_Hcbccl::buildForm()
     lists->addLayout(right, 1);
     root->addLayout(lists, 1);
 
-    m_patients = new WardPatientChooser(this, kCaption, conn, GridBr, EdtXch, {nullptr, EdtXm, nullptr, EdtFb, EdtKyje});
+    m_patients = new WardPatientChooser(this, kHcbcclCaption, conn, GridBr, EdtXch, {nullptr, EdtXm, nullptr, EdtFb, EdtKyje});
     const QList<std::pair<const char *, const char *>> titles{
         {"XM0000", "姓名"}, {"RYCWH0", "床 号"},   {"ZYH000", "住院号"},  {"BCBZ00", "包床"},
         {"XB0000", "性别"}, {"RYZD00", "入院诊断"}, {"RYSQK0", "入院情况"}};
@@ -140,7 +140,7 @@ void TfrmBQ_Hcbccl::buildForm()
 
     auto guarded = [this](QToolButton *b, std::function<void()> run) {
         connect(b, &QToolButton::clicked, this, [run = std::move(run)] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kHcbcclAction))
                 run();
         });
     };
@@ -193,7 +193,7 @@ void TfrmBQ_Hcbccl::reloadAfter(const QString &success)
     try {
         reloadLists();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kHcbcclCaption, e.text());
     }
     ShowInfo(success);
 }
@@ -204,7 +204,7 @@ void TfrmBQ_Hcbccl::RefreshLists()
     try {
         reloadLists();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kHcbcclCaption, e.text());
         return;
     }
     // The context's patient by admission number: his first row by bed.
@@ -291,7 +291,7 @@ bool TfrmBQ_Hcbccl::runProc(const std::function<void()> &call)
     try {
         call();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kHcbcclCaption, e.text());
         return false;
     }
     return true;
@@ -311,7 +311,7 @@ void TfrmBQ_Hcbccl::BedChange()
     }
     if (!boxNamesShownPatient())
         return;
-    if (!AskYesNo(QStringLiteral("确定要换床吗？"), kCaption))
+    if (!AskYesNo(QStringLiteral("确定要换床吗？"), kHcbcclCaption))
         return;
     const bool done = m_extra ? extraBedChange(from, to) : ownBedChange(from, to);
     if (!done)
@@ -373,7 +373,7 @@ void TfrmBQ_Hcbccl::ExtraBed()
     }
     if (!boxNamesShownPatient())
         return;
-    if (!AskYesNo(QStringLiteral("确定要包床吗？"), kCaption))
+    if (!AskYesNo(QStringLiteral("确定要包床吗？"), kHcbcclCaption))
         return;
     const bool done = runProc([&] {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRBC00"));
@@ -400,7 +400,7 @@ void TfrmBQ_Hcbccl::ReleaseBed()
     }
     if (!boxNamesShownPatient() || !m_extra)
         return;
-    if (!AskYesNo(QStringLiteral("确定要退床吗？"), kCaption))
+    if (!AskYesNo(QStringLiteral("确定要退床吗？"), kHcbcclCaption))
         return;
     const bool done = runProc([&] {
         db::StoredProc p(frmDB()->DBHis(), QStringLiteral("SP_BQ_BRTC00"));

@@ -31,14 +31,14 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("收治病人");
-const QString kAction = QStringLiteral("BQ_L_SZBR");
+const QString kSzbrCaption = QStringLiteral("收治病人");
+const QString kSzbrAction = QStringLiteral("BQ_L_SZBR");
 
 const QString kWaitingSql = QStringLiteral(
     "SELECT BRLB00, XM0000, ZYH000, RYSQK0, BQMC00, RYZD00, RYRQSJ, XB0000, RYCWH0, ZYID00, FBBH00 "
     "FROM VW_BQ_DDSZBR WHERE BQH000 = :bqh000 ORDER BY ZYH000");
 
-const QString kBedsSql = QStringLiteral(
+const QString kSzbrBedsSql = QStringLiteral(
     "SELECT c.CH0000, c.FJH000, c.CWDJMC, c.CWF000, c.CWXZ00, hs.ZWXM00 AS ZRHSXM, zy.ZWXM00 AS ZYYSXM, "
     "zz.ZWXM00 AS ZZYSXM, zr.ZWXM00 AS ZRYSXM, c.CWYJ00, c.ZRHS00, c.ZYYS00, c.ZZYS00, c.ZRYS00 "
     "FROM VW_BM_CWK000 c "
@@ -54,7 +54,7 @@ TfrmBQ_Szbr::TfrmBQ_Szbr(QWidget *parent)
     : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_SZBR"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kSzbrCaption);
     buildForm();
 }
 
@@ -106,7 +106,7 @@ void TfrmBQ_Szbr::buildForm()
 
     // The waiting patients are chosen the way every ward screen chooses its
     // patient; here by the admission number rather than the bed.
-    m_patients = new WardPatientChooser(this, kCaption, conn, DBGridEhDdbr, EdtZyh,
+    m_patients = new WardPatientChooser(this, kSzbrCaption, conn, DBGridEhDdbr, EdtZyh,
                                         {nullptr, EdtXm, EdtXb, EdtFb, EdtKyje});
     m_patients->setFindColumn(QStringLiteral("ZYH000"), QStringLiteral("住院号不正确"));
     const QList<std::pair<const char *, const char *>> waitingTitles{
@@ -121,11 +121,11 @@ void TfrmBQ_Szbr::buildForm()
 
     // Every command asks the guard for the screen's right first.
     connect(TBtnSz, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kSzbrAction))
             TBtnSzClick();
     });
     connect(TBtnRefresh, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kSzbrAction))
             RefreshLists();
     });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
@@ -150,12 +150,12 @@ void TfrmBQ_Szbr::RefreshLists()
         m_patients->open(kWaitingSql, {{QStringLiteral("bqh000"), ward}});
         HideGridFields(DBGridEhDdbr, {QStringLiteral("RYCWH0"), QStringLiteral("ZYID00"), QStringLiteral("FBBH00")});
         TBtnSz->setEnabled(!m_patients->isEmpty());
-        m_beds->open(kBedsSql, {{QStringLiteral("bqh000"), ward}});
+        m_beds->open(kSzbrBedsSql, {{QStringLiteral("bqh000"), ward}});
         if (m_beds->model().rowCount() > 0)
             DBGridEhKc->setCurrentSourceRow(0);
     } catch (const db::DbError &e) {
         TBtnSz->setEnabled(!m_patients->isEmpty());
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kSzbrCaption, e.text());
         return;
     }
     if (!m_patients->isEmpty())
@@ -235,7 +235,7 @@ void TfrmBQ_Szbr::TBtnSzClick()
         p.setParam(QStringLiteral("PRYZD00"), AdmitDiagnosis);
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kSzbrCaption, e.text());
         return;
     }
     ShowInfo(QStringLiteral("病人收治成功"));

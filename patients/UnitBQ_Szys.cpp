@@ -24,8 +24,6 @@ namespace ward {
 
 namespace {
 
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
 QString trimmedAt(const QStringList &values, int i) { return i < values.size() ? values.at(i).trimmed() : QString(); }
 
 } // namespace
@@ -267,13 +265,13 @@ bool TfrmBQ_Szys::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == InpEdtRyzd)
-        return isEnter(key); // Enter there neither moves on nor confirms
+        return isEnterKey(key->key()); // Enter there neither moves on nor confirms
     if ((watched == ECmbSzks || watched == ECmbHljb) && key->key() == Qt::Key_Space) {
         auto *combo = static_cast<TExpandComboBox *>(watched);
         combo->showPopup();
         return true;
     }
-    if (!isEnter(key))
+    if (!isEnterKey(key->key()))
         return TfrmRootModel::eventFilter(watched, event);
     const QList<QWidget *> chain{InpEdtCh, InpEdtZyys, InpEdtZzys, InpEdtZrys, ECmbSzks, ECmbHljb, BtnOk};
     const int at = chain.indexOf(static_cast<QWidget *>(watched));

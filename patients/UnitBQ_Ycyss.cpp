@@ -31,8 +31,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人预出院登记");
-const QString kAction = QStringLiteral("BQ_L_YCYSSDJ");
+const QString kYcyssCaption = QStringLiteral("病人预出院登记");
+const QString kYcyssAction = QStringLiteral("BQ_L_YCYSSDJ");
 
 QString leftSql()
 {
@@ -58,7 +58,7 @@ void hideField(TWardGrid *grid, const char *field)
 TfrmBQ_Ycyss::TfrmBQ_Ycyss(QWidget *parent) : TfrmOperateModel(parent), m_rightModel(std::make_unique<TQueryTableModel>())
 {
     setObjectName(QStringLiteral("frmBQ_YCYSS"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYcyssCaption);
     buildForm();
 }
 
@@ -105,7 +105,7 @@ void TfrmBQ_Ycyss::buildForm()
     lists->addLayout(right, 2);
     root->addLayout(lists, 1);
 
-    m_patients = new WardPatientChooser(this, kCaption, conn, GridZybr, EdtCh, {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
+    m_patients = new WardPatientChooser(this, kYcyssCaption, conn, GridZybr, EdtCh, {EdtZyh, EdtXm, EdtXb, EdtFb, EdtKyje});
     const QList<std::pair<const char *, const char *>> leftTitles{
         {"ZYH000", "住院号"}, {"RYCWH0", "床号"}, {"XM0000", "姓名"}, {"XB0000", "性别"},
         {"ZYTS00", "住院天数"}, {"RYZD00", "入院诊断"}, {"RYSQK0", "入院情况"}};
@@ -133,15 +133,15 @@ void TfrmBQ_Ycyss::buildForm()
     GridYcybr->installEventFilter(this);
 
     connect(TBtnYcy, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kYcyssAction))
             PreDischarge();
     });
     connect(TBtnQxcy, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kYcyssAction))
             Withdraw();
     });
     connect(TBtnSx, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kYcyssAction))
             Reload();
     });
     connect(TBtnTc, &QToolButton::clicked, this, [this] { close(); });
@@ -161,7 +161,7 @@ void TfrmBQ_Ycyss::openRight()
         m_rightSelect->open();
         hideField(GridYcybr, "ZYID00");
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYcyssCaption, e.text());
     }
 }
 
@@ -174,7 +174,7 @@ void TfrmBQ_Ycyss::Reload()
                                      {QStringLiteral("today"), serverNowFromOffset().date().toJulianDay()}});
         hideField(GridZybr, "ZYID00");
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYcyssCaption, e.text());
         return;
     }
     openRight();
@@ -225,7 +225,7 @@ bool TfrmBQ_Ycyss::writePlan(qint64 stay, const QVariant &date, const QVariant &
                 c.rollback();
         } catch (const db::DbError &) {
         }
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYcyssCaption, e.text());
         return false;
     }
 }

@@ -22,8 +22,6 @@ namespace ward {
 
 namespace {
 
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
 void fill(TExpandComboBox *box, const QString &sql, qint64 ward)
 {
     QStringList items, values;
@@ -153,7 +151,7 @@ bool TfrmBQ_zqys::eventFilter(QObject *watched, QEvent *event)
         static_cast<TExpandComboBox *>(watched)->showPopup();
         return true;
     }
-    if (!isEnter(key))
+    if (!isEnterKey(key->key()))
         return TfrmRootModel::eventFilter(watched, event);
     if (watched == ECmbBq) {
         if (ECmbKs->count() == 1) {

@@ -378,7 +378,7 @@ void RollBackFailedSave(db::Connection &c)
 
 namespace {
 
-QVariant numberOrNull(const QString &t)
+QVariant doubleOrNull(const QString &t)
 {
     bool ok = false;
     const double v = t.trimmed().toDouble(&ok);
@@ -414,7 +414,7 @@ QString SavePrescription(db::Connection &c, const ScripHeader &h, const QList<Sc
             // A fresh call per line: nothing of the line before is carried.
             db::StoredProc line(c, QStringLiteral("SP_BQ_ZYCFMX"));
             line.setParam(QStringLiteral("P_MODE00"), 0).setParam(QStringLiteral("P_CFID00"), QVariant());
-            BindScripLine(line, h, l, cf, numberOrNull);
+            BindScripLine(line, h, l, cf, doubleOrNull);
             if (herbal)
                 line.setParam(QStringLiteral("P_YPYFMC"), ScripTextOrNull(h.herbalUsage))
                     .setParam(QStringLiteral("P_YFSMMC"), ScripTextOrNull(h.herbalAdvice))

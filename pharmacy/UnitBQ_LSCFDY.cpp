@@ -24,7 +24,7 @@ namespace ward {
 
 namespace {
 using platform::u;
-const QString kRight = QStringLiteral("BQ_P_CFWH");
+const QString kLSCFDYRight = QStringLiteral("BQ_P_CFWH");
 } // namespace
 
 TfrmBQ_LSCFDY::TfrmBQ_LSCFDY(QWidget *parent) : TfrmOperateModel(parent)
@@ -46,13 +46,13 @@ TfrmBQ_LSCFDY::TfrmBQ_LSCFDY(QWidget *parent) : TfrmOperateModel(parent)
     root->addWidget(F1Book1, 1);
     connect(TBtnPrint, &QToolButton::clicked, this, [this] {
         RunGuarded([&] {
-            if (CommandAllowed(kRight))
+            if (CommandAllowed(kLSCFDYRight))
                 TBtnPrintClick();
         });
     });
     connect(TBtnPreview, &QToolButton::clicked, this, [this] {
         RunGuarded([&] {
-            if (CommandAllowed(kRight))
+            if (CommandAllowed(kLSCFDYRight))
                 TBtnPreviewClick();
         });
     });

@@ -40,8 +40,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("零散处方录入");
-const QString kRight = QStringLiteral("BQ_P_CFWH");
+const QString kLSCFLRCaption = QStringLiteral("零散处方录入");
+const QString kLSCFLRRight = QStringLiteral("BQ_P_CFWH");
 const QString kEntryCaption = QStringLiteral("处方录入");
 
 } // namespace
@@ -59,7 +59,7 @@ TfrmBQ_LSCFLR::TfrmBQ_LSCFLR(QWidget *parent) : TfrmBQ_LSCFLR(parent, Kind::Entr
 TfrmBQ_LSCFLR::TfrmBQ_LSCFLR(QWidget *parent, Kind kind) : TfrmOperateModel(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("frmBQ_LSCFLR"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kLSCFLRCaption);
     buildForm();
     buildLookups();
 }
@@ -176,7 +176,7 @@ void TfrmBQ_LSCFLR::buildForm()
     auto bind = [this](QToolButton *b, void (TfrmBQ_LSCFLR::*handler)()) {
         connect(b, &QToolButton::clicked, this, [this, handler] {
             RunGuarded([&] {
-                if (CommandAllowed(kRight))
+                if (CommandAllowed(kLSCFLRRight))
                     (this->*handler)();
             });
         });
@@ -738,7 +738,7 @@ void TfrmBQ_LSCFLR::TBtnSaveClick()
             break;
         case ScripSaveStep::Number:
         case ScripSaveStep::Commit:
-            HandleDBError(kCaption, e.text());
+            HandleDBError(kLSCFLRCaption, e.text());
             break;
         }
         return;

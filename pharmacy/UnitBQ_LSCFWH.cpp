@@ -37,15 +37,15 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("零散处方维护");
+const QString kLSCFWHCaption = QStringLiteral("零散处方维护");
 // Every command of the screen is the menu command's own, except the refund
 // application, which has a right of its own.
-const QString kRight = QStringLiteral("BQ_P_CFWH");
+const QString kLSCFWHRight = QStringLiteral("BQ_P_CFWH");
 const QString kRefundRight = QStringLiteral("BQ_J_LSCFTFSQ");
 constexpr int kNumberRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
 
-void rollBackQuietly()
+void rollBackSharedQuietly()
 {
     try {
         ExecSQLText(QStringLiteral("RollBack"));
@@ -68,7 +68,7 @@ void setGrey(QLineEdit *e, bool enabled)
 TfrmBQ_LSCFWH::TfrmBQ_LSCFWH(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_LSCFWH"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kLSCFWHCaption);
     buildForm();
 }
 
@@ -255,7 +255,7 @@ void TfrmBQ_LSCFWH::FormActivate()
     if (TfrmMain *m = frmMain()) {
         if (QLabel *hint = m->SBarPanel(3))
             hint->setText(p.RYCWH0.trimmed() + QStringLiteral("床") + p.XM0000.trimmed() + QStringLiteral("病人")
-                          + kCaption);
+                          + kLSCFWHCaption);
     }
     const QString number = m_number;
     LoadPrescriptionTree();
@@ -659,9 +659,9 @@ bool TfrmBQ_LSCFWH::runProcedure(const QString &name, const QList<std::pair<QStr
     } catch (const db::DbError &e) {
         if (errorAfterRollback) {
             ShowErrorDetail(errorCaption, e.text());
-            rollBackQuietly();
+            rollBackSharedQuietly();
         } else {
-            rollBackQuietly();
+            rollBackSharedQuietly();
             ShowErrorDetail(errorCaption, e.text());
         }
         return false;
@@ -671,7 +671,7 @@ bool TfrmBQ_LSCFWH::runProcedure(const QString &name, const QList<std::pair<QStr
 
 void TfrmBQ_LSCFWH::TBtnRefreshClick()
 {
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kLSCFWHRight))
         return;
     LoadWardPatientList();
     UpdateActionButtons(nullptr);
@@ -679,18 +679,18 @@ void TfrmBQ_LSCFWH::TBtnRefreshClick()
 
 void TfrmBQ_LSCFWH::TBtnAddClick()
 {
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kLSCFWHRight))
         return;
     ScripEntryPatient = selectedOrEmpty(true);
-    OpenScreen(QStringLiteral("frmBQ_LSCFLR"), kRight);
+    OpenScreen(QStringLiteral("frmBQ_LSCFLR"), kLSCFWHRight);
 }
 
 void TfrmBQ_LSCFWH::TBtnEditClick()
 {
-    if (!CommandAllowed(kRight) || !checkAction(ScripAction::Edit))
+    if (!CommandAllowed(kLSCFWHRight) || !checkAction(ScripAction::Edit))
         return;
     ScripEditSerial = m_number;
-    OpenScreen(QStringLiteral("frmBQ_LSCFXG"), kRight);
+    OpenScreen(QStringLiteral("frmBQ_LSCFXG"), kLSCFWHRight);
 }
 
 void TfrmBQ_LSCFWH::TBtnDeleteClick()
@@ -706,9 +706,9 @@ void TfrmBQ_LSCFWH::TBtnVoidClick()
 
 void TfrmBQ_LSCFWH::withdraw(ScripAction action, int mode, const std::function<QString()> &question)
 {
-    if (!CommandAllowed(kRight) || !checkAction(action))
+    if (!CommandAllowed(kLSCFWHRight) || !checkAction(action))
         return;
-    if (!AskYesNo(question(), kCaption))
+    if (!AskYesNo(question(), kLSCFWHCaption))
         return;
     if (runProcedure(QStringLiteral("SP_BQ_ZYCFQT"),
                      {{QStringLiteral("P_MODE00"), mode}, {QStringLiteral("P_CFLSH0"), m_number}}, true, QString()))
@@ -717,9 +717,9 @@ void TfrmBQ_LSCFWH::withdraw(ScripAction action, int mode, const std::function<Q
 
 void TfrmBQ_LSCFWH::TBtnChargeClick()
 {
-    if (!CommandAllowed(kRight) || !checkAction(ScripAction::Charge))
+    if (!CommandAllowed(kLSCFWHRight) || !checkAction(ScripAction::Charge))
         return;
-    if (!AskYesNo(QStringLiteral("是否要对处方号为\"") + m_number + QStringLiteral("\"的零散处方进行记账?"), kCaption))
+    if (!AskYesNo(QStringLiteral("是否要对处方号为\"") + m_number + QStringLiteral("\"的零散处方进行记账?"), kLSCFWHCaption))
         return;
     const int department = m_selected >= 0 && m_selected < ScripWardPatients.size()
                                ? ScripWardPatients.at(m_selected).DQKS00
@@ -740,7 +740,7 @@ void TfrmBQ_LSCFWH::TBtnChargeClick()
 
 void TfrmBQ_LSCFWH::TBtnCopyClick()
 {
-    if (!CommandAllowed(kRight) || !checkAction(ScripAction::Copy))
+    if (!CommandAllowed(kLSCFWHRight) || !checkAction(ScripAction::Copy))
         return;
     const QString caption = QStringLiteral("零散处方复制确认");
     if (!AskYesNo(QStringLiteral("是否确定要复制'") + EditCFH->text().trimmed() + QStringLiteral("'号的处方？"), caption))
@@ -751,7 +751,7 @@ void TfrmBQ_LSCFWH::TBtnCopyClick()
             shortage = HasStockShortage(frmDB()->DBHis(), m_number);
         } catch (const db::DbError &e) {
             // A stock that cannot be read is not known to suffice.
-            HandleDBError(kCaption, e.text());
+            HandleDBError(kLSCFWHCaption, e.text());
         }
         if (shortage && !AskYesNo(QStringLiteral("某种药库存不足，是否需要复制？"), caption))
             return;
@@ -779,13 +779,13 @@ void TfrmBQ_LSCFWH::TBtnRefundClick()
 
 void TfrmBQ_LSCFWH::TBtnPrintClick()
 {
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kLSCFWHRight))
         return;
     ScripPrintPatient = selectedOrEmpty(false);
     if (!checkAction(ScripAction::Print))
         return;
     ScripPrintSerial = m_number;
-    OpenScreen(QStringLiteral("frmBQ_LSCFDY"), kRight);
+    OpenScreen(QStringLiteral("frmBQ_LSCFDY"), kLSCFWHRight);
 }
 
 } // namespace ward

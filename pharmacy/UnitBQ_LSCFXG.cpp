@@ -26,14 +26,14 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("零散处方修改");
+const QString kLSCFXGCaption = QStringLiteral("零散处方修改");
 
 } // namespace
 
 TfrmBQ_LSCFXG::TfrmBQ_LSCFXG(QWidget *parent) : TfrmBQ_LSCFLR(parent, Kind::Change)
 {
     setObjectName(QStringLiteral("frmBQ_LSCFXG"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kLSCFXGCaption);
     setProperty("helpTopic", QStringLiteral("零散处方维护"));
 }
 
@@ -276,7 +276,7 @@ void TfrmBQ_LSCFXG::TBtnSaveClick()
             ShowErrorDetail(QStringLiteral("零散处方药品修改存储过程出错"), e.text());
             break;
         case ScripChangeStep::Commit:
-            HandleDBError(kCaption, e.text());
+            HandleDBError(kLSCFXGCaption, e.text());
             break;
         }
         return;

@@ -25,9 +25,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("药品用法关系定义");
+const QString kYpyfgxdyCaption = QStringLiteral("药品用法关系定义");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_S_YPYFGXDY");
+const QString kYpyfgxdyAction = QStringLiteral("BQ_S_YPYFGXDY");
 constexpr int kId = Qt::UserRole;
 
 int nodeDepth(QTreeWidgetItem *node)
@@ -63,7 +63,7 @@ QTreeWidgetItem *atPath(QTreeWidget *tree, const QList<int> &path)
 TfrmBQ_Ypyfgxdy::TfrmBQ_Ypyfgxdy(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Ypyfgxdy"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYpyfgxdyCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(760, 520);
     TrVwYp = new QTreeWidget(this);
@@ -132,7 +132,7 @@ TfrmBQ_Ypyfgxdy::TfrmBQ_Ypyfgxdy(QWidget *parent) : TfrmRootModel(parent)
 
     const auto guarded = [this](auto run) {
         return [this, run] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kYpyfgxdyAction))
                 run();
         };
     };
@@ -218,7 +218,7 @@ void TfrmBQ_Ypyfgxdy::BuildTree()
             toFill.append(std::make_pair(node, twin));
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpyfgxdyCaption, e.text());
     }
     if (CheckBox1->isChecked())
         for (const auto &p : std::as_const(toFill))
@@ -248,7 +248,7 @@ void TfrmBQ_Ypyfgxdy::loadDrugs(QTreeWidgetItem *node)
             new QTreeWidgetItem(twin, {QStringLiteral("Y") + QString::number(q.value(0).toLongLong())});
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpyfgxdyCaption, e.text());
     }
 }
 
@@ -265,7 +265,7 @@ void TfrmBQ_Ypyfgxdy::loadAvailable(int kind)
             item->setData(kId, q.value(0).toString().trimmed());
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpyfgxdyCaption, e.text());
     }
 }
 
@@ -282,7 +282,7 @@ void TfrmBQ_Ypyfgxdy::loadUsagesOfDrug()
             item->setData(kId, q.value(0).toString().trimmed());
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpyfgxdyCaption, e.text());
     }
 }
 
@@ -314,11 +314,11 @@ void TfrmBQ_Ypyfgxdy::BtnAddClick()
     if (!m_code.startsWith(QLatin1Char('Y')) || LstVwAllYf->selectedItems().isEmpty())
         return;
     writeSelectedLinks(LstVwAllYf, QStringLiteral("A"), true, [](const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text(), QString(), true);
+        DBErrorResult = HandleDBError(kYpyfgxdyCaption, e.text(), QString(), true);
         if (DBErrorResult == 1)
-            ShowErrorDetail(kCaption, QStringLiteral("一个药品只能定义一个用法，不能重复！"), e.text());
+            ShowErrorDetail(kYpyfgxdyCaption, QStringLiteral("一个药品只能定义一个用法，不能重复！"), e.text());
         else if (DBErrorResult == 2)
-            ShowErrorDetail(kCaption, QStringLiteral("用法不能为空！"), e.text());
+            ShowErrorDetail(kYpyfgxdyCaption, QStringLiteral("用法不能为空！"), e.text());
     });
 }
 
@@ -348,10 +348,10 @@ void TfrmBQ_Ypyfgxdy::BtnDeleteClick()
 {
     if (!m_code.startsWith(QLatin1Char('Y')) || LstVwYxyf->selectedItems().isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
+    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kYpyfgxdyCaption))
         return;
     writeSelectedLinks(LstVwYxyf, QStringLiteral("D"), false,
-                       [](const db::DbError &e) { DBErrorResult = HandleDBError(kCaption, e.text()); });
+                       [](const db::DbError &e) { DBErrorResult = HandleDBError(kYpyfgxdyCaption, e.text()); });
 }
 
 void TfrmBQ_Ypyfgxdy::BtnQueryClick()

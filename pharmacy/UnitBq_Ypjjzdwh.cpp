@@ -30,9 +30,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("药品禁忌字典维护");
+const QString kYpjjzdwhCaption = QStringLiteral("药品禁忌字典维护");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_S_JJYPWH");
+const QString kYpjjzdwhAction = QStringLiteral("BQ_S_JJYPWH");
 
 // Rows whose drug the view no longer holds are not shown.
 const QString kSelect = QStringLiteral("SELECT a.ID0000, 'N' AS TZ0000, a.ZB0000, a.ZBMC00, a.YZYYP0, b.YPMC00 "
@@ -44,7 +44,7 @@ const QString kSelect = QStringLiteral("SELECT a.ID0000, 'N' AS TZ0000, a.ZB0000
 TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBq_Ypjjzdwh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYpjjzdwhCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(640, 460);
     auto *tools = new QHBoxLayout;
@@ -95,7 +95,7 @@ TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhYpjj->installEventFilter(this);
     DBNavigator1->setTarget([this] { return DBGridEhYpjj; });
 
-    auto *edit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    auto *edit = new EditScreenController(this, kYpjjzdwhCaption, frmDB()->DBHis());
     edit->setGrid(DBGridEhYpjj, m_rows);
     for (QToolButton *b : {TBtnAdd, TBtnInsert, TBtnEdit, TBtnDelete})
         edit->addControl(b, false, true, b == TBtnDelete ? std::optional<bool>() : std::optional<bool>(false));
@@ -122,20 +122,20 @@ TfrmBq_Ypjjzdwh::TfrmBq_Ypjjzdwh(QWidget *parent) : TfrmRootModel(parent)
                   .rows = m_rows,
                   .edit = edit,
                   .lookups = {InpEdtYp},
-                  .caption = kCaption,
+                  .caption = kYpjjzdwhCaption,
                   .firstField = QStringLiteral("TZ0000"),
                   .lookupField = [](const QString &field) { return field == QLatin1String("YPMC00"); },
                   .openLookup = [this](const QString &first) { ShowPicker(first); }});
-    connectEditCommands(this, kAction);
-    ConnectGuarded(this, TBtnInsert, kAction, [this] { TBtnInsertClick(); });
-    ConnectGuarded(this, TBtnFilter, kAction, [this] {
+    connectEditCommands(this, kYpjjzdwhAction);
+    ConnectGuarded(this, TBtnInsert, kYpjjzdwhAction, [this] { TBtnInsertClick(); });
+    ConnectGuarded(this, TBtnFilter, kYpjjzdwhAction, [this] {
         if (m_filter->Filter())
             SetEditState(QStringLiteral("Query"));
     });
-    ConnectGuarded(this, TBtnSelect, kAction, [this] { m_agent->ShowColumnChooser(); });
-    ConnectGuarded(this, TBtnPrint, kAction, [this] {
+    ConnectGuarded(this, TBtnSelect, kYpjjzdwhAction, [this] { m_agent->ShowColumnChooser(); });
+    ConnectGuarded(this, TBtnPrint, kYpjjzdwhAction, [this] {
         GridPrintOptions p;
-        p.title = kCaption;
+        p.title = kYpjjzdwhCaption;
         PrintGridPages(DBGridEhYpjj, p);
     });
 }
@@ -192,7 +192,7 @@ void TfrmBq_Ypjjzdwh::TBtnDeleteClick()
     const int row = DBGridEhYpjj->currentSourceRow();
     if (row < 0)
         return;
-    if (DeleteStoredRow(kCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_YPJJB0 WHERE ID0000 = :id"),
+    if (DeleteStoredRow(kYpjjzdwhCaption, frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_YPJJB0 WHERE ID0000 = :id"),
                         {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("ID0000")).toLongLong()}},
                         QStringLiteral("该行已被他人删除"))
         != StoredDelete::Declined)
@@ -224,7 +224,7 @@ void TfrmBq_Ypjjzdwh::TBtnSaveClick()
     try {
         tableMax = db::selectValue(c, QStringLiteral("SELECT MAX(ZB0000) FROM BM_YPJJB0")).toLongLong();
     } catch (const db::DbError &e) {
-        ShowErrorDetail(kCaption, e.text(), e.text());
+        ShowErrorDetail(kYpjjzdwhCaption, e.text(), e.text());
         return;
     }
     // The rows in grid order, as the renumbering reads them.

@@ -28,9 +28,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("物品领用申请");
+const QString kWPLYDJCaption = QStringLiteral("物品领用申请");
 // The right of the menu command that opens the screen covers its commands.
-const QString kAction = QStringLiteral("BQ_G_GYSWPSL");
+const QString kWPLYDJAction = QStringLiteral("BQ_G_GYSWPSL");
 
 TWardGrid *readOnlyGrid(QWidget *parent, const char *name, TQueryTableModel *model)
 {
@@ -48,7 +48,7 @@ TWardGrid *readOnlyGrid(QWidget *parent, const char *name, TQueryTableModel *mod
 TfrmGY_WPLYDJ::TfrmGY_WPLYDJ(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmGY_WPLYDJ"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kWPLYDJCaption);
     auto *tools = new QHBoxLayout;
     TBtnRefresh = addToolButton(this, tools, "TBtnRefresh", QStringLiteral("刷新(&R)"));
     TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
@@ -100,7 +100,7 @@ TfrmGY_WPLYDJ::TfrmGY_WPLYDJ(QWidget *parent) : TfrmOperateModel(parent)
 
     const auto guarded = [this](QAbstractButton *b, std::function<void()> f) {
         connect(b, &QAbstractButton::clicked, this, [f] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kWPLYDJAction))
                 f();
         });
     };
@@ -165,7 +165,7 @@ void TfrmGY_WPLYDJ::Refresh()
                           {QStringLiteral("w"), CurrentWardId.trimmed().toLongLong()},
                           {QStringLiteral("u"), CurrentUserId.trimmed().toLongLong()}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kWPLYDJCaption, e.text());
         return;
     }
     const QStringList titles = {QStringLiteral("请领单号"), QStringLiteral("请领科室"), QStringLiteral("请领人"),
@@ -196,7 +196,7 @@ void TfrmGY_WPLYDJ::loadLines()
                                         "WHERE QLDH00 = :n ORDER BY WPXZ00, ID0000"),
                          {{QStringLiteral("n"), has ? m_heads->value(row, QStringLiteral("QLDH00")).toLongLong() : -1}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kWPLYDJCaption, e.text());
         return;
     }
     const QStringList titles = {QStringLiteral("物品名称"), QStringLiteral("物品性质"), QStringLiteral("规格"),
@@ -254,7 +254,7 @@ void TfrmGY_WPLYDJ::TBtnDeleteClick()
     if (row < 0 || row >= m_heads->rowCount())
         return;
     const qint64 number = m_heads->value(row, QStringLiteral("QLDH00")).toLongLong();
-    if (!AskYesNo(QStringLiteral("确认删除该") + QString::number(number) + QStringLiteral("号请领单吗？"), kCaption))
+    if (!AskYesNo(QStringLiteral("确认删除该") + QString::number(number) + QStringLiteral("号请领单吗？"), kWPLYDJCaption))
         return;
     db::Connection &c = frmDB()->DBHis();
     try {
@@ -295,7 +295,7 @@ void TfrmGY_WPLYDJ::BtnReConfirmClick()
             c.rollback();
         } catch (const db::DbError &) {
         }
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kWPLYDJCaption, e.text());
     }
     Refresh();
 }

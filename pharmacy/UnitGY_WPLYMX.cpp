@@ -32,9 +32,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("物品领用录入");
+const QString kWPLYMXCaption = QStringLiteral("物品领用录入");
 // The right of the list's menu command covers the dialog's commands.
-const QString kAction = QStringLiteral("BQ_G_GYSWPSL");
+const QString kWPLYMXAction = QStringLiteral("BQ_G_GYSWPSL");
 
 QString dateText(const QString &yyyymmdd)
 {
@@ -48,7 +48,7 @@ TfrmGY_WPLYMX::TfrmGY_WPLYMX(const GoodsRequisitionHandOver &handOver, QWidget *
     : TfrmRootModel(parent), m_h(handOver)
 {
     setObjectName(QStringLiteral("frmGY_WPLYMX"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kWPLYMXCaption);
     resize(720, 480);
     auto *tools = new QHBoxLayout;
     TBtnAdd = addToolButton(this, tools, "TBtnAdd", QStringLiteral("增加(&A)"));
@@ -148,7 +148,7 @@ TfrmGY_WPLYMX::TfrmGY_WPLYMX(const GoodsRequisitionHandOver &handOver, QWidget *
 
     const auto guarded = [this](QToolButton *b, std::function<void()> f) {
         connect(b, &QToolButton::clicked, this, [f] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kWPLYMXAction))
                 f();
         });
     };
@@ -180,7 +180,7 @@ void TfrmGY_WPLYMX::FormShow()
         if (c.inTransaction())
             c.commit();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kWPLYMXCaption, e.text());
     }
     {
         QSignalBlocker block(edtffks);
@@ -221,7 +221,7 @@ void TfrmGY_WPLYMX::loadLines()
         if (frmDB()->DBHis().inTransaction())
             frmDB()->DBHis().commit();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kWPLYMXCaption, e.text());
     }
 }
 
@@ -292,7 +292,7 @@ void TfrmGY_WPLYMX::TBtnAddClick()
         if (frmDB()->DBHis().inTransaction())
             frmDB()->DBHis().commit();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kWPLYMXCaption, e.text());
     }
     if (m_lines->rowCount() == 0)
         m_lines->appendRow();

@@ -22,16 +22,16 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("药品别名查询");
+const QString kYPBMCXCaption = QStringLiteral("药品别名查询");
 // The right of every command of the screen: that of its menu command.
-const QString kAction = QStringLiteral("BQ_Q_YPBMCX");
+const QString kYPBMCXAction = QStringLiteral("BQ_Q_YPBMCX");
 
 } // namespace
 
 TfrmYF_YPBMCX::TfrmYF_YPBMCX(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmYF_YPBMCX"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYPBMCXCaption);
     auto *tools = new QHBoxLayout;
     TBtnLocate = addToolButton(this, tools, "TBtnLocate", QStringLiteral("过滤(&F)"));
     BtnRefresh = addToolButton(this, tools, "BtnRefresh", QStringLiteral("刷新(&R)"));
@@ -73,7 +73,7 @@ TfrmYF_YPBMCX::TfrmYF_YPBMCX(QWidget *parent) : TfrmOperateModel(parent)
 
     const auto guarded = [this](QToolButton *b, std::function<void()> f) {
         connect(b, &QToolButton::clicked, this, [f] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kYPBMCXAction))
                 f();
         });
     };
@@ -114,7 +114,7 @@ void TfrmYF_YPBMCX::BtnRefreshClick()
                                     "B.PYSM00 AS BMPYSM, B.WBSM00 AS BMWBSM FROM BM_YPBM00 B "
                                     "JOIN BM_YD0000 D ON D.YPNM00 = B.YPNM00 ORDER BY D.YPBM00, B.BMMC00"));
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYPBMCXCaption, e.text());
     }
     m_filter->ClearFilter();
     int back = 0;

@@ -36,7 +36,7 @@ namespace ward {
 namespace {
 
 using platform::u;
-const QString kRight = QStringLiteral("BQ_P_LYSQEX");
+const QString kYPCKRight = QStringLiteral("BQ_P_LYSQEX");
 
 QString money2(qint64 cents) { return QString::number(double(cents) / 100.0, 'f', 2); }
 QString price4(const QString &text)
@@ -133,12 +133,12 @@ void TfrmYF_YPCK::buildForm()
 
     layOutForm(tools, heading, header)->addWidget(LabelFooter);
 
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kYPCKRight,
                            {{TBtnAdd, &TfrmYF_YPCK::TBtnAddClick},
                             {TBtnDelete, &TfrmYF_YPCK::TBtnDeleteClick},
                             {TBtnEdit, &TfrmYF_YPCK::TBtnEditClick}});
-    ConnectGuarded(this, TBtnSelect, kRight, [this] { m_agent->ShowColumnChooser(); });
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuarded(this, TBtnSelect, kYPCKRight, [this] { m_agent->ShowColumnChooser(); });
+    ConnectGuardedCommands(this, kYPCKRight,
                            {{TBtnPrint, &TfrmYF_YPCK::TBtnPrintClick},
                             {TBtnSave, &TfrmYF_YPCK::TBtnSaveClick},
                             {TBtnCancel, &TfrmYF_YPCK::TBtnCancelClick},

@@ -22,10 +22,10 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("处方发往药房定义");
+const QString kYpfwfxdyCaption = QStringLiteral("处方发往药房定义");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kAction = QStringLiteral("BQ_S_YPFWFX");
-constexpr int kNumberRole = Qt::UserRole, kCodeRole = Qt::UserRole + 1;
+const QString kYpfwfxdyAction = QStringLiteral("BQ_S_YPFWFX");
+constexpr int kItemNumberRole = Qt::UserRole, kCodeRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -56,7 +56,7 @@ QList<int> RoutingTreeParents(const QStringList &codes)
 TfrmYJ_Ypfwfxdy::TfrmYJ_Ypfwfxdy(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmYJ_Ypfwfxdy"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYpfwfxdyCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     resize(820, 500);
     TrVwCfks = new QTreeWidget(this);
@@ -106,12 +106,12 @@ TfrmYJ_Ypfwfxdy::TfrmYJ_Ypfwfxdy(QWidget *parent) : TfrmRootModel(parent)
             LoadRouted();
     });
     connect(ChkLstBoxYf, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_loading && CommandAllowed(kAction))
+        if (!m_loading && CommandAllowed(kYpfwfxdyAction))
             DefaultChanged(item);
     });
     const auto guarded = [this](auto run) {
         return [this, run] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kYpfwfxdyAction))
                 (this->*run)();
         };
     };
@@ -155,11 +155,11 @@ void TfrmYJ_Ypfwfxdy::fillAllPharmacies()
         q.exec();
         while (q.next()) {
             auto *item = new QTreeWidgetItem(LstVwAllYf, {q.value(1).toString().trimmed(), q.value(3).toString()});
-            item->setData(0, kNumberRole, q.value(0).toLongLong());
+            item->setData(0, kItemNumberRole, q.value(0).toLongLong());
             item->setData(0, kCodeRole, q.value(2).toString().trimmed());
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpfwfxdyCaption, e.text());
     }
 }
 
@@ -179,7 +179,7 @@ void TfrmYJ_Ypfwfxdy::fillTree()
             inUse << (q.value(3).toString().trimmed() == QLatin1String("1"));
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpfwfxdyCaption, e.text());
     }
     const QList<int> parents = RoutingTreeParents(m_codes);
     QList<QTreeWidgetItem *> nodes;
@@ -187,7 +187,7 @@ void TfrmYJ_Ypfwfxdy::fillTree()
         auto *node = parents.at(i) < 0 ? new QTreeWidgetItem(TrVwCfks, {names.at(i)})
                                        : new QTreeWidgetItem(nodes.at(parents.at(i)), {names.at(i)});
         node->setData(0, kCodeRole, m_codes.at(i).trimmed());
-        node->setData(0, kNumberRole, inUse.at(i));
+        node->setData(0, kItemNumberRole, inUse.at(i));
         nodes << node;
     }
     TrVwCfks->expandAll();
@@ -204,7 +204,7 @@ void TfrmYJ_Ypfwfxdy::fillCategories()
             item->setData(kCodeRole, q.value(0).toString().trimmed());
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYpfwfxdyCaption, e.text());
     }
 }
 
@@ -235,12 +235,12 @@ void TfrmYJ_Ypfwfxdy::LoadRouted()
             while (q.next()) {
                 auto *item = new QListWidgetItem(q.value(1).toString().trimmed(), ChkLstBoxYf);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setData(kNumberRole, q.value(0).toLongLong());
+                item->setData(kItemNumberRole, q.value(0).toLongLong());
                 item->setData(kCodeRole, q.value(2).toString().trimmed());
                 item->setCheckState(q.value(3).toString().trimmed() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked);
             }
         } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
+            DBErrorResult = HandleDBError(kYpfwfxdyCaption, e.text());
         }
     }
     m_loading = false;
@@ -258,11 +258,11 @@ bool TfrmYJ_Ypfwfxdy::call(const QString &department, qint64 pharmacy, const QSt
         p.execProc();
         return true;
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text(), QString(), quiet);
+        DBErrorResult = HandleDBError(kYpfwfxdyCaption, e.text(), QString(), quiet);
         if (quiet && DBErrorResult == 1)
-            ShowErrorDetail(kCaption, QStringLiteral("发往药房已经存在，不能重复增加！"), e.text());
+            ShowErrorDetail(kYpfwfxdyCaption, QStringLiteral("发往药房已经存在，不能重复增加！"), e.text());
         else if (quiet && DBErrorResult == 2)
-            ShowErrorDetail(kCaption, QStringLiteral("发往药房，病区不能为空！"), e.text());
+            ShowErrorDetail(kYpfwfxdyCaption, QStringLiteral("发往药房，病区不能为空！"), e.text());
         return false;
     }
 }
@@ -280,7 +280,7 @@ void TfrmYJ_Ypfwfxdy::BtnAddClick()
         QTreeWidgetItem *item = LstVwAllYf->topLevelItem(i);
         if (!item->isSelected())
             continue;
-        call(department, item->data(0, kNumberRole).toLongLong(), category, QStringLiteral("A"), true);
+        call(department, item->data(0, kItemNumberRole).toLongLong(), category, QStringLiteral("A"), true);
         item->setSelected(false);
     }
     LoadRouted();
@@ -290,9 +290,9 @@ void TfrmYJ_Ypfwfxdy::BtnDeleteClick()
 {
     if (ChkLstBoxYf->count() == 0 || !ChkLstBoxYf->currentItem())
         return;
-    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kCaption))
+    if (!AskYesNo(QStringLiteral("您确定要删除吗？"), kYpfwfxdyCaption))
         return;
-    call(CurrentDepartmentCode(), ChkLstBoxYf->currentItem()->data(kNumberRole).toLongLong(), CurrentCategory(),
+    call(CurrentDepartmentCode(), ChkLstBoxYf->currentItem()->data(kItemNumberRole).toLongLong(), CurrentCategory(),
          QStringLiteral("D"), false);
     LoadRouted();
 }
@@ -317,7 +317,7 @@ void TfrmYJ_Ypfwfxdy::DefaultChanged(QListWidgetItem *item)
         for (int i = 0; i < ChkLstBoxYf->count(); ++i)
             if (ChkLstBoxYf->item(i)->checkState() == Qt::Checked)
                 target = ChkLstBoxYf->item(i);
-    call(CurrentDepartmentCode(), target->data(kNumberRole).toLongLong(), CurrentCategory(), QStringLiteral("E"), false);
+    call(CurrentDepartmentCode(), target->data(kItemNumberRole).toLongLong(), CurrentCategory(), QStringLiteral("E"), false);
     LoadRouted();
 }
 

@@ -176,14 +176,6 @@ int lineHeightPixels(const OrderGridCopy &grid, const SheetLine &l)
     return l.line < 0 ? grid.rows.at(l.gridRow).height : grid.lineHeight + 3;
 }
 
-QVariant wardValue(const QString &wardId)
-{
-    bool ok = false;
-    const qint64 ward = wardId.trimmed().toLongLong(&ok);
-    // Without a ward nothing matches.
-    return ok ? QVariant(ward) : QVariant();
-}
-
 } // namespace
 
 QStringList OrderPrintLines(const QStringList &lines, const QString &usage)
@@ -390,7 +382,7 @@ QList<t_GroupXXRecord> LoadValidOrders(db::Connection &c, double stayId, const Q
                                   "YFNR00, YZXX00, TYSJ00, TYYSHS, BZ0000, ZXRQ00, TQSJ00, LRSJ00 FROM VW_BQ_DQYXYZ "
                                   "WHERE ZYID00 = :ZYID00 AND BQH000 = :BQH000 "
                                   "ORDER BY QYRQ00, PXSJ00, YZID00, YZMXID"));
-    q.bind(QStringLiteral("ZYID00"), qint64(std::llround(stayId))).bind(QStringLiteral("BQH000"), wardValue(wardId));
+    q.bind(QStringLiteral("ZYID00"), qint64(std::llround(stayId))).bind(QStringLiteral("BQH000"), db::wholeNumberOrNull(wardId));
     q.exec();
     // Lines of one drug order follow each other; a non-drug order stands alone.
     return readOrderRecords(q, [](const QString &lastKind, qint64 lastId, const QString &kind, qint64 id) {
@@ -411,7 +403,7 @@ QList<t_GroupXXRecord> LoadChangedOralOrders(db::Connection &c, double stayId, c
                                   "FROM VW_BQ_BGYPYZ WHERE YFLBID = '0' AND ZYID00 = :ZYID00 AND BQH000 = :BQH000 AND ")
                        + ChangedOnDayCondition() + QStringLiteral(" ORDER BY QYRQ00, YZID00, YZMXID"));
     q.bind(QStringLiteral("ZYID00"), qint64(std::llround(stayId)))
-        .bind(QStringLiteral("BQH000"), wardValue(wardId))
+        .bind(QStringLiteral("BQH000"), db::wholeNumberOrNull(wardId))
         .bind(QStringLiteral("DAY"), day);
     q.exec();
     QString stop, start;

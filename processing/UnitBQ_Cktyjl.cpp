@@ -15,14 +15,14 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("退药明细");
+const QString kCktyjlCaption = QStringLiteral("退药明细");
 
 } // namespace
 
 TfrmBQ_Cktyjl::TfrmBQ_Cktyjl(QWidget *parent) : TfrmRootModel(parent), m_lines(std::make_unique<TQueryTableModel>())
 {
     setObjectName(QStringLiteral("frmBQ_Cktyjl"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCktyjlCaption);
     auto *root = new QVBoxLayout(this);
     DBGridEh1 = new TWardGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -54,7 +54,7 @@ void TfrmBQ_Cktyjl::FormShow()
                 "AND s.FYBZ00 = '0' AND s.CXBZ00 = '-' ORDER BY s.YZID00, s.YPQLPC"),
             {{QStringLiteral("tqdjh0"), qint64(ReturnLinesBatchNo)}, {QStringLiteral("yzid00"), qint64(ReturnLinesOrderId)}});
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kCktyjlCaption, e.text());
         return;
     }
     m_lines->setKeyTexts(QStringLiteral("QLZT00"), ReturnLineStateKeys(), ReturnLineStateTexts());

@@ -22,7 +22,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("用药附加治疗费");
+const QString kFjfytfCaption = QStringLiteral("用药附加治疗费");
 const QString kMark = QStringLiteral("CXBZ00");
 
 const QString kColumns = QStringLiteral("ZYID00, YZID00, XMMC00, CS0000, CXBZ00, DW0000, SFJE00, SFDJH0, TQDJH0, ID0000, ZXRQ00");
@@ -68,7 +68,7 @@ private:
 TfrmBQ_Fjfytf::TfrmBQ_Fjfytf(QWidget *parent) : TfrmRootModel(parent), m_fees(std::make_unique<RefundRows>())
 {
     setObjectName(QStringLiteral("frmBQ_Fjfytf"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kFjfytfCaption);
     auto *root = new QVBoxLayout(this);
     DBGridEh1 = new TWardGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -130,7 +130,7 @@ bool TfrmBQ_Fjfytf::LoadFees()
     try {
         m_fees->open(frmDB()->DBHis(), sql, binds);
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kFjfytfCaption, e.text());
         return false;
     }
     if (m_fees->rowCount() == 0)
@@ -172,7 +172,7 @@ void TfrmBQ_Fjfytf::BtnTfClick()
                 // The error that stopped the refund is the one to show.
             }
         }
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kFjfytfCaption, e.text());
         return;
     }
     // Said only once the refund is committed.

@@ -27,8 +27,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("皮试医嘱处理");
-const QString kAction = QStringLiteral("BQ_Z_PSYZCL");
+const QString kPsclCaption = QStringLiteral("皮试医嘱处理");
+const QString kPsclAction = QStringLiteral("BQ_Z_PSYZCL");
 
 const QString kWaitingSql = QStringLiteral(
     "SELECT CASE WHEN PSTGBZ = 'E' THEN '执行' ELSE '' END AS ZT0000, YZMXID, XM0000, ZYH000, RYCWH0, YPMC00, "
@@ -60,7 +60,7 @@ TfrmBQ_Pscl::TfrmBQ_Pscl(QWidget *parent)
       m_report(std::make_unique<TQueryTableModel>())
 {
     setObjectName(QStringLiteral("frmBQ_Pscl"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kPsclCaption);
     buildForm();
 }
 
@@ -126,7 +126,7 @@ void TfrmBQ_Pscl::buildForm()
     // Every command asks the guard for the screen's right first.
     auto guarded = [this](QToolButton *button, std::function<void()> run) {
         connect(button, &QToolButton::clicked, this, [run = std::move(run)] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kPsclAction))
                 run();
         });
     };
@@ -134,7 +134,7 @@ void TfrmBQ_Pscl::buildForm()
     guarded(TBtnYx, [this] { RecordResult(QStringLiteral("+")); });
     guarded(TBtnYix, [this] { RecordResult(QStringLiteral("-")); });
     guarded(TBtnRefresh, [this] { RefreshPage(); });
-    guarded(TBtnPrint, [this] { shownGrid()->printListing(kCaption); });
+    guarded(TBtnPrint, [this] { shownGrid()->printListing(kPsclCaption); });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { close(); });
     connect(TBtnHelp, &QToolButton::clicked, this, [this] { ShowScreenHelp(this); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RefreshPage(); });
@@ -169,7 +169,7 @@ void TfrmBQ_Pscl::load(BoundSelect &select, const QString &sql, TWardGrid *grid,
         if (model.rowCount() > 0)
             grid->setCurrentSourceRow(0);
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kPsclCaption, e.text());
     }
 }
 
@@ -217,7 +217,7 @@ bool TfrmBQ_Pscl::callForLines(const QString &procedure, const QList<qint64> &li
             p.execProc();
         } catch (const db::DbError &e) {
             if (!several) {
-                DBErrorResult = HandleDBError(kCaption, e.text());
+                DBErrorResult = HandleDBError(kPsclCaption, e.text());
                 return false;
             }
             ++*failed;

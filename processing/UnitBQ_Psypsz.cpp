@@ -32,9 +32,9 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("皮试药品设置");
+const QString kPsypszCaption = QStringLiteral("皮试药品设置");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kRight = QStringLiteral("BQ_S_PSYPSZ");
+const QString kPsypszRight = QStringLiteral("BQ_S_PSYPSZ");
 
 QString drugCaption(const QString &name, const QString &spec)
 {
@@ -75,7 +75,7 @@ void rollbackQuietly(db::Connection &c)
 TfrmBQ_Psypsz::TfrmBQ_Psypsz(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Psypsz"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kPsypszCaption);
     resize(760, 520);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -200,7 +200,7 @@ void TfrmBQ_Psypsz::buildPairPage(QWidget *tab)
     DBGridPsyp->setColumnWidth(2, 200);
     DBGridPsyp->installEventFilter(this);
 
-    m_edit = CreateEditController(this, kCaption, frmDB()->DBHis(), DBGridPsyp, m_pairs, {TBtnAdd, TBtnEdit},
+    m_edit = CreateEditController(this, kPsypszCaption, frmDB()->DBHis(), DBGridPsyp, m_pairs, {TBtnAdd, TBtnEdit},
                                   {TBtnSave, TBtnCancel});
 
     InpEdtYp = CreateCellLookup(DBGridPsyp, "InpEdtYp", QStringLiteral("bm_yd0000"),
@@ -222,7 +222,7 @@ void TfrmBQ_Psypsz::buildPairPage(QWidget *tab)
     root->addWidget(DBGridPsyp, 1);
 
     using F = TfrmBQ_Psypsz;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kPsypszRight,
                            {{TBtnAdd, &F::TBtnAddClick},
                             {TBtnEdit, &F::TBtnEditClick},
                             {TBtnSave, &F::TBtnSaveClick},
@@ -240,7 +240,7 @@ QString TfrmBQ_Psypsz::EditState() const
 
 bool TfrmBQ_Psypsz::guard()
 {
-    return CommandAllowed(kRight);
+    return CommandAllowed(kPsypszRight);
 }
 
 void TfrmBQ_Psypsz::FormShow()
@@ -258,7 +258,7 @@ bool TfrmBQ_Psypsz::mayDropUnsavedPairs()
 {
     if (!m_edit->isEditing() || !m_pairs->isOpen() || !m_pairs->hasChanges())
         return true;
-    if (!AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+    if (!AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kPsypszCaption))
         return false;
     m_edit->Cancel();
     return true;
@@ -312,7 +312,7 @@ void TfrmBQ_Psypsz::AddAll(SkinTestListPage &page)
         c.commit();
     } catch (const db::DbError &e) {
         rollbackQuietly(c);
-        ShowErrorDetail(kCaption, QStringLiteral("增加出错") + e.text());
+        ShowErrorDetail(kPsypszCaption, QStringLiteral("增加出错") + e.text());
         return;
     }
     ShowInfo(QStringLiteral("全部增加成功!"));
@@ -335,7 +335,7 @@ void TfrmBQ_Psypsz::AddSelected(SkinTestListPage &page)
         } catch (const db::DbError &e) {
             // The drugs before stay added; those after are left alone.
             rollbackQuietly(c);
-            ShowErrorDetail(kCaption, QStringLiteral("增加出错") + e.text());
+            ShowErrorDetail(kPsypszCaption, QStringLiteral("增加出错") + e.text());
             return;
         }
         ShowInfo(QStringLiteral("增加成功!"));
@@ -362,7 +362,7 @@ void TfrmBQ_Psypsz::DeleteSelected(SkinTestListPage &page)
             c.commit();
         } catch (const db::DbError &e) {
             rollbackQuietly(c);
-            ShowErrorDetail(kCaption, QStringLiteral("删除出错") + e.text());
+            ShowErrorDetail(kPsypszCaption, QStringLiteral("删除出错") + e.text());
             return;
         }
         ShowInfo(QStringLiteral("删除成功!"));
@@ -380,7 +380,7 @@ void TfrmBQ_Psypsz::DeleteAll(SkinTestListPage &page)
         c.commit();
     } catch (const db::DbError &e) {
         rollbackQuietly(c);
-        ShowErrorDetail(kCaption, QStringLiteral("删除出错") + e.text());
+        ShowErrorDetail(kPsypszCaption, QStringLiteral("删除出错") + e.text());
         return;
     }
     ShowInfo(QStringLiteral("全部删除成功!"));
@@ -443,7 +443,7 @@ void TfrmBQ_Psypsz::TBtnDeleteClick()
     if (!m_pairs->isOpen() || m_pairs->rowCount() == 0)
         return;
     const bool saved = !m_edit->isEditing();
-    const int deleted = m_edit->Delete(QStringLiteral("您确定要删除吗？"), kCaption,
+    const int deleted = m_edit->Delete(QStringLiteral("您确定要删除吗？"), kPsypszCaption,
                                        QStringLiteral("DELETE FROM BM_PSYPDY WHERE PSYPNM = :PSYPNM AND XGYPNM = :XGYPNM"),
                                        QStringLiteral("删除出错!"));
     if (saved && deleted > 0)
@@ -453,7 +453,7 @@ void TfrmBQ_Psypsz::TBtnDeleteClick()
 void TfrmBQ_Psypsz::TBtnRefreshClick()
 {
     if (m_edit->isEditing() && m_pairs->hasChanges()
-        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kCaption))
+        && !AskYesNo(QStringLiteral("未保存的修改将丢失，是否继续？"), kPsypszCaption))
         return;
     OpenPairs();
     if (m_edit->isEditing())

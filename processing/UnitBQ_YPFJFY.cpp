@@ -32,7 +32,7 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("药品费用");
+const QString kYPFJFYCaption = QStringLiteral("药品费用");
 const QString kProcCaption = QStringLiteral("调用附加费用存储过程出错");
 const QString kProc = QStringLiteral("SP_BQ_FJZXXM");
 
@@ -242,7 +242,7 @@ std::optional<FeeRowProblem> CheckFeeRows(const QList<FeeSaveRow> &rows, bool lo
 TfrmBQ_YPFJFY::TfrmBQ_YPFJFY(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_YPFJFY"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYPFJFYCaption);
     setWindowState(windowState() | Qt::WindowMaximized);
     buildForm();
 }
@@ -436,7 +436,7 @@ void TfrmBQ_YPFJFY::loadSingle(bool validOnly)
             OrderFeeItems << r;
         }
     } catch (const db::DbError &e) {
-        HandleDBError(kCaption, e.text());
+        HandleDBError(kYPFJFYCaption, e.text());
     }
     showSingleRows();
 }
@@ -555,7 +555,7 @@ void TfrmBQ_YPFJFY::loadSeveral(bool validOnly)
             }
         }
     } catch (const db::DbError &e) {
-        HandleDBError(kCaption, e.text());
+        HandleDBError(kYPFJFYCaption, e.text());
     }
     m_filling = true;
     m->setRows(std::move(rows));

@@ -32,7 +32,7 @@ namespace ward {
 
 namespace {
 
-constexpr int kColumns = 4;
+constexpr int kSheetColumns = 4;
 constexpr int kHeadTwips = 340;
 
 // A price as the sheet prints it: at least two decimals, up to four.
@@ -55,7 +55,7 @@ QString priceText(const QVariant &v)
 void ResetInsuranceSheet(SheetDocument &sheet)
 {
     sheet.clear();
-    sheet.setMaxCol(kColumns);
+    sheet.setMaxCol(kSheetColumns);
     sheet.setMaxRow(1);
     // Room for an order name, a usage, a price and a short insurance note.
     sheet.setColumnWidth(1, 4200);
@@ -72,15 +72,15 @@ int AppendInsuranceBlock(SheetDocument &sheet, const QString &title, const QStri
     if (r != 1)
         ++r; // an empty row before every later block
     for (int head : {r + 1, r + 2}) {
-        sheet.mergeCells({head, 1, head, kColumns});
-        sheet.modifyFormat({head, 1, head, kColumns}, [](CellFormat &f) {
+        sheet.mergeCells({head, 1, head, kSheetColumns});
+        sheet.modifyFormat({head, 1, head, kSheetColumns}, [](CellFormat &f) {
             f.horizontal = HAlign::Center;
             f.font.bold = true;
             f.font.size = 11;
         });
         sheet.setRowHeight(head, kHeadTwips);
     }
-    sheet.modifyFormat({r + 3, 1, r + 3, kColumns}, [](CellFormat &f) {
+    sheet.modifyFormat({r + 3, 1, r + 3, kSheetColumns}, [](CellFormat &f) {
         f.horizontal = HAlign::Center;
         f.font.bold = true;
         f.font.size = 11;
@@ -90,7 +90,7 @@ int AppendInsuranceBlock(SheetDocument &sheet, const QString &title, const QStri
     sheet.setText(r + 2, 1, patientLine);
     const QStringList headings{QStringLiteral("医嘱名称"), QStringLiteral("用法"), QStringLiteral("单价"),
                                QStringLiteral("医保")};
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < kSheetColumns; ++c)
         sheet.setText(r + 3, c + 1, headings.at(c));
     int row = r + 3;
     QString previousLine;
@@ -360,7 +360,7 @@ void TfrmBQ_YZSFYBDY::TBtnPrintClick()
     if (m_sheet.maxRow() <= 1)
         return;
     // Row 1 is always empty.
-    m_sheet.print.area = {2, 1, m_sheet.maxRow(), kColumns};
+    m_sheet.print.area = {2, 1, m_sheet.maxRow(), kSheetColumns};
     try {
         if (layoutSheet(m_sheet).isEmpty()) {
             ShowError(QStringLiteral("打印机出错"));

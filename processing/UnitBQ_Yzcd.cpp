@@ -39,10 +39,10 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病区医嘱查对");
+const QString kYzcdCaption = QStringLiteral("病区医嘱查对");
 // Every command of the screen, the fee dialog it opens included, is the
 // menu command's own; the order sheet print needs its menu command's right.
-const QString kRight = QStringLiteral("BQ_Z_YZCD");
+const QString kYzcdRight = QStringLiteral("BQ_Z_YZCD");
 const QString kAll = QStringLiteral("全部");
 
 QLineEdit *headerEdit(QWidget *parent, const char *name, bool readOnly, int width)
@@ -102,7 +102,7 @@ BoundSql OrderCheckSql(const OrderCheckFilter &f)
 TfrmBQ_Yzcd::TfrmBQ_Yzcd(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_YZCD"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYzcdCaption);
     buildForm();
 }
 
@@ -480,7 +480,7 @@ void TfrmBQ_Yzcd::ToggleMark()
     const int row = tsGridYZCD->currentSourceRow();
     if (m_current < 0 || row < 0 || row >= OrderRows.size())
         return;
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kYzcdRight))
         return;
     const t_GroupXXRecord &order = OrderRows.at(row);
     const QString next = m_marks.value(row) == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y");
@@ -495,7 +495,7 @@ void TfrmBQ_Yzcd::ToggleMark()
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const db::DbError &e) {
         // The mark stays as it was, and the nurse learns why.
-        HandleDBError(kCaption, e.text(), RollBackAfterFailure());
+        HandleDBError(kYzcdCaption, e.text(), RollBackAfterFailure());
         return;
     }
     m_marks[row] = next;
@@ -531,7 +531,7 @@ bool TfrmBQ_Yzcd::clearMarks(bool wholeWard)
 
 void TfrmBQ_Yzcd::N1Click()
 {
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kYzcdRight))
         return;
     if (m_current < 0 || OrderRows.isEmpty())
         return;
@@ -540,13 +540,13 @@ void TfrmBQ_Yzcd::N1Click()
 
 void TfrmBQ_Yzcd::N2Click()
 {
-    if (CommandAllowed(kRight))
+    if (CommandAllowed(kYzcdRight))
         clearMarks(true);
 }
 
 void TfrmBQ_Yzcd::TBtnRefreshClick()
 {
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kYzcdRight))
         return;
     LoadPatientList();
     FindPatient(false);
@@ -562,7 +562,7 @@ void TfrmBQ_Yzcd::TBtnFYClick()
     const t_GroupXXRecord &order = OrderRows.at(row);
     if (!(order.YZZT00 >= 0 && order.YZZT00 <= 5) && order.YZZT00 != OrderExecutedToday)
         return;
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kYzcdRight))
         return;
     FeeDlgSingleOrder = QStringLiteral("N");
     FeeDlgOrderId = IdText(order.YZID00);
@@ -580,11 +580,11 @@ void TfrmBQ_Yzcd::TBtnPrintClick()
 {
     if (m_current < 0 || OrderRows.isEmpty())
         return;
-    if (!CommandAllowed(kRight))
+    if (!CommandAllowed(kYzcdRight))
         return;
     PrintOrderPatient = WardPatients.at(m_current);
     PrintOrderRows = OrderRows;
-    OpenScreen(QStringLiteral("frmBQ_YZDY"), kRight);
+    OpenScreen(QStringLiteral("frmBQ_YZDY"), kYzcdRight);
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

@@ -40,8 +40,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("医嘱处方退药处理");
-const QString kAction = QStringLiteral("BQ_Z_YZCFTY");
+const QString kYzcftyCaption = QStringLiteral("医嘱处方退药处理");
+const QString kYzcftyAction = QStringLiteral("BQ_Z_YZCFTY");
 constexpr qint64 kReturnColour = 2583010; // $2769E2
 
 QString entryTime(const char *alias)
@@ -146,13 +146,13 @@ struct TfrmBQ_Yzcfty::Pane : TitledGridPane {
 TfrmBQ_Yzcfty::TfrmBQ_Yzcfty(QWidget *parent) : TfrmOperateModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_YZCFTY"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kYzcftyCaption);
     buildForm();
 }
 
 TfrmBQ_Yzcfty::~TfrmBQ_Yzcfty() = default;
 
-bool TfrmBQ_Yzcfty::guard() const { return CommandAllowed(kAction); }
+bool TfrmBQ_Yzcfty::guard() const { return CommandAllowed(kYzcftyAction); }
 
 void TfrmBQ_Yzcfty::buildForm()
 {
@@ -320,7 +320,7 @@ TQueryTableModel *TfrmBQ_Yzcfty::Model(TWardGrid *grid) const { return &pane(gri
 bool TfrmBQ_Yzcfty::open(TWardGrid *grid, const QString &sql, const QVariantMap &binds)
 {
     Pane &p = pane(grid);
-    if (!p.open(sql, binds, kCaption))
+    if (!p.open(sql, binds, kYzcftyCaption))
         return false;
     TQueryTableModel &m = p.model();
     if (m.fieldIndex(QStringLiteral("QLZT00")) >= 0)
@@ -489,7 +489,7 @@ void TfrmBQ_Yzcfty::ReturnDrugs(bool group)
             .setParam(QStringLiteral("PSFBFTY"), QVariant());
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYzcftyCaption, e.text());
         return;
     }
     const int keep = upper->currentSourceRow();
@@ -541,7 +541,7 @@ void TfrmBQ_Yzcfty::WithdrawReturn(bool group)
             .setParam(QStringLiteral("PYPQLPC"), QVariant());
         p.execProc();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kYzcftyCaption, e.text());
         return;
     }
     const int keep = upper->currentSourceRow();

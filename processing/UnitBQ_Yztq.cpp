@@ -40,8 +40,6 @@ namespace ward {
 
 namespace {
 
-QVariant valueOrNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
-
 const char *const kOrderTitles[][2] = {
     {"YZCLLB", "医嘱说明"}, {"CLBZMC", "长短"},     {"LBMC00", "类别"},     {"YPMC00", "药品名称"},
     {"YL0000", "用量"},     {"YZNR01", "用法"},     {"ZYL000", "总量"},     {"TS0000", "帖数"},
@@ -313,9 +311,9 @@ void TfrmBQ_Yztq::singleExtraction()
         p.setParam(QStringLiteral("PCZY000"), CurrentUserNumber());
         p.setParam(QStringLiteral("PZYID00"), RbBR->isChecked() ? QVariant(Patients->currentStay()) : QVariant());
         p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
-        p.setParam(QStringLiteral("PCLBZ00"), valueOrNull(ExtractLongShort));
+        p.setParam(QStringLiteral("PCLBZ00"), db::textOrNull(ExtractLongShort));
         p.setParam(QStringLiteral("PYFLBID"), ExtractKindId.isEmpty() ? QVariant() : QVariant(ExtractKindId.toInt()));
-        p.setParam(QStringLiteral("PYPLBBH"), valueOrNull(ExtractDrugClass));
+        p.setParam(QStringLiteral("PYPLBBH"), db::textOrNull(ExtractDrugClass));
         p.setParam(QStringLiteral("PTQRQ00"), DtpJZRQ->date());
         p.setParam(QStringLiteral("PKSH000"), ExtractDepartmentId > 0 ? QVariant(ExtractDepartmentId) : QVariant());
         p.execProc();

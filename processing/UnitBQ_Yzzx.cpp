@@ -48,8 +48,6 @@ void setTitles(TQueryTableModel *m, TWardGrid *g, std::initializer_list<std::pai
         g->setColumnHidden(m->fieldIndex(QLatin1String(h)), true);
 }
 
-QVariant valueOrNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
-
 } // namespace
 
 TfrmBQ_Yzzx::TfrmBQ_Yzzx(QWidget *parent) : OrderRunScreen(parent, "frmBQ_Yzzx", QStringLiteral("执行医嘱"))
@@ -342,7 +340,7 @@ void TfrmBQ_Yzzx::runOnce()
     }
     const QVariant patient = RbBR->isChecked() ? QVariant(Patients->currentStay()) : QVariant();
     const QVariant department = CmbKS->currentValue().isEmpty() ? QVariant() : QVariant(CmbKS->currentValue().toLongLong());
-    const QVariant longShort = valueOrNull(CmbCQ->currentValue());
+    const QVariant longShort = db::textOrNull(CmbCQ->currentValue());
     const QString cls = CmbXL->isEnabled() ? CmbXL->currentValue() : QString();
     const QString usage = CmbYF->isEnabled() ? CmbYF->currentValue() : QString();
     db::Connection &c = frmDB()->DBHis();
@@ -356,7 +354,7 @@ void TfrmBQ_Yzzx::runOnce()
             p.setParam(QStringLiteral("PBQH000"), CurrentWardNumber());
             p.setParam(QStringLiteral("PCLBZ00"), longShort);
             p.setParam(QStringLiteral("PYFLBID"), usage.isEmpty() ? QVariant() : QVariant(usage.toInt()));
-            p.setParam(QStringLiteral("PYPLBBH"), valueOrNull(kind == DrugKind ? cls : QString()));
+            p.setParam(QStringLiteral("PYPLBBH"), db::textOrNull(kind == DrugKind ? cls : QString()));
             p.setParam(QStringLiteral("PZXRQ00"), DtpJZRQ->date());
             p.setParam(QStringLiteral("PKSH000"), department);
             p.execProc();

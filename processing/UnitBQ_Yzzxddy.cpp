@@ -45,13 +45,6 @@ const SheetKind kKinds[] = {
 
 using platform::u;
 
-QVariant wardValue(const QString &wardId)
-{
-    bool ok = false;
-    const qint64 ward = wardId.trimmed().toLongLong(&ok);
-    return ok ? QVariant(ward) : QVariant();
-}
-
 void setParam(int index, const QString &name, const QString &value)
 {
     ReportParams[size_t(index)].ParamName = name;
@@ -80,7 +73,7 @@ ExecutionSheetFilter ExecutionSheetWhere(const QString &wardId, const QString &f
     ExecutionSheetFilter w;
     w.condition = QStringLiteral(" where DQBQ00 = :ZXD_DQBQ00 and QSRQ00 >= :ZXD_QSRQ00 and QSRQ00 <= :ZXD_JZRQ00")
                   + patients.condition;
-    w.binds.append({QStringLiteral("ZXD_DQBQ00"), wardValue(wardId)});
+    w.binds.append({QStringLiteral("ZXD_DQBQ00"), db::wholeNumberOrNull(wardId)});
     w.binds.append({QStringLiteral("ZXD_QSRQ00"), from});
     w.binds.append({QStringLiteral("ZXD_JZRQ00"), to});
     w.binds.append(patients.binds);

@@ -41,8 +41,6 @@ const QStringList kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星�
                                QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
                                QStringLiteral("星期六")};
 
-QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
 // A combined "badge-name" text split at its first "-".
 std::pair<QString, QString> splitBadgeName(const QString &text)
 {
@@ -336,9 +334,9 @@ void DutyEditScreen::setupRows()
         if (ECmbRQ && ECmbRQ->currentIndex() > 0)
             rows.setValue(row, QStringLiteral("PBXQ00"), QString::number(ECmbRQ->currentIndex()));
         if (DtpJsrq) {
-            rows.setValue(row, QStringLiteral("SBRQ00"), ymd(DtpJsrq->date()));
+            rows.setValue(row, QStringLiteral("SBRQ00"), db::ymd(DtpJsrq->date()));
             if (isDoctor())
-                rows.setValue(row, QStringLiteral("XBRQ00"), ymd(DtpJsrq->date()));
+                rows.setValue(row, QStringLiteral("XBRQ00"), db::ymd(DtpJsrq->date()));
         }
         if (EcmbHs && !EcmbHs->currentValue().isEmpty()) {
             const auto [badge, nm] = splitBadgeName(EcmbHs->currentText());
@@ -467,8 +465,8 @@ QString DutyEditScreen::selectSql(QVariantMap &binds) const
     const QString t = isRules() ? QStringLiteral("r.") : QStringLiteral("s.");
     if (DtpQsrq) {
         where << t + QStringLiteral("SBRQ00 BETWEEN :FROMDAY AND :TODAY");
-        binds.insert(QStringLiteral("FROMDAY"), ymd(DtpQsrq->date()));
-        binds.insert(QStringLiteral("TODAY"), ymd(DtpJsrq->date()));
+        binds.insert(QStringLiteral("FROMDAY"), db::ymd(DtpQsrq->date()));
+        binds.insert(QStringLiteral("TODAY"), db::ymd(DtpJsrq->date()));
     }
     if (ECmbRQ && ECmbRQ->currentIndex() > 0) {
         where << t + QStringLiteral("PBXQ00 = :WEEKDAY");

@@ -26,7 +26,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BQLYCX");
+const QString kBQLYCXRight = QStringLiteral("BQ_Q_BQLYCX");
 
 const QList<WardQueryColumn> kLineColumns = {
     {QStringLiteral("HZBZ00"), QStringLiteral("摆/汇"), 36},   {QStringLiteral("SRRQ00"), QStringLiteral("提取日期"), 70},
@@ -79,12 +79,12 @@ TfrmBQ_BQLYCX::TfrmBQ_BQLYCX(QWidget *parent) : TfrmQueryModel(parent)
     m_valuable->setColumns(kLineColumns);
     connect(m_summary->grid(), &QAbstractItemView::doubleClicked, this, [this] {
         RunGuarded([this] {
-            if (CommandAllowed(kRight))
+            if (CommandAllowed(kBQLYCXRight))
                 ShowLinesOf(m_summary->grid()->currentSourceRow());
         });
     });
 
-    m_tools = new WardQueryToolBar(this, kRight);
+    m_tools = new WardQueryToolBar(this, kBQLYCXRight);
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnFilter = m_tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { activeGrid()->filter()->Filter(); });
     TBtnRefresh = m_tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"),
@@ -139,7 +139,7 @@ bool TfrmBQ_BQLYCX::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             RunGuarded([this] {
-                if (CommandAllowed(kRight))
+                if (CommandAllowed(kBQLYCXRight))
                     Query();
             });
             return true;

@@ -30,7 +30,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BRCFCX");
+const QString kBRCFCXRight = QStringLiteral("BQ_Q_BRCFCX");
 
 // What a tree item is: its kind in the user role, its record after it.
 enum ItemRole { KindRole = Qt::UserRole, EntryRole, ChargeRole, DispenseRole, CollectRole, StateRole, SerialRole };
@@ -124,7 +124,7 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
     for (WardQueryGrid *g : {m_orderLines, m_prescriptionLines})
         g->grid()->installEventFilter(this);
 
-    m_tools = new WardQueryToolBar(this, kRight);
+    m_tools = new WardQueryToolBar(this, kBRCFCXRight);
     BtnQuery = m_tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     BtnExit = m_tools->addExit("BtnExit");
     BtnHelp = m_tools->addHelp(QStringLiteral("病人用药查询"), "BtnHelp");
@@ -180,7 +180,7 @@ TfrmBQ_BRCFCX::TfrmBQ_BRCFCX(QWidget *parent) : TfrmQueryModel(parent)
     auto guarded = [](std::function<void()> f) {
         return [f] {
             RunGuarded([f] {
-                if (CommandAllowed(kRight))
+                if (CommandAllowed(kBRCFCXRight))
                     f();
             });
         };
@@ -467,7 +467,7 @@ bool TfrmBQ_BRCFCX::eventFilter(QObject *watched, QEvent *event)
     if (enter && (watched == EditCH || watched == EditZYH)) {
         const bool byBed = watched == EditCH;
         RunGuarded([this, byBed] {
-            if (CommandAllowed(kRight))
+            if (CommandAllowed(kBRCFCXRight))
                 Search(byBed);
         });
         focusNextChild();

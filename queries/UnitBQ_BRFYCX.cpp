@@ -21,7 +21,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BRFYCX");
+const QString kBRFYCXRight = QStringLiteral("BQ_Q_BRFYCX");
 
 } // namespace
 
@@ -29,7 +29,7 @@ TfrmBQ_BRFYCX::TfrmBQ_BRFYCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人费用查询"));
     resize(960, 620);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kBRFYCXRight);
     BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] {
         const auto [mode, text] = typedSearch();
         Search(mode, text);

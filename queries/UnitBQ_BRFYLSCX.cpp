@@ -24,7 +24,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BRFYLSCX");
+const QString kBRFYLSCXRight = QStringLiteral("BQ_Q_BRFYLSCX");
 
 const QString kHeader = QStringLiteral(
     "SELECT v.ZYID00, v.BRID00, v.ZYH000, v.RYCWH0, v.XM0000, v.XB0000, b.CSRQ00, v.RYRQ00, v.TYJE00, v.ZYE000, "
@@ -36,7 +36,7 @@ TfrmBQ_BRFYLSCX::TfrmBQ_BRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人费用流水查询"));
     resize(960, 620);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kBRFYLSCXRight);
     BtnQuery = tools->addButton("BtnQuery", QStringLiteral("过滤(&F)"), [this] { m_filter->Filter(); });
     BtnRefresh = tools->addButton("BtnRefresh", QStringLiteral("刷新(&R)"), [this] { refresh(); });
     BtnPrint = tools->addButton("BtnPrint", QStringLiteral("打印(&P)"), [this] {

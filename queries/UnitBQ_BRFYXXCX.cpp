@@ -33,11 +33,11 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BRFYXXCX");
+const QString kBRFYXXCXRight = QStringLiteral("BQ_Q_BRFYXXCX");
 constexpr int kFpxmRole = Qt::UserRole + 1;
 constexpr int kDayRole = Qt::UserRole + 2;
 
-QIcon sexIcon(const QString &sex)
+QIcon patientSexIcon(const QString &sex)
 {
     QPixmap p(12, 12);
     p.fill(Qt::transparent);
@@ -71,7 +71,7 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人费用详细查询"));
     resize(1000, 640);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kBRFYXXCXRight);
     BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] {
         const auto [mode, text] = typedSearch();
         Search(mode, text);
@@ -168,7 +168,7 @@ TfrmBQ_BRFYXXCX::TfrmBQ_BRFYXXCX(QWidget *parent) : TfrmQueryModel(parent)
 
 TfrmBQ_BRFYXXCX::~TfrmBQ_BRFYXXCX() = default;
 
-bool TfrmBQ_BRFYXXCX::allowed() const { return CommandAllowed(kRight); }
+bool TfrmBQ_BRFYXXCX::allowed() const { return CommandAllowed(kBRFYXXCXRight); }
 
 void TfrmBQ_BRFYXXCX::FormShow()
 {
@@ -201,7 +201,7 @@ void TfrmBQ_BRFYXXCX::loadPatients()
             r.YKZYE0 = AmountText(q.value(QStringLiteral("YKZYE0")));
             FeeQueryPatients.append(r);
             const QString bed = r.RYCWH0.trimmed();
-            auto *item = new QListWidgetItem(sexIcon(r.XB0000), bed.isEmpty() ? r.XM0000.trimmed()
+            auto *item = new QListWidgetItem(patientSexIcon(r.XB0000), bed.isEmpty() ? r.XM0000.trimmed()
                                                                                : bed + QStringLiteral("床") + r.XM0000.trimmed());
             ListViewBRXX->addItem(item);
         }
@@ -245,7 +245,7 @@ void TfrmBQ_BRFYXXCX::resetTree(QTreeWidget *tree)
     const QSignalBlocker block(tree);
     tree->clear();
     auto *root = new QTreeWidgetItem(tree, {m_name});
-    root->setIcon(0, sexIcon(m_sex));
+    root->setIcon(0, patientSexIcon(m_sex));
 }
 
 void TfrmBQ_BRFYXXCX::clearStay()

@@ -20,15 +20,15 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("标本字典维护");
-const QString kRight = QStringLiteral("BQ_S_BBZDWH");
+const QString kBbzdwhCaption = QStringLiteral("标本字典维护");
+const QString kBbzdwhRight = QStringLiteral("BQ_S_BBZDWH");
 
 } // namespace
 
 TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Bbzdwh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBbzdwhCaption);
     resize(700, 500);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto *tools = new QHBoxLayout;
@@ -69,7 +69,7 @@ TfrmBQ_Bbzdwh::TfrmBQ_Bbzdwh(QWidget *parent) : TfrmRootModel(parent)
     root->addWidget(DBGrid1, 1);
 
     using F = TfrmBQ_Bbzdwh;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kBbzdwhRight,
                            {{BtnAdd, &F::BtnAddClick},
                             {BtnDelete, &F::BtnDeleteClick},
                             {BtnEdit, &F::BtnEditClick},
@@ -136,7 +136,7 @@ void TfrmBQ_Bbzdwh::BtnDeleteClick()
             DeleteOneRow(frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_BBZD00 WHERE BBID00 = :id"),
                          {{QStringLiteral("id"), m_rows->value(row, QStringLiteral("BBID00"))}},
                          QStringLiteral("该标本已被他人修改或删除，请刷新后重试！"))) {
-        ShowErrorDetail(kCaption, QStringLiteral("    保存失败！    "), *error);
+        ShowErrorDetail(kBbzdwhCaption, QStringLiteral("    保存失败！    "), *error);
         return;
     }
     m_rows->reload();

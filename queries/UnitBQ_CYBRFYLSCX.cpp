@@ -27,7 +27,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_CYBRFYLSCX");
+const QString kCYBRFYLSCXRight = QStringLiteral("BQ_Q_CYBRFYLSCX");
 
 } // namespace
 
@@ -35,7 +35,7 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("出院病人费用流水查询"));
     resize(960, 620);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kCYBRFYLSCXRight);
     BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] { Search(EditZYH->text().trimmed()); });
     btnPrint_Ts = tools->addButton("btnPrint_Ts", QStringLiteral("特殊打印"), [this] { PrintSpecial(); });
     BtnStat = tools->addTool("BtnStat", QStringLiteral("统计(&T)"));
@@ -100,7 +100,7 @@ TfrmBQ_CYBRFYLSCX::TfrmBQ_CYBRFYLSCX(QWidget *parent) : TfrmQueryModel(parent)
 
 TfrmBQ_CYBRFYLSCX::~TfrmBQ_CYBRFYLSCX() = default;
 
-bool TfrmBQ_CYBRFYLSCX::allowed() const { return CommandAllowed(kRight); }
+bool TfrmBQ_CYBRFYLSCX::allowed() const { return CommandAllowed(kCYBRFYLSCXRight); }
 
 void TfrmBQ_CYBRFYLSCX::FormShow()
 {
@@ -198,7 +198,7 @@ void TfrmBQ_CYBRFYLSCX::PrintSpecial()
         p.RYRQ00 = EditRYRQ->text();
         PrintOrderPatient = p;
         PrintOrderRows = FeeFlowOrderRows.mid(0, rows);
-        OpenScreen(QStringLiteral("frmBQ_YZDY"), kRight);
+        OpenScreen(QStringLiteral("frmBQ_YZDY"), kCYBRFYLSCXRight);
     } else if (page == 2) {
         PrintGrid(DBGrid1, m_bed + QStringLiteral("床病人记帐项目"), subtitle(), note);
     } else {

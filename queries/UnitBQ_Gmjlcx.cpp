@@ -17,7 +17,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BRGMJL");
+const QString kGmjlcxRight = QStringLiteral("BQ_Q_BRGMJL");
 
 } // namespace
 
@@ -46,7 +46,7 @@ TfrmBQ_Gmjlcx::TfrmBQ_Gmjlcx(QWidget *parent) : TfrmOperateModel(parent)
                         {QStringLiteral("BMMC00"), QStringLiteral("报告科室"), 80},
                         {QStringLiteral("JLRQ00"), QStringLiteral("报告日期"), 70}});
 
-    m_tools = new WardQueryToolBar(this, kRight);
+    m_tools = new WardQueryToolBar(this, kGmjlcxRight);
     TBtnQuery = m_tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnRefresh = m_tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] { Query(); });
     TBtnPrint = m_tools->addButton("TBtnPrint", QStringLiteral("打印(&P)"),
@@ -74,7 +74,7 @@ bool TfrmBQ_Gmjlcx::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             RunGuarded([this] {
-                if (CommandAllowed(kRight))
+                if (CommandAllowed(kGmjlcxRight))
                     Query();
             });
             return true;

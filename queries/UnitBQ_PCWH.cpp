@@ -42,9 +42,9 @@ public:
     }
 };
 
-const QString kCaption = QStringLiteral("频次维护");
+const QString kPCWHCaption = QStringLiteral("频次维护");
 // The right of the menu command that opens the dialog covers its commands.
-const QString kRight = QStringLiteral("BQ_S_PCZDWH");
+const QString kPCWHRight = QStringLiteral("BQ_S_PCZDWH");
 
 QStringList hourTexts()
 {
@@ -76,7 +76,7 @@ int modeOfState(const QString &state)
 TfrmBQ_PCWH::TfrmBQ_PCWH(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_PCWH"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kPCWHCaption);
     setProperty("helpTopic", QStringLiteral("频次字典维护"));
     resize(900, 640);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -140,7 +140,7 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
     DBGridEhPCWH->setSourceModel(m_freq);
     DBGridEhPCWH->installEventFilter(this);
 
-    m_freqEdit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    m_freqEdit = new EditScreenController(this, kPCWHCaption, frmDB()->DBHis());
     m_freqEdit->setGrid(DBGridEhPCWH, m_freq);
     for (const char *field : {"ZQCD00", "ZQCS00"})
         DBGridEhPCWH->setItemDelegateForColumn(m_freq->columnOfField(QLatin1String(field)),
@@ -184,7 +184,7 @@ void TfrmBQ_PCWH::buildFrequencies(QWidget *host)
     box->addWidget(DBGridEhPCWH, 1);
 
     using F = TfrmBQ_PCWH;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kPCWHRight,
                            {{ToolButtonAdd, &F::ToolButtonAddClick},
                             {ToolButtonDelete, &F::ToolButtonDeleteClick},
                             {ToolButtonUpdate, &F::ToolButtonUpdateClick},
@@ -228,7 +228,7 @@ void TfrmBQ_PCWH::buildTimes(QWidget *host)
     DBGridEhPCMXWH->setSourceModel(m_times);
     DBGridEhPCMXWH->installEventFilter(this);
 
-    m_timesEdit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    m_timesEdit = new EditScreenController(this, kPCWHCaption, frmDB()->DBHis());
     m_timesEdit->setGrid(DBGridEhPCMXWH, m_times);
     m_timesEdit->setStateHook([this](EditScreenController::Mode) {
         if (m_timesMode != 3)
@@ -244,7 +244,7 @@ void TfrmBQ_PCWH::buildTimes(QWidget *host)
     box->addWidget(DBGridEhPCMXWH, 1);
 
     using F = TfrmBQ_PCWH;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kPCWHRight,
                            {{ToolButtonAdd2, &F::ToolButtonAdd2Click},
                             {ToolButtonDelete2, &F::ToolButtonDelete2Click},
                             {ToolButtonUpdate2, &F::ToolButtonUpdate2Click},
@@ -361,19 +361,19 @@ void TfrmBQ_PCWH::ToolButtonDeleteClick()
                 return;
             }
         } catch (const db::DbError &e) {
-            DBErrorResult = HandleDBError(kCaption, e.text());
+            DBErrorResult = HandleDBError(kPCWHCaption, e.text());
             return;
         }
     }
     if (m_freqMode == 1) {
-        if (AskYesNo(QStringLiteral("是否删除") + name, kCaption)) {
+        if (AskYesNo(QStringLiteral("是否删除") + name, kPCWHCaption)) {
             if (!stored.isNull())
                 m_deletedWhileAdding.append({stored.toLongLong(), m_freq->originalValue(row, QStringLiteral("PCMC00")).toString()});
             m_freq->deleteRow(row);
         }
         return;
     }
-    if (stored.isNull() || !AskYesNo(QStringLiteral("是否删除") + name, kCaption))
+    if (stored.isNull() || !AskYesNo(QStringLiteral("是否删除") + name, kPCWHCaption))
         return;
     setFrequencyMode(3);
     try {
@@ -389,7 +389,7 @@ void TfrmBQ_PCWH::ToolButtonDeleteClick()
     try {
         m_freq->reload();
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kPCWHCaption, e.text());
     }
     setFrequencyMode(0);
     frequencyMoved();
@@ -515,12 +515,12 @@ void TfrmBQ_PCWH::ToolButtonDelete2Click()
             DeleteOneRow(frmDB()->DBHis(), QStringLiteral("DELETE FROM BM_YZPCMX WHERE ID0000 = :id"),
                          {{QStringLiteral("id"), m_times->value(row, QStringLiteral("ID0000"))}},
                          QStringLiteral("该时间已被他人修改或删除，请刷新后重试！")))
-        ShowErrorDetail(kCaption, QStringLiteral("删除出错!"), *error);
+        ShowErrorDetail(kPCWHCaption, QStringLiteral("删除出错!"), *error);
     else {
         try {
             m_times->reload();
         } catch (const db::DbError &e) {
-            ShowErrorDetail(kCaption, QStringLiteral("删除出错!"), e.text());
+            ShowErrorDetail(kPCWHCaption, QStringLiteral("删除出错!"), e.text());
         }
     }
     setTimesMode(0);

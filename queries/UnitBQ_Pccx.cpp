@@ -21,7 +21,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_PCCX");
+const QString kPccxRight = QStringLiteral("BQ_Q_PCCX");
 
 } // namespace
 
@@ -29,7 +29,7 @@ TfrmBQ_Pccx::TfrmBQ_Pccx(QWidget *parent) : TfrmOperateModel(parent)
 {
     setWindowTitle(QStringLiteral("频次字典查询"));
     resize(820, 600);
-    auto *bar = new WardQueryToolBar(this, kRight);
+    auto *bar = new WardQueryToolBar(this, kPccxRight);
     TBtnQuery = bar->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { m_filter->Filter(); });
     TBtnOption = bar->addButton("TBtnOption", QStringLiteral("选项(&O)"), [this] { m_agent->ShowColumnChooser(); });
     TBtnRefresh = bar->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] { m_filter->ClearFilter(); });

@@ -21,7 +21,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_BRZHCX");
+const QString kQueryBrzhcxRight = QStringLiteral("BQ_Q_BRZHCX");
 const QString kTopic = QStringLiteral("病人帐户查询");
 
 QList<WardQueryColumn> accountColumns()
@@ -68,7 +68,7 @@ TfrmBQ_QueryBrzhcx::TfrmBQ_QueryBrzhcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病人账户信息查询"));
     resize(900, 600);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kQueryBrzhcxRight);
     TBtnFilter = tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"),
                                   [this] { currentQuery().filter()->Filter(); });
     TBtnSelect = tools->addButton("TBtnSelect", QStringLiteral("选项(&O)"),
@@ -198,7 +198,7 @@ TfrmBQ_QueryYjjmx::TfrmBQ_QueryYjjmx(QWidget *parent) : TfrmRootModel(parent)
     setObjectName(QStringLiteral("frmBQ_QueryYjjmx"));
     setWindowTitle(QStringLiteral("病人预交金明细查询"));
     resize(700, 420);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kQueryBrzhcxRight);
     TBtnFilter = tools->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] { m_query->filter()->Filter(); });
     TBtnRefresh = tools->addButton("TBtnRefresh", QStringLiteral("刷新(&R)"), [this] {
         m_query->filter()->ClearFilter();

@@ -25,7 +25,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_TQYCJLCX");
+const QString kQueryTqycjlcxRight = QStringLiteral("BQ_Q_TQYCJLCX");
 
 QString dayText(const QString &column)
 {
@@ -62,7 +62,7 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
 {
     setWindowTitle(QStringLiteral("药品医嘱提取异常记录查询"));
     resize(960, 600);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kQueryTqycjlcxRight);
     BtnQuery = tools->addButton("BtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     BtnExit = tools->addExit("BtnExit");
     BtnHelp = tools->addHelp(QStringLiteral("药品医嘱提取异常查询"), "BtnHelp", QStringLiteral("帮助&B"));
@@ -93,7 +93,7 @@ TfrmBQ_QueryTqycjlcx::TfrmBQ_QueryTqycjlcx(QWidget *parent) : TfrmQueryModel(par
     EdtCh = AddHeaderEdit(this, filters, 0, 3, "EdtCh", QStringLiteral("床号："), false);
     for (QLineEdit *e : {EdtZyh, EdtCh})
         InstallSearchKeys(e, [this] {
-            if (CommandAllowed(kRight))
+            if (CommandAllowed(kQueryTqycjlcxRight))
                 Query();
         });
 

@@ -30,8 +30,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人退药查询");
-const QString kAction = QStringLiteral("BQ_Q_TYCX");
+const QString kQueryTycxCaption = QStringLiteral("病人退药查询");
+const QString kQueryTycxAction = QStringLiteral("BQ_Q_TYCX");
 
 const QList<ReturnColumn> kUpper = {
     {"YPLY00", "零"},     {"SRRQ00", "申请日期"}, {"CH0000", "床号"},        {"ZYH000", "住院号"},
@@ -60,7 +60,7 @@ TfrmBQ_QueryTycx::TfrmBQ_QueryTycx(QWidget *parent)
     : TfrmQueryModel(parent), m_cxjl(std::make_unique<TQueryTableModel>()), m_bccf(std::make_unique<TQueryTableModel>())
 {
     setObjectName(QStringLiteral("frmBQ_QueryTycx"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kQueryTycxCaption);
     auto *root = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -129,7 +129,7 @@ TfrmBQ_QueryTycx::TfrmBQ_QueryTycx(QWidget *parent)
     DBGridEh1->sortOnServer(m_cxjlSelect.get());
     DBGridEh2->sortOnServer(m_bccfSelect.get());
     connect(TBtnQuery, &QToolButton::clicked, this, [this] {
-        if (CommandAllowed(kAction))
+        if (CommandAllowed(kQueryTycxAction))
             Query();
     });
     connect(TBtnExit, &QToolButton::clicked, this, [this] { AclCloseExecute(); });
@@ -169,7 +169,7 @@ void TfrmBQ_QueryTycx::Query()
         m_cxjlSelect->open();
     } catch (const db::DbError &e) {
         m_cxjl->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kQueryTycxCaption, e.text());
         return;
     }
     applyTitles(*m_cxjl, DBGridEh1, kUpper);
@@ -196,7 +196,7 @@ void TfrmBQ_QueryTycx::followCursor()
         m_bccfSelect->open();
     } catch (const db::DbError &e) {
         m_bccf->clear();
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kQueryTycxCaption, e.text());
         return;
     }
     applyTitles(*m_bccf, DBGridEh2, kLower);
@@ -208,7 +208,7 @@ bool TfrmBQ_QueryTycx::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == EdtZyh || watched == EdtCh) {
-                if (CommandAllowed(kAction))
+                if (CommandAllowed(kQueryTycxAction))
                     Query();
                 return true;
             }

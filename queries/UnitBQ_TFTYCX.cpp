@@ -36,8 +36,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("病人退费/退药查询");
-const QString kAction = QStringLiteral("BQ_Q_TFTYCX");
+const QString kTFTYCXCaption = QStringLiteral("病人退费/退药查询");
+const QString kTFTYCXAction = QStringLiteral("BQ_Q_TFTYCX");
 
 const QList<ReturnColumn> kCharged = {{"ZYH000", "住院号"},     {"BRXM00", "姓名"},   {"XMMC00", "项目名称"},
                                      {"SL0000", "数量"},       {"DW0000", "单位"},   {"ZFJE00", "金额"},
@@ -90,7 +90,7 @@ struct TfrmBQ_TFTYCX::Pane : TitledGridPane {
 TfrmBQ_TFTYCX::TfrmBQ_TFTYCX(QWidget *parent) : TfrmChildModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_TFTYCX"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kTFTYCXCaption);
     buildForm();
 }
 
@@ -202,7 +202,7 @@ void TfrmBQ_TFTYCX::buildForm()
 
     const auto guarded = [this](QToolButton *b, std::function<void()> run) {
         connect(b, &QToolButton::clicked, this, [run] {
-            if (CommandAllowed(kAction))
+            if (CommandAllowed(kTFTYCXAction))
                 run();
         });
     };
@@ -257,7 +257,7 @@ void TfrmBQ_TFTYCX::FormShow()
             values << QString::number(q.integer(QStringLiteral("KSH000")));
         }
     } catch (const db::DbError &e) {
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kTFTYCXCaption, e.text());
     }
     ECmbKdks->setItemsAndValues(items, values);
     ECmbKdks->setCurrentIndex(0);
@@ -304,7 +304,7 @@ RefundReturnCriteria TfrmBQ_TFTYCX::criteria() const
 
 bool TfrmBQ_TFTYCX::open(TWardGrid *grid, const QString &sql, const QVariantMap &binds)
 {
-    return pane(grid).open(sql, binds, kCaption);
+    return pane(grid).open(sql, binds, kTFTYCXCaption);
 }
 
 void TfrmBQ_TFTYCX::Query()

@@ -22,7 +22,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_YJYZZXCX");
+const QString kYjyzzxcxRight = QStringLiteral("BQ_Q_YJYZZXCX");
 
 QString dt(const char *date, const char *time) { return DateTimeSql(QLatin1String(date), QLatin1String(time)); }
 
@@ -69,7 +69,7 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("非药医嘱执行记录查询"));
     resize(1000, 660);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kYjyzzxcxRight);
     TBtnQuery = tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnPrint = tools->addTool("TBtnPrint", QStringLiteral("打印(&P)"));
     TBtnExit = tools->addExit();
@@ -128,7 +128,7 @@ TfrmBQ_Yjyzzxcx::TfrmBQ_Yjyzzxcx(QWidget *parent) : TfrmQueryModel(parent)
 
 TfrmBQ_Yjyzzxcx::~TfrmBQ_Yjyzzxcx() = default;
 
-bool TfrmBQ_Yjyzzxcx::allowed() const { return CommandAllowed(kRight); }
+bool TfrmBQ_Yjyzzxcx::allowed() const { return CommandAllowed(kYjyzzxcxRight); }
 
 void TfrmBQ_Yjyzzxcx::FormShow()
 {

@@ -28,26 +28,26 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_YZZXCX");
+const QString kYzzxcxRight = QStringLiteral("BQ_Q_YZZXCX");
 
-QString dt(const char *date, const char *time) { return DateTimeSql(QLatin1String(date), QLatin1String(time)); }
+QString dateTimeSql(const char *date, const char *time) { return DateTimeSql(QLatin1String(date), QLatin1String(time)); }
 
 // The drug orders of patients now in the login ward that were extracted at
 // least once, one row per drug line.
-QString ordersSql()
+QString yzzxcxOrdersSql()
 {
     return QStringLiteral("SELECT ") + OrderStateSql(QStringLiteral("z.YZZT00"))
         + QStringLiteral(" AS YZZT00, z.YZID00, x.YZMXID, x.YZCLLB, "
                          "CASE z.CLBZ00 WHEN '0' THEN '长期' ELSE '临时' END AS CLBZ00, x.YPMC00, x.MCSL00, x.JLDW00, "
                          "CASE WHEN z.YPLBBH = '2' THEN z.ZQCYTS END AS TS0000, z.YPYFMC, z.PCMC00, z.YYZF00, ")
-        + dt("z.QYRQ00", "z.QYSJ00") + QStringLiteral(" AS QYRQSJ, ") + dt("z.TQRQ00", "z.TQSJ00")
-        + QStringLiteral(" AS TQRQSJ, z.ZXRQ00, ") + dt("z.LRRQ00", "z.LRSJ00")
+        + dateTimeSql("z.QYRQ00", "z.QYSJ00") + QStringLiteral(" AS QYRQSJ, ") + dateTimeSql("z.TQRQ00", "z.TQSJ00")
+        + QStringLiteral(" AS TQRQSJ, z.ZXRQ00, ") + dateTimeSql("z.LRRQ00", "z.LRSJ00")
         + QStringLiteral(" AS LRRQSJ, z.LRRXM0, z.ZYID00 "
                          "FROM BQ_YPYZ00 z JOIN BQ_YPYZMX x ON z.YZID00 = x.YZID00 JOIN ZY_BRXXB0 b ON z.ZYID00 = b.ZYID00 "
                          "WHERE b.DQBQ00 = :dqbq00 AND z.YZZT00 > '1'");
 }
 
-const QString kExecs = QStringLiteral(
+const QString kYzzxcxExecs = QStringLiteral(
     "SELECT DISTINCT j.YZID00, j.CS0000, j.TQDJH0, j.QSRQSJ, j.JSRQSJ, j.CZRQSJ, j.ZXRQSJ, j.ZT0000, j.DYBZ00, "
     "y.ZWXM00 AS CZR000, j.ZXRXM0, j.ZYID00 FROM VW_BQ_YZZXCX_YP j LEFT JOIN BM_YGBM00 y ON j.CZR000 = y.YGBH00 "
     "WHERE j.YZID00 = :yzid00 ORDER BY j.CZRQSJ");
@@ -69,7 +69,7 @@ QString requisitionsSql()
                "CASE WHEN z.YPDLBH = '2' THEN z.ZYTS00 END AS ZYTS00, "
                "CASE z.QLZT00 WHEN '0' THEN '申领' WHEN '1' THEN '收费' WHEN '2' THEN '已发' WHEN '3' THEN '作废' "
                "WHEN '4' THEN '已领' ELSE z.QLZT00 END AS QLZT00, ")
-        + dt("z.SRRQ00", "z.SRSJ00") + QStringLiteral(" AS SRRQSJ, ") + ReversalSql(QStringLiteral("z.CXBZ00"))
+        + dateTimeSql("z.SRRQ00", "z.SRSJ00") + QStringLiteral(" AS SRRQSJ, ") + ReversalSql(QStringLiteral("z.CXBZ00"))
         + QStringLiteral(" AS CXBZ00, y.ZWXM00 AS LYRXM0 "
                          "FROM YF_YZYPSQ z JOIN YF_YZYPSQ o ON o.YPQLPC = COALESCE(z.CXPCID, z.YPQLPC) "
                          "LEFT JOIN BM_BMBM00 d ON z.YFBMBH = d.BMBH00 LEFT JOIN BM_YGBM00 y ON z.CZY000 = y.YGBH00 "
@@ -81,7 +81,7 @@ QString requisitionsSql()
                          "CASE WHEN c.YPDLBH = '2' THEN c.ZYTS00 END, "
                          "CASE c.CFZT00 WHEN '0' THEN '申领' WHEN '1' THEN '收费' WHEN '2' THEN '已发' WHEN '3' THEN '作废' "
                          "WHEN '4' THEN '已领' ELSE c.CFZT00 END, ")
-        + dt("c.SRRQ00", "c.SRSJ00")
+        + dateTimeSql("c.SRRQ00", "c.SRSJ00")
         + QStringLiteral(", '', y.ZWXM00 FROM YF_ZYCF00 c JOIN YF_ZYCFMX m ON c.CFLSH0 = m.CFLSH0 "
                          "LEFT JOIN BM_BMBM00 d ON c.YFBMBH = d.BMBH00 LEFT JOIN BM_YGBM00 y ON c.LYR000 = y.YGBH00 "
                          "WHERE c.TQDJH0 = :tqdjh0 AND c.YZID00 = :yzid00 AND c.ZYID00 = :zyid00 ORDER BY SRRQSJ");
@@ -115,7 +115,7 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("药品医嘱执行记录查询"));
     resize(1000, 660);
-    auto *tools = new WardQueryToolBar(this, kRight);
+    auto *tools = new WardQueryToolBar(this, kYzzxcxRight);
     TBtnQuery = tools->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { Query(); });
     TBtnPrint = tools->addTool("TBtnPrint", QStringLiteral("打印(&P)"));
     TBtnExit = tools->addExit();
@@ -208,7 +208,7 @@ TfrmBQ_Yzzxcx::TfrmBQ_Yzzxcx(QWidget *parent) : TfrmQueryModel(parent)
 
 TfrmBQ_Yzzxcx::~TfrmBQ_Yzzxcx() = default;
 
-bool TfrmBQ_Yzzxcx::allowed() const { return CommandAllowed(kRight); }
+bool TfrmBQ_Yzzxcx::allowed() const { return CommandAllowed(kYzzxcxRight); }
 
 void TfrmBQ_Yzzxcx::FormShow()
 {
@@ -243,7 +243,7 @@ void TfrmBQ_Yzzxcx::Query()
             openReqs(*m_execs2, *m_reqs2, *m_fees2);
             return;
         }
-        Criteria.open(*m_orders, ordersSql(), {{QStringLiteral("dqbq00"), CurrentWardNumber()}},
+        Criteria.open(*m_orders, yzzxcxOrdersSql(), {{QStringLiteral("dqbq00"), CurrentWardNumber()}},
                       QStringLiteral("z.YZID00"), QStringLiteral(" ORDER BY z.YZID00, x.YZMXID"));
         openExecs();
     } catch (const db::DbError &e) {
@@ -253,7 +253,7 @@ void TfrmBQ_Yzzxcx::Query()
 
 void TfrmBQ_Yzzxcx::openExecs()
 {
-    m_execs->openAtFirst(kExecs, {{QStringLiteral("yzid00"), m_orders->currentKey(QStringLiteral("YZID00"))}});
+    m_execs->openAtFirst(kYzzxcxExecs, {{QStringLiteral("yzid00"), m_orders->currentKey(QStringLiteral("YZID00"))}});
     openReqs(*m_execs, *m_reqs, *m_fees);
 }
 

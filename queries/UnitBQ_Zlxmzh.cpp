@@ -27,8 +27,8 @@ namespace ward {
 
 namespace {
 
-const QString kCaption = QStringLiteral("诊疗项目组合设置");
-const QString kRight = QStringLiteral("BQ_S_ZLXMZHDY");
+const QString kZlxmzhCaption = QStringLiteral("诊疗项目组合设置");
+const QString kZlxmzhRight = QStringLiteral("BQ_S_ZLXMZHDY");
 
 // A combination is in force while it has details.
 void markValidity(db::Connection &c, qint64 combination)
@@ -52,7 +52,7 @@ void rollbackQuietly(db::Connection &c)
 TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Zlxmzh"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kZlxmzhCaption);
     setProperty("helpTopic", QStringLiteral("诊疗项目组合定义"));
     resize(860, 620);
     auto *tools = new QHBoxLayout;
@@ -107,9 +107,9 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
     DBGridEhZhzlmx->setSourceModel(m_detail);
     DBGridEhZhzlmx->setColumnWidth(0, 220);
 
-    m_combEdit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    m_combEdit = new EditScreenController(this, kZlxmzhCaption, frmDB()->DBHis());
     m_combEdit->setGrid(DBGridEhZhzlxm, m_comb);
-    m_detailEdit = new EditScreenController(this, kCaption, frmDB()->DBHis());
+    m_detailEdit = new EditScreenController(this, kZlxmzhCaption, frmDB()->DBHis());
     m_detailEdit->setGrid(DBGridEhZhzlmx, m_detail);
 
     InpEdtMxxm = CreateCellLookup(DBGridEhZhzlmx, "InpEdtMxxm", QStringLiteral("VW_XT_ZHKYXM"),
@@ -135,7 +135,7 @@ TfrmBQ_Zlxmzh::TfrmBQ_Zlxmzh(QWidget *parent) : TfrmRootModel(parent)
     root->addWidget(DBGridEhZhzlmx, 2);
 
     using F = TfrmBQ_Zlxmzh;
-    ConnectGuardedCommands(this, kRight,
+    ConnectGuardedCommands(this, kZlxmzhRight,
                            {{TBtnAdd, &F::TBtnAddClick},
                             {TBtnDelete, &F::TBtnDeleteClick},
                             {TBtnEdit, &F::TBtnEditClick},
@@ -197,7 +197,7 @@ void TfrmBQ_Zlxmzh::setState(const QString &state)
     const QString s = state.trimmed().toUpper();
     const bool editing = s == QLatin1String("ADD") || s == QLatin1String("EDIT");
     if (!editing && s != QLatin1String("SAVE") && s != QLatin1String("CANCEL") && s != QLatin1String("REFRESH")) {
-        messageBox(DialogRequest::Plain, kCaption, QStringLiteral("无此状态！"), QMessageBox::Ok, QMessageBox::Ok);
+        messageBox(DialogRequest::Plain, kZlxmzhCaption, QStringLiteral("无此状态！"), QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
     m_state = s;
@@ -348,7 +348,7 @@ void TfrmBQ_Zlxmzh::TBtnDeleteClick()
                               {QStringLiteral("i"), m_detail->value(row, QStringLiteral("ZLXMID"))}},
                              QStringLiteral("该明细项目已被他人修改或删除，请刷新后重试！"),
                              [&c, combination] { markValidity(c, combination); }))
-            ShowErrorDetail(kCaption, *error);
+            ShowErrorDetail(kZlxmzhCaption, *error);
         loadCombinations();
         gotoCombination(combination);
         return;
@@ -373,7 +373,7 @@ void TfrmBQ_Zlxmzh::TBtnDeleteClick()
         c.commit();
     } catch (const db::DbError &e) {
         rollbackQuietly(c);
-        ShowErrorDetail(kCaption, e.text());
+        ShowErrorDetail(kZlxmzhCaption, e.text());
     }
     loadCombinations();
 }
@@ -389,7 +389,7 @@ bool TfrmBQ_Zlxmzh::updateValidity(qint64 combination)
         c.commit();
     } catch (const db::DbError &e) {
         rollbackQuietly(c);
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kZlxmzhCaption, e.text());
         return false;
     }
     return true;
@@ -462,7 +462,7 @@ void TfrmBQ_Zlxmzh::nameTyped(int row)
         m_settingName = false;
     } catch (const db::DbError &e) {
         m_settingName = false;
-        DBErrorResult = HandleDBError(kCaption, e.text());
+        DBErrorResult = HandleDBError(kZlxmzhCaption, e.text());
     }
 }
 

@@ -29,7 +29,7 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_FYXMTJ");
+const QString kQueryFyxmtjRight = QStringLiteral("BQ_Q_FYXMTJ");
 
 // The unit price of a record, empty for a quantity 0; part of the grouping,
 // so that one item at two prices gives two rows.
@@ -69,7 +69,7 @@ TfrmBq_QueryFyxmtj::TfrmBq_QueryFyxmtj(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("非药医嘱项目统计"));
     resize(900, 600);
-    auto *bar = new WardQueryToolBar(this, kRight);
+    auto *bar = new WardQueryToolBar(this, kQueryFyxmtjRight);
     TBtnQuery = bar->addButton("TBtnQuery", QStringLiteral("查询(&Q)"), [this] { TBtnQueryClick(); });
     TBtnFilter = bar->addButton("TBtnFilter", QStringLiteral("过滤(&F)"),
                                 [this] { m_filters[PageControl1->currentIndex()]->Filter(); });

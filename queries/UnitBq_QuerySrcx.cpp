@@ -16,6 +16,7 @@
 #include "components/TGridNavigator.h"
 #include "components/TQueryTableModel.h"
 #include "components/TWardGrid.h"
+#include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -45,16 +46,9 @@ namespace ward {
 
 namespace {
 
-const QString kRight = QStringLiteral("BQ_Q_SRCX");
+const QString kQuerySrcxRight = QStringLiteral("BQ_Q_SRCX");
 const QString kTotal = QStringLiteral("合计");
 constexpr int kMaxSeries = 50;
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // A pair or triple of exclusive choices in a box of their own.
 QGroupBox *choiceBox(QWidget *parent, const QString &title, std::initializer_list<QRadioButton *> buttons,
@@ -67,8 +61,6 @@ QGroupBox *choiceBox(QWidget *parent, const QString &title, std::initializer_lis
         l->addWidget(b);
     return box;
 }
-
-QString ymd(const QDateEdit *d) { return d->date().toString(QStringLiteral("yyyyMMdd")); }
 
 qint64 centsOf(const QVariant &v) { return qRound64(v.toDouble() * 100); }
 
@@ -111,7 +103,7 @@ TFrmBq_QuerySrcx::TFrmBq_QuerySrcx(QWidget *parent) : TfrmQueryModel(parent)
 {
     setWindowTitle(QStringLiteral("病区收入统计查询"));
     resize(1000, 660);
-    auto *bar = new WardQueryToolBar(this, kRight);
+    auto *bar = new WardQueryToolBar(this, kQuerySrcxRight);
     TbtnQuery = bar->addButton("TbtnQuery", QStringLiteral("查询(&Q)"), [this] { TbtnQueryClick(); });
     TBtnFilter = bar->addButton("TBtnFilter", QStringLiteral("过滤(&F)"), [this] {
         if (PageControl1->currentWidget() == TabSheet3)
@@ -442,7 +434,7 @@ QString TFrmBq_QuerySrcx::options(bool bqzx, bool bqkd, QVariantMap &binds) cons
 
 void TFrmBq_QuerySrcx::queryPage2()
 {
-    QVariantMap binds{{QStringLiteral("fromDate"), ymd(DTPMXhzFrom)}, {QStringLiteral("toDate"), ymd(DTPMxhzEnd)}};
+    QVariantMap binds{{QStringLiteral("fromDate"), db::ymd(DTPMXhzFrom->date())}, {QStringLiteral("toDate"), db::ymd(DTPMxhzEnd->date())}};
     const QString opts = options(ChkBoxTjBqzx->isChecked(), ChkBoxTjBqkd->isChecked(), binds);
     const QString day = RBtnYhz->isChecked() ? QStringLiteral("SUBSTR(F.CZRQ00, 1, 6)") : QStringLiteral("F.CZRQ00");
     m_mxhzSelect->setQuery(QStringLiteral("SELECT %1 AS CZRQ00, S.XMMC00 AS XMMC00, S.DW0000 AS DW0000, S.SFJE00 AS SFJE00, SUM(M.XMSL00) AS SL0000, "
@@ -463,7 +455,7 @@ void TFrmBq_QuerySrcx::queryPage2()
 
 void TFrmBq_QuerySrcx::queryPage3()
 {
-    QVariantMap binds{{QStringLiteral("fromDate"), ymd(DTPZMMXFrom)}, {QStringLiteral("toDate"), ymd(DTPzmmxend)}};
+    QVariantMap binds{{QStringLiteral("fromDate"), db::ymd(DTPZMMXFrom->date())}, {QStringLiteral("toDate"), db::ymd(DTPzmmxend->date())}};
     const QString opts = options(ChkBoxMxBqzx->isChecked(), ChkBoxMxBqkd->isChecked(), binds);
     m_fymxSelect->setQuery(QStringLiteral("SELECT B.XM0000 AS XM0000, B.ZYH000 AS ZYH000, M.XMMC00 AS XMMC00, M.DJH000 AS DJH000, "
                                           "M.HJJE00 AS HJJE00, F.CZRQ00 AS CZRQ00, "
