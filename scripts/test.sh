@@ -61,7 +61,9 @@ export QT_QPA_PLATFORM=offscreen
 
 # ctest runs in the background so that a signal reaches the trap at once
 # rather than after the last test; the trap then stops ctest and the server.
-ctest --test-dir "$root/build" -j"$(nproc)" --output-on-failure --timeout 300 &
+# One test more than there are cores: a test waiting for the PostgreSQL
+# server or a lock leaves its core to another instead of idle.
+ctest --test-dir "$root/build" -j"$(( $(nproc) + 1 ))" --output-on-failure --timeout 300 &
 ctest_pid=$!
 rc=0
 wait "$ctest_pid" || rc=$?
