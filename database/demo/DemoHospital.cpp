@@ -443,8 +443,8 @@ void createDemoHospital(Connection &c, const DemoOptions &options)
     c.begin();
     try {
         // One block around the whole: the demo is made whole or not at all,
-        // so a savepoint per statement (three round trips instead of one on
-        // PostgreSQL, for thousands of rows) would undo nothing useful.
+        // so a savepoint per statement (a round trip more for each of
+        // thousands of rows on PostgreSQL) would undo nothing useful.
         Connection::Atomic whole(c, true);
         insertSystemRows(c, o);
         fillDemoDictionaries(c);
