@@ -169,9 +169,26 @@ void dischargeBare(db::Connection &c, qint64 stay)
     }
     StopAllChargeItems(c, stay, QStringLiteral("护士"));
     c.commit();
-    for (const char *code : {"S", "R"})
-        call(c, QStringLiteral("SP_BQ_CFZF00"),
-             {{"PCFLB00", QLatin1String(code)}, {"PYPQLPC", stay}, {"PBQH000", ward}, {"PCZY000", kOperator}});
+    // Each kind voided only where the patient has some, as the screen's
+    // pages decide: a void of nothing would have the snapshot put back a
+    // table (a year of the hospital's prescriptions) that the screen's run
+    // leaves alone, and the cases would no longer do the same work.
+    const QString z = QStringLiteral("z"), w = QStringLiteral("w");
+    const bool requisitions =
+        db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z AND BQBMBH = :w "
+                                          "AND QLZT00 = '0' AND CXBZ00 = 'Z'"),
+                        {{z, stay}, {w, ward}})
+            .toLongLong()
+        > 0;
+    const bool loose = db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM YF_ZYCF00 WHERE ZYID00 = :z AND CFZT00 = '0' "
+                                                         "AND SFKSLY = 'Y' AND CFSRBZ IN ('4', '5', '6', '7')"),
+                                       {{z, stay}})
+                           .toLongLong()
+                       > 0;
+    for (const auto &[code, listed] : {std::pair{"S", requisitions}, std::pair{"R", loose}})
+        if (listed)
+            call(c, QStringLiteral("SP_BQ_CFZF00"),
+                 {{"PCFLB00", QLatin1String(code)}, {"PYPQLPC", stay}, {"PBQH000", ward}, {"PCZY000", kOperator}});
     AbandonExecutions(c, stay);
     c.commit();
     call(c, QStringLiteral("SP_BQ_CYYJZF"), {{"PZYID00", stay}, {"PBQH000", ward}, {"PCZY000", kOperator}});
