@@ -57,11 +57,15 @@ QString feesSql()
                           "WHERE m.ZYID00 = :z GROUP BY COALESCE(f.XMMC00, '其他') ORDER BY 1");
 }
 
+// The order lists below find a stay's orders through the stay's index: the
+// ward is only checked (the unary plus keeps SQLite, which has no statistics,
+// from walking every running order of the ward instead, milliseconds on a
+// large ward, most of all for a patient who has none left).
 QString drugOrdersSql()
 {
     return QStringLiteral("SELECT v.YZCLLB, CASE WHEN v.CLBZ00 = '0' THEN '长嘱' ELSE '短嘱' END AS CLMC00, %1 AS KZRQ00, "
                           "v.YPMC00, v.YL0000, v.YZNR01, v.TS0000, v.ZYL000, v.LBMC00, %2 AS TQRQ00, v.KZYSXM, v.YEXM00, "
-                          "v.YZID00 FROM VW_BQ_YPYZTQ v WHERE v.ZYID00 = :z AND v.BQH000 = :w AND v.YZZT00 IN ('1', '2') "
+                          "v.YZID00 FROM VW_BQ_YPYZTQ v WHERE v.ZYID00 = :z AND +v.BQH000 = :w AND v.YZZT00 IN ('1', '2') "
                           "ORDER BY v.QYRQSJ, v.CLBZ00, v.LBMC00, v.YZID00, v.YZMXID")
         .arg(dotDate(QStringLiteral("v.QYRQSJ")), dotDate(QStringLiteral("v.TQRQSJ")));
 }
@@ -72,7 +76,7 @@ QString nonDrugOrdersSql()
                           "y.PCMC00, %1 AS TQRQ00, %2 || COALESCE(y.DW0000, '') AS CL0000, "
                           "%3 || COALESCE(y.TSDW00, '') AS CX0000, b.BMMC00, y.YEXM00, y.YZMXID "
                           "FROM BQ_YJYZ00 y LEFT JOIN BM_BMBM00 b ON b.BMBH00 = y.ZXKS00 "
-                          "WHERE y.ZYID00 = :z AND y.BQH000 = :w AND y.YZZT00 IN ('1', '2') ORDER BY y.QYRQ00, y.YZMXID")
+                          "WHERE y.ZYID00 = :z AND +y.BQH000 = :w AND y.YZZT00 IN ('1', '2') ORDER BY y.QYRQ00, y.YZMXID")
         .arg(dotDate(QStringLiteral("y.TQRQ00")), numText(QStringLiteral("y.MCSL00")), numText(QStringLiteral("y.TS0000")));
 }
 

@@ -5,6 +5,7 @@
 // buttons; the doctor dialog closed; the cancelled admission.
 #include "DischargeFixture.h"
 
+#include "app/TfrmDB.h"
 #include "components/TQueryTableModel.h"
 #include "database/Query.h"
 #include "database/StoredProc.h"
@@ -17,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -434,6 +436,50 @@ TEST_P(DischargeScreen, ANewOrPausedOrderRefusesTheDischargeByName)
     EXPECT_EQ(footprint(stay), before);
     EXPECT_EQ(rows(conn(), QStringLiteral("SELECT BRZT00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), z),
               QStringList{QStringLiteral("20")});
+}
+
+// Every list of a page is about one stay of the ward. On SQLite, which plans
+// without statistics, such a statement must reach the stay's rows through
+// the stay: through the ward it walks every running order of the ward,
+// milliseconds on a large ward each time a page is checked.
+TEST_P(DischargeScreen, EveryPageReadsThePatientsRowsThroughHisStayNotThroughTheWard)
+{
+    if (database().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "the plans checked are SQLite's";
+    const qint64 stay = stays().first();
+    TfrmBQ_Brcydj &s = open();
+    QStringList sent;
+    db::Connection &screens = frmDB()->DBHis();
+    screens.setTrace([&sent](const QString &text) { sent << text; });
+    // Checked when the patient is chosen, read in full when made current.
+    choose(stay);
+    for (int p = 0; p < kPendingPageCount; ++p)
+        if (s.Pages->IsPageShown(PendingPage(p)))
+            s.Pages->setCurrentPage(PendingPage(p));
+    screens.setTrace({});
+
+    static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z_0-9]*)"));
+    static const QRegularExpression byWard(QStringLiteral("USING (COVERING )?INDEX IX_\\w+_(BQH000|DQBQ00|BQBMBH|KDBQ00) "));
+    QStringList checked;
+    for (const QString &sql : std::as_const(sent)) {
+        if (!sql.trimmed().startsWith(QLatin1String("SELECT")) || !sql.contains(QLatin1String(":z"))
+            || !sql.contains(QLatin1String(":w")) || checked.contains(sql))
+            continue;
+        checked << sql;
+        db::Query plan(conn(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        for (auto it = param.globalMatch(sql); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            plan.bind(name, name == QLatin1String("z") ? QVariant(stay)
+                            : name == QLatin1String("w") ? QVariant(kWard)
+                                                         : QVariant(0));
+        }
+        plan.exec();
+        while (plan.next())
+            EXPECT_FALSE(byWard.match(plan.value(3).toString()).hasMatch())
+                << plan.value(3).toString().toStdString() << "\n  in " << sql.left(200).toStdString();
+    }
+    // The drug orders, the non-drug orders and the waiting executions at least.
+    EXPECT_GE(checked.size(), 3) << sent.join('\n').toStdString();
 }
 
 WARD_DB_TEST_SUITE(DischargeScreen);
