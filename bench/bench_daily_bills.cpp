@@ -1,8 +1,7 @@
 // The ward's daily bills of one day of the large ward (60 patients, twelve
 // fee lines each): read with their lines and footers and laid out on
-// pages, as the daily bill screen's print does, against the bare queries
-// (the bill list and each bill's lines). The footers show the deposits and
-// balance, the costliest setting. Target: under 1 s on SQLite.
+// pages, as the daily bill screen's print does, against its statements
+// bare. The footers show the deposits and balance, the costliest setting. Target: under 1 s on SQLite.
 //
 //   bench_daily_bills [--benchmark_filter=SQLite]
 #include "bench/BenchHospital.h"
@@ -57,32 +56,27 @@ DailyBillFilter wardFilter(const QDate &day)
     return BuildDailyBillFilter(c);
 }
 
+// The report's own statements bare: the bill list, each bill's lines, the
+// footers' accounts and the server's clock, sent as the two-item report
+// sends them (recorded once, untimed) with every value of every row read,
+// and nothing made of them.
 void BillsBare(benchmark::State &state, Hospital *h)
 {
     use(*h);
     db::Connection &c = frmDB()->DBHis();
     const DailyBillFilter f = wardFilter(billDay(*h));
-    int bills = 0, lines = 0;
+    ParamXT_QDXXZHYE = QStringLiteral("Y");
+    RecordedReads reads;
+    int bills = 0;
+    reads.record([&] { bills = int(LoadDailyBillRun(c, DailyBillLayout::MX_MC, f, DailyBillSettings::current(c)).bills.size()); });
+    qint64 rows = 0;
     for (auto _ : state) {
-        bills = lines = 0;
-        db::Query q(c, DailyBillListSql(f));
-        for (auto it = f.binds.cbegin(); it != f.binds.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
-        db::Query l(c, QStringLiteral("SELECT * FROM VW_BQ_RQDMX0 WHERE QDH000 = :d AND ZYH000 = :h AND ZYID00 = :z "
-                                      "ORDER BY BH0000"));
-        while (q.next()) {
-            ++bills;
-            l.bind(QStringLiteral("d"), q.value(QStringLiteral("QDH000")))
-                .bind(QStringLiteral("h"), q.value(QStringLiteral("ZYH000")))
-                .bind(QStringLiteral("z"), q.value(QStringLiteral("ZYID00")))
-                .exec();
-            while (l.next())
-                ++lines;
-        }
+        benchmark::DoNotOptimize(c.serverNow());
+        rows = reads.replay(c);
     }
     state.counters["bills"] = bills;
-    state.counters["lines"] = lines;
+    state.counters["rows"] = double(rows);
+    state.counters["statements"] = double(reads.reads.size() + 1);
 }
 
 void BillsLaidOut(benchmark::State &state, Hospital *h, DailyBillLayout layout)
