@@ -12,29 +12,40 @@ namespace ward {
 
 namespace {
 
-MoneyUnits units(const db::Query &q, const char *column)
+const QString kLineColumns = QStringLiteral("QDH000, ZYID00, ZYH000, XMBH00, XMMC00, XMGG00, XMDW00, XMDJ00, XMSL00, "
+                                            "HJJE00, BH0000, MXID00");
+
+// A bill line's columns as every statement of lines selects them
+// (kLineColumns, then two columns of the view's own): read by position,
+// since a run reads some eight hundred lines.
+enum LineColumn { lQDH000, lZYID00, lZYH000, lXMBH00, lXMMC00, lXMGG00, lXMDW00, lXMDJ00, lXMSL00, lHJJE00, lBH0000,
+                  lMXID00, lFirstOwn };
+
+MoneyUnits units(const db::Query &q, int column)
 {
-    return moneyUnits(q.value(QLatin1String(column))).value_or(0);
+    return moneyUnits(q.value(column)).value_or(0);
 }
 
+// `withRatio`: GJBM00 and ZFBL00 follow the common columns; `withClass`:
+// ZFJE00 and FPXMMC.
 BillLine readLine(const db::Query &q, bool withRatio, bool withClass)
 {
     BillLine l;
-    l.code = q.text(QStringLiteral("XMBH00")).trimmed();
-    l.name = q.text(QStringLiteral("XMMC00")).trimmed();
-    l.spec = q.text(QStringLiteral("XMGG00")).trimmed();
-    l.unit = q.text(QStringLiteral("XMDW00")).trimmed();
-    l.price = units(q, "XMDJ00");
-    l.quantity = units(q, "XMSL00");
-    l.amount = units(q, "HJJE00");
-    l.feeOrder = int(q.integer(QStringLiteral("BH0000")));
+    l.code = q.text(lXMBH00).trimmed();
+    l.name = q.text(lXMMC00).trimmed();
+    l.spec = q.text(lXMGG00).trimmed();
+    l.unit = q.text(lXMDW00).trimmed();
+    l.price = units(q, lXMDJ00);
+    l.quantity = units(q, lXMSL00);
+    l.amount = units(q, lHJJE00);
+    l.feeOrder = int(q.integer(lBH0000));
     if (withRatio) {
-        l.nationalCode = q.text(QStringLiteral("GJBM00")).trimmed();
-        l.ratio = units(q, "ZFBL00");
+        l.nationalCode = q.text(lFirstOwn).trimmed();
+        l.ratio = units(q, lFirstOwn + 1);
     }
     if (withClass) {
-        l.selfPaid = units(q, "ZFJE00");
-        l.feeClass = q.text(QStringLiteral("FPXMMC")).trimmed();
+        l.selfPaid = units(q, lFirstOwn);
+        l.feeClass = q.text(lFirstOwn + 1).trimmed();
     }
     return l;
 }
@@ -96,8 +107,6 @@ QString footerFor(DailyBillLayout layout, const DailyBillSettings &s, const QStr
     }
 }
 
-const QString kLineColumns = QStringLiteral("QDH000, ZYID00, ZYH000, XMBH00, XMMC00, XMGG00, XMDW00, XMDJ00, XMSL00, "
-                                            "HJJE00, BH0000, MXID00");
 
 void startRun(DailyBillRun &run, DailyBillLayout layout, const DailyBillSettings &s)
 {

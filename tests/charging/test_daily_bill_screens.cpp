@@ -328,6 +328,87 @@ TEST_P(DailyBills, EveryLayoutPrintsToPdfWithItsTotal)
     }
 }
 
+// Every kind of line statement (the plain lines, the national codes with
+// their ratios, the invoice items with the self-paid part) reads each
+// field from the column its name says, as the views hold them.
+TEST_P(DailyBills, EveryKindOfLineReadsItsFieldsFromTheirColumns)
+{
+    DailyBillCriteria criteria;
+    criteria.ward = QString::number(kWard);
+    criteria.from = kDay1;
+    criteria.to = kDay1;
+    const DailyBillSettings settings = DailyBillSettings::current(conn());
+    const auto expected = [this](const QString &sql, bool national) {
+        QList<BillLine> out;
+        db::Query q(conn(), sql);
+        q.bind(QStringLiteral("z"), kInsured).bind(QStringLiteral("d"), ymd(kDay1)).exec();
+        while (q.next()) {
+            BillLine l;
+            l.code = q.text(QStringLiteral("XMBH00")).trimmed();
+            l.name = q.text(QStringLiteral("XMMC00")).trimmed();
+            l.unit = q.text(QStringLiteral("XMDW00")).trimmed();
+            l.price = moneyUnits(q.value(QStringLiteral("XMDJ00"))).value_or(-1);
+            l.quantity = moneyUnits(q.value(QStringLiteral("XMSL00"))).value_or(-1);
+            l.amount = moneyUnits(q.value(QStringLiteral("HJJE00"))).value_or(-1);
+            l.feeOrder = int(q.integer(QStringLiteral("BH0000")));
+            if (national) {
+                l.nationalCode = q.text(QStringLiteral("GJBM00")).trimmed();
+                l.ratio = moneyUnits(q.value(QStringLiteral("ZFBL00"))).value_or(-1);
+            }
+            out << l;
+        }
+        return out;
+    };
+    const auto insuredBill = [](const DailyBillRun &run) {
+        for (const BillData &b : run.bills)
+            if (b.stay == QString::number(kInsured))
+                return b;
+        return BillData();
+    };
+    const struct {
+        DailyBillLayout layout;
+        const char *view, *order;
+    } cases[] = {{DailyBillLayout::MX_MC, "VW_BQ_RQDMX0", "BH0000, XMBH00, MXID00"},
+                 {DailyBillLayout::RQD_NEW, "VW_BQ_RQDMX6", "GJBM00, MXID00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(DailyBillLayoutName(c.layout).toStdString());
+        const QList<BillLine> lines = insuredBill(LoadDailyBillRun(conn(), c.layout, BuildDailyBillFilter(criteria), settings)).lines;
+        const bool national = c.layout == DailyBillLayout::RQD_NEW;
+        const QList<BillLine> want =
+            expected(QStringLiteral("SELECT * FROM %1 WHERE ZYID00 = :z AND QDH000 = :d ORDER BY %2")
+                         .arg(QLatin1String(c.view), QLatin1String(c.order)),
+                     national);
+        ASSERT_EQ(lines.size(), 2);
+        ASSERT_EQ(want.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(lines[i].code, want[i].code);
+            EXPECT_EQ(lines[i].name, want[i].name);
+            EXPECT_EQ(lines[i].unit, want[i].unit);
+            EXPECT_EQ(lines[i].price, want[i].price);
+            EXPECT_EQ(lines[i].quantity, want[i].quantity);
+            EXPECT_EQ(lines[i].amount, want[i].amount);
+            EXPECT_EQ(lines[i].feeOrder, want[i].feeOrder);
+            EXPECT_EQ(lines[i].nationalCode, want[i].nationalCode);
+            EXPECT_EQ(lines[i].ratio, want[i].ratio);
+        }
+    }
+    // The invoice items: the self-paid part and the item's class.
+    QVariantMap current{{QStringLiteral("ZYH000"), selectValue(conn(), QStringLiteral("SELECT ZYH000 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                                               {{QStringLiteral("z"), kInsured}})},
+                        {QStringLiteral("ZYID00"), kInsured}};
+    const QList<BillLine> items = LoadSummaryRun(conn(), DailyBillLayout::DL1, current, kDay1, kDay1, settings).bills.value(0).lines;
+    // The nursing line is the one of class 护理费, its self-paid part 5.60.
+    int nursing = 0;
+    for (const BillLine &l : items) {
+        if (l.feeClass == QStringLiteral("护理费")) {
+            ++nursing;
+            EXPECT_EQ(l.selfPaid, *parseMoneyUnits(QStringLiteral("5.60")));
+            EXPECT_EQ(l.amount, *parseMoneyUnits(QStringLiteral("28.00")));
+        }
+    }
+    EXPECT_EQ(nursing, 1);
+}
+
 // ---- Template import -------------------------------------------------------------------
 
 class TemplateImport : public DailyBills {
