@@ -153,10 +153,12 @@ inline void closeScreens(TfrmMain &main)
     QApplication::processEvents();
 }
 
-// The large ward's nursing orders were executed today; executed up to
-// yesterday instead, every patient's is due again and the nursing
-// execution screen lists the whole ward, as at the start of a day. Once a
-// hospital, committed (the other steps execute every order but nursing).
+// The large ward's patients have no nursing orders of their own (their
+// year of history is drugs and tests): each in-ward patient gets a copy
+// of the hospital's first long-term nursing order, executed up to
+// yesterday, so that the nursing execution screen lists the whole ward
+// as at the start of a day. Once a hospital, committed (the other steps
+// execute every order but nursing).
 inline void makeNursingDue(Hospital &h)
 {
     static QSet<Hospital *> made;
@@ -164,13 +166,43 @@ inline void makeNursingDue(Hospital &h)
         return;
     made.insert(&h);
     db::Connection &c = frmDB()->DBHis();
-    const QDate today = serverNowFromOffset().date();
-    db::execSql(c,
-                QStringLiteral("UPDATE BQ_YJYZ00 SET TQRQ00 = :y WHERE YZLB00 = 1 AND YZZT00 = '2' AND TQRQ00 >= :t "
-                               "AND ZYID00 IN (SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w)"),
-                {{QStringLiteral("y"), today.addDays(-1).toString(QStringLiteral("yyyyMMdd"))},
-                 {QStringLiteral("t"), today.toString(QStringLiteral("yyyyMMdd"))},
-                 {QStringLiteral("w"), QString::fromLatin1(kWard).toLongLong()}});
+    const QString yesterday = serverNowFromOffset().date().addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    const qint64 ward = QString::fromLatin1(kWard).toLongLong();
+    const qint64 model = db::selectValue(c, QStringLiteral("SELECT MIN(YZMXID) FROM BQ_YJYZ00 WHERE YZLB00 = 1 "
+                                                           "AND YZZT00 = '2' AND CLBZ00 = '0'"))
+                             .toLongLong();
+    QStringList columns;
+    {
+        db::Query q(c, QStringLiteral("SELECT * FROM BQ_YJYZ00 WHERE 1 = 0"));
+        q.exec();
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            columns << r.fieldName(i).toUpper();
+    }
+    QStringList values;
+    for (const QString &col : std::as_const(columns)) {
+        if (col == QLatin1String("YZMXID") || col == QLatin1String("ZYID00") || col == QLatin1String("BQH000")
+            || col == QLatin1String("TQRQ00"))
+            values << QLatin1Char(':') + col;
+        else if (col == QLatin1String("YEXM00"))
+            values << QStringLiteral("NULL");
+        else
+            values << col;
+    }
+    db::Query copy(c, QStringLiteral("INSERT INTO BQ_YJYZ00 (%1) SELECT %2 FROM BQ_YJYZ00 WHERE YZMXID = :model")
+                          .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+    db::Query stays(c, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 LIKE '2%' ORDER BY ZYID00"));
+    stays.bind(QStringLiteral("w"), ward).exec();
+    QList<qint64> ids;
+    while (stays.next())
+        ids << stays.integer(QStringLiteral("ZYID00"));
+    for (qint64 stay : std::as_const(ids))
+        copy.bind(QStringLiteral("YZMXID"), c.nextval(QStringLiteral("SQ_BQ_YZID00")))
+            .bind(QStringLiteral("ZYID00"), stay)
+            .bind(QStringLiteral("BQH000"), ward)
+            .bind(QStringLiteral("TQRQ00"), yesterday)
+            .bind(QStringLiteral("model"), model)
+            .exec();
     c.commit();
 }
 
