@@ -73,12 +73,21 @@ TInputEditBDE::TInputEditBDE(QWidget *parent) : QLineEdit(parent)
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
     setFont(f);
-    m_popup = new TfrmdisplayinputBDE(this);
 }
 
 TInputEditBDE::~TInputEditBDE()
 {
     delete m_popup;
+}
+
+TfrmdisplayinputBDE *TInputEditBDE::popup() const
+{
+    if (!m_popup) {
+        m_popup = new TfrmdisplayinputBDE(const_cast<TInputEditBDE *>(this));
+        m_popup->SetQueriesDatabase(m_dataBaseName);
+        m_popup->setOrderField(m_orderField);
+    }
+    return m_popup;
 }
 
 db::Connection *TInputEditBDE::connection() const
@@ -93,13 +102,15 @@ void TInputEditBDE::setDataBaseName(const QString &name)
     if (name.isEmpty())
         return;
     m_dataBaseName = name;
-    m_popup->SetQueriesDatabase(name);
+    if (m_popup)
+        m_popup->SetQueriesDatabase(name);
 }
 
 void TInputEditBDE::setOrderField(const QString &order)
 {
     m_orderField = order;
-    m_popup->setOrderField(order);
+    if (m_popup)
+        m_popup->setOrderField(order);
 }
 
 QString TInputEditBDE::BuildLookupSQL(const QString &typedText, const QString &paramName) const
@@ -247,15 +258,16 @@ void TInputEditBDE::openPopup()
     QString code = text().trimmed();
     // Keys typed before the pop-up came up (a key handed on by a screen and
     // then its own release, or fast typing) add to the code it was given.
+    TfrmdisplayinputBDE *p = popup();
     if (m_popupPending)
-        code = m_popup->EditInput->text() + code;
+        code = p->EditInput->text() + code;
     if (code.isEmpty())
         ResultValues.clear();
-    m_popup->setInputTextSilently(code);
+    p->setInputTextSilently(code);
     clear();
     update();
-    m_popup->tag = 1;
-    QMetaObject::invokeMethod(m_popup, "showOrHide", Qt::QueuedConnection);
+    p->tag = 1;
+    QMetaObject::invokeMethod(p, "showOrHide", Qt::QueuedConnection);
     m_popupPending = true;
     QMetaObject::invokeMethod(this, [this] { m_popupPending = false; }, Qt::QueuedConnection);
     lookupState().LookupChosen = true;

@@ -76,7 +76,9 @@ public:
     // The query text for a typed text with the edit's options.
     QString BuildLookupSQL(const QString &typedText, const QString &paramName = QStringLiteral("PInputStr")) const;
 
-    TfrmdisplayinputBDE *popup() const { return m_popup; }
+    // Made when first wanted: most look-up edits of a screen are never
+    // typed in, and the pop-up is a window of its own.
+    TfrmdisplayinputBDE *popup() const;
 
 signals:
     // The edit was left (after its own look-up): the screen reads the values.
@@ -101,7 +103,7 @@ private:
     int m_dispWinWidth = 0;
     bool m_autoFit = true;
     QString m_orderField;
-    TfrmdisplayinputBDE *m_popup = nullptr;
+    mutable TfrmdisplayinputBDE *m_popup = nullptr;
     bool m_popupPending = false; // opened, not yet shown
 };
 

@@ -87,6 +87,25 @@ protected:
     TFormKey *formKey = nullptr;
 };
 
+// A screen holds many look-up edits and most are never typed in: the
+// pop-up window is made by the first look-up, and once.
+TEST_P(LookupEdit, ThePopupWindowIsMadeByTheFirstLookUpOnly)
+{
+    auto popups = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<TfrmdisplayinputBDE *>(w) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(popups(), 0);
+    openWith('p');
+    EXPECT_EQ(popups(), 1);
+    QTest::keyClick(popupInput(), Qt::Key_Escape);
+    edit->setFocus();
+    openWith('p');
+    EXPECT_EQ(popups(), 1);
+}
+
 TEST_P(LookupEdit, TypedInitialsNarrowThePopupAndEnterTakesTheOneRow)
 {
     openWith('p');
