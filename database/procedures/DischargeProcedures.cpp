@@ -81,11 +81,14 @@ void spBqCyyzpd(ProcCall &call)
     const SplitTimes times = readSplitTimes(c);
     const BindList who{{QStringLiteral("z"), stay}, {QStringLiteral("w"), ward}};
 
+    // The orders are counted through the stay's index, the ward only
+    // checked: the unary plus keeps SQLite (no statistics) from walking
+    // every order of the ward.
     BindList drug = who + drugCutoffBinds(dateParam(call, QStringLiteral("PYPYZJZ")), times);
     call.out(QStringLiteral("PWTQYPS"),
              double(countOf(c,
                             QStringLiteral("SELECT COUNT(DISTINCT v.YZID00) AS N FROM VW_BQ_YPYZTQ v "
-                                           "WHERE v.ZYID00 = :z AND v.BQH000 = :w AND ")
+                                           "WHERE v.ZYID00 = :z AND +v.BQH000 = :w AND ")
                                 + dueDrugLineCondition(QStringLiteral("v")),
                             drug)));
     call.out(QStringLiteral("PWZXYPS"),
@@ -95,7 +98,7 @@ void spBqCyyzpd(ProcCall &call)
     call.out(QStringLiteral("PWZXYJS"),
              double(countOf(c,
                             QStringLiteral("SELECT COUNT(*) AS N FROM VW_BQ_YJYZ00_WTZ v "
-                                           "WHERE v.ZYID00 = :z AND v.BQH000 = :w AND ")
+                                           "WHERE v.ZYID00 = :z AND +v.BQH000 = :w AND ")
                                 + dueNonDrugLineCondition(QStringLiteral("v")),
                             nonDrug)));
 

@@ -4,6 +4,7 @@
 // charging of what is still open.
 #include "orders/DemoWardFixture.h"
 #include "patients/PatientFixture.h"
+#include "support/QueryPlans.h"
 
 #include "database/DbError.h"
 #include "database/StoredProc.h"
@@ -97,6 +98,28 @@ TEST_P(DischargeProcedures, ThePreCheckCountsWhatIsNotBroughtUpToItsCutoff)
     // A patient of another ward, or one who left meanwhile, is refused.
     p.setParam(QStringLiteral("PBQH000"), kWard + 1);
     EXPECT_THROW(p.execProc(), db::DbError);
+}
+
+// The pre-check is run for every discharge and transfer: on SQLite, which
+// plans without statistics, its counts must reach the patient's orders
+// through his stay, not walk every order of the ward.
+TEST_P(DischargeProcedures, ThePreCheckCountsThePatientsOrdersThroughHisStay)
+{
+    if (database().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "the plans checked are SQLite's";
+    const qint64 stay = stays().first();
+    QStringList sent;
+    conn().setTrace([&sent](const QString &text) { sent << text; });
+    db::StoredProc p(conn(), QStringLiteral("SP_BQ_CYYZPD"));
+    p.setParam(QStringLiteral("PZYID00"), stay);
+    p.setParam(QStringLiteral("PBQH000"), kWard);
+    for (const char *name : {"PYPYZJZ", "PFYYZJZ", "PPTXMJZ", "PCWXMJZ", "PDBXMJZ"})
+        p.setParam(QLatin1String(name), conn().serverNow().date());
+    p.execProc();
+    conn().setTrace({});
+    const testsupport::WardSearches plans = testsupport::searchesByWard(conn(), sent, stay, kWard);
+    EXPECT_TRUE(plans.steps.isEmpty()) << plans.steps.join('\n').toStdString();
+    EXPECT_GE(plans.examined, 2) << "the drug and the non-drug orders";
 }
 
 TEST_P(DischargeProcedures, AnOrderInForceOrWaitingRefusesTheDischargeByName)

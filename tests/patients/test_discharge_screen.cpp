@@ -4,6 +4,7 @@
 // ended by the pre-check; the estimate that leaves no trace; the page
 // buttons; the doctor dialog closed; the cancelled admission.
 #include "DischargeFixture.h"
+#include "support/QueryPlans.h"
 
 #include "app/TfrmDB.h"
 #include "components/TQueryTableModel.h"
@@ -18,7 +19,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -458,28 +458,10 @@ TEST_P(DischargeScreen, EveryPageReadsThePatientsRowsThroughHisStayNotThroughThe
             s.Pages->setCurrentPage(PendingPage(p));
     screens.setTrace({});
 
-    static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z_0-9]*)"));
-    static const QRegularExpression byWard(QStringLiteral("USING (COVERING )?INDEX IX_\\w+_(BQH000|DQBQ00|BQBMBH|KDBQ00) "));
-    QStringList checked;
-    for (const QString &sql : std::as_const(sent)) {
-        if (!sql.trimmed().startsWith(QLatin1String("SELECT")) || !sql.contains(QLatin1String(":z"))
-            || !sql.contains(QLatin1String(":w")) || checked.contains(sql))
-            continue;
-        checked << sql;
-        db::Query plan(conn(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-        for (auto it = param.globalMatch(sql); it.hasNext();) {
-            const QString name = it.next().captured(1);
-            plan.bind(name, name == QLatin1String("z") ? QVariant(stay)
-                            : name == QLatin1String("w") ? QVariant(kWard)
-                                                         : QVariant(0));
-        }
-        plan.exec();
-        while (plan.next())
-            EXPECT_FALSE(byWard.match(plan.value(3).toString()).hasMatch())
-                << plan.value(3).toString().toStdString() << "\n  in " << sql.left(200).toStdString();
-    }
+    const testsupport::WardSearches plans = testsupport::searchesByWard(conn(), sent, stay, kWard);
+    EXPECT_TRUE(plans.steps.isEmpty()) << plans.steps.join('\n').toStdString();
     // The drug orders, the non-drug orders and the waiting executions at least.
-    EXPECT_GE(checked.size(), 3) << sent.join('\n').toStdString();
+    EXPECT_GE(plans.examined, 3) << sent.join('\n').toStdString();
 }
 
 WARD_DB_TEST_SUITE(DischargeScreen);
