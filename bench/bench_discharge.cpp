@@ -75,23 +75,24 @@ public:
         c.commit();
     }
 
-    // Runs `step` and notes the tables it writes.
+    // Runs `step` and notes the tables it writes: every text the connection
+    // sends, since the procedures write many rows at once past the
+    // statements' observer.
     template <typename Step>
-    void watch(Step step)
+    void watch(db::Connection &c, Step step)
     {
         static const QRegularExpression written(
             QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_0-9$]+)"),
             QRegularExpression::CaseInsensitiveOption);
-        db::setQueryObserver([this](const QString &sql, const QList<std::pair<QString, QVariant>> &, bool write) {
-            if (!write)
-                return;
+        c.setTrace([this](const QString &sql) {
             const QRegularExpressionMatch m = written.match(sql);
             if (m.hasMatch())
                 m_written.insert(m.captured(1).toUpper());
         });
         struct Off {
-            ~Off() { db::setQueryObserver({}); }
-        } off;
+            db::Connection &c;
+            ~Off() { c.setTrace({}); }
+        } off{c};
         step();
     }
 
@@ -112,6 +113,10 @@ public:
             db::execSql(c, QStringLiteral("INSERT INTO %2 SELECT * FROM %1%2").arg(kPrefix, t));
         }
         c.commit();
+        // The rows put back are written to the database file now, not by
+        // the checkpoint of the next timed commit.
+        if (c.backend() == db::Backend::SQLite)
+            c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
     // How many tables each iteration puts back.
@@ -241,7 +246,7 @@ template <typename Run>
 bool discover(benchmark::State &state_, db::Connection &c, Template &t, Run run)
 {
     try {
-        t.snapshot.watch(run);
+        t.snapshot.watch(c, run);
     } catch (const db::DbError &e) {
         if (c.inTransaction())
             c.rollback();
