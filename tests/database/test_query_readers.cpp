@@ -128,6 +128,64 @@ TEST_P(QueryReadersTest, ATextReadIsTheCallersOwn)
                                  QStringLiteral("王医生")}));
 }
 
+// A column that takes turns among more texts than a statement keeps made
+// (texts of one length, Chinese and not, empty, NULL, a long one) reads
+// each as stored, on every row and in every reader; and a query made to run
+// another text reads that text's rows, not the rows of the one before.
+TEST_P(QueryReadersTest, TextsTakingTurnsReadAsStored)
+{
+    const QString longText = QStringLiteral("长").repeated(100) + QStringLiteral("-end"); // past any buffer on the stack
+    const QStringList texts{QStringLiteral("王医生"), QStringLiteral("李医生"), QStringLiteral("赵医生"),
+                            QStringLiteral("钱医生"), QStringLiteral("孙医生"), QStringLiteral("08:00"),
+                            QStringLiteral("08:30"), QStringLiteral("mixed 混合 text"), longText};
+    // Row r holds texts[r % 9], an empty text every seventh row, NULL every eleventh.
+    constexpr int kRows = 40;
+    db::execSql(conn(), QStringLiteral("CREATE TABLE T_TURNS (ID NUMERIC(10) PRIMARY KEY, T VARCHAR(400))"));
+    QList<QVariant> expected;
+    for (int r = 0; r < kRows; ++r) {
+        if (r % 11 == 10) {
+            db::execSql(conn(), QStringLiteral("INSERT INTO T_TURNS (ID) VALUES (:id)"), {{QStringLiteral("id"), r}});
+            expected << QVariant();
+        } else if (r % 7 == 6) {
+            db::execSql(conn(), QStringLiteral("INSERT INTO T_TURNS (ID, T) VALUES (:id, '')"), {{QStringLiteral("id"), r}});
+            expected << QVariant(QStringLiteral(""));
+        } else {
+            db::execSql(conn(), QStringLiteral("INSERT INTO T_TURNS (ID, T) VALUES (:id, :t)"),
+                        {{QStringLiteral("id"), r}, {QStringLiteral("t"), texts.at(r % texts.size())}});
+            expected << QVariant(texts.at(r % texts.size()));
+        }
+    }
+    conn().commit();
+    db::Query q(conn(), QStringLiteral("SELECT ID FROM T_READERS ORDER BY ID"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    for (int run = 0; run < 2; ++run) {
+        q.prepare(QStringLiteral("SELECT T, ID FROM T_TURNS ORDER BY ID"));
+        EXPECT_FALSE(q.next()) << "no rows before the new text runs";
+        q.exec();
+        int r = 0;
+        while (q.next()) {
+            ASSERT_LT(r, kRows);
+            SCOPED_TRACE(QStringLiteral("run %1 row %2").arg(run).arg(r).toStdString());
+            const QVariant &e = expected.at(r);
+            EXPECT_EQ(q.integer(1), r);
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(q.isNull(0), e.isNull());
+                EXPECT_EQ(q.text(0).isNull(), e.isNull());
+                EXPECT_EQ(q.text(0), e.toString());
+                EXPECT_EQ(q.value(0).toString(), e.toString());
+                QString room;
+                room.reserve(8);
+                room += QStringLiteral("前");
+                EXPECT_EQ(q.appendText(0, room), !e.isNull());
+                EXPECT_EQ(room, QStringLiteral("前") + e.toString());
+            }
+            ++r;
+        }
+        EXPECT_EQ(r, kRows);
+    }
+}
+
 WARD_DB_TEST_SUITE(QueryReadersTest);
 
 } // namespace

@@ -316,6 +316,82 @@ TEST_P(OrderBrowseRead, TheDemoWardReadsWhatTheViewShows)
     }
 }
 
+// Which texts of the browse are unset (NULL) and which are empty: a text
+// the order has nothing for is unset only where its parts are all NULL
+// (the usage of a non-drug order without frequency or days, the stop's
+// doctors of a stop by nobody known, the remark of a mother's order
+// without one, an unset baby); the rest read empty when there is nothing.
+TEST_P(OrderBrowseRead, UnsetTextsStayUnset)
+{
+    everyKindOfOrder();
+    // Per order: YEXM00 LB0000 CLBZ00 DMBZ00 PXSJ00 QYSJ00 QYYSHS YFNR00
+    // TYSJ00 TYYSHS Advice QYRQ00 ZXRQ00 TQSJ00 LRSJ00, then each line's
+    // YZXX00 and LYLXX0; 'N' unset.
+    const QMap<double, QString> expected{
+        {10, QStringLiteral("N-------NN--NN-----")}, {11, QStringLiteral("N-------NNN-NN---")},
+        {12, QStringLiteral("------------NN---")},  {13, QStringLiteral("N-------NNN------")},
+        {14, QStringLiteral("N--------NN-NN---")},   {500, QStringLiteral("N-------NNN-NN---")},
+        {501, QStringLiteral("N------NNNN-NN---")},  {502, QStringLiteral("-------NNN--NN---")}};
+    const QList<t_GroupXXRecord> read = LoadOrderBrowse(conn(), filter(0, 0));
+    ASSERT_EQ(read.size(), expected.size());
+    for (const t_GroupXXRecord &g : read) {
+        QString n;
+        for (const QString *t : {&g.YEXM00, &g.LB0000, &g.CLBZ00, &g.DMBZ00, &g.PXSJ00, &g.QYSJ00, &g.QYYSHS, &g.YFNR00,
+                                 &g.TYSJ00, &g.TYYSHS, &g.Advice, &g.QYRQ00, &g.ZXRQ00, &g.TQSJ00, &g.LRSJ00})
+            n += t->isNull() ? QLatin1Char('N') : QLatin1Char('-');
+        for (qsizetype i = 0; i < g.YZXX00.size(); ++i) {
+            n += g.YZXX00.at(i).isNull() ? QLatin1Char('N') : QLatin1Char('-');
+            n += g.LYLXX0.value(i).isNull() ? QLatin1Char('N') : QLatin1Char('-');
+        }
+        EXPECT_EQ(n.toStdString(), expected.value(g.YZID00).toStdString()) << describe(g).toStdString();
+    }
+}
+
+// Many orders whose texts take turns among more values than a browse keeps
+// made, whose sort times and entry days are not all of the usual form, and
+// several at one day and time: the same rows, texts and order as the view.
+TEST_P(OrderBrowseRead, ManyOrdersOfMixedFormsSortAndReadAsTheView)
+{
+    const QStringList times{QStringLiteral("08:00:00"), QStringLiteral("8:00"), QStringLiteral("23:59:59"),
+                            QStringLiteral("08:00"), QStringLiteral("07:5a:00"), QStringLiteral("08:00:00")};
+    const QStringList days{QStringLiteral("20240305"), QStringLiteral("2024035"), QStringLiteral("20240301"),
+                           QStringLiteral("2024/3/5"), QStringLiteral("20240305")};
+    const QStringList usages{QStringLiteral("每日一次"), QStringLiteral("每日两次"), QStringLiteral("每日三次"),
+                             QStringLiteral("每晚一次"), QStringLiteral("每周一次"), QStringLiteral("必要时"),
+                             QStringLiteral("立即"), QStringLiteral("q8h"), QStringLiteral("q12h"),
+                             QStringLiteral("每日四次")};
+    const QStringList nurses{QStringLiteral("张护士"), QStringLiteral("李护士"), QStringLiteral("周护士"),
+                             QStringLiteral("吴护士"), QStringLiteral("郑护士"), QStringLiteral("冯护士"),
+                             QStringLiteral("陈护士"), QStringLiteral("褚护士"), QStringLiteral("卫护士")};
+    for (int i = 0; i < 30; ++i) {
+        const int order = 20 + i;
+        drugOrder({{QStringLiteral("YZID00"), order},
+                   {QStringLiteral("CLBZ00"), i % 4 == 0 ? QStringLiteral("1") : QStringLiteral("0")},
+                   {QStringLiteral("PXSJ00"), times.at(i % times.size())},
+                   {QStringLiteral("LRRQ00"), days.at(i % days.size())},
+                   {QStringLiteral("LRSJ00"), times.at((i + 1) % times.size())},
+                   {QStringLiteral("PCMC00"), usages.at(i % usages.size())},
+                   {QStringLiteral("LRRXM0"), nurses.at(i % nurses.size())},
+                   {QStringLiteral("HDRXM0"), nurses.at((i * 7) % nurses.size())}});
+        for (int l = 0; l < 1 + i % 3; ++l)
+            drugLine({{QStringLiteral("YZMXID"), 1000 + order * 10 + (2 - l)},
+                      {QStringLiteral("YZID00"), order},
+                      {QStringLiteral("MCSL00"), (i + l) % 5 == 0 ? 0.5 : double(1 + (i + l) % 4)},
+                      {QStringLiteral("JLDW00"), QStringLiteral("片")},
+                      {QStringLiteral("LYL000"), double((i * 3 + l) % 7)},
+                      {QStringLiteral("ZYFYDW"), QStringLiteral("盒")}});
+        itemOrder({{QStringLiteral("YZMXID"), 600 + i},
+                   {QStringLiteral("CLBZ00"), i % 3 == 0 ? QStringLiteral("0") : QStringLiteral("1")},
+                   {QStringLiteral("PXSJ00"), times.at((i + 2) % times.size())},
+                   {QStringLiteral("LRRQ00"), days.at((i + 3) % days.size())},
+                   {QStringLiteral("TS0000"), 1 + i % 4},
+                   {QStringLiteral("PCMC00"), usages.at((i + 5) % usages.size())},
+                   {QStringLiteral("HDRXM0"), nurses.at(i % nurses.size())}});
+    }
+    for (int term = 0; term < 3; ++term)
+        expectSameBrowse(conn(), filter(term, 0), "term " + std::to_string(term));
+}
+
 TEST(OrderNumberText, NoTrailingZerosAfterThePoint)
 {
     struct Case {
