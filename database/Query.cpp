@@ -71,31 +71,65 @@ sqlite3_stmt *sqliteRows(const QSqlQuery &q)
     return *static_cast<sqlite3_stmt *const *>(h.constData());
 }
 
-// The text column `i` (of `columns`) holds on the current row of `st.rows`.
-const QString &sqliteText(const PreparedStatement &st, int i, int columns)
+// The text column `i` holds on the current row of `st.rows`.
+const QString &sqliteText(const PreparedStatement &st, int i)
 {
     sqlite3_stmt *s = st.rows;
     const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
     const size_t bytes = size_t(sqlite3_column_bytes(s, i));
-    if (st.lastTexts.size() != size_t(columns))
-        st.lastTexts.assign(size_t(columns), {});
-    PreparedStatement::LastText &last = st.lastTexts[size_t(i)];
-    if (last.text.isNull() || last.utf8.size() != bytes || std::memcmp(last.utf8.data(), text, bytes) != 0) {
-        last.utf8.assign(text, bytes);
-        last.text = QString::fromUtf8(text, qsizetype(bytes));
+    PreparedStatement::ColumnTexts &column = st.lastTexts[size_t(i)];
+    constexpr int kKept = PreparedStatement::ColumnTexts::kKept;
+    // The one handed out last first: a run of equal texts finds it at once.
+    for (int k = 0, at = column.last; k < kKept; ++k, at = (at + 1) % kKept) {
+        const PreparedStatement::KeptText &kept = column.kept[at];
+        if (!kept.text.isNull() && kept.utf8.size() == bytes && std::memcmp(kept.utf8.data(), text, bytes) == 0) {
+            column.last = at;
+            return kept.text;
+        }
     }
-    return last.text;
+    // Made anew in place of the one after the last: the oldest.
+    column.last = (column.last + 1) % kKept;
+    PreparedStatement::KeptText &made = column.kept[column.last];
+    made.utf8.assign(text, bytes);
+    made.text = QString::fromUtf8(text, qsizetype(bytes));
+    return made.text;
+}
+
+// Appends UTF-8 to `out`, growing it by what the text decodes to rather
+// than by the most it could (three times a Chinese text's length), so that
+// a caller's reserved room is not outgrown by the estimate.
+void appendUtf8(QString &out, const char *text, qsizetype bytes)
+{
+    qsizetype ascii = 0;
+    while (ascii < bytes && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == bytes) {
+        out.append(QLatin1StringView(text, bytes));
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const qsizetype room = utf8.requiredSpace(bytes);
+    constexpr qsizetype kOnStack = 256;
+    if (room > kOnStack) {
+        const qsizetype at = out.size();
+        out.resize(at + room);
+        QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, bytes));
+        out.truncate(end - out.constData());
+        return;
+    }
+    QChar decoded[kOnStack];
+    const QChar *end = utf8.appendToBuffer(decoded, QByteArrayView(text, bytes));
+    out.append(decoded, end - decoded);
 }
 
 // One value of the current row as the Qt driver makes it: whole numbers as
 // qint64, reals as double, NULL as a null text. Texts are taken as SQLite
 // stores them (UTF-8) rather than converted to UTF-16 by SQLite first, and
-// a text the column held on the row before is not made again.
+// a text the column held on a row shortly before is not made again.
 QVariant sqliteValue(const PreparedStatement &st, int i)
 {
     sqlite3_stmt *s = st.rows;
-    const int columns = sqlite3_column_count(s);
-    if (i < 0 || i >= columns)
+    if (i < 0 || i >= st.rowColumns)
         return QVariant();
     switch (sqlite3_column_type(s, i)) {
     case SQLITE_INTEGER:
@@ -107,7 +141,7 @@ QVariant sqliteValue(const PreparedStatement &st, int i)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     default:
-        return QVariant(sqliteText(st, i, columns));
+        return QVariant(sqliteText(st, i));
     }
 }
 
@@ -124,6 +158,7 @@ void Query::prepare(const QString &sql)
 {
     m_sql = sql;
     m_binds.clear();
+    m_st = nullptr;
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
@@ -166,13 +201,16 @@ Query &Query::exec()
     if (lent && (lent->sql != m_sql || (bound && !lent->prepareWanted))) {
         m_binds.removeFirst();
         lent = nullptr;
+        m_st = nullptr;
     }
     if (!lent) {
         m_binds.prepend({QString(), QVariant::fromValue(StatementCache::of(m_c).acquire(m_sql, bound))});
         lent = statementIn(m_binds);
+        m_st = lent;
     }
     PreparedStatement &st = *lent;
     st.rows = nullptr;
+    st.rowColumns = 0;
     st.cursor = PreparedStatement::Cursor::BeforeFirst;
     if (const QueryObserver &observer = queryObserver())
         observer(m_sql, m_binds.mid(1), st.write);
@@ -238,8 +276,12 @@ Query &Query::exec()
                 st.positions.clear();
             }
         }
-        if (m_c.dialect().isSQLite())
+        if (m_c.dialect().isSQLite()) {
             st.rows = sqliteRows(st.query);
+            st.rowColumns = st.rows ? sqlite3_column_count(st.rows) : 0;
+            if (st.lastTexts.size() != size_t(st.rowColumns))
+                st.lastTexts.assign(size_t(st.rowColumns), {});
+        }
         atomic.done();
         if (st.schemaChange)
             StatementCache::of(m_c).clear();
@@ -250,7 +292,7 @@ Query &Query::exec()
 bool Query::next()
 {
     using Cursor = PreparedStatement::Cursor;
-    PreparedStatement *st = statementIn(m_binds);
+    PreparedStatement *st = m_st;
     if (!st)
         return false;
     if (!st->rows)
@@ -278,7 +320,7 @@ bool Query::next()
 
 bool Query::first()
 {
-    PreparedStatement *st = statementIn(m_binds);
+    PreparedStatement *st = m_st;
     if (st && st->rows)
         return st->cursor == PreparedStatement::Cursor::BeforeFirst && next();
     return st && st->query.first();
@@ -286,25 +328,25 @@ bool Query::first()
 
 bool Query::isActive() const
 {
-    const PreparedStatement *st = statementIn(m_binds);
+    const PreparedStatement *st = m_st;
     return st && st->query.isActive();
 }
 
 bool Query::isSelect() const
 {
-    const PreparedStatement *st = statementIn(m_binds);
+    const PreparedStatement *st = m_st;
     return st && st->query.isSelect();
 }
 
 int Query::rowsAffected() const
 {
-    const PreparedStatement *st = statementIn(m_binds);
+    const PreparedStatement *st = m_st;
     return st ? st->query.numRowsAffected() : -1;
 }
 
 QSqlRecord Query::record() const
 {
-    const PreparedStatement *st = statementIn(m_binds);
+    const PreparedStatement *st = m_st;
     return st ? st->query.record() : QSqlRecord();
 }
 
@@ -322,13 +364,13 @@ QVariant valueAt(const PreparedStatement &st, int column)
 
 QVariant Query::value(int column) const
 {
-    const PreparedStatement *st = statementIn(m_binds);
+    const PreparedStatement *st = m_st;
     return st ? valueAt(*st, column) : QVariant();
 }
 
 QVariant Query::value(const QString &column) const
 {
-    PreparedStatement *st = statementIn(m_binds);
+    PreparedStatement *st = m_st;
     const int i = st ? st->position(column) : -1;
     if (i < 0)
         throw DbError(QStringLiteral("ORA-00904: 标识符无效 (%1)").arg(column));
@@ -345,12 +387,11 @@ namespace {
 // a column out of range). The driver's first row is still the statement's
 // current row, but its values were made by the driver: they are read there,
 // so that every row reads one way whatever the driver does with its first.
-sqlite3_stmt *ownRow(const LeasedValues &binds, int column)
+sqlite3_stmt *ownRow(const PreparedStatement *st, int column)
 {
-    const PreparedStatement *st = statementIn(binds);
     if (!st || !st->rows || st->cursor != PreparedStatement::Cursor::OnOwnRow)
         return nullptr;
-    if (column < 0 || column >= sqlite3_column_count(st->rows))
+    if (unsigned(column) >= unsigned(st->rowColumns))
         return nullptr;
     return st->rows;
 }
@@ -358,17 +399,17 @@ sqlite3_stmt *ownRow(const LeasedValues &binds, int column)
 
 bool Query::isNull(int column) const
 {
-    if (sqlite3_stmt *s = ownRow(m_binds, column))
+    if (sqlite3_stmt *s = ownRow(m_st, column))
         return sqlite3_column_type(s, column) == SQLITE_NULL;
     return value(column).isNull();
 }
 
 QString Query::text(int column) const
 {
-    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+    if (sqlite3_stmt *s = ownRow(m_st, column)) {
         const int type = sqlite3_column_type(s, column);
         if (type == SQLITE_TEXT)
-            return sqliteText(*statementIn(m_binds), column, sqlite3_column_count(s));
+            return sqliteText(*m_st, column);
         if (type == SQLITE_NULL)
             return QString();
     }
@@ -379,7 +420,7 @@ QString Query::text(int column) const
 
 double Query::number(int column) const
 {
-    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+    if (sqlite3_stmt *s = ownRow(m_st, column)) {
         switch (sqlite3_column_type(s, column)) {
         case SQLITE_INTEGER:
             return double(sqlite3_column_int64(s, column));
@@ -396,7 +437,7 @@ double Query::number(int column) const
 
 qint64 Query::integer(int column) const
 {
-    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+    if (sqlite3_stmt *s = ownRow(m_st, column)) {
         switch (sqlite3_column_type(s, column)) {
         case SQLITE_INTEGER:
             return sqlite3_column_int64(s, column);
@@ -411,21 +452,16 @@ qint64 Query::integer(int column) const
 
 bool Query::appendText(int column, QString &out) const
 {
-    if (sqlite3_stmt *s = ownRow(m_binds, column)) {
+    if (sqlite3_stmt *s = ownRow(m_st, column)) {
         switch (sqlite3_column_type(s, column)) {
         case SQLITE_NULL:
             return false;
         case SQLITE_TEXT: {
-            // Decoded from the UTF-8 SQLite holds straight into the end of `out`.
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
             const qsizetype bytes = sqlite3_column_bytes(s, column);
-            const qsizetype at = out.size();
             if (out.isNull())
                 out = QLatin1String(""); // an empty text is not NULL, as value() gives it
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            out.resize(at + utf8.requiredSpace(bytes));
-            QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, bytes));
-            out.truncate(end - out.constData());
+            appendUtf8(out, text, bytes);
             return true;
         }
         default:
@@ -441,7 +477,7 @@ bool Query::appendText(int column, QString &out) const
 
 void Query::finish()
 {
-    if (PreparedStatement *st = statementIn(m_binds)) {
+    if (PreparedStatement *st = m_st) {
         st->rows = nullptr;
         st->query.finish();
     }

@@ -11,6 +11,8 @@
 
 namespace db {
 
+struct PreparedStatement;
+
 // Normalises a value before binding: an empty text binds as NULL, as on the
 // hospital's server, so that an empty required field meets ORA-01400.
 QVariant bindable(const QVariant &v);
@@ -73,6 +75,9 @@ private:
     QSqlQuery m_q;
     QString m_sql;
     QList<std::pair<QString, QVariant>> m_binds;
+    // The statement leased in m_binds, kept at hand for the readers, which
+    // run for every column of every row.
+    PreparedStatement *m_st = nullptr;
 };
 
 // One value of the first row, or an invalid QVariant when there is no row.

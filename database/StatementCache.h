@@ -61,16 +61,24 @@ struct PreparedStatement {
     // asked for, not every column of every row as the driver does. Set by
     // each run; null on PostgreSQL and for statements that return no rows.
     sqlite3_stmt *rows = nullptr;
+    // The columns of `rows` (set with it).
+    int rowColumns = 0;
     enum class Cursor { BeforeFirst, OnDriverRow, OnOwnRow, AfterLast } cursor = Cursor::BeforeFirst;
-    // The last text made of each column of `rows`, with the UTF-8 it was
-    // made of: a column that holds the same text as on the row read before
-    // (the ward's doctors, the dates, the units) is handed that text again
-    // instead of a copy made anew.
-    struct LastText {
+    // The last few texts made of each column of `rows`, with the UTF-8 they
+    // were made of: a column that holds a text it held on a row read
+    // shortly before (the ward's doctors, the dates, the units, which take
+    // turns over a patient's orders) is handed that text again instead of a
+    // copy made anew.
+    struct KeptText {
         std::string utf8;
         QString text;
     };
-    mutable std::vector<LastText> lastTexts;
+    struct ColumnTexts {
+        static constexpr int kKept = 4;
+        KeptText kept[kKept];
+        int last = 0; // the one made or handed out last
+    };
+    mutable std::vector<ColumnTexts> lastTexts;
 
     explicit PreparedStatement(const QSqlDatabase &db) : query(db) {}
     // The position of `column` (any case), -1 when the result has none.

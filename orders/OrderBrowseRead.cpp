@@ -10,9 +10,11 @@
 #include "database/Query.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace ward {
 
@@ -59,22 +61,73 @@ QString OrderNumberText(const QVariant &v)
 
 namespace {
 
-// One row of the browse before grouping, with what its filters and order
-// look at.
-struct BrowseRow {
-    t_GroupXXRecord r;
-    QString line; // YZXX00 of this row
-    QString fetch; // LYLXX0 of this row
-    double lineId = 0; // YZMXID
-    QString stop;      // TZRQ00
-    QString entered;   // LRRQ00
+// One order of the browse (a drug order with all its lines, or a non-drug
+// order), with what its filters and order look at.
+struct BrowseOrder {
+    t_GroupXXRecord r;   // its texts, its lines left out
+    QString stop;        // TZRQ00
+    QString entered;     // LRRQ00
     int storedState = 0; // the view's state: 8 for an extracted order with a planned stop
+    bool drug = false;
     bool herbal = false; // a herbal drug order (YPLBBH '2'): its lines show no 规格 (strength)
+    bool kept = false;   // passes the filters
+    // The sort's term, day and time packed into one number, ordered as the
+    // texts are, when they have their usual form (see sortKey).
+    bool keyed = false;
+    quint64 key = 0;
+    int lines = 0;
+    qsizetype group = -1; // the first group made of it in the result
+};
+
+// One line of the browse (a drug line; the one line of a non-drug order).
+struct BrowseLine {
+    qsizetype order = 0; // in the list of orders
+    double lineId = 0;   // YZMXID
+    QString line;        // YZXX00 of this line
+    QString fetch;       // LYLXX0 of this line
+};
+
+// The texts of one field over the rows of a browse: a text built as one of
+// the last few rows built it is handed out shared, not stored once more.
+// Most fields take few values over a patient's orders (the ward's doctors,
+// the days, the usages, the units).
+class TextPool {
+public:
+    const QString &take(const QString &built)
+    {
+        for (int k = 0, at = m_last; k < kKept; ++k, at = (at + 1) % kKept) {
+            const QString &kept = m_kept[at];
+            if (!kept.isNull() && kept == built) {
+                m_last = at;
+                return kept;
+            }
+        }
+        m_last = (m_last + 1) % kKept;
+        m_kept[m_last] = QString(built.constData(), built.size());
+        return m_kept[m_last];
+    }
+
+private:
+    static constexpr int kKept = 8;
+    QString m_kept[kKept];
+    int m_last = 0;
 };
 
 // The browse makes about twenty texts a line out of some forty columns, for
 // some three hundred lines on every change of patient or filter: each
-// column is read once, and each text built once in place.
+// column is read once, and each text built in one reused buffer and kept
+// once per distinct value.
+struct BrowseTexts {
+    BrowseTexts() { built.reserve(256); }
+    // The buffer, emptied with its room kept.
+    QString &start()
+    {
+        built.truncate(0);
+        return built;
+    }
+    QString built;
+    TextPool startTime, doctors, stopTime, stopDoctors, advice, entryTime, usage, line, fetch;
+};
 
 // Appends a column's text to `out` (after `separator` when given); false,
 // with nothing appended, for NULL.
@@ -98,14 +151,14 @@ void appendLeft(const db::Query &q, int column, qsizetype n, QString &out)
 
 // A date and time as the browse shows them: "yyMMdd hh:mm" of a 'YYYYMMDD'
 // date and a time column, cut to `timeLength` characters.
-QString dateTimeText(const QString &date, const db::Query &q, int timeColumn, qsizetype timeLength)
+QString dateTimeText(BrowseTexts &t, TextPool &pool, const QString &date, const db::Query &q, int timeColumn,
+                     qsizetype timeLength)
 {
-    QString t;
-    t.reserve(8 + std::min<qsizetype>(timeLength, 12));
-    t += QStringView(date).mid(2, 6);
-    t += QLatin1Char(' ');
-    appendLeft(q, timeColumn, timeLength, t);
-    return t;
+    QString &s = t.start();
+    s += QStringView(date).mid(2, 6);
+    s += QLatin1Char(' ');
+    appendLeft(q, timeColumn, timeLength, s);
+    return pool.take(s);
 }
 
 // The columns both kinds of rows share, in the same places.
@@ -118,35 +171,50 @@ enum Common {
     cTZYSXM, cTZHDXM, cBZ0000, cZXRQ00, cTQRQ00, cLRRQ00, cLRSJ00, cFirstOwn
 };
 
-void readCommon(const db::Query &q, BrowseRow &row, const QString &today)
+void readCommon(const db::Query &q, BrowseOrder &order, const QString &today, BrowseTexts &t)
 {
-    t_GroupXXRecord &r = row.r;
+    t_GroupXXRecord &r = order.r;
     r.YEXM00 = q.text(cYEXM00);
     r.CLBZ00 = q.text(cCLBZ00).trimmed();
     const QString state = q.text(cYZZT00);
     const bool stopPlanned = !q.isNull(cTZRQ00);
-    row.stop = q.text(cTZRQ00);
+    order.stop = q.text(cTZRQ00);
     r.ZXRQ00 = q.text(cZXRQ00);
-    row.storedState = state == QLatin1String("2") && stopPlanned ? 8 : state.trimmed().toInt();
-    r.YZZT00 = row.storedState == 2 && r.ZXRQ00 == today ? 9 : row.storedState;
+    order.storedState = state == QLatin1String("2") && stopPlanned ? 8 : state.trimmed().toInt();
+    r.YZZT00 = order.storedState == 2 && r.ZXRQ00 == today ? 9 : order.storedState;
     r.PXSJ00 = q.text(cPXSJ00);
     r.QYRQ00 = q.text(cQYRQ00);
-    r.QYSJ00 = dateTimeText(r.QYRQ00, q, cQYSJ00, 5);
-    r.QYYSHS.reserve(16);
-    appendText(q, cKZYSXM, r.QYYSHS);
-    r.QYYSHS += QLatin1Char('/');
-    appendText(q, cLRRXM0, r.QYYSHS);
-    appendText(q, cHDRXM0, r.QYYSHS, u"/");
-    if (stopPlanned) {
-        r.TYSJ00 = dateTimeText(row.stop, q, cTZSJ00, 5);
-        r.TYYSHS = q.text(cTZYSXM);
-        appendText(q, cTZHDXM, r.TYYSHS, u"/");
+    r.QYSJ00 = dateTimeText(t, t.startTime, r.QYRQ00, q, cQYSJ00, 5);
+    {
+        QString &s = t.start();
+        appendText(q, cKZYSXM, s);
+        s += QLatin1Char('/');
+        appendText(q, cLRRXM0, s);
+        appendText(q, cHDRXM0, s, u"/");
+        r.QYYSHS = t.doctors.take(s);
     }
-    appendText(q, cBZ0000, r.Advice);
-    r.Advice += r.YEXM00;
+    if (stopPlanned) {
+        r.TYSJ00 = dateTimeText(t, t.stopTime, order.stop, q, cTZSJ00, 5);
+        // NULL when neither is known, as the view's concatenation of NULLs.
+        if (!q.isNull(cTZYSXM) || !q.isNull(cTZHDXM)) {
+            QString &s = t.start();
+            appendText(q, cTZYSXM, s);
+            appendText(q, cTZHDXM, s, u"/");
+            r.TYYSHS = t.stopDoctors.take(s);
+        }
+    }
+    // The remark followed by the baby's name; without a remark, the name as it is (NULL included).
+    if (q.isNull(cBZ0000)) {
+        r.Advice = r.YEXM00;
+    } else {
+        QString &s = t.start();
+        appendText(q, cBZ0000, s);
+        s += r.YEXM00;
+        r.Advice = t.advice.take(s);
+    }
     r.TQSJ00 = q.text(cTQRQ00);
-    row.entered = q.text(cLRRQ00);
-    r.LRSJ00 = dateTimeText(row.entered, q, cLRSJ00, std::numeric_limits<qsizetype>::max() / 2);
+    order.entered = q.text(cLRRQ00);
+    r.LRSJ00 = dateTimeText(t, t.entryTime, order.entered, q, cLRSJ00, std::numeric_limits<qsizetype>::max() / 2);
 }
 
 // The mark a line's kind puts before its name ("[备]" for a patient's own
@@ -183,41 +251,44 @@ enum DrugColumn {
 };
 
 // The texts of a drug line made of the line's own columns (BQ_YPYZMX).
-void readDrugLine(const db::Query &q, BrowseRow &row)
+void readDrugLine(const db::Query &q, const BrowseOrder &order, BrowseLine &row, BrowseTexts &t)
 {
     row.lineId = q.number(cYZMXID);
-    QString &line = row.line;
-    line.reserve(48);
-    line += drugMark(q.text(cYZCLLB));
-    appendText(q, cYPMC00, line);
-    if (!row.herbal && appendText(q, cYPGG00, line, u"["))
-        line += QLatin1Char(']');
-    if (isNonZero(q, cMCSL00)) {
-        line += QLatin1Char(' ');
-        line += OrderNumberText(q.value(cMCSL00));
-        appendText(q, cJLDW00, line);
+    {
+        QString &line = t.start();
+        line += drugMark(q.text(cYZCLLB));
+        appendText(q, cYPMC00, line);
+        if (!order.herbal && appendText(q, cYPGG00, line, u"["))
+            line += QLatin1Char(']');
+        if (isNonZero(q, cMCSL00)) {
+            line += QLatin1Char(' ');
+            AppendOrderNumber(q.value(cMCSL00), line);
+            appendText(q, cJLDW00, line);
+        }
+        appendText(q, cXMYFMC, line, u" ");
+        if (!q.isNull(cPSID00)) {
+            line += QStringLiteral(" (");
+            if (!appendText(q, cPSMC00, line))
+                line += QStringLiteral("皮试");
+            const QString result = q.text(cPSTGBZ);
+            if (result == QLatin1String("+"))
+                line += QStringLiteral(" +");
+            else if (result == QLatin1String("-"))
+                line += QStringLiteral(" -");
+            line += QLatin1Char(')');
+        }
+        row.line = t.line.take(line);
     }
-    appendText(q, cXMYFMC, line, u" ");
-    if (!q.isNull(cPSID00)) {
-        line += QStringLiteral(" (");
-        if (!appendText(q, cPSMC00, line))
-            line += QStringLiteral("皮试");
-        const QString result = q.text(cPSTGBZ);
-        if (result == QLatin1String("+"))
-            line += QStringLiteral(" +");
-        else if (result == QLatin1String("-"))
-            line += QStringLiteral(" -");
-        line += QLatin1Char(')');
-    }
+    QString &fetch = t.start();
     if (isNonZero(q, cLYL000)) {
-        row.fetch = OrderNumberText(q.value(cLYL000));
-        appendText(q, cZYFYDW, row.fetch);
-    } else {
-        row.fetch = QLatin1String("");
+        AppendOrderNumber(q.value(cLYL000), fetch);
+        appendText(q, cZYFYDW, fetch);
     }
+    row.fetch = t.fetch.take(fetch);
 }
 
-void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow> &out)
+void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, std::vector<BrowseOrder> &orders,
+                  std::vector<BrowseLine> &lines, BrowseTexts &t)
 {
     BoundSql s;
     s.sql = QStringLiteral("SELECT ") + QLatin1String(kCommonColumns)
@@ -237,52 +308,53 @@ void readDrugRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
         q.bind(b.first, b.second);
     q.exec();
     // The lines of one order come one after another and share its columns:
-    // a line of the order read just before takes that row's texts (shared,
-    // not made again) and reads only its own columns.
+    // a line of the order read just before reads only its own columns.
     bool afterDrugRow = false;
     while (q.next()) {
-        const double order = q.number(cYZID00);
-        if (afterDrugRow && out.last().r.YZID00 == order) {
-            BrowseRow sameOrder = out.last();
-            sameOrder.line = QString();
-            sameOrder.fetch = QString();
-            out.append(std::move(sameOrder));
-            readDrugLine(q, out.last());
-            continue;
-        }
-        afterDrugRow = true;
-        BrowseRow &row = out.emplace_back();
-        readCommon(q, row, f.today);
-        t_GroupXXRecord &r = row.r;
-        r.LB0000 = QStringLiteral("0");
-        r.YZID00 = order;
-        r.DMBZ00 = q.isNull(cDMBZ00) ? QStringLiteral("0") : q.text(cDMBZ00);
-        const QString kind = q.text(cYPLBBH);
-        r.YZLB00 = kind.trimmed().toInt();
-        const bool herbal = kind == QLatin1String("2");
-        row.herbal = herbal;
-        QString &usage = r.YFNR00;
-        usage.reserve(32);
-        appendText(q, cYPYFMC, usage);
-        appendText(q, cPCMC00, usage, u" ");
-        if (herbal) {
-            usage += QStringLiteral(" 共");
-            usage += q.isNull(cZQCYTS) ? QStringLiteral("1") : OrderNumberText(q.value(cZQCYTS));
-            usage += QStringLiteral("剂");
-        } else if (r.CLBZ00 == QLatin1String("1")) {
-            if (q.number(cZQS000) > 1) {
-                usage += QLatin1Char(' ');
-                usage += OrderNumberText(q.value(cZQS000));
-                usage += QStringLiteral("天");
+        const double id = q.number(cYZID00);
+        if (!afterDrugRow || orders.back().r.YZID00 != id) {
+            afterDrugRow = true;
+            BrowseOrder &order = orders.emplace_back();
+            readCommon(q, order, f.today, t);
+            t_GroupXXRecord &r = order.r;
+            order.drug = true;
+            r.LB0000 = QStringLiteral("0");
+            r.YZID00 = id;
+            r.DMBZ00 = q.isNull(cDMBZ00) ? QStringLiteral("0") : q.text(cDMBZ00);
+            const QString kind = q.text(cYPLBBH);
+            r.YZLB00 = kind.trimmed().toInt();
+            const bool herbal = kind == QLatin1String("2");
+            order.herbal = herbal;
+            QString &usage = t.start();
+            appendText(q, cYPYFMC, usage);
+            appendText(q, cPCMC00, usage, u" ");
+            if (herbal) {
+                usage += QStringLiteral(" 共");
+                if (q.isNull(cZQCYTS))
+                    usage += QLatin1Char('1');
+                else
+                    AppendOrderNumber(q.value(cZQCYTS), usage);
+                usage += QStringLiteral("剂");
+            } else if (r.CLBZ00 == QLatin1String("1")) {
+                if (q.number(cZQS000) > 1) {
+                    usage += QLatin1Char(' ');
+                    AppendOrderNumber(q.value(cZQS000), usage);
+                    usage += QStringLiteral("天");
+                }
             }
+            appendText(q, cYYZF00, usage, u" ");
+            trimBlanks(usage);
+            r.YFNR00 = t.usage.take(usage);
         }
-        appendText(q, cYYZF00, usage, u" ");
-        trimBlanks(usage);
-        readDrugLine(q, row);
+        BrowseLine &line = lines.emplace_back();
+        line.order = qsizetype(orders.size()) - 1;
+        ++orders.back().lines;
+        readDrugLine(q, orders.back(), line, t);
     }
 }
 
-void readItemRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow> &out)
+void readItemRows(db::Connection &c, const OrderBrowseFilter &f, std::vector<BrowseOrder> &orders,
+                  std::vector<BrowseLine> &lines, BrowseTexts &t)
 {
     BoundSql s;
     s.sql = QStringLiteral("SELECT ") + QLatin1String(kCommonColumns)
@@ -300,119 +372,216 @@ void readItemRows(db::Connection &c, const OrderBrowseFilter &f, QList<BrowseRow
     q.exec();
     enum { cYZMXID = cFirstOwn, cYZLB00, cYZCLLB, cZLXMJC, cMCSL00, cDW0000, cTS0000, cTSDW00 };
     while (q.next()) {
-        BrowseRow &row = out.emplace_back();
-        readCommon(q, row, f.today);
-        t_GroupXXRecord &r = row.r;
+        BrowseOrder &order = orders.emplace_back();
+        readCommon(q, order, f.today, t);
+        t_GroupXXRecord &r = order.r;
         r.LB0000 = QStringLiteral("1");
         r.DMBZ00 = QStringLiteral("0");
         r.YZID00 = q.number(cYZMXID);
-        row.lineId = r.YZID00;
         r.YZLB00 = int(std::llround(q.number(cYZLB00)));
-        QString &usage = r.YFNR00;
-        appendText(q, cPCMC00, usage);
+        // NULL when nothing is written (no frequency, not for several days).
+        QString &usage = t.start();
+        bool written = appendText(q, cPCMC00, usage);
         if (r.CLBZ00 == QLatin1String("1")) {
             if (q.number(cTS0000) > 1) {
+                written = true;
                 usage += QLatin1Char(' ');
-                usage += OrderNumberText(q.value(cTS0000));
+                AppendOrderNumber(q.value(cTS0000), usage);
                 if (!appendText(q, cTSDW00, usage))
                     usage += QStringLiteral("天");
             }
         }
-        trimBlanks(usage);
-        QString &line = row.line;
-        line.reserve(32);
+        if (written) {
+            trimBlanks(usage);
+            r.YFNR00 = t.usage.take(usage);
+        }
+        BrowseLine &row = lines.emplace_back();
+        row.order = qsizetype(orders.size()) - 1;
+        row.lineId = r.YZID00;
+        order.lines = 1;
+        QString &line = t.start();
         line += itemMark(q.text(cYZCLLB));
         appendText(q, cZLXMJC, line);
         if (!q.isNull(cMCSL00) && q.number(cMCSL00) != 1) {
             line += QLatin1Char(' ');
-            line += OrderNumberText(q.value(cMCSL00));
+            AppendOrderNumber(q.value(cMCSL00), line);
             appendText(q, cDW0000, line);
         }
+        row.line = t.line.take(line);
         row.fetch = QLatin1String("");
     }
 }
 
 // The state filter over the view's states (8: extracted with a planned
 // stop); `today` bounds "today's" stops and "executed today".
-bool passesStateFilter(const BrowseRow &row, int stateIndex, const QString &today)
+bool passesStateFilter(const BrowseOrder &order, int stateIndex, const QString &today)
 {
-    const int s = row.storedState;
+    const int s = order.storedState;
     if (stateIndex == 1)
-        return s == 0 || s == 1 || s == 2 || s == 5 || s == 8 || ((s == 3 || s == 4) && row.stop == today);
+        return s == 0 || s == 1 || s == 2 || s == 5 || s == 8 || ((s == 3 || s == 4) && order.stop == today);
     if (stateIndex < 2 || stateIndex > 7)
         return true;
     const int wanted = stateIndex - 2;
     if (wanted == 2)
-        return s == 2 && row.r.ZXRQ00 != today;
+        return s == 2 && order.r.ZXRQ00 != today;
     return s == wanted;
 }
 
-bool passesCategoryFilter(const BrowseRow &row, const OrderBrowseFilter &f)
+bool passesCategoryFilter(const BrowseOrder &order, const OrderBrowseFilter &f)
 {
     if (f.categoryValue == QLatin1String("-1") || f.categoryValue.isEmpty())
         return true;
     if (f.categoryKind != QLatin1String("-1"))
-        return row.r.LB0000 == f.categoryKind && row.r.YZLB00 == f.categoryValue.toLongLong();
-    return row.r.LB0000 == f.categoryValue;
+        return order.r.LB0000 == f.categoryKind && order.r.YZLB00 == f.categoryValue.toLongLong();
+    return order.r.LB0000 == f.categoryValue;
 }
 
-bool passesBabyFilter(const BrowseRow &row, const OrderBrowseFilter &f)
+bool passesBabyFilter(const BrowseOrder &order, const OrderBrowseFilter &f)
 {
     if (!f.babyFilter)
         return true;
-    return f.baby.isEmpty() ? row.r.YEXM00.isNull() : row.r.YEXM00 == f.baby;
+    return f.baby.isEmpty() ? order.r.YEXM00.isNull() : order.r.YEXM00 == f.baby;
+}
+
+// The digits of `text` from `from`, `count` of them, as a number; -1 when one is not a digit.
+qint64 digitsAt(const QString &text, qsizetype from, qsizetype count)
+{
+    qint64 n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        n = n * 10 + (ch - u'0');
+    }
+    return n;
+}
+
+// The sort's term ("1" before "0"), entry day ('YYYYMMDD') and sort time
+// ('HH:MM:SS') as one number when each has that form: the texts are then of
+// one length with their digits in the same places, so the number orders as
+// the texts do, and two orders compare once instead of text by text.
+void sortKey(BrowseOrder &order)
+{
+    const QString &term = order.r.CLBZ00;
+    const QString &day = order.entered;
+    const QString &time = order.r.PXSJ00;
+    if (term.size() != 1 || (term.at(0) != u'0' && term.at(0) != u'1') || day.size() != 8 || time.size() != 8
+        || time.at(2) != u':' || time.at(5) != u':')
+        return;
+    const qint64 d = digitsAt(day, 0, 8);
+    const qint64 h = digitsAt(time, 0, 2);
+    const qint64 m = digitsAt(time, 3, 2);
+    const qint64 sec = digitsAt(time, 6, 2);
+    if (d < 0 || h < 0 || m < 0 || sec < 0)
+        return;
+    order.keyed = true;
+    order.key = (quint64(term.at(0) == u'1' ? 0 : 1) << 60) | (quint64(d) << 24) | quint64(h * 10000 + m * 100 + sec);
 }
 
 } // namespace
 
+void AppendOrderNumber(const QVariant &v, QString &out)
+{
+    // A whole number (most doses, counts and days) is written without a
+    // text of its own: as QString::number writes it, which OrderNumberText
+    // gives for a whole number below 10^15 (from there it writes exponents).
+    if (v.isNull())
+        return;
+    qint64 whole = 0;
+    bool isWhole = false;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        whole = v.toLongLong();
+        isWhole = true;
+    } else if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        isWhole = d != 0 && std::abs(d) < 1e15 && std::trunc(d) == d;
+        whole = isWhole ? qint64(d) : 0;
+    }
+    if (!isWhole) {
+        out += OrderNumberText(v);
+        return;
+    }
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, whole);
+    out.append(QLatin1StringView(digits, written.ptr - digits));
+}
+
 QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilter &filter)
 {
-    QList<BrowseRow> rows;
     const bool items = filter.categoryValue == QLatin1String("-1") || filter.categoryValue.isEmpty()
                        || (filter.categoryKind != QLatin1String("-1") ? filter.categoryKind == QLatin1String("1")
                                                                       : filter.categoryValue == QLatin1String("1"));
     const bool drugs = filter.categoryValue == QLatin1String("-1") || filter.categoryValue.isEmpty()
                        || (filter.categoryKind != QLatin1String("-1") ? filter.categoryKind == QLatin1String("0")
                                                                       : filter.categoryValue == QLatin1String("0"));
+    std::vector<BrowseOrder> orders;
+    std::vector<BrowseLine> lines;
+    orders.reserve(128);
+    lines.reserve(256);
+    BrowseTexts texts;
     if (drugs)
-        readDrugRows(c, filter, rows);
+        readDrugRows(c, filter, orders, lines, texts);
     if (items)
-        readItemRows(c, filter, rows);
-    QList<BrowseRow *> kept;
-    kept.reserve(rows.size());
-    for (BrowseRow &row : rows) {
-        if (passesStateFilter(row, filter.stateIndex, filter.today) && passesCategoryFilter(row, filter)
-            && passesBabyFilter(row, filter))
-            kept << &row;
+        readItemRows(c, filter, orders, lines, texts);
+    for (BrowseOrder &order : orders) {
+        order.kept = passesStateFilter(order, filter.stateIndex, filter.today) && passesCategoryFilter(order, filter)
+                     && passesBabyFilter(order, filter);
+        sortKey(order);
+    }
+    std::vector<BrowseLine *> kept;
+    kept.reserve(lines.size());
+    for (BrowseLine &line : lines) {
+        if (orders[size_t(line.order)].kept)
+            kept.push_back(&line);
     }
     // Short-term first, then by entry day, sort time, order and line (each
     // text compared once, not once for equal and again for less).
-    std::sort(kept.begin(), kept.end(), [](const BrowseRow *a, const BrowseRow *b) {
-        if (const int term = QString::compare(a->r.CLBZ00, b->r.CLBZ00))
-            return term > 0;
-        if (const int day = QString::compare(a->entered, b->entered))
-            return day < 0;
-        if (const int time = QString::compare(a->r.PXSJ00, b->r.PXSJ00))
-            return time < 0;
-        if (a->r.YZID00 != b->r.YZID00)
-            return a->r.YZID00 < b->r.YZID00;
+    std::sort(kept.begin(), kept.end(), [&orders](const BrowseLine *a, const BrowseLine *b) {
+        const BrowseOrder &oa = orders[size_t(a->order)];
+        const BrowseOrder &ob = orders[size_t(b->order)];
+        if (&oa != &ob) {
+            if (oa.keyed && ob.keyed) {
+                if (oa.key != ob.key)
+                    return oa.key < ob.key;
+            } else {
+                if (const int term = QString::compare(oa.r.CLBZ00, ob.r.CLBZ00))
+                    return term > 0;
+                if (const int day = QString::compare(oa.entered, ob.entered))
+                    return day < 0;
+                if (const int time = QString::compare(oa.r.PXSJ00, ob.r.PXSJ00))
+                    return time < 0;
+            }
+            if (oa.r.YZID00 != ob.r.YZID00)
+                return oa.r.YZID00 < ob.r.YZID00;
+        }
         return a->lineId < b->lineId;
     });
-    // The lines of one drug order in a row make one group; the rows are
-    // read once, so their texts move into the groups.
+    // The lines of one drug order in a row make one group; each order's
+    // texts move into its group (a copy only should its lines ever be
+    // parted by another order's line sorted between them).
     QList<t_GroupXXRecord> out;
-    out.reserve(kept.size());
+    out.reserve(qsizetype(kept.size()));
     bool previousIsDrug = false;
     double previousId = 0;
-    for (BrowseRow *row : std::as_const(kept)) {
-        const bool drug = row->r.LB0000 == QLatin1String("0");
-        if (!(drug && previousIsDrug && row->r.YZID00 == previousId && !out.isEmpty())) {
-            out.append(std::move(row->r));
-            previousIsDrug = drug;
+    for (BrowseLine *line : std::as_const(kept)) {
+        BrowseOrder &order = orders[size_t(line->order)];
+        if (!(order.drug && previousIsDrug && order.r.YZID00 == previousId && !out.isEmpty())) {
+            if (order.group < 0) {
+                order.group = out.size();
+                out.append(std::move(order.r));
+            } else {
+                t_GroupXXRecord again = out.at(order.group);
+                again.YZXX00.clear();
+                again.LYLXX0.clear();
+                out.append(std::move(again));
+            }
+            out.last().YZXX00.reserve(order.lines);
+            out.last().LYLXX0.reserve(order.lines);
+            previousIsDrug = order.drug;
             previousId = out.last().YZID00;
         }
-        out.last().YZXX00.append(std::move(row->line));
-        out.last().LYLXX0.append(std::move(row->fetch));
+        out.last().YZXX00.append(std::move(line->line));
+        out.last().LYLXX0.append(std::move(line->fetch));
     }
     return out;
 }

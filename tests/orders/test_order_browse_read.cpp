@@ -6,6 +6,8 @@
 #include "orders/OrderBrowseRead.h"
 #include "orders/UnitBQ_YZLL.h"
 
+#include <cmath>
+
 using namespace ward;
 
 namespace {
@@ -403,6 +405,25 @@ TEST(OrderNumberText, NoTrailingZerosAfterThePoint)
                           Case{QVariant(qint64(12)), "12"}, Case{QVariant(0.125), "0.125"},
                           Case{QVariant(QStringLiteral("10")), "10"}, Case{QVariant(100.0), "100"}})
         EXPECT_EQ(OrderNumberText(c.in), QString::fromUtf8(c.out)) << c.in.toString().toStdString();
+}
+
+// Appending a number writes what OrderNumberText makes of it, whole
+// numbers near the point where it turns to exponents, signs, unset values
+// of a number type and texts included.
+TEST(OrderNumberText, AppendedAsMade)
+{
+    const QList<QVariant> values{QVariant(2.0), QVariant(-3.0), QVariant(0.0), QVariant(-0.0), QVariant(1.5),
+                                 QVariant(0.125), QVariant(999999999999999.0), QVariant(1e15), QVariant(-1e15),
+                                 QVariant(123456789012345.0), QVariant(1e20), QVariant(qint64(12)),
+                                 QVariant(qint64(-5)), QVariant(qint64(0)), QVariant(7), QVariant(),
+                                 QVariant(QMetaType::fromType<qint64>()), QVariant(QMetaType::fromType<double>()),
+                                 QVariant(QStringLiteral("1.5000")), QVariant(QStringLiteral(" 10 ")),
+                                 QVariant(std::nan(""))};
+    for (const QVariant &v : values) {
+        QString out = QStringLiteral("量");
+        AppendOrderNumber(v, out);
+        EXPECT_EQ(out, QStringLiteral("量") + OrderNumberText(v)) << v.toString().toStdString();
+    }
 }
 
 WARD_DB_TEST_SUITE(OrderBrowseRead);
