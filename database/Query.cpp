@@ -101,6 +101,11 @@ const QString &sqliteText(const PreparedStatement &st, int i)
 void appendUtf8(QString &out, const char *text, qsizetype bytes)
 {
     qsizetype ascii = 0;
+    for (quint64 word; ascii + 8 <= bytes; ascii += 8) {
+        std::memcpy(&word, text + ascii, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
     while (ascii < bytes && static_cast<unsigned char>(text[ascii]) < 0x80)
         ++ascii;
     if (ascii == bytes) {

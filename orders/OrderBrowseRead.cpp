@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <vector>
@@ -95,9 +96,11 @@ class TextPool {
 public:
     const QString &take(const QString &built)
     {
+        const size_t bytes = size_t(built.size()) * sizeof(QChar);
         for (int k = 0, at = m_last; k < kKept; ++k, at = (at + 1) % kKept) {
             const QString &kept = m_kept[at];
-            if (!kept.isNull() && kept == built) {
+            if (!kept.isNull() && kept.size() == built.size()
+                && std::memcmp(kept.constData(), built.constData(), bytes) == 0) {
                 m_last = at;
                 return kept;
             }
@@ -126,8 +129,19 @@ struct BrowseTexts {
         return built;
     }
     QString built;
-    TextPool startTime, doctors, stopTime, stopDoctors, advice, entryTime, usage, line, fetch;
+    TextPool days, startTime, doctors, stopTime, stopDoctors, advice, entryTime, usage, line, fetch;
 };
+
+// A day column's text: the days of a row (its start, entry, extraction and
+// execution) are often one and the same, and repeat over the orders.
+QString dayText(const db::Query &q, int column, BrowseTexts &t)
+{
+    if (q.isNull(column))
+        return QString();
+    QString &s = t.start();
+    q.appendText(column, s);
+    return t.days.take(s);
+}
 
 // Appends a column's text to `out` (after `separator` when given); false,
 // with nothing appended, for NULL.
@@ -178,12 +192,12 @@ void readCommon(const db::Query &q, BrowseOrder &order, const QString &today, Br
     r.CLBZ00 = q.text(cCLBZ00).trimmed();
     const QString state = q.text(cYZZT00);
     const bool stopPlanned = !q.isNull(cTZRQ00);
-    order.stop = q.text(cTZRQ00);
-    r.ZXRQ00 = q.text(cZXRQ00);
+    order.stop = dayText(q, cTZRQ00, t);
+    r.ZXRQ00 = dayText(q, cZXRQ00, t);
     order.storedState = state == QLatin1String("2") && stopPlanned ? 8 : state.trimmed().toInt();
     r.YZZT00 = order.storedState == 2 && r.ZXRQ00 == today ? 9 : order.storedState;
     r.PXSJ00 = q.text(cPXSJ00);
-    r.QYRQ00 = q.text(cQYRQ00);
+    r.QYRQ00 = dayText(q, cQYRQ00, t);
     r.QYSJ00 = dateTimeText(t, t.startTime, r.QYRQ00, q, cQYSJ00, 5);
     {
         QString &s = t.start();
@@ -212,8 +226,8 @@ void readCommon(const db::Query &q, BrowseOrder &order, const QString &today, Br
         s += r.YEXM00;
         r.Advice = t.advice.take(s);
     }
-    r.TQSJ00 = q.text(cTQRQ00);
-    order.entered = q.text(cLRRQ00);
+    r.TQSJ00 = dayText(q, cTQRQ00, t);
+    order.entered = dayText(q, cLRRQ00, t);
     r.LRSJ00 = dateTimeText(t, t.entryTime, order.entered, q, cLRSJ00, std::numeric_limits<qsizetype>::max() / 2);
 }
 
@@ -482,28 +496,50 @@ void sortKey(BrowseOrder &order)
 
 void AppendOrderNumber(const QVariant &v, QString &out)
 {
-    // A whole number (most doses, counts and days) is written without a
-    // text of its own: as QString::number writes it, which OrderNumberText
-    // gives for a whole number below 10^15 (from there it writes exponents).
     if (v.isNull())
         return;
-    qint64 whole = 0;
-    bool isWhole = false;
+    // A number of thousandths (most doses, counts and days: 2, 0.5, 1.25)
+    // is written without a text of its own, as OrderNumberText writes it:
+    // QString::number gives a number of at most 15 digits as those digits,
+    // and the zeros after the point are cut.
+    qint64 thousandths = 0;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-        whole = v.toLongLong();
-        isWhole = true;
+        const qint64 n = v.toLongLong();
+        if (n > -qint64(1e12) && n < qint64(1e12))
+            thousandths = n * 1000;
+        else
+            return void(out += OrderNumberText(v));
     } else if (v.typeId() == QMetaType::Double) {
+        // The double nearest to k/1000 for a k of at most 15 digits reads
+        // back as k/1000 at 15 digits; anything else goes the long way.
         const double d = v.toDouble();
-        isWhole = d != 0 && std::abs(d) < 1e15 && std::trunc(d) == d;
-        whole = isWhole ? qint64(d) : 0;
+        if (!(d != 0 && std::abs(d) < 1e12))
+            return void(out += OrderNumberText(v));
+        thousandths = std::llround(d * 1000);
+        if (double(thousandths) / 1000 != d)
+            return void(out += OrderNumberText(v));
+    } else {
+        return void(out += OrderNumberText(v));
     }
-    if (!isWhole) {
-        out += OrderNumberText(v);
-        return;
+    char text[32];
+    char *end = text;
+    if (thousandths < 0) {
+        *end++ = '-';
+        thousandths = -thousandths;
     }
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, whole);
-    out.append(QLatin1StringView(digits, written.ptr - digits));
+    end = std::to_chars(end, text + sizeof text, thousandths / 1000).ptr;
+    if (qint64 fraction = thousandths % 1000) {
+        *end++ = '.';
+        int digits = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+            end[i] = char('0' + fraction % 10);
+        end += digits;
+    }
+    out.append(QLatin1StringView(text, end - text));
 }
 
 QList<t_GroupXXRecord> LoadOrderBrowse(db::Connection &c, const OrderBrowseFilter &filter)

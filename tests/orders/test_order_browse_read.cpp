@@ -407,9 +407,9 @@ TEST(OrderNumberText, NoTrailingZerosAfterThePoint)
         EXPECT_EQ(OrderNumberText(c.in), QString::fromUtf8(c.out)) << c.in.toString().toStdString();
 }
 
-// Appending a number writes what OrderNumberText makes of it, whole
-// numbers near the point where it turns to exponents, signs, unset values
-// of a number type and texts included.
+// Appending a number writes what OrderNumberText makes of it: whole
+// numbers and thousandths, numbers near where it turns to exponents or
+// needs more digits, signs, unset values of a number type, texts.
 TEST(OrderNumberText, AppendedAsMade)
 {
     const QList<QVariant> values{QVariant(2.0), QVariant(-3.0), QVariant(0.0), QVariant(-0.0), QVariant(1.5),
@@ -418,7 +418,11 @@ TEST(OrderNumberText, AppendedAsMade)
                                  QVariant(qint64(-5)), QVariant(qint64(0)), QVariant(7), QVariant(),
                                  QVariant(QMetaType::fromType<qint64>()), QVariant(QMetaType::fromType<double>()),
                                  QVariant(QStringLiteral("1.5000")), QVariant(QStringLiteral(" 10 ")),
-                                 QVariant(std::nan(""))};
+                                 QVariant(std::nan("")), QVariant(0.1), QVariant(0.3), QVariant(2.675),
+                                 QVariant(-0.5), QVariant(1.0005), QVariant(0.001), QVariant(0.0005),
+                                 QVariant(123456789.125), QVariant(999999999999.999), QVariant(1e12 + 0.5),
+                                 QVariant(33.333333), QVariant(1e-7), QVariant(qint64(10000000000000LL)),
+                                 QVariant(qint64(-999999999999LL))};
     for (const QVariant &v : values) {
         QString out = QStringLiteral("量");
         AppendOrderNumber(v, out);
