@@ -140,7 +140,9 @@ void call(db::Connection &c, const QString &name, std::initializer_list<std::pai
 }
 
 // What the screen's run calls, in its order, bare: every step committed as
-// the run commits it.
+// the run commits it, and each step taken or left as the run decides it
+// from the pre-check's counts (the patient's pages list running drug and
+// non-drug orders, so that the run stops them when nothing is behind).
 void dischargeBare(db::Connection &c, qint64 stay)
 {
     const qint64 ward = QString::fromLatin1(kWard).toLongLong();
@@ -152,28 +154,41 @@ void dischargeBare(db::Connection &c, qint64 stay)
     check.setParam(QStringLiteral("PPTXMJZ"), cut.otherPosting).setParam(QStringLiteral("PCWXMJZ"), cut.bedPosting);
     check.setParam(QStringLiteral("PDBXMJZ"), cut.otherPosting);
     check.execProc();
-    db::StoredProc extract(c, QStringLiteral("SP_BQ_YPYZTQ"));
-    extract.setParam(QStringLiteral("PCZY000"), kOperator).setParam(QStringLiteral("PZYID00"), stay);
-    extract.setParam(QStringLiteral("PBQH000"), ward).setParam(QStringLiteral("PTQRQ00"), cut.drugs);
-    extract.execProc();
-    call(c, QStringLiteral("SP_BQ_YPYZTQQR"),
-         {{"PTQID00", extract.paramNumber(QStringLiteral("PBCTQID"))}, {"PCZY000", kOperator}, {"PBQH000", ward},
-          {"PTQRQ00", cut.drugs}});
+    const auto behind = [&check](const char *count) { return check.paramNumber(QLatin1String(count)) > 0; };
+    if (behind("PWTQYPS")) {
+        db::StoredProc extract(c, QStringLiteral("SP_BQ_YPYZTQ"));
+        extract.setParam(QStringLiteral("PCZY000"), kOperator).setParam(QStringLiteral("PZYID00"), stay);
+        extract.setParam(QStringLiteral("PBQH000"), ward).setParam(QStringLiteral("PTQRQ00"), cut.drugs);
+        extract.execProc();
+        call(c, QStringLiteral("SP_BQ_YPYZTQQR"),
+             {{"PTQID00", extract.paramNumber(QStringLiteral("PBCTQID"))}, {"PCZY000", kOperator}, {"PBQH000", ward},
+              {"PTQRQ00", cut.drugs}});
+    }
     StopDrugOrdersToDate(c, stay, cut.drugs, QStringLiteral("护士"));
     c.commit();
-    call(c, QStringLiteral("SP_BQ_YJYZZX"),
-         {{"PCZY000", kOperator}, {"PZYID00", stay}, {"PBQH000", ward}, {"PZXRQ00", cut.nonDrugs}});
+    if (behind("PWZXYJS"))
+        call(c, QStringLiteral("SP_BQ_YJYZZX"),
+             {{"PCZY000", kOperator}, {"PZYID00", stay}, {"PBQH000", ward}, {"PZXRQ00", cut.nonDrugs}});
     StopNonDrugOrdersToDate(c, stay, cut.nonDrugs, QStringLiteral("护士"));
     c.commit();
-    const std::pair<const char *, QDate> kinds[] = {{"0", cut.otherPosting}, {"1", cut.bedPosting}, {"2", cut.otherPosting}};
-    for (const auto &[kind, date] : kinds) {
+    const struct {
+        const char *count, *kind;
+        QDate date;
+    } kinds[] = {{"PWGZCGS", "0", cut.otherPosting}, {"PWGZCWS", "1", cut.bedPosting}, {"PWGZDBS", "2", cut.otherPosting}};
+    bool posted = false;
+    for (const auto &k : kinds) {
+        if (!behind(k.count))
+            continue;
+        posted = true;
         call(c, QStringLiteral("SP_BQ_JZXMGZ_BR"),
-             {{"PCZY000", kOperator}, {"PZYID00", stay}, {"PBQH000", ward}, {"PGZRQ00", date}, {"PXMLB00", QLatin1String(kind)}});
-        StopChargeItemsToDate(c, stay, QLatin1String(kind), date, QStringLiteral("护士"));
+             {{"PCZY000", kOperator}, {"PZYID00", stay}, {"PBQH000", ward}, {"PGZRQ00", k.date}, {"PXMLB00", QLatin1String(k.kind)}});
+        StopChargeItemsToDate(c, stay, QLatin1String(k.kind), k.date, QStringLiteral("护士"));
         c.commit();
     }
-    StopAllChargeItems(c, stay, QStringLiteral("护士"));
-    c.commit();
+    if (!posted) {
+        StopAllChargeItems(c, stay, QStringLiteral("护士"));
+        c.commit();
+    }
     // Each kind voided only where the patient has some, as the screen's
     // pages decide: a void of nothing would have the snapshot put back a
     // table (a year of the hospital's prescriptions) that the screen's run
