@@ -97,34 +97,64 @@ const QString &sqliteText(const PreparedStatement &st, int i)
 
 // Appends UTF-8 to `out`, growing it by what the text decodes to rather
 // than by the most it could (three times a Chinese text's length), so that
-// a caller's reserved room is not outgrown by the estimate.
+// a caller's reserved room is not outgrown by the estimate. A short text of
+// one to three byte characters (Chinese among Latin: the ward's texts) is
+// decoded here on the stack; anything else (four byte characters,
+// non-characters, bytes that are not UTF-8, a leading byte order mark) as
+// Qt decodes it.
 void appendUtf8(QString &out, const char *text, qsizetype bytes)
 {
+    const auto *b = reinterpret_cast<const unsigned char *>(text);
     qsizetype ascii = 0;
     for (quint64 word; ascii + 8 <= bytes; ascii += 8) {
         std::memcpy(&word, text + ascii, 8);
         if (word & 0x8080808080808080ULL)
             break;
     }
-    while (ascii < bytes && static_cast<unsigned char>(text[ascii]) < 0x80)
+    while (ascii < bytes && b[ascii] < 0x80)
         ++ascii;
     if (ascii == bytes) {
         out.append(QLatin1StringView(text, bytes));
         return;
     }
+    constexpr qsizetype kOnStack = 256;
+    if (bytes <= kOnStack) {
+        char16_t decoded[kOnStack];
+        qsizetype n = 0;
+        for (; n < ascii; ++n)
+            decoded[n] = b[n];
+        qsizetype i = ascii;
+        const auto follows = [b](qsizetype at) { return (b[at] & 0xC0) == 0x80; };
+        while (i < bytes) {
+            const unsigned c = b[i];
+            if (c < 0x80) {
+                decoded[n++] = char16_t(c);
+                i += 1;
+            } else if (c >= 0xC2 && c < 0xE0 && i + 1 < bytes && follows(i + 1)) {
+                decoded[n++] = char16_t(((c & 0x1F) << 6) | (b[i + 1] & 0x3F));
+                i += 2;
+            } else if (c >= 0xE0 && c < 0xF0 && i + 2 < bytes && follows(i + 1) && follows(i + 2)) {
+                const unsigned cp = ((c & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
+                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF) || cp >= 0xFFFE
+                    || (cp == 0xFEFF && i == 0))
+                    break;
+                decoded[n++] = char16_t(cp);
+                i += 3;
+            } else {
+                break;
+            }
+        }
+        if (i == bytes) {
+            out.append(reinterpret_cast<const QChar *>(decoded), n);
+            return;
+        }
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const qsizetype room = utf8.requiredSpace(bytes);
-    constexpr qsizetype kOnStack = 256;
-    if (room > kOnStack) {
-        const qsizetype at = out.size();
-        out.resize(at + room);
-        QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, bytes));
-        out.truncate(end - out.constData());
-        return;
-    }
-    QChar decoded[kOnStack];
-    const QChar *end = utf8.appendToBuffer(decoded, QByteArrayView(text, bytes));
-    out.append(decoded, end - decoded);
+    const qsizetype at = out.size();
+    out.resize(at + room);
+    QChar *end = utf8.appendToBuffer(out.data() + at, QByteArrayView(text, bytes));
+    out.truncate(end - out.constData());
 }
 
 // One value of the current row as the Qt driver makes it: whole numbers as

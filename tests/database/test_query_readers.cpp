@@ -129,7 +129,8 @@ TEST_P(QueryReadersTest, ATextReadIsTheCallersOwn)
 }
 
 // A column that takes turns among more texts than a statement keeps made
-// (texts of one length, Chinese and not, empty, NULL, a long one) reads
+// (texts of one length, Chinese and not, two and four byte characters,
+// empty, NULL, a long one) reads
 // each as stored, on every row and in every reader; and a query made to run
 // another text reads that text's rows, not the rows of the one before.
 TEST_P(QueryReadersTest, TextsTakingTurnsReadAsStored)
@@ -137,8 +138,9 @@ TEST_P(QueryReadersTest, TextsTakingTurnsReadAsStored)
     const QString longText = QStringLiteral("长").repeated(100) + QStringLiteral("-end"); // past any buffer on the stack
     const QStringList texts{QStringLiteral("王医生"), QStringLiteral("李医生"), QStringLiteral("赵医生"),
                             QStringLiteral("钱医生"), QStringLiteral("孙医生"), QStringLiteral("08:00"),
-                            QStringLiteral("08:30"), QStringLiteral("mixed 混合 text"), longText};
-    // Row r holds texts[r % 9], an empty text every seventh row, NULL every eleventh.
+                            QStringLiteral("08:30"), QStringLiteral("mixed 混合 text"), longText,
+                            QStringLiteral("café Ω ü"), QStringLiteral("表情😀符号"), QStringLiteral("全角　空格")};
+    // Row r holds texts[r % 12], an empty text every seventh row, NULL every eleventh.
     constexpr int kRows = 40;
     db::execSql(conn(), QStringLiteral("CREATE TABLE T_TURNS (ID NUMERIC(10) PRIMARY KEY, T VARCHAR(400))"));
     QList<QVariant> expected;
