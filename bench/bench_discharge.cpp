@@ -96,27 +96,35 @@ public:
         step();
     }
 
-    // The written tables as they were, in one transaction; foreign keys are
-    // checked at its end (SQLite) or not at all (PostgreSQL), since parent
-    // and child tables come back together.
-    void restore(db::Connection &c)
+    // The written tables as they were, in one transaction of a connection
+    // of its own; foreign keys are checked at its end (SQLite) or not at
+    // all (PostgreSQL), since parent and child tables come back together.
+    // SQLite's pragma for that throws away every statement its connection
+    // keeps prepared: on the working connection, each timed run would
+    // prepare all its statements anew, which no discharge at a ward does.
+    void restore(db::Connection &c, const db::ConnectionSettings &settings)
     {
         if (c.inTransaction())
             c.rollback();
-        c.begin();
-        c.execRaw(c.backend() == db::Backend::PostgreSQL ? QStringLiteral("SET LOCAL session_replication_role = replica")
+        if (!m_writer) {
+            m_writer = std::make_unique<db::Connection>(QStringLiteral("bench_snapshot_restore"));
+            m_writer->open(settings);
+        }
+        db::Connection &w = *m_writer;
+        w.begin();
+        w.execRaw(w.backend() == db::Backend::PostgreSQL ? QStringLiteral("SET LOCAL session_replication_role = replica")
                                                          : QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         for (const QString &t : std::as_const(m_tables)) {
             if (!m_written.contains(t))
                 continue;
-            db::execSql(c, QStringLiteral("DELETE FROM %1").arg(t));
-            db::execSql(c, QStringLiteral("INSERT INTO %2 SELECT * FROM %1%2").arg(kPrefix, t));
+            db::execSql(w, QStringLiteral("DELETE FROM %1").arg(t));
+            db::execSql(w, QStringLiteral("INSERT INTO %2 SELECT * FROM %1%2").arg(kPrefix, t));
         }
-        c.commit();
+        w.commit();
         // The rows put back are written to the database file now, not by
         // the checkpoint of the next timed commit.
-        if (c.backend() == db::Backend::SQLite)
-            c.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (w.backend() == db::Backend::SQLite)
+            w.execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
     // How many tables each iteration puts back.
@@ -129,6 +137,7 @@ private:
     static inline const QString kPrefix = QStringLiteral("BSNAP_");
     QStringList m_tables;
     QSet<QString> m_written;
+    std::unique_ptr<db::Connection> m_writer;
 };
 
 void call(db::Connection &c, const QString &name, std::initializer_list<std::pair<const char *, QVariant>> params)
@@ -281,12 +290,12 @@ void DischargeBare(benchmark::State &state_, Hospital *h)
     db::Connection &c = frmDB()->DBHis();
     CurrentUserId = QString::number(kOperator);
     Template &t = templateOf(h, c);
-    t.snapshot.restore(c);
+    t.snapshot.restore(c, h->settings);
     if (!discover(state_, c, t, [&] { dischargeBare(c, t.stay); }))
         return;
     for (auto _ : state_) {
         state_.PauseTiming();
-        t.snapshot.restore(c);
+        t.snapshot.restore(c, h->settings);
         state_.ResumeTiming();
         try {
             dischargeBare(c, t.stay);
@@ -350,7 +359,7 @@ void DischargeScreen(benchmark::State &state_, Hospital *h)
     CurrentUserName = QStringLiteral("护士");
     int unexpected = 0;
     Template &t = templateOf(h, c);
-    t.snapshot.restore(c);
+    t.snapshot.restore(c, h->settings);
     answerTheRun(state_, &unexpected);
     auto *screen = qobject_cast<TfrmBQ_Brcydj *>(h->main->OpenChildForm(QStringLiteral("frmBQ_BRCYDJ")));
     if (!screen) {
@@ -364,7 +373,7 @@ void DischargeScreen(benchmark::State &state_, Hospital *h)
     // The ward listed again (the last run took the patient off the list),
     // and the patient chosen by his bed as the nurse chooses him.
     auto choose = [&] {
-        t.snapshot.restore(c);
+        t.snapshot.restore(c, h->settings);
         screen->ShowStep();
         screen->EdtCh->setText(bed);
         QTest::keyClick(screen->EdtCh, Qt::Key_Return);
