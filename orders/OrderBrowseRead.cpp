@@ -129,19 +129,22 @@ struct BrowseTexts {
         return built;
     }
     QString built;
-    TextPool days, startTime, doctors, stopTime, stopDoctors, advice, entryTime, usage, line, fetch;
+    TextPool days, sortTime, startTime, doctors, stopTime, stopDoctors, advice, entryTime, usage, line, fetch;
 };
 
-// A day column's text: the days of a row (its start, entry, extraction and
-// execution) are often one and the same, and repeat over the orders.
-QString dayText(const db::Query &q, int column, BrowseTexts &t)
+// A column's text kept in `pool`: NULL as a null text, as Query::text reads it.
+QString pooledText(const db::Query &q, int column, TextPool &pool, BrowseTexts &t)
 {
     if (q.isNull(column))
         return QString();
     QString &s = t.start();
     q.appendText(column, s);
-    return t.days.take(s);
+    return pool.take(s);
 }
+
+// A day column's text: the days of a row (its start, entry, extraction and
+// execution) are often one and the same, and repeat over the orders.
+QString dayText(const db::Query &q, int column, BrowseTexts &t) { return pooledText(q, column, t.days, t); }
 
 // Appends a column's text to `out` (after `separator` when given); false,
 // with nothing appended, for NULL.
@@ -196,7 +199,7 @@ void readCommon(const db::Query &q, BrowseOrder &order, const QString &today, Br
     r.ZXRQ00 = dayText(q, cZXRQ00, t);
     order.storedState = state == QLatin1String("2") && stopPlanned ? 8 : state.trimmed().toInt();
     r.YZZT00 = order.storedState == 2 && r.ZXRQ00 == today ? 9 : order.storedState;
-    r.PXSJ00 = q.text(cPXSJ00);
+    r.PXSJ00 = pooledText(q, cPXSJ00, t.sortTime, t); // a few times of day taking turns
     r.QYRQ00 = dayText(q, cQYRQ00, t);
     r.QYSJ00 = dateTimeText(t, t.startTime, r.QYRQ00, q, cQYSJ00, 5);
     {
