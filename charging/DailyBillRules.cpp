@@ -124,6 +124,9 @@ QString SummaryDateText(const QDate &from, const QDate &to)
     return QStringLiteral("日期:") + first + QStringLiteral("到") + to.toString(QStringLiteral("yyyy.MM.dd")).right(5);
 }
 
+// The digits written straight into a buffer: a day's bills print some
+// three thousand amounts, and formatting each through QString::arg cost
+// more than reading it.
 QString FixedText(MoneyUnits units, int places)
 {
     places = qBound(0, places, kPlaces);
@@ -132,23 +135,35 @@ QString FixedText(MoneyUnits units, int places)
     qint64 a = std::llabs(units);
     a = (a + step / 2) / step; // halves away from zero
     const qint64 scale = pow10(places);
-    QString text = QString::number(a / scale);
-    if (places > 0)
-        text += QLatin1Char('.') + QStringLiteral("%1").arg(a % scale, places, 10, QLatin1Char('0'));
+    char text[48];
+    int n = 0;
     if (negative && a != 0)
-        text.prepend(QLatin1Char('-'));
-    return text;
+        text[n++] = '-';
+    char whole[24];
+    int w = 0;
+    for (qint64 v = a / scale; w == 0 || v != 0; v /= 10)
+        whole[w++] = char('0' + v % 10);
+    while (w > 0)
+        text[n++] = whole[--w];
+    if (places > 0) {
+        text[n++] = '.';
+        qint64 fraction = a % scale;
+        for (int i = places - 1; i >= 0; --i, fraction /= 10)
+            text[n + i] = char('0' + fraction % 10);
+        n += places;
+    }
+    return QString::fromLatin1(text, n);
 }
 
 QString PlainDecimalText(MoneyUnits units)
 {
     QString text = FixedText(units, kPlaces);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
+    qsizetype end = text.size();
+    while (text.at(end - 1) == u'0')
+        --end;
+    if (text.at(end - 1) == u'.')
+        --end;
+    text.truncate(end);
     return text;
 }
 

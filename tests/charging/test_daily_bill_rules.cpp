@@ -101,6 +101,27 @@ TEST(DailyBillRules, ExactTextsOfAmountsAndQuantities)
     EXPECT_EQ(PlainDecimalText(2 * kYuan + 500'000), QStringLiteral("2.5"));
     EXPECT_EQ(PlainDecimalText(3 * kYuan), QStringLiteral("3"));
     EXPECT_EQ(PlainDecimalText(0), QStringLiteral("0"));
+    const struct {
+        MoneyUnits units;
+        int places;
+        const char *fixed, *plain;
+    } cases[] = {
+        {0, 0, "0", "0"},
+        {0, 2, "0.00", "0"},
+        {-4'000, 2, "0.00", "-0.004"},             // rounds to no cents: no sign
+        {-500'000, 0, "-1", "-0.5"},
+        {499'999, 0, "0", "0.499999"},
+        {10 * kYuan, 2, "10.00", "10"},
+        {100 * kYuan + 10, 6, "100.000010", "100.00001"},
+        {1'234'567'890 * kYuan + 999'999, 3, "1234567891.000", "1234567890.999999"},
+        {-(7 * kYuan + 305'000), 1, "-7.3", "-7.305"}, // 7.305 to one place: 7.3
+        {3 * kYuan, 9, "3.000000", "3"},               // more places than there are: all of them
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        EXPECT_EQ(FixedText(c.units, c.places), QLatin1String(c.fixed));
+        EXPECT_EQ(PlainDecimalText(c.units), QLatin1String(c.plain));
+    }
 }
 
 TEST(DailyBillRules, TemplateQuantityRoundsHalvesToEven)
