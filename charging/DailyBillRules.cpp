@@ -1,6 +1,7 @@
 #include "charging/DailyBillRules.h"
 
 #include <QStringList>
+#include <charconv>
 #include <cstdlib>
 
 namespace ward {
@@ -139,12 +140,7 @@ QString FixedText(MoneyUnits units, int places)
     int n = 0;
     if (negative && a != 0)
         text[n++] = '-';
-    char whole[24];
-    int w = 0;
-    for (qint64 v = a / scale; w == 0 || v != 0; v /= 10)
-        whole[w++] = char('0' + v % 10);
-    while (w > 0)
-        text[n++] = whole[--w];
+    n = int(std::to_chars(text + n, text + sizeof text, a / scale).ptr - text);
     if (places > 0) {
         text[n++] = '.';
         qint64 fraction = a % scale;

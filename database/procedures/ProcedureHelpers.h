@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces that many procedure files share: the shorthands of their
+// Small helpers that many procedure files share: the shorthands of their
 // parameter lists, the server's date and time of a call, who does it.
 #include "database/StoredProc.h"
 

@@ -329,7 +329,7 @@ TEST_P(DailyBills, EveryLayoutPrintsToPdfWithItsTotal)
 }
 
 // Every kind of line statement (the plain lines, the national codes with
-// their ratios, the invoice items with the self-paid part) reads each
+// their ratios, the invoice items with the self-paid amount) reads each
 // field from the column its name says, as the views hold them.
 TEST_P(DailyBills, EveryKindOfLineReadsItsFieldsFromTheirColumns)
 {
@@ -392,12 +392,12 @@ TEST_P(DailyBills, EveryKindOfLineReadsItsFieldsFromTheirColumns)
             EXPECT_EQ(lines[i].ratio, want[i].ratio);
         }
     }
-    // The invoice items: the self-paid part and the item's class.
+    // The invoice items: the self-paid amount and the item's class.
     QVariantMap current{{QStringLiteral("ZYH000"), selectValue(conn(), QStringLiteral("SELECT ZYH000 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
                                                                {{QStringLiteral("z"), kInsured}})},
                         {QStringLiteral("ZYID00"), kInsured}};
     const QList<BillLine> items = LoadSummaryRun(conn(), DailyBillLayout::DL1, current, kDay1, kDay1, settings).bills.value(0).lines;
-    // The nursing line is the one of class 护理费, its self-paid part 5.60.
+    // The nursing line is the one of class 护理费, its self-paid amount 5.60.
     int nursing = 0;
     for (const BillLine &l : items) {
         if (l.feeClass == QStringLiteral("护理费")) {

@@ -319,7 +319,7 @@ TEST_P(OrderBrowseRead, TheDemoWardReadsWhatTheViewShows)
 }
 
 // Which texts of the browse are unset (NULL) and which are empty: a text
-// the order has nothing for is unset only where its parts are all NULL
+// the order has nothing for is unset only where every column it is made of is NULL
 // (the usage of a non-drug order without frequency or days, the stop's
 // doctors of a stop by nobody known, the remark of a mother's order
 // without one, an unset baby); the rest read empty when there is nothing.
