@@ -380,6 +380,37 @@ qint64 saveGroupBare(db::Connection &c, const t_GroupYPXXRecord &g)
     return id;
 }
 
+// Drug order groups taken out of the database again, whatever their state,
+// with their lines and fees, committed: the ward as it was before a case
+// that saved them, so that no later case works on what an earlier one left
+// (the ward check would check every group the save cases left new).
+void takeBack(db::Connection &c, const QList<qint64> &ids)
+{
+    for (qint64 id : ids) {
+        const std::initializer_list<std::pair<QString, QVariant>> key{{QStringLiteral("id"), id}};
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_FJZXXM WHERE YZID00 = :id AND CSLY00 IN ('0','1','3')"), key);
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_YPYZMX WHERE YZID00 = :id"), key);
+        db::execSql(c, QStringLiteral("DELETE FROM BQ_YPYZ00 WHERE YZID00 = :id"), key);
+    }
+    c.commit();
+}
+
+qint64 lastDrugOrder(db::Connection &c)
+{
+    return db::selectValue(c, QStringLiteral("SELECT MAX(YZID00) FROM BQ_YPYZ00")).toLongLong();
+}
+
+// The drug order groups of a stay saved after `last`.
+QList<qint64> groupsSince(db::Connection &c, double stay, qint64 last)
+{
+    db::Query q(c, QStringLiteral("SELECT YZID00 FROM BQ_YPYZ00 WHERE ZYID00 = :z AND YZID00 > :last"));
+    q.bind(QStringLiteral("z"), qint64(stay)).bind(QStringLiteral("last"), last).exec();
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.integer(0);
+    return ids;
+}
+
 // Each iteration saves one group of five lines through the screen's save
 // (one transaction, one commit).
 void SaveGroupOfFive(benchmark::State &state, Hospital *h)
@@ -388,6 +419,7 @@ void SaveGroupOfFive(benchmark::State &state, Hospital *h)
     db::Connection &c = frmDB()->DBHis();
     const t_BRXXRecord p = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0);
     const t_GroupYPXXRecord g = groupOfFive(p.ZYID00);
+    const qint64 last = lastDrugOrder(c);
     for (auto _ : state) {
         state.PauseTiming();
         PendingDrugOrders = {g};
@@ -397,9 +429,10 @@ void SaveGroupOfFive(benchmark::State &state, Hospital *h)
         state.ResumeTiming();
         if (!SaveNewOrders(c, CurrentUserName)) {
             state.SkipWithError("the save failed");
-            return;
+            break;
         }
     }
+    takeBack(c, groupsSince(c, p.ZYID00, last));
 }
 
 void BareSaveGroupOfFive(benchmark::State &state, Hospital *h)
@@ -407,10 +440,12 @@ void BareSaveGroupOfFive(benchmark::State &state, Hospital *h)
     use(*h);
     db::Connection &c = frmDB()->DBHis();
     const t_GroupYPXXRecord g = groupOfFive(LoadWardPatientList(c, QString::fromLatin1(kWard)).patients.value(0).ZYID00);
+    QList<qint64> ids;
     for (auto _ : state) {
-        saveGroupBare(c, g);
+        ids << saveGroupBare(c, g);
         c.commit();
     }
+    takeBack(c, ids);
 }
 
 // Five new groups for every patient of the ward, committed; their ids.
@@ -428,6 +463,8 @@ QList<qint64> newOrdersOfTheWard(db::Connection &c, const QList<t_BRXXRecord> &p
 
 // Each iteration checks the new orders of the whole ward on the screen,
 // patient by patient: the check button twice (check mode, then the check).
+// The groups of the iteration before are taken back first, so that every
+// iteration, of either case, finds the ward as the first found it.
 void CheckWard(benchmark::State &state, Hospital *h)
 {
     use(*h);
@@ -443,9 +480,12 @@ void CheckWard(benchmark::State &state, Hospital *h)
     db::Connection &c = frmDB()->DBHis();
     const QList<t_BRXXRecord> patients = LoadWardPatientList(c, QString::fromLatin1(kWard)).patients;
     qint64 orders = 0;
+    QList<qint64> ids;
     for (auto _ : state) {
         state.PauseTiming();
-        orders += newOrdersOfTheWard(c, patients).size();
+        takeBack(c, ids);
+        ids = newOrdersOfTheWard(c, patients);
+        orders += ids.size();
         state.ResumeTiming();
         for (int i = 0; i < s->ListViewBRXX->count(); ++i) {
             s->ListViewBRXX->setCurrentRow(i);
@@ -454,6 +494,7 @@ void CheckWard(benchmark::State &state, Hospital *h)
                 s->TBtnCheck->click();
         }
     }
+    takeBack(c, ids);
     state.counters["orders"] = benchmark::Counter(double(orders), benchmark::Counter::kAvgIterations);
     CurrentUserId = loggedIn;
     closeScreens(*h->main);
@@ -474,9 +515,11 @@ void BareCheckWard(benchmark::State &state, Hospital *h)
         while (q.next()) {
         }
     };
+    QList<qint64> added;
     for (auto _ : state) {
         state.PauseTiming();
-        newOrdersOfTheWard(c, patients);
+        takeBack(c, added);
+        added = newOrdersOfTheWard(c, patients);
         state.ResumeTiming();
         for (const t_BRXXRecord &p : patients) {
             babies(p);
@@ -507,6 +550,7 @@ void BareCheckWard(benchmark::State &state, Hospital *h)
             benchmark::DoNotOptimize(LoadOrderBrowse(c, f).size());
         }
     }
+    takeBack(c, added);
 }
 
 void registerFor(Hospital *h)
