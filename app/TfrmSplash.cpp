@@ -17,9 +17,7 @@ ColourCycle::ColourCycle(QLabel *label, QWidget *window)
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(500);
     QObject::connect(m_timer, &QTimer::timeout, this, &ColourCycle::tick);
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, colourFor(0));
-    m_label->setPalette(p);
+    showColour(0);
     window->installEventFilter(this);
 }
 
@@ -45,8 +43,17 @@ QColor ColourCycle::colourFor(int counter)
 
 void ColourCycle::restart()
 {
+    // A window shown again starts from the first colour, as a new one does.
     m_counter = 0;
+    showColour(0);
     m_timer->start();
+}
+
+void ColourCycle::showColour(int counter)
+{
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, colourFor(counter));
+    m_label->setPalette(p);
 }
 
 void ColourCycle::stop()
@@ -56,9 +63,7 @@ void ColourCycle::stop()
 
 void ColourCycle::tick()
 {
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, colourFor(m_counter));
-    m_label->setPalette(p);
+    showColour(m_counter);
     if (++m_counter > 2)
         m_counter = 0;
 }

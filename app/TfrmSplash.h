@@ -29,6 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showColour(int counter);
+
     QLabel *m_label;
     QTimer *m_timer;
     int m_counter = 0;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace ward {
 
@@ -64,7 +65,19 @@ void TfrmWait::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-WaitWindowScope::WaitWindowScope(const QString &text) : m_window(new TfrmWait)
+namespace {
+// The window of the last scope, hidden, for the next: a run shows one
+// around several of its calls, and each would otherwise build it anew.
+TfrmWait *g_spareWait = nullptr;
+
+TfrmWait *takeWaitWindow()
+{
+    TfrmWait *w = std::exchange(g_spareWait, nullptr);
+    return w ? w : new TfrmWait;
+}
+} // namespace
+
+WaitWindowScope::WaitWindowScope(const QString &text) : m_window(takeWaitWindow())
 {
     WaitWindow = m_window;
     m_window->show();
@@ -76,7 +89,10 @@ WaitWindowScope::~WaitWindowScope()
     m_window->hide();
     if (WaitWindow == m_window)
         WaitWindow = nullptr;
-    delete m_window;
+    if (!g_spareWait)
+        g_spareWait = m_window;
+    else
+        delete m_window;
 }
 
 void WaitWindowScope::setText(const QString &text)

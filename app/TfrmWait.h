@@ -9,7 +9,8 @@ class ColourCycle;
 
 // The wait window that screens show around a long blocking server call:
 // create it into WaitWindow, show it, put the screen's own text into Label3,
-// repaint, run the call, hide and free it (WaitWindowScope does all that).
+// repaint, run the call, hide it (WaitWindowScope does all that, and keeps
+// the hidden window for the next scope).
 class TfrmWait : public QWidget {
     Q_OBJECT
 public:

@@ -52,7 +52,7 @@ void TPendingItemsPages::Extract()
     if (!AskYesNo(QStringLiteral("是否提取所有药品医嘱到%1？").arg(longDate(cutoff)), QStringLiteral("医嘱提取确认")))
         return;
     if (StageDrugBatch(m_stay, CurrentWardNumber(), cutoff, m_caption))
-        OpenBatchConfirmation();
+        OpenBatchConfirmation(this);
     ReopenPage(PendingPage::DrugOrders);
 }
 

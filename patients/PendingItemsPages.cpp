@@ -505,7 +505,12 @@ void TPendingItemsPages::setCurrentPage(PendingPage p)
 void TPendingItemsPages::setShown(PendingPage p, bool shown)
 {
     m_shown[size_t(p)] = shown;
-    setTabVisible(indexOf(m_pages[size_t(p)]), shown || p == PendingPage::Fees);
+    const int tab = indexOf(m_pages[size_t(p)]);
+    const bool visible = shown || p == PendingPage::Fees;
+    // Every call lays the tabs out again, also for a tab that stays as it
+    // was: a run reopens pages many times over.
+    if (isTabVisible(tab) != visible)
+        setTabVisible(tab, visible);
 }
 
 void TPendingItemsPages::hideColumns(List &l)

@@ -4,6 +4,7 @@
 #include "app/ErrorReporting.h"
 #include "app/ExtractionContext.h"
 #include "app/Globals.h"
+#include "app/KeptDialog.h"
 #include "app/LoginNumbers.h"
 #include "app/MessageBoxes.h"
 #include "app/ScreenRegistry.h"
@@ -102,11 +103,21 @@ std::optional<double> StageDrugBatch(double stay, qint64 ward, const QDate &date
     return ExtractBatchId;
 }
 
-void OpenBatchConfirmation()
+void OpenBatchConfirmation(QObject *owner)
 {
     // The confirmation belongs to order processing: reached by its name.
-    std::unique_ptr<QWidget> screen(createRegisteredScreen(QStringLiteral("TfrmBQ_Yztqcf")));
-    if (auto *dialog = qobject_cast<QDialog *>(screen.get()))
+    std::unique_ptr<QDialog> once;
+    QDialog *dialog = KeptDialog(
+        owner, QStringLiteral("TfrmBQ_Yztqcf"),
+        [] {
+            std::unique_ptr<QWidget> screen(createRegisteredScreen(QStringLiteral("TfrmBQ_Yztqcf")));
+            auto *d = qobject_cast<QDialog *>(screen.get());
+            if (d)
+                screen.release();
+            return d;
+        },
+        once);
+    if (dialog)
         execDialog(*dialog);
 }
 
@@ -190,7 +201,7 @@ bool PendingRun::drugOrders()
         if (!date)
             return false;
         if (StageDrugBatch(m_start.stay, m_start.ward, *date, m_caption))
-            OpenBatchConfirmation();
+            OpenBatchConfirmation(m_parent);
         // Only orders now covered up to the date are stopped: what the
         // nurse left unconfirmed keeps running and stays on its page.
         CommitPendingStep(m_caption, [&] { StopDrugOrdersToDate(m_c, stay(), *date, CurrentUserName); });

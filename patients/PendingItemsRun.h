@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace db {
@@ -65,7 +66,8 @@ bool CallPendingProc(const QString &caption, const QString &name,
 // SP_BQ_YPYZTQ for the stay up to `date`, its batch handed to the
 // extraction context; a failure is shown and nothing is returned.
 std::optional<double> StageDrugBatch(double stay, qint64 ward, const QDate &date, const QString &caption);
-// Shows the batch confirmation of the extraction context.
-void OpenBatchConfirmation();
+// Shows the batch confirmation of the extraction context; `owner` keeps
+// the window for its next batch (it reads its batch on every show).
+void OpenBatchConfirmation(QObject *owner);
 
 } // namespace ward

@@ -2,6 +2,7 @@
 
 #include "app/DialogHook.h"
 #include "app/Globals.h"
+#include "app/KeptDialog.h"
 #include "components/DateEdits.h"
 #include "components/WidgetHelpers.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ward {
 
@@ -47,16 +50,22 @@ TfrmBQ_Jzrq::TfrmBQ_Jzrq(QWidget *parent) : TfrmRootModel(parent)
 
 std::optional<QDate> TfrmBQ_Jzrq::Ask(const QString &info, const QDate &preset, const QString &prompt, QWidget *parent)
 {
-    TfrmBQ_Jzrq dialog(parent);
-    dialog.LblInfoTip->setText(info);
-    dialog.LblRqTip->setText(prompt);
-    dialog.LblRqTip->setVisible(!prompt.isEmpty());
+    // A run asks a date for each step: its screen keeps one dialog for all.
+    std::unique_ptr<QDialog> once;
+    auto *dialog = KeptDialogOf<TfrmBQ_Jzrq>(parent, QStringLiteral("frmBQ_Jzrq"),
+                                             [parent] { return new TfrmBQ_Jzrq(parent); }, once);
+    dialog->m_confirmed = false;
+    dialog->LblInfoTip->setText(info);
+    dialog->LblRqTip->setText(prompt);
+    dialog->LblRqTip->setVisible(!prompt.isEmpty());
+    dialog->DtPckDate->setDateTime(serverNowFromOffset());
     if (preset.isValid())
-        dialog.DtPckDate->setDate(preset);
-    execDialog(dialog);
-    if (!dialog.Confirmed())
+        dialog->DtPckDate->setDate(preset);
+    dialog->DtPckDate->setCurrentSectionIndex(0);
+    execDialog(*dialog);
+    if (!dialog->Confirmed())
         return std::nullopt;
-    return dialog.DtPckDate->date();
+    return dialog->DtPckDate->date();
 }
 
 } // namespace ward

@@ -1,8 +1,8 @@
 #pragma once
 // "日期对话框": asks for one date under an explanatory text; the discharge
 // and transfer runs ask it for every step that brings orders or charges up
-// to a date. Created for one use and shown modally; only 确定 confirms
-// (取消, Escape and the close box are a cancel).
+// to a date. Shown modally (a screen keeps one for all its questions); only
+// 确定 confirms (取消, Escape and the close box are a cancel).
 #include "app/BaseForms.h"
 
 #include <QDate>

@@ -10,6 +10,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmWait.h"
 #include "app/HelpViewer.h"
+#include "components/TDbGridEhFilter.h"
 #include "components/TGridNavigator.h"
 #include "components/TWardGrid.h"
 #include "database/Query.h"
@@ -94,7 +95,15 @@ bool TfrmBQ_Yztqcf::Editing() const { return m_lines->editing(); }
 void TfrmBQ_Yztqcf::FormShow()
 {
     TfrmRootModel::FormShow();
+    // A window shown again for another batch (a screen keeps it) starts as
+    // a new one does: nothing discarded yet, no strength changed, its
+    // lines neither sorted nor filtered, the first line in view.
+    m_discarded = false;
+    SpecChanged.clear();
+    DBGridSQ->clearSort();
+    ClearGridFilter(DBGridSQ);
     setUp();
+    DBGridSQ->scrollToTop();
 }
 
 bool TfrmBQ_Yztqcf::loadLines()
