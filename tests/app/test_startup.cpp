@@ -451,4 +451,36 @@ TEST(ShellWindows, SplashAndWaitWindowCycleTheirStatusColour)
     EXPECT_EQ(WaitWindow, nullptr);
 }
 
+// A run waits several times one after the other: each wait shows its own
+// text from the first colour, whatever the last wait was left showing; a
+// wait within a wait has a window of its own, and the outer one stays.
+TEST(ShellWindows, EachWaitShowsItsOwnTextFromTheFirstColour)
+{
+    const auto colour = [] { return WaitWindow->Label3->palette().color(QPalette::WindowText); };
+    for (const QString &text : {QStringLiteral("正在执行非药医嘱..."), QStringLiteral("正在向药房申请药品...")}) {
+        SCOPED_TRACE(text.toStdString());
+        WaitWindowScope wait(text);
+        ASSERT_NE(WaitWindow, nullptr);
+        EXPECT_TRUE(WaitWindow->isVisible());
+        EXPECT_EQ(WaitWindow->Label3->text(), text);
+        EXPECT_EQ(colour(), QColor(Qt::blue));
+        EXPECT_TRUE(WaitWindow->Timer1->timer()->isActive());
+        WaitWindow->Timer1->tick();
+        WaitWindow->Timer1->tick();
+        EXPECT_EQ(colour(), QColor(0, 128, 128));
+        wait.setText(QStringLiteral("执行完毕！"));
+    }
+    EXPECT_EQ(WaitWindow, nullptr);
+    WaitWindowScope outer(QStringLiteral("外"));
+    TfrmWait *outerWindow = WaitWindow;
+    {
+        WaitWindowScope inner(QStringLiteral("内"));
+        ASSERT_NE(WaitWindow, outerWindow);
+        EXPECT_EQ(WaitWindow->Label3->text(), QStringLiteral("内"));
+        EXPECT_TRUE(outerWindow->isVisible());
+    }
+    EXPECT_TRUE(outerWindow->isVisible());
+    EXPECT_EQ(outerWindow->Label3->text(), QStringLiteral("外"));
+}
+
 } // namespace

@@ -166,6 +166,66 @@ TEST_P(DischargeDialogs, TheDateDialogConfirmsOnlyWithConfirm)
     EXPECT_EQ(fresh.LblRqTip->text(), QStringLiteral("请输入日期："));
 }
 
+// A screen asks all its dates through one dialog that it keeps between
+// questions: every question shows what a new dialog shows, whatever the
+// last one was left with (another date typed, resized, focus moved,
+// confirmed), and only its own 确定 confirms it.
+TEST_P(DischargeDialogs, ADateDialogKeptByItsScreenShowsEachQuestionAsANewOneDoes)
+{
+    const struct Use {
+        QString info;
+        QDate preset;
+        QString prompt;
+        std::function<void(TfrmBQ_Jzrq &)> act;
+    } uses[] = {
+        {QStringLiteral("有未按时提取的药品医嘱3条"), QDate(2026, 3, 4), QString(),
+         [](TfrmBQ_Jzrq &d) {
+             d.DtPckDate->setCurrentSectionIndex(2);
+             d.DtPckDate->setDate(QDate(2026, 1, 9));
+             d.resize(d.width() + 200, d.height() + 120);
+             d.move(d.x() + 40, d.y() + 30);
+             d.BtnOk->setFocus();
+             d.BtnOk->click();
+         }},
+        {QStringLiteral("有未按时过账的床位记账项目1条，是否要过账到指定日期并自动停止？"), QDate(2026, 3, 3),
+         QStringLiteral("请输入日期："), [](TfrmBQ_Jzrq &d) { d.close(); }},
+        {QStringLiteral("有未按时执行的非药医嘱2条"), QDate(), QString(), [](TfrmBQ_Jzrq &d) { d.BtnOk->click(); }},
+    };
+    // What each question shows, and its answer.
+    auto askAll = [&](QWidget *parent) {
+        QStringList seen;
+        for (const Use &u : uses) {
+            drive<TfrmBQ_Jzrq>([&](TfrmBQ_Jzrq &d) {
+                seen << QStringLiteral("%1|%2|%3|%4|%5|%6|%7x%8|%9")
+                            .arg(d.LblInfoTip->text(), d.LblRqTip->text())
+                            .arg(d.LblRqTip->isVisible())
+                            .arg(d.DtPckDate->text())
+                            .arg(d.DtPckDate->currentSectionIndex())
+                            .arg(d.focusWidget() ? d.focusWidget()->objectName() : QStringLiteral("-"))
+                            .arg(d.width())
+                            .arg(d.height())
+                            .arg(d.Confirmed());
+                u.act(d);
+            });
+            const std::optional<QDate> date = TfrmBQ_Jzrq::Ask(u.info, u.preset, u.prompt, parent);
+            seen << (date ? date->toString(Qt::ISODate) : QStringLiteral("cancelled"));
+        }
+        recorder->driveDialog = nullptr;
+        return seen;
+    };
+    QWidget screen;
+    const QStringList kept = askAll(&screen);
+    const QStringList fresh = askAll(nullptr); // no owner: a new dialog each time
+    ASSERT_EQ(kept.size(), 6);
+    EXPECT_EQ(kept.join(QLatin1Char('\n')).toStdString(), fresh.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(kept[2].startsWith(QStringLiteral("有未按时过账的床位记账项目1条，是否要过账到指定日期并自动停止？|请输入日期："
+                                                  "|1|2026.03.03|")))
+        << kept[2].toStdString();
+    EXPECT_EQ(kept[1].toStdString(), "2026-01-09");
+    EXPECT_EQ(kept[3].toStdString(), "cancelled");
+    EXPECT_EQ(kept[5], serverNowFromOffset().date().toString(Qt::ISODate));
+}
+
 // The date dialogs show a date the way the whole program does.
 TEST_P(DischargeDialogs, TheDateDialogsShowTheProgramsDateFormat)
 {

@@ -6,6 +6,7 @@
 #include "DischargeFixture.h"
 #include "support/QueryPlans.h"
 
+#include "app/ExtractionContext.h"
 #include "app/TfrmDB.h"
 #include "components/TQueryTableModel.h"
 #include "database/Query.h"
@@ -14,11 +15,14 @@
 #include "components/WardPatientChooser.h"
 #include "patients/PendingItemsPages.h"
 #include "patients/UnitBQ_Brcydj.h"
+#include "processing/UnitBQ_Yztqcf.h"
+#include "processing/UnitBQ_YztqcfLines.h"
 
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -330,6 +334,91 @@ TEST_P(DischargeScreen, PageActionsStopAndVoidTheSelectedRowsOnly)
               QStringList{QStringLiteral("3")});
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z AND QLZT00 = '0'"), z), 1)
         << "the order requisition above is untouched";
+}
+
+// The tabs follow the pages from patient to patient: a tab shows exactly
+// when its page has something to say (the fee summary always).
+TEST_P(DischargeScreen, TheTabsShowThePagesOfThePatientShown)
+{
+    const qint64 busy = stays()[0], done = stays()[2];
+    finishWith(done);
+    TfrmBQ_Brcydj &s = open();
+    const auto tabs = [&] {
+        QStringList out;
+        for (int i = 0; i < s.Pages->count(); ++i)
+            if (s.Pages->isTabVisible(i))
+                out << s.Pages->tabText(i);
+        return out.join(QLatin1Char(','));
+    };
+    QStringList seen;
+    for (const qint64 stay : {busy, done, busy}) {
+        choose(stay);
+        EXPECT_EQ(tabs().toStdString(), shownPages().join(QLatin1Char(',')).toStdString());
+        seen << tabs();
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+}
+
+// The screen keeps its batch window from one batch to the next: each batch
+// is shown as a new window shows it (its own lines only, unsorted, in
+// browse mode), and nothing the nurse did with the last one carries over:
+// closing deletes the new batch as it deleted the last, and a batch is
+// confirmed although a strength of the last one was changed.
+TEST_P(DischargeScreen, TheKeptBatchWindowShowsEachBatchAsANewWindowDoes)
+{
+    stockAndMoney();
+    const qint64 first = stays()[0], second = stays()[1];
+    TfrmBQ_Brcydj &s = open();
+    QStringList shown;
+    std::function<void(TfrmBQ_Yztqcf &)> act;
+    drive = [&](QDialog &d) {
+        if (auto *w = qobject_cast<TfrmBQ_Yztqcf *>(&d)) {
+            QSet<qint64> patients;
+            for (const BatchLine &l : w->Lines()->lines())
+                patients.insert(qint64(l.stay));
+            const qint64 staged = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :id"),
+                                        {{QStringLiteral("id"), ExtractBatchId}});
+            shown << QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(patients.size() == 1 ? *patients.cbegin() : -1)
+                         .arg(w->Lines()->rowCount() == staged && staged > 0)
+                         .arg(w->DBGridSQ->sortKeys().isEmpty())
+                         .arg(w->TBtnXG->isEnabled() && !w->TBtnBC->isEnabled())
+                         .arg(w->SpecChanged.isEmpty());
+            act(*w);
+        }
+        return int(QDialog::Rejected);
+    };
+    auto extract = [&](qint64 stay, std::function<void(TfrmBQ_Yztqcf &)> what) {
+        choose(stay);
+        act = std::move(what);
+        s.Pages->setCurrentPage(PendingPage::DrugOrders);
+        clearMessages();
+        s.TBtnTq->click();
+    };
+    const auto staged = [&](qint64 stay) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ZYID00 = :z"), {{QStringLiteral("z"), stay}});
+    };
+    // The first batch sorted, taken into editing, a strength changed, closed.
+    extract(first, [](TfrmBQ_Yztqcf &w) {
+        w.DBGridSQ->sortByColumnTitle(1);
+        w.TBtnXG->click();
+        w.SpecChanged = QStringLiteral("Y");
+        w.TBtnTC->click();
+    });
+    EXPECT_EQ(staged(first), 0);
+    extract(second, [](TfrmBQ_Yztqcf &w) { w.TBtnTC->click(); });
+    EXPECT_EQ(staged(second), 0) << "closing the second batch deletes it";
+    extract(first, [](TfrmBQ_Yztqcf &w) { w.TBtnQR->click(); });
+    EXPECT_TRUE(messages().contains(QStringLiteral("申领成功!"))) << messages().join('\n').toStdString();
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE ZYID00 = :z AND QLZT00 = '0'"),
+                    {{QStringLiteral("z"), first}}),
+              0);
+    const QString asNew = QStringLiteral("|1|1|1|1");
+    EXPECT_EQ(shown.join(QLatin1Char(',')).toStdString(),
+              QStringList({QString::number(first) + asNew, QString::number(second) + asNew, QString::number(first) + asNew})
+                  .join(QLatin1Char(','))
+                  .toStdString());
 }
 
 TEST_P(DischargeScreen, ClosingTheDoctorDialogDischargesNobody)
