@@ -183,16 +183,77 @@ QString fieldText(const BillLine &l, Field f)
     return QString();
 }
 
-QStringList headerTexts(Header h, const DailyBillRun &run, const BillData &b)
+// What a layout makes once for all its bills: the columns' offsets over a
+// slot's width, the shown form of each bill day and the signature line under
+// every bill. A day's run prints some sixty bills of a dozen lines, and
+// making these per printed line or per bill cost as much as the rest.
+class Sheet {
+public:
+    Sheet(const DailyBillRun &run, const Description &d);
+
+    const DailyBillRun &run;
+    const Description &d;
+    // "打印日期:…" and "操作员:…" in the description's order.
+    QStringList signTexts;
+
+    // The x offsets (from 0) and widths of the columns over `width`.
+    QList<std::pair<int, int>> spans(int width);
+    QString shownDay(const QString &day);
+
+private:
+    QHash<int, QList<std::pair<int, int>>> m_spans;
+    QHash<QString, QString> m_days;
+};
+
+Sheet::Sheet(const DailyBillRun &run, const Description &d) : run(run), d(d)
 {
-    const QString from = run.from.toString(QStringLiteral("yyyy.MM.dd")), to = run.to.toString(QStringLiteral("yyyy.MM.dd"));
-    switch (h) {
+    const QString printed = (d.printTime ? QStringLiteral("打印时间:") : QStringLiteral("打印日期:"))
+                            + run.printedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString op = QStringLiteral("操作员:") + run.operatorName;
+    signTexts = d.operatorFirst ? QStringList{op, printed} : QStringList{printed, op};
+}
+
+QList<std::pair<int, int>> Sheet::spans(int width)
+{
+    const auto it = m_spans.constFind(width);
+    if (it != m_spans.cend())
+        return *it;
+    int total = 0;
+    for (const Column &c : d.columns)
+        total += c.weight;
+    QList<std::pair<int, int>> out;
+    out.reserve(d.columns.size());
+    int x = 0, acc = 0;
+    for (const Column &c : d.columns) {
+        acc += c.weight;
+        const int end = width * acc / qMax(1, total);
+        out.append({x, end - x});
+        x = end;
+    }
+    m_spans.insert(width, out);
+    return out;
+}
+
+QString Sheet::shownDay(const QString &day)
+{
+    const auto it = m_days.constFind(day);
+    if (it != m_days.cend())
+        return *it;
+    return *m_days.insert(day, ShownDate(day));
+}
+
+QStringList headerTexts(Sheet &sheet, const BillData &b)
+{
+    const DailyBillRun &run = sheet.run;
+    const auto from = [&run] { return run.from.toString(QStringLiteral("yyyy.MM.dd")); };
+    const auto to = [&run] { return run.to.toString(QStringLiteral("yyyy.MM.dd")); };
+    switch (sheet.d.header) {
     case Header::Daily:
         return {QStringLiteral("床号:") + b.bed, QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number,
-                QStringLiteral("病区:") + b.ward, QStringLiteral("日期：") + ShownDate(b.day)};
+                QStringLiteral("病区:") + b.ward, QStringLiteral("日期：") + sheet.shownDay(b.day)};
     case Header::DailyNational:
         return {QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number, b.ward, b.bed + QStringLiteral("床"),
-                b.department, QStringLiteral("日期：") + ShownDate(b.day)};
+                b.department, QStringLiteral("日期：") + sheet.shownDay(b.day)};
     case Header::SummaryTwo:
         return {QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number, b.ward + QStringLiteral("(区)"),
                 b.bed + QStringLiteral("(床)"), b.department + QStringLiteral("(科)"),
@@ -200,7 +261,7 @@ QStringList headerTexts(Header h, const DailyBillRun &run, const BillData &b)
                     + run.to.toString(QStringLiteral("MM.dd"))};
     case Header::SummaryNational:
         return {QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number, b.ward, b.bed + QStringLiteral("床"),
-                QStringLiteral("日期：") + from + QStringLiteral("至") + to};
+                QStringLiteral("日期：") + from() + QStringLiteral("至") + to()};
     case Header::SummaryOne:
         return {QStringLiteral("床号:") + b.bed, QStringLiteral("姓名:") + b.name, QStringLiteral("住院号:") + b.number,
                 QStringLiteral("病区:") + b.ward, SummaryDateText(run.from, run.to)};
@@ -225,23 +286,6 @@ PageFont font(double size, bool bold = false)
     return f;
 }
 
-// The x offsets of columns of `weights` over `width`, from `left`.
-QList<std::pair<int, int>> spans(const QList<Column> &columns, int left, int width)
-{
-    int total = 0;
-    for (const Column &c : columns)
-        total += c.weight;
-    QList<std::pair<int, int>> out;
-    int x = left, acc = 0;
-    for (const Column &c : columns) {
-        acc += c.weight;
-        const int end = left + width * acc / qMax(1, total);
-        out.append({x, end - x});
-        x = end;
-    }
-    return out;
-}
-
 void paintSpread(Page &page, const QRect &band, const QStringList &texts, const PageFont &f)
 {
     if (texts.isEmpty())
@@ -251,35 +295,38 @@ void paintSpread(Page &page, const QRect &band, const QStringList &texts, const 
         page.addText(QRect(band.left() + i * w, band.top(), w, band.height()), texts.at(i), f);
 }
 
-void paintHeadings(Page &page, const QRect &band, const Description &d)
+void paintHeadings(Page &page, const QRect &band, Sheet &sheet)
 {
+    const Description &d = sheet.d;
     const int items = d.twoItems ? 2 : 1;
     const int slotWidth = band.width() / items;
+    const auto xs = sheet.spans(slotWidth);
     for (int s = 0; s < items; ++s) {
-        const auto xs = spans(d.columns, band.left() + s * slotWidth, slotWidth);
+        const int left = band.left() + s * slotWidth;
         for (int i = 0; i < d.columns.size(); ++i) {
-            const QRect r(xs.at(i).first, band.top(), xs.at(i).second, band.height());
+            const QRect r(left + xs.at(i).first, band.top(), xs.at(i).second, band.height());
             page.addBox(r);
             PageText t;
             t.rect = r.adjusted(10, 0, -10, 0);
             t.text = d.columns.at(i).title;
             t.font = font(9, true);
             t.alignment = kCentre;
-            page.addText(t);
+            page.addText(std::move(t));
         }
     }
 }
 
-void paintLineIn(Page &page, const QRect &slot, const Description &d, const BillLine &l)
+void paintLineIn(Page &page, const QRect &slot, Sheet &sheet, const BillLine &l)
 {
-    const auto xs = spans(d.columns, slot.left(), slot.width());
+    const Description &d = sheet.d;
+    const auto xs = sheet.spans(slot.width());
     for (int i = 0; i < d.columns.size(); ++i) {
         PageText t;
-        t.rect = QRect(xs.at(i).first + 10, slot.top(), xs.at(i).second - 20, slot.height());
+        t.rect = QRect(slot.left() + xs.at(i).first + 10, slot.top(), xs.at(i).second - 20, slot.height());
         t.text = fieldText(l, d.columns.at(i).field);
         t.font = font(9);
         t.alignment = d.columns.at(i).align;
-        page.addText(t);
+        page.addText(std::move(t));
     }
 }
 
@@ -292,8 +339,9 @@ struct Row {
     MoneyUnits classTotal = 0, classSelfPaid = 0;
 };
 
-void paintRow(Page &page, const QRect &band, const Description &d, const BillData &b, const Row &row)
+void paintRow(Page &page, const QRect &band, Sheet &sheet, const BillData &b, const Row &row)
 {
+    const Description &d = sheet.d;
     if (row.classHeader) {
         const BillLine &l = b.lines.at(row.items.first);
         const int w = band.width();
@@ -307,14 +355,15 @@ void paintRow(Page &page, const QRect &band, const Description &d, const BillDat
         return;
     }
     if (!d.twoItems) {
-        paintLineIn(page, band, d, b.lines.at(row.items.first));
+        paintLineIn(page, band, sheet, b.lines.at(row.items.first));
         return;
     }
     const int half = band.width() / 2;
     if (row.items.first >= 0)
-        paintLineIn(page, QRect(band.left(), band.top(), half, band.height()), d, b.lines.at(row.items.first));
+        paintLineIn(page, QRect(band.left(), band.top(), half, band.height()), sheet, b.lines.at(row.items.first));
     if (row.items.second >= 0)
-        paintLineIn(page, QRect(band.left() + half, band.top(), half, band.height()), d, b.lines.at(row.items.second));
+        paintLineIn(page, QRect(band.left() + half, band.top(), half, band.height()), sheet,
+                    b.lines.at(row.items.second));
 }
 
 QString spaced(const QString &text)
@@ -341,8 +390,9 @@ int footerHeight(const Description &d, const BillData &b)
     return h;
 }
 
-void paintFooter(Page &page, const QRect &band, const Description &d, const DailyBillRun &run, const BillData &b)
+void paintFooter(Page &page, const QRect &band, Sheet &sheet, const BillData &b)
 {
+    const Description &d = sheet.d;
     int y = band.top();
     const int w = band.width();
     const auto line = [&](int height) {
@@ -352,14 +402,15 @@ void paintFooter(Page &page, const QRect &band, const Description &d, const Dail
     };
     if (d.twoItems && b.lines.size() > 2) {
         const TwoItemRows rows = SplitTwoItemsALine(int(b.lines.size()));
-        paintRow(page, line(kLineHeight), d, b, Row{0, rows.footer});
+        paintRow(page, line(kLineHeight), sheet, b, Row{0, rows.footer});
     }
     const QString amount = FixedText(b.total(), 2);
     const QRect totalRow = line(kFootLine);
     switch (d.total) {
     case Total::Spread:
     case Total::SpreadShort: {
-        const QString label = d.total == Total::Spread ? spaced(QStringLiteral("合计金额:")) : QStringLiteral("合 计金额:");
+        static const QString spreadLabel = spaced(QStringLiteral("合计金额:"));
+        const QString label = d.total == Total::Spread ? spreadLabel : QStringLiteral("合 计金额:");
         page.addText(QRect(totalRow.left(), totalRow.top(), w / 2, kFootLine), label, font(10, true), kRight);
         page.addText(QRect(totalRow.left() + w / 2, totalRow.top(), w / 4, kFootLine), amount, font(10, true), kRight);
         page.addText(QRect(totalRow.left() + w * 3 / 4, totalRow.top(), w / 4, kFootLine), QStringLiteral("元"),
@@ -389,25 +440,23 @@ void paintFooter(Page &page, const QRect &band, const Description &d, const Dail
     footer.text = b.footer;
     footer.font = font(9);
     footer.clip = false;
-    page.addText(footer);
-    const QRect sign = line(kFootLine);
-    const QString printed = (d.printTime ? QStringLiteral("打印时间:") : QStringLiteral("打印日期:"))
-                            + run.printedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString op = QStringLiteral("操作员:") + run.operatorName;
-    paintSpread(page, sign, d.operatorFirst ? QStringList{op, printed} : QStringList{printed, op}, font(9));
+    page.addText(std::move(footer));
+    paintSpread(page, line(kFootLine), sheet.signTexts, font(9));
     if (!d.note.isEmpty())
         page.addText(line(kFootLine), d.note, font(9));
     if (d.cutLine) {
         const QRect cut = line(kCutHeight);
         // A dotted cut line: short dashes across the band.
+        const int y = cut.center().y();
         for (int x = cut.left(); x + 10 <= cut.right(); x += 25)
-            page.addLine(QPoint(x, cut.center().y()), QPoint(x + 10, cut.center().y()), 2);
+            page.addLine(QPoint(x, y), QPoint(x + 10, y), 2);
     }
 }
 
 QList<Row> rowsOf(const Description &d, int billIndex, const BillData &b)
 {
     QList<Row> rows;
+    rows.reserve(b.lines.size());
     if (d.twoItems) {
         for (const ItemSlots &s : SplitTwoItemsALine(int(b.lines.size())).detail)
             rows.append(Row{billIndex, s});
@@ -431,8 +480,10 @@ QList<Row> rowsOf(const Description &d, int billIndex, const BillData &b)
 }
 
 // The pages of some of the run's bills in one banded report.
-PageDocument layoutBills(const DailyBillRun &run, const Description &d, const QList<int> &billIndexes)
+PageDocument layoutBills(Sheet &sheet, const QList<int> &billIndexes)
 {
+    const DailyBillRun &run = sheet.run;
+    const Description &d = sheet.d;
     BandedReport r;
     PageSetup setup;
     QMargins margins(d.left, d.top, d.right, d.bottom);
@@ -448,6 +499,10 @@ PageDocument layoutBills(const DailyBillRun &run, const Description &d, const QL
     r.margins = margins;
 
     QList<Row> rows;
+    qsizetype lines = 0;
+    for (int b : billIndexes)
+        lines += run.bills.at(b).lines.size();
+    rows.reserve(lines);
     for (int b : billIndexes)
         rows += rowsOf(d, b, run.bills.at(b));
     // A bill without lines still prints its header and footer.
@@ -457,45 +512,44 @@ PageDocument layoutBills(const DailyBillRun &run, const Description &d, const QL
     const QString title = d.title.isEmpty() ? run.title : d.title;
     const int firstBill = billIndexes.isEmpty() ? 0 : billIndexes.first();
     r.pageHeader.height = kTitleHeight + (d.headerOnPage ? kHeaderHeight + kHeadingHeight : 0);
-    r.pageHeader.paint = [&run, &d, title, firstBill](Page &page, const QRect &band) {
+    r.pageHeader.paint = [&sheet, &run, &d, title, firstBill](Page &page, const QRect &band) {
         PageText t;
         t.rect = QRect(band.left(), band.top(), band.width(), kTitleHeight);
         t.text = title;
         t.font = font(14, true);
         t.alignment = kCentre;
-        page.addText(t);
+        page.addText(std::move(t));
         if (d.headerOnPage) {
             const BillData &b = run.bills.at(firstBill);
             paintSpread(page, QRect(band.left(), band.top() + kTitleHeight, band.width(), kHeaderHeight),
-                        headerTexts(d.header, run, b), font(9));
+                        headerTexts(sheet, b), font(9));
             paintHeadings(page, QRect(band.left(), band.top() + kTitleHeight + kHeaderHeight, band.width(), kHeadingHeight),
-                          d);
+                          sheet);
         }
     };
     r.groupKey = [&rows](int row) { return QString::number(rows.at(row).bill); };
     if (!d.headerOnPage) {
         r.groupHeader.height = kHeaderHeight + kHeadingHeight;
-        r.groupHeader.paint = [&run, &d, &rows](Page &page, const QRect &band, int row) {
+        r.groupHeader.paint = [&sheet, &run, &rows](Page &page, const QRect &band, int row) {
             const BillData &b = run.bills.at(rows.at(row).bill);
-            paintSpread(page, QRect(band.left(), band.top(), band.width(), kHeaderHeight), headerTexts(d.header, run, b),
-                        font(9));
-            paintHeadings(page, QRect(band.left(), band.top() + kHeaderHeight, band.width(), kHeadingHeight), d);
+            paintSpread(page, QRect(band.left(), band.top(), band.width(), kHeaderHeight), headerTexts(sheet, b), font(9));
+            paintHeadings(page, QRect(band.left(), band.top() + kHeaderHeight, band.width(), kHeadingHeight), sheet);
         };
     }
     r.detail.height = kLineHeight;
-    r.detail.paint = [&run, &d, &rows](Page &page, const QRect &band, int row) {
+    r.detail.paint = [&sheet, &run, &rows](Page &page, const QRect &band, int row) {
         const Row &x = rows.at(row);
         if (x.items.first < 0)
             return;
-        paintRow(page, band, d, run.bills.at(x.bill), x);
+        paintRow(page, band, sheet, run.bills.at(x.bill), x);
     };
     // The footer's height follows its bill; the tallest one is reserved.
     int footHeight = 0;
     for (int b : billIndexes)
         footHeight = qMax(footHeight, footerHeight(d, run.bills.at(b)));
     r.groupFooter.height = footHeight;
-    r.groupFooter.paint = [&run, &d, &rows](Page &page, const QRect &band, int first, int) {
-        paintFooter(page, band, d, run, run.bills.at(rows.at(first).bill));
+    r.groupFooter.paint = [&sheet, &run, &rows](Page &page, const QRect &band, int first, int) {
+        paintFooter(page, band, sheet, run.bills.at(rows.at(first).bill));
     };
     if (d.pageFoot != PageFoot::None && !run.hidePageFooter) {
         r.pageFooterHeight = 40;
@@ -522,16 +576,17 @@ PageDocument LayoutDailyBills(const DailyBillRun &run)
     const Description &d = describe(run.layout);
     if (run.bills.isEmpty())
         return PageDocument();
+    Sheet sheet(run, d);
     if (!run.newPagePerBill && !d.headerOnPage) {
         QList<int> all;
         for (int i = 0; i < run.bills.size(); ++i)
             all << i;
-        return layoutBills(run, d, all);
+        return layoutBills(sheet, all);
     }
     // A bill a page: each bill laid out on pages of its own.
     PageDocument doc;
     for (int i = 0; i < run.bills.size(); ++i) {
-        const PageDocument one = layoutBills(run, d, {i});
+        const PageDocument one = layoutBills(sheet, {i});
         if (i == 0)
             doc.setSetup(one.setup());
         appendPages(doc, one);

@@ -1,5 +1,7 @@
 #include "components/BandedReport.h"
 
+#include <utility>
+
 namespace ward {
 
 QString expandPageCounters(const QString &text, int page, int pages)
@@ -89,8 +91,10 @@ PageDocument BandedReport::build(int rowCount) const
     Layout layout(*this, doc);
     const bool groups = bool(groupKey);
     int groupFirst = 0;
+    // Each row's key asked once: a key is usually a text made for the asking.
+    QString previousKey, key = groups && rowCount > 0 ? groupKey(0) : QString();
     for (int r = 0; r < rowCount; ++r) {
-        const bool newGroup = groups && (r == 0 || groupKey(r) != groupKey(r - 1));
+        const bool newGroup = groups && (r == 0 || key != previousKey);
         if (newGroup)
             groupFirst = r;
         const int need = (newGroup ? groupHeader.height : 0) + detail.height;
@@ -98,11 +102,13 @@ PageDocument BandedReport::build(int rowCount) const
         if (newGroup)
             layout.paintRow(groupHeader, r);
         layout.paintRow(detail, r);
-        const bool groupEnds = groups && (r == rowCount - 1 || groupKey(r + 1) != groupKey(r));
+        QString nextKey = groups && r + 1 < rowCount ? groupKey(r + 1) : QString();
+        const bool groupEnds = groups && (r == rowCount - 1 || nextKey != key);
         if (groupEnds && groupFooter.height > 0) {
             layout.ensure(groupFooter.height, groupFirst);
             layout.paintRange(groupFooter, groupFirst, r);
         }
+        previousKey = std::exchange(key, std::move(nextKey));
     }
     layout.ensure(summary.height, -1);
     layout.paintRange(summary, 0, rowCount - 1);

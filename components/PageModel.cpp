@@ -12,6 +12,12 @@ PageText &Page::addText(const PageText &t)
     return std::get<PageText>(items.last());
 }
 
+PageText &Page::addText(PageText &&t)
+{
+    items.append(std::move(t));
+    return std::get<PageText>(items.last());
+}
+
 PageText &Page::addText(const QRect &rect, const QString &text, const PageFont &font, Qt::Alignment alignment)
 {
     PageText t;
@@ -19,7 +25,7 @@ PageText &Page::addText(const QRect &rect, const QString &text, const PageFont &
     t.text = text;
     t.font = font;
     t.alignment = alignment;
-    return addText(t);
+    return addText(std::move(t));
 }
 
 PageLine &Page::addLine(const QPoint &from, const QPoint &to, int width, const QColor &color)

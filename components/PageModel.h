@@ -18,6 +18,10 @@ namespace ward {
 // from the top-left corner of the page as it is printed (after orientation).
 // Font sizes are points.
 
+// Black as the items' default: made at compile time, since a document holds
+// thousands of items and the colour made from Qt::black is made at run time.
+inline constexpr QColor kPageBlack{0, 0, 0};
+
 struct PageFont {
     QString family = QStringLiteral("宋体");
     double pointSize = 10;
@@ -30,7 +34,7 @@ struct PageText {
     QRect rect;
     QString text;
     PageFont font;
-    QColor color = Qt::black;
+    QColor color = kPageBlack;
     // One horizontal and one vertical flag, as for QPainter::drawText.
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Breaks the text into lines at the rect's width ('\n' always breaks).
@@ -43,17 +47,28 @@ struct PageLine {
     QPoint from;
     QPoint to;
     int width = 1; // 0 draws the thinnest line the device has
-    QColor color = Qt::black;
+    QColor color = kPageBlack;
 };
 
 struct PageBox {
     QRect rect;
     int frameWidth = 1; // 0: no frame
-    QColor frameColor = Qt::black;
+    QColor frameColor = kPageBlack;
     QColor fill; // invalid: not filled
 };
 
 using PageItem = std::variant<PageText, PageLine, PageBox>;
+
+} // namespace ward
+
+// Every member of an item moves by its bytes, so a page's list grows by
+// moving memory rather than item by item.
+Q_DECLARE_TYPEINFO(ward::PageText, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ward::PageLine, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ward::PageBox, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ward::PageItem, Q_RELOCATABLE_TYPE);
+
+namespace ward {
 
 // One page: its items in painting order (later items paint over earlier ones).
 class Page {
@@ -61,10 +76,11 @@ public:
     QList<PageItem> items;
 
     PageText &addText(const PageText &t);
+    PageText &addText(PageText &&t);
     PageText &addText(const QRect &rect, const QString &text, const PageFont &font = {},
                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
-    PageLine &addLine(const QPoint &from, const QPoint &to, int width = 1, const QColor &color = Qt::black);
-    PageBox &addBox(const QRect &rect, int frameWidth = 1, const QColor &frameColor = Qt::black,
+    PageLine &addLine(const QPoint &from, const QPoint &to, int width = 1, const QColor &color = kPageBlack);
+    PageBox &addBox(const QRect &rect, int frameWidth = 1, const QColor &frameColor = kPageBlack,
                     const QColor &fill = QColor());
 
     // The items of one kind, in painting order.
