@@ -182,13 +182,8 @@ DailyBillRun LoadDailyBillRun(db::Connection &c, DailyBillLayout layout, const D
     for (auto it = filter.binds.cbegin(); it != filter.binds.cend(); ++it)
         bills.bind(it.key(), it.value());
     bills.exec();
-    // One prepared statement reads the lines of every bill in turn.
-    db::Query lines(c, national ? QStringLiteral("SELECT ") + kLineColumns
-                                      + QStringLiteral(", GJBM00, ZFBL00 FROM VW_BQ_RQDMX6 WHERE QDH000 = :QDH000 "
-                                                       "AND ZYH000 = :ZYH000 AND ZYID00 = :ZYID00 ORDER BY GJBM00, MXID00")
-                                : QStringLiteral("SELECT ") + kLineColumns
-                                      + QStringLiteral(" FROM VW_BQ_RQDMX0 WHERE QDH000 = :QDH000 AND ZYH000 = :ZYH000 "
-                                                       "AND ZYID00 = :ZYID00 ORDER BY BH0000, XMBH00, MXID00"));
+    // Each bill by its day and stay, for its lines.
+    QHash<std::pair<QString, qint64>, qsizetype> billAt;
     while (bills.next()) {
         BillData b;
         b.day = bills.text(QStringLiteral("QDH000")).trimmed();
@@ -199,13 +194,52 @@ DailyBillRun LoadDailyBillRun(db::Connection &c, DailyBillLayout layout, const D
         b.bed = bills.text(QStringLiteral("RYCWH0")).trimmed();
         b.department = bills.text(QStringLiteral("RZKSMC")).trimmed();
         b.firstDay = bills.text(QStringLiteral("CZRQ00")).trimmed();
-        lines.bind(QStringLiteral("QDH000"), b.day)
-            .bind(QStringLiteral("ZYH000"), b.number)
-            .bind(QStringLiteral("ZYID00"), b.stay.toLongLong())
-            .exec();
-        while (lines.next())
-            b.lines.append(readLine(lines, national, false));
-        run.bills.append(b);
+        billAt.insert({b.day, b.stay.toLongLong()}, run.bills.size());
+        run.bills.append(std::move(b));
+    }
+    // The lines of all the list's bills in a statement or few instead of
+    // one a bill (a statement is a round trip to the server, and a day's run
+    // is some sixty bills): every line of the bills' stays over their days,
+    // bill by bill, each bill's in the order of its own. A line whose day
+    // and stay make no bill of the list (a day between two bill numbers
+    // asked for) is not one of them.
+    QList<qint64> stays;
+    QString firstDay, lastDay;
+    for (const BillData &b : std::as_const(run.bills)) {
+        const qint64 stay = b.stay.toLongLong();
+        if (!stays.contains(stay))
+            stays.append(stay);
+        if (firstDay.isEmpty() || b.day < firstDay)
+            firstDay = b.day;
+        if (b.day > lastDay)
+            lastDay = b.day;
+    }
+    constexpr qsizetype kStaysPerStatement = 400;
+    for (qsizetype from = 0; from < stays.size(); from += kStaysPerStatement) {
+        const QList<qint64> part = stays.mid(from, kStaysPerStatement);
+        db::Query lines(c, QStringLiteral("SELECT ") + kLineColumns
+                               + (national ? QStringLiteral(", GJBM00, ZFBL00 FROM VW_BQ_RQDMX6")
+                                           : QStringLiteral(" FROM VW_BQ_RQDMX0"))
+                               + QStringLiteral(" WHERE ZYID00 IN (") + db::idListPlaceholders(QStringLiteral("Z"), int(part.size()))
+                               + QStringLiteral(") AND QDH000 >= :D1 AND QDH000 <= :D2 ORDER BY ZYID00, QDH000, ")
+                               + (national ? QStringLiteral("GJBM00, MXID00") : QStringLiteral("BH0000, XMBH00, MXID00")));
+        db::bindIdList(lines, QStringLiteral("Z"), part);
+        lines.bind(QStringLiteral("D1"), firstDay).bind(QStringLiteral("D2"), lastDay).exec();
+        BillData *bill = nullptr;
+        QString day;
+        qint64 stay = -1;
+        while (lines.next()) {
+            const QString lineDay = lines.text(lQDH000).trimmed();
+            const qint64 lineStay = lines.integer(lZYID00);
+            if (lineStay != stay || lineDay != day) {
+                day = lineDay;
+                stay = lineStay;
+                const auto at = billAt.constFind({day, stay});
+                bill = at == billAt.cend() ? nullptr : &run.bills[*at];
+            }
+            if (bill)
+                bill->lines.append(readLine(lines, national, false));
+        }
     }
     QHash<qint64, AccountTexts> accounts;
     if (footerShowsAccount(layout, s)) {

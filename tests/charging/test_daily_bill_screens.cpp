@@ -61,6 +61,24 @@ void fee(db::Connection &c, int stay, int item, const QDate &day, const char *qu
                  {QStringLiteral("t"), QString::fromLatin1(time)}});
 }
 
+// The ward's bills of the days from..to.
+DailyBillCriteria wardDays(const QDate &from, const QDate &to)
+{
+    DailyBillCriteria c;
+    c.ward = QString::number(kWard);
+    c.from = from;
+    c.to = to;
+    return c;
+}
+
+// The daily layouts by their statement of lines: its view and the order of
+// a bill's lines in it.
+const struct {
+    DailyBillLayout layout;
+    const char *view, *order;
+} kLineViews[] = {{DailyBillLayout::MX_MC, "VW_BQ_RQDMX0", "BH0000, XMBH00, MXID00"},
+                  {DailyBillLayout::RQD_NEW, "VW_BQ_RQDMX6", "GJBM00, MXID00"}};
+
 class DailyBills : public ChargeScreenTest {
 protected:
     void SetUp() override
@@ -333,10 +351,7 @@ TEST_P(DailyBills, EveryLayoutPrintsToPdfWithItsTotal)
 // field from the column its name says, as the views hold them.
 TEST_P(DailyBills, EveryKindOfLineReadsItsFieldsFromTheirColumns)
 {
-    DailyBillCriteria criteria;
-    criteria.ward = QString::number(kWard);
-    criteria.from = kDay1;
-    criteria.to = kDay1;
+    const DailyBillCriteria criteria = wardDays(kDay1, kDay1);
     const DailyBillSettings settings = DailyBillSettings::current(conn());
     const auto expected = [this](const QString &sql, bool national) {
         QList<BillLine> out;
@@ -365,12 +380,7 @@ TEST_P(DailyBills, EveryKindOfLineReadsItsFieldsFromTheirColumns)
                 return b;
         return BillData();
     };
-    const struct {
-        DailyBillLayout layout;
-        const char *view, *order;
-    } cases[] = {{DailyBillLayout::MX_MC, "VW_BQ_RQDMX0", "BH0000, XMBH00, MXID00"},
-                 {DailyBillLayout::RQD_NEW, "VW_BQ_RQDMX6", "GJBM00, MXID00"}};
-    for (const auto &c : cases) {
+    for (const auto &c : kLineViews) {
         SCOPED_TRACE(DailyBillLayoutName(c.layout).toStdString());
         const QList<BillLine> lines = insuredBill(LoadDailyBillRun(conn(), c.layout, BuildDailyBillFilter(criteria), settings)).lines;
         const bool national = c.layout == DailyBillLayout::RQD_NEW;
@@ -407,6 +417,40 @@ TEST_P(DailyBills, EveryKindOfLineReadsItsFieldsFromTheirColumns)
         }
     }
     EXPECT_EQ(nursing, 1);
+}
+
+// A run reads the lines of all its bills at once: each bill still holds
+// exactly the lines of its own stay and day, in the order of its own view,
+// over several days and patients, and no line is lost or read twice.
+TEST_P(DailyBills, EachBillOfARunHoldsTheLinesOfItsOwnDayInItsOrder)
+{
+    const DailyBillSettings settings = DailyBillSettings::current(conn());
+    const auto lineText = [](const QString &code, MoneyUnits quantity, MoneyUnits amount) {
+        return code + QLatin1Char('|') + PlainDecimalText(quantity) + QLatin1Char('|') + FixedText(amount, 2);
+    };
+    for (const auto &c : kLineViews) {
+        SCOPED_TRACE(DailyBillLayoutName(c.layout).toStdString());
+        const DailyBillRun run = LoadDailyBillRun(conn(), c.layout, BuildDailyBillFilter(wardDays(kDay1, kDay2)), settings);
+        ASSERT_EQ(run.bills.size(), 3);
+        qsizetype lines = 0;
+        for (const BillData &b : run.bills) {
+            SCOPED_TRACE((b.stay + QLatin1Char(' ') + b.day).toStdString());
+            QStringList want, got;
+            db::Query q(conn(), QStringLiteral("SELECT XMBH00, XMSL00, HJJE00 FROM %1 WHERE ZYID00 = :z AND QDH000 = :d "
+                                               "ORDER BY %2")
+                                    .arg(QLatin1String(c.view), QLatin1String(c.order)));
+            q.bind(QStringLiteral("z"), b.stay.toLongLong()).bind(QStringLiteral("d"), b.day).exec();
+            while (q.next())
+                want << lineText(q.text(0).trimmed(), moneyUnits(q.value(1)).value_or(-1), moneyUnits(q.value(2)).value_or(-1));
+            for (const BillLine &l : b.lines)
+                got << lineText(l.code, l.quantity, l.amount);
+            EXPECT_EQ(got, want);
+            EXPECT_FALSE(got.isEmpty());
+            lines += b.lines.size();
+        }
+        // Day 1: four lines of the first patient and two of the insured; day 2: two.
+        EXPECT_EQ(lines, 8);
+    }
 }
 
 // ---- Template import -------------------------------------------------------------------
