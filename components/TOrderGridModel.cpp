@@ -83,11 +83,17 @@ QStringList TOrderGridModel::wrappedCells(const Row &row) const
     return out;
 }
 
+const QString &TOrderGridModel::wrappedText(size_t row, int slot) const
+{
+    QStringList &texts = m_wrapped[row];
+    if (texts.isEmpty())
+        texts = wrappedCells(m_rows[row]);
+    return texts.at(slot);
+}
+
 void TOrderGridModel::rewrap()
 {
-    m_wrapped.clear();
-    for (const Row &r : m_rows)
-        m_wrapped.push_back(wrappedCells(r));
+    m_wrapped.assign(m_rows.size(), QStringList());
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
@@ -147,14 +153,10 @@ void TOrderGridModel::setRows(std::vector<Row> rows)
         return;
     for (Row &r : rows)
         normalise(r);
-    std::vector<QStringList> wrappedTexts;
-    wrappedTexts.reserve(rows.size());
-    for (const Row &r : rows)
-        wrappedTexts.push_back(wrappedCells(r));
     beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
     m_backgrounds.assign(rows.size(), QColor());
+    m_wrapped.assign(rows.size(), QStringList());
     m_rows = std::move(rows);
-    m_wrapped = std::move(wrappedTexts);
     endInsertRows();
 }
 
@@ -171,7 +173,7 @@ void TOrderGridModel::insertRowAt(int row, const QStringList &cells, const QColo
     Row r{cells, color, height};
     normalise(r);
     beginInsertRows(QModelIndex(), row, row);
-    m_wrapped.insert(m_wrapped.begin() + row, wrappedCells(r));
+    m_wrapped.insert(m_wrapped.begin() + row, QStringList());
     m_rows.insert(m_rows.begin() + row, std::move(r));
     m_backgrounds.insert(m_backgrounds.begin() + row, QColor());
     endInsertRows();
@@ -204,7 +206,9 @@ void TOrderGridModel::setText(int row, int column, const QString &text)
     if (r.cells.at(column) == text)
         return;
     r.cells[column] = text;
-    if (const int slot = lineSlot(column); slot >= 0)
+    // A row wrapped already gets the new text's lines; one not yet wrapped
+    // is wrapped from its cells when it is shown.
+    if (const int slot = lineSlot(column); slot >= 0 && !m_wrapped[size_t(row)].isEmpty())
         m_wrapped[size_t(row)][slot] = SplitOrderLines(text, m_lineColumns[size_t(slot)].lineWidth).join(u'\n');
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
@@ -281,7 +285,7 @@ QVariant TOrderGridModel::data(const QModelIndex &index, int role) const
         if (check)
             return QVariant();
         if (const int slot = lineSlot(index.column()); slot >= 0)
-            return m_wrapped[size_t(index.row())].at(slot);
+            return wrappedText(size_t(index.row()), slot);
         return r.cells.at(index.column());
     case Qt::EditRole:
         return r.cells.at(index.column());

@@ -116,13 +116,17 @@ private:
     };
     int lineSlot(int column) const;
     QStringList wrappedCells(const Row &row) const;
+    const QString &wrappedText(size_t row, int slot) const;
     void rewrap();
     void normalise(Row &row) const;
 
     std::vector<Column> m_columns;
     QStringList m_fieldNames;
     std::vector<Row> m_rows;
-    std::vector<QStringList> m_wrapped; // per row: the shown text of each line column
+    // Per row: the shown text of each line column, made the first time the
+    // row's text is asked for (a fill of hundreds of rows shows a few dozen);
+    // empty until then.
+    mutable std::vector<QStringList> m_wrapped;
     std::vector<QColor> m_backgrounds; // background per row
     std::vector<PickListProvider> m_pickProviders;
     CellLock m_cellLock;

@@ -253,6 +253,42 @@ TEST_F(OrderGrids, RefillKeepsTheColumnsAndLimitsToTheHighIndex)
     EXPECT_TRUE(grid.isColumnHidden(OrderBrowseCol::ListIndex));
 }
 
+// A line column's lines are made when a row is first shown: a text changed
+// before, after or without that, and a row added among them, still shows
+// as the cell's text cut into its print columns.
+TEST_F(OrderGrids, LineColumnsShowTheCellsTextWhenFirstShownOrChanged)
+{
+    SetupOrderBrowseGrid(grid);
+    const QString longText = QStringLiteral("甲").repeated(kOrderLineWidth); // more than a line
+    const QString shortText = QStringLiteral("乙");
+    QList<t_GroupXXRecord> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << nonDrug(200 + i, 1, QStringLiteral("项目%1").arg(i));
+    FillOrderBrowseGrid(rows, 2, grid);
+    TOrderGridModel *m = orderGridModel(grid);
+    ASSERT_NE(m, nullptr);
+    auto lines = [](const QString &text) { return SplitOrderLines(text, kOrderLineWidth).join(u'\n'); };
+    ASSERT_TRUE(lines(longText).contains(u'\n'));
+
+    EXPECT_EQ(shown(grid, 0, OrderBrowseCol::Content), lines(m->text(0, OrderBrowseCol::Content)));
+    const struct {
+        int row;
+        const QString &text;
+    } changes[] = {{0, longText}, {1, longText}, {0, shortText}, {2, shortText}};
+    for (const auto &c : changes) {
+        m->setText(c.row, OrderBrowseCol::Content, c.text);
+        EXPECT_EQ(shown(grid, c.row, OrderBrowseCol::Content), lines(c.text)) << "row " << c.row;
+    }
+
+    m->insertRowAt(1, {QString(), QString(), QString(), longText});
+    EXPECT_EQ(shown(grid, 1, OrderBrowseCol::Content), lines(longText));
+    EXPECT_EQ(shown(grid, 2, OrderBrowseCol::Content), lines(longText)) << "the rows below move down whole";
+    EXPECT_EQ(shown(grid, 3, OrderBrowseCol::Content), lines(shortText));
+    m->removeRows(0, 2);
+    EXPECT_EQ(shown(grid, 0, OrderBrowseCol::Content), lines(longText));
+    EXPECT_EQ(shown(grid, 1, OrderBrowseCol::Content), lines(shortText));
+}
+
 TEST_F(OrderGrids, TitleClickDoesNotReorderTheRows)
 {
     SetupOrderBrowseGrid(grid);
