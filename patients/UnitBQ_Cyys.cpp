@@ -1,6 +1,7 @@
 #include "patients/UnitBQ_Cyys.h"
 
 #include "app/DialogHook.h"
+#include "app/KeptDialog.h"
 #include "app/MessageBoxes.h"
 #include "components/TInputEditBDE.h"
 #include "patients/PatientLookups.h"
@@ -12,12 +13,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace ward {
+
+namespace {
+const QString kCyysCaption = QStringLiteral("请输入同意病人出院的医生");
+} // namespace
 
 TfrmBQ_Cyys::TfrmBQ_Cyys(QWidget *parent) : TfrmRootModel(parent)
 {
     setObjectName(QStringLiteral("frmBQ_Cyys"));
-    setWindowTitle(QStringLiteral("请输入同意病人出院的医生"));
+    setWindowTitle(kCyysCaption);
     auto *root = new QVBoxLayout(this);
     auto *row = new QHBoxLayout();
     row->addWidget(new QLabel(QStringLiteral("医  生："), this));
@@ -78,13 +85,15 @@ bool TfrmBQ_Cyys::eventFilter(QObject *watched, QEvent *event)
 std::optional<qint64> TfrmBQ_Cyys::Ask(qint64 presetId, const QString &presetName, const QString &caption,
                                        QWidget *parent)
 {
-    TfrmBQ_Cyys dialog(parent);
-    if (!caption.isEmpty())
-        dialog.setWindowTitle(caption);
-    dialog.PresetDoctor(presetId, presetName);
-    if (execDialog(dialog) != QDialog::Accepted || dialog.DoctorId() <= 0)
+    // A screen asks for a doctor at every registration: it keeps one dialog.
+    std::unique_ptr<QDialog> once;
+    auto *dialog = KeptDialogOf<TfrmBQ_Cyys>(parent, QStringLiteral("frmBQ_Cyys"),
+                                             [parent] { return new TfrmBQ_Cyys(parent); }, once);
+    dialog->setWindowTitle(caption.isEmpty() ? kCyysCaption : caption);
+    dialog->PresetDoctor(presetId, presetName);
+    if (execDialog(*dialog) != QDialog::Accepted || dialog->DoctorId() <= 0)
         return std::nullopt;
-    return dialog.DoctorId();
+    return dialog->DoctorId();
 }
 
 } // namespace ward

@@ -1,10 +1,10 @@
 #pragma once
 // "请输入同意病人出院的医生": asks for the doctor who approves a discharge, a
-// cancelled admission or (with its caption changed) a leave. Created for
-// one use; the caller may preset a default doctor, shows it modally and
-// reads the picked row: empty means the user cancelled. 取消, Escape and
-// the close box are all a cancel, so that closing the window never goes on
-// with the preset doctor.
+// cancelled admission or (with its caption changed) a leave. The caller
+// (a screen keeps one for all its questions) may preset a default doctor,
+// shows it modally and reads the picked row: empty means the user
+// cancelled. 取消, Escape and the close box are all a cancel, so that
+// closing the window never goes on with the preset doctor.
 #include "app/BaseForms.h"
 
 #include <QStringList>

@@ -131,6 +131,69 @@ TEST_P(DischargeDialogs, TheApprovingDoctorIsGivenOnlyByConfirm)
     }
 }
 
+// A screen asks for the approving doctor through one dialog that it keeps:
+// every question shows what a new dialog shows (its own caption and
+// preset, an empty field), whatever the last one was left with (another
+// doctor picked, a name typed, resized, closed).
+TEST_P(DischargeDialogs, ADoctorDialogKeptByItsScreenShowsEachQuestionAsANewOneDoes)
+{
+    const struct Use {
+        qint64 preset;
+        QString caption;
+        std::function<void(TfrmBQ_Cyys &)> act;
+    } uses[] = {
+        {kAttending, QString(),
+         [](TfrmBQ_Cyys &d) {
+             d.InpEdtCyys->ResultValues = {QStringLiteral("孙主任"), QStringLiteral("YS013"), QStringLiteral("SZR"),
+                                           QString(), QString::number(kDirector)};
+             d.InpEdtCyys->setText(QStringLiteral("孙主任"));
+             d.resize(d.width() + 150, d.height() + 90);
+             d.InpEdtCyys->setFocus();
+             d.BtnOk->click();
+         }},
+        {kAttending, QStringLiteral("请输入同意病人挂床的医生"),
+         [](TfrmBQ_Cyys &d) {
+             d.InpEdtCyys->setText(QStringLiteral("钱"));
+             d.close();
+         }},
+        {0, QString(), [](TfrmBQ_Cyys &d) { d.BtnOk->click(), d.close(); }},
+        {kAttending, QString(),
+         [](TfrmBQ_Cyys &d) {
+             d.InpEdtCyys->setText(QStringLiteral("钱主治"));
+             d.BtnOk->click();
+         }},
+    };
+    auto askAll = [&](QWidget *parent) {
+        QStringList seen;
+        for (const Use &u : uses) {
+            drive<TfrmBQ_Cyys>([&](TfrmBQ_Cyys &d) {
+                seen << QStringLiteral("%1|%2|%3|%4|%5x%6")
+                            .arg(d.windowTitle(), d.InpEdtCyys->text(), d.Doctor().join(QLatin1Char('/')))
+                            .arg(d.focusWidget() ? d.focusWidget()->objectName() : QStringLiteral("-"))
+                            .arg(d.width())
+                            .arg(d.height());
+                u.act(d);
+            });
+            const std::optional<qint64> doctor = TfrmBQ_Cyys::Ask(u.preset, QStringLiteral("钱主治"), u.caption, parent);
+            seen << (doctor ? QString::number(*doctor) : QStringLiteral("cancelled"));
+        }
+        recorder->driveDialog = nullptr;
+        return seen;
+    };
+    QWidget screen;
+    const QStringList kept = askAll(&screen);
+    const QStringList fresh = askAll(nullptr); // no owner: a new dialog each time
+    ASSERT_EQ(kept.size(), 8);
+    EXPECT_EQ(kept.join(QLatin1Char('\n')).toStdString(), fresh.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(kept[2].startsWith(QStringLiteral("请输入同意病人挂床的医生||钱主治////%1|").arg(kAttending)))
+        << kept[2].toStdString();
+    EXPECT_TRUE(kept[4].startsWith(QStringLiteral("请输入同意病人出院的医生|||"))) << kept[4].toStdString();
+    EXPECT_EQ(kept[1], QString::number(kDirector));
+    EXPECT_EQ(kept[3].toStdString(), "cancelled");
+    EXPECT_EQ(kept[5].toStdString(), "cancelled");
+    EXPECT_EQ(kept[7], QString::number(kAttending));
+}
+
 TEST_P(DischargeDialogs, TheDateDialogConfirmsOnlyWithConfirm)
 {
     const QDate preset(2026, 3, 4);
