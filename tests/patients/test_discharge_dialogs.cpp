@@ -46,6 +46,17 @@ protected:
             return int(QDialog::Rejected);
         };
     }
+    // What a run of questions shows and answers through the dialog one
+    // screen keeps, checked against the same run with a new dialog for
+    // each question (asked with no owner).
+    QStringList keptAsNew(const std::function<QStringList(QWidget *)> &askAll)
+    {
+        QWidget screen;
+        const QStringList kept = askAll(&screen);
+        const QStringList fresh = askAll(nullptr);
+        EXPECT_EQ(kept.join(QLatin1Char('\n')).toStdString(), fresh.join(QLatin1Char('\n')).toStdString());
+        return kept;
+    }
     QString summary(int stay)
     {
         return db::selectValue(conn(), QStringLiteral("SELECT CYXJ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
@@ -180,11 +191,8 @@ TEST_P(DischargeDialogs, ADoctorDialogKeptByItsScreenShowsEachQuestionAsANewOneD
         recorder->driveDialog = nullptr;
         return seen;
     };
-    QWidget screen;
-    const QStringList kept = askAll(&screen);
-    const QStringList fresh = askAll(nullptr); // no owner: a new dialog each time
+    const QStringList kept = keptAsNew(askAll);
     ASSERT_EQ(kept.size(), 8);
-    EXPECT_EQ(kept.join(QLatin1Char('\n')).toStdString(), fresh.join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(kept[2].startsWith(QStringLiteral("请输入同意病人挂床的医生||钱主治////%1|").arg(kAttending)))
         << kept[2].toStdString();
     EXPECT_TRUE(kept[4].startsWith(QStringLiteral("请输入同意病人出院的医生|||"))) << kept[4].toStdString();
@@ -276,11 +284,8 @@ TEST_P(DischargeDialogs, ADateDialogKeptByItsScreenShowsEachQuestionAsANewOneDoe
         recorder->driveDialog = nullptr;
         return seen;
     };
-    QWidget screen;
-    const QStringList kept = askAll(&screen);
-    const QStringList fresh = askAll(nullptr); // no owner: a new dialog each time
+    const QStringList kept = keptAsNew(askAll);
     ASSERT_EQ(kept.size(), 6);
-    EXPECT_EQ(kept.join(QLatin1Char('\n')).toStdString(), fresh.join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(kept[2].startsWith(QStringLiteral("有未按时过账的床位记账项目1条，是否要过账到指定日期并自动停止？|请输入日期："
                                                   "|1|2026.03.03|")))
         << kept[2].toStdString();
