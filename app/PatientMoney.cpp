@@ -5,6 +5,7 @@
 #include <QMetaType>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace ward {
@@ -34,63 +35,41 @@ QVariant stay(const QString &zyid)
     return zyid.trimmed().isEmpty() ? QVariant() : QVariant(zyid.trimmed().toLongLong());
 }
 
-} // namespace
-
-std::optional<MoneyUnits> moneyUnits(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return std::nullopt;
-    // A binary floating value (SQLite's REAL, PostgreSQL's NUMERIC as the
-    // driver hands it) reads as its decimal text of 15 significant digits,
-    // which is the decimal that was stored.
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double d = value.toDouble();
-        const double magnitude = d < 0 ? -d : d;
-        // A bill reads thousands of them: printed by the C library's
-        // exact conversion where its text holds the same digits as Qt's
-        // (plain decimals from 0.001 up; Qt writes "1e+06" where that is
-        // shorter, which parses to the same units), else by Qt's.
-        if (d == 0 || (magnitude >= 0.001 && magnitude < 1e15)) {
-            char text[40];
-            const auto end = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
-            if (end.ec == std::errc())
-                return parseMoneyUnits(QString::fromLatin1(text, end.ptr - text));
-        }
-        return parseMoneyUnits(QString::number(d, 'g', 15));
-    }
-    return parseMoneyUnits(value.toString().trimmed());
-}
-
-std::optional<MoneyUnits> parseMoneyUnits(const QString &text)
+// The reading of parseMoneyUnits over a QStringView or a QLatin1StringView,
+// so that the text of a binary value printed into a buffer is read there,
+// not copied into a QString first.
+template <typename View>
+std::optional<MoneyUnits> parseUnits(View text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const auto at = [&text](qsizetype k) { return QChar(text.at(k)); };
     bool negative = false;
-    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
-        negative = text.at(i++) == u'-';
+    if (i < n && (at(i) == u'-' || at(i) == u'+'))
+        negative = at(i++) == u'-';
     qint64 whole = 0;
     int digits = 0;
-    for (; i < n && text.at(i).isDigit(); ++i, ++digits) {
+    for (; i < n && at(i).isDigit(); ++i, ++digits) {
         if (whole > (std::numeric_limits<qint64>::max() / kUnitsPerYuan) / 10)
             return std::nullopt;
-        whole = whole * 10 + text.at(i).digitValue();
+        whole = whole * 10 + at(i).digitValue();
     }
     qint64 fraction = 0;
     bool roundUp = false;
-    if (i < n && text.at(i) == u'.') {
+    if (i < n && at(i) == u'.') {
         ++i;
         int places = 0;
-        for (; i < n && text.at(i).isDigit(); ++i, ++digits, ++places) {
+        for (; i < n && at(i).isDigit(); ++i, ++digits, ++places) {
             if (places < kDecimals)
-                fraction = fraction * 10 + text.at(i).digitValue();
+                fraction = fraction * 10 + at(i).digitValue();
             else if (places == kDecimals)
-                roundUp = text.at(i).digitValue() >= 5; // half away from zero
+                roundUp = at(i).digitValue() >= 5; // half away from zero
         }
         for (; places < kDecimals; ++places)
             fraction *= 10;
     }
     int exponent = 0;
-    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+    if (i < n && (at(i) == u'e' || at(i) == u'E')) {
         bool ok = false;
         exponent = text.mid(i + 1).toInt(&ok);
         if (!ok || exponent < -kDecimals || exponent > 12)
@@ -107,14 +86,64 @@ std::optional<MoneyUnits> parseMoneyUnits(const QString &text)
     return negative ? -units : units;
 }
 
+} // namespace
+
+std::optional<MoneyUnits> moneyUnits(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    // A binary floating value (SQLite's REAL, PostgreSQL's NUMERIC as the
+    // driver hands it) reads as its decimal text of 15 significant digits,
+    // which is the decimal that was stored.
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        const double magnitude = d < 0 ? -d : d;
+        // Nearly every amount is the binary value nearest a decimal of at
+        // most six places (28.5, 0.3). A decimal of at most fifteen digits
+        // is what the 15-digit text of its nearest binary value gives back,
+        // so where the units found by scaling give back the value itself,
+        // they are the units of its text, without the text.
+        if (magnitude < 1e9) {
+            const qint64 units = std::llround(d * double(kUnitsPerYuan));
+            if (double(units) / double(kUnitsPerYuan) == d)
+                return units;
+        }
+        // A bill reads thousands of them: printed by the C library's
+        // exact conversion where its text holds the same digits as Qt's
+        // (plain decimals from 0.001 up; Qt writes "1e+06" where that is
+        // shorter, which parses to the same units), else by Qt's.
+        if (d == 0 || (magnitude >= 0.001 && magnitude < 1e15)) {
+            char text[40];
+            const auto end = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+            if (end.ec == std::errc())
+                return parseUnits(QLatin1StringView(text, end.ptr - text));
+        }
+        return parseMoneyUnits(QString::number(d, 'g', 15));
+    }
+    return parseMoneyUnits(value.toString().trimmed());
+}
+
+std::optional<MoneyUnits> parseMoneyUnits(const QString &text)
+{
+    return parseUnits(QStringView(text));
+}
+
 QString formatMoneyUnits(MoneyUnits units)
 {
     // Round half away from zero on the cent, as the bills always have.
     const bool negative = units < 0;
     const qint64 magnitude = negative ? -units : units;
     const qint64 cents = (magnitude + kUnitsPerCent / 2) / kUnitsPerCent;
-    const QString text = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return negative && cents != 0 ? QLatin1Char('-') + text : text;
+    // Written digit by digit: a run of bills writes two for every patient.
+    char text[32];
+    int n = 0;
+    if (negative && cents != 0)
+        text[n++] = '-';
+    n = int(std::to_chars(text + n, text + sizeof text, cents / 100).ptr - text);
+    text[n++] = '.';
+    text[n++] = char('0' + cents % 100 / 10);
+    text[n++] = char('0' + cents % 10);
+    return QString::fromLatin1(text, n);
 }
 
 QString formatMoney(double amount)

@@ -182,19 +182,25 @@ DailyBillRun LoadDailyBillRun(db::Connection &c, DailyBillLayout layout, const D
     for (auto it = filter.binds.cbegin(); it != filter.binds.cend(); ++it)
         bills.bind(it.key(), it.value());
     bills.exec();
+    // The list's columns by position, found once for all its rows.
+    const QSqlRecord columns = bills.record();
+    const auto at = [&columns](const char *name) { return columns.indexOf(QLatin1String(name)); };
+    const int cDay = at("QDH000"), cStay = at("ZYID00"), cNumber = at("ZYH000"), cName = at("XM0000"),
+              cWard = at("RYBQMC"), cBed = at("RYCWH0"), cDepartment = at("RZKSMC"), cFirstDay = at("CZRQ00");
     // Each bill by its day and stay, for its lines.
     QHash<std::pair<QString, qint64>, qsizetype> billAt;
     while (bills.next()) {
         BillData b;
-        b.day = bills.text(QStringLiteral("QDH000")).trimmed();
-        b.stay = QString::number(bills.integer(QStringLiteral("ZYID00")));
-        b.number = bills.text(QStringLiteral("ZYH000")).trimmed();
-        b.name = bills.text(QStringLiteral("XM0000")).trimmed();
-        b.ward = bills.text(QStringLiteral("RYBQMC")).trimmed();
-        b.bed = bills.text(QStringLiteral("RYCWH0")).trimmed();
-        b.department = bills.text(QStringLiteral("RZKSMC")).trimmed();
-        b.firstDay = bills.text(QStringLiteral("CZRQ00")).trimmed();
-        billAt.insert({b.day, b.stay.toLongLong()}, run.bills.size());
+        b.day = bills.text(cDay).trimmed();
+        const qint64 stayId = bills.integer(cStay);
+        b.stay = QString::number(stayId);
+        b.number = bills.text(cNumber).trimmed();
+        b.name = bills.text(cName).trimmed();
+        b.ward = bills.text(cWard).trimmed();
+        b.bed = bills.text(cBed).trimmed();
+        b.department = bills.text(cDepartment).trimmed();
+        b.firstDay = bills.text(cFirstDay).trimmed();
+        billAt.insert({b.day, stayId}, run.bills.size());
         run.bills.append(std::move(b));
     }
     // The lines of all the list's bills in a statement or few instead of

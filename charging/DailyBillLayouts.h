@@ -25,6 +25,13 @@ struct BillLine {
     QString feeClass;     // FPXMMC
 };
 
+} // namespace ward
+
+// A run holds some eight hundred lines: its lists grow by moving memory.
+Q_DECLARE_TYPEINFO(ward::BillLine, Q_RELOCATABLE_TYPE);
+
+namespace ward {
+
 // One daily bill (a patient's day), or the summary of a patient's days.
 struct BillData {
     QString day;      // QDH000, 'yyyymmdd' (a summary: its last bill day)
@@ -37,6 +44,12 @@ struct BillData {
     MoneyUnits total() const;
     MoneyUnits selfPaidTotal() const;
 };
+
+} // namespace ward
+
+Q_DECLARE_TYPEINFO(ward::BillData, Q_RELOCATABLE_TYPE);
+
+namespace ward {
 
 struct DailyBillRun {
     DailyBillLayout layout = DailyBillLayout::MX_SC;
