@@ -15,6 +15,9 @@ namespace {
 constexpr int kDecimals = 6;               // places kept of an amount read
 constexpr qint64 kUnitsPerYuan = 1'000'000; // 10^kDecimals
 constexpr qint64 kUnitsPerCent = kUnitsPerYuan / 100;
+// Whole numbers below this are read without their text (far below where
+// the units would overflow).
+constexpr qint64 kWholeAtOnce = 1'000'000'000'000;
 
 using Binds = std::initializer_list<std::pair<QString, QVariant>>;
 
@@ -119,6 +122,12 @@ std::optional<MoneyUnits> moneyUnits(const QVariant &value)
                 return parseUnits(QLatin1StringView(text, end.ptr - text));
         }
         return parseMoneyUnits(QString::number(d, 'g', 15));
+    }
+    // A whole number (SQLite keeps 28.00 as 28) is its units at once.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qint64 whole = value.toLongLong();
+        if (whole > -kWholeAtOnce && whole < kWholeAtOnce)
+            return whole * kUnitsPerYuan;
     }
     return parseMoneyUnits(value.toString().trimmed());
 }

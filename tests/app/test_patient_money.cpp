@@ -6,6 +6,7 @@
 #include "database/SqlFunctions.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace ward;
 
@@ -152,6 +153,22 @@ TEST(MoneyText, BinaryValuesReadAsTheirFifteenDigitText)
     }
     for (const double d : values)
         ASSERT_EQ(moneyUnits(QVariant(d)), asQtWritesIt(d)) << QString::number(d, 'g', 17).toStdString();
+}
+
+// A whole number (as SQLite keeps a whole amount) reads as its text does,
+// up to and past the largest one taken without its text.
+TEST(MoneyText, WholeNumbersReadAsTheirText)
+{
+    const qint64 values[] = {0, 1, -3, 28, 123456789, -999999999999, 999999999999, 1000000000000, -1000000000000,
+                             92233720368547, std::numeric_limits<qint64>::max(),
+                             std::numeric_limits<qint64>::min() + 1};
+    for (const qint64 v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(moneyUnits(QVariant(v)), parseMoneyUnits(QString::number(v)));
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            EXPECT_EQ(moneyUnits(QVariant(int(v))), parseMoneyUnits(QString::number(v)));
+    }
+    EXPECT_EQ(moneyUnits(QVariant(qint64(28))), 28'000'000);
 }
 
 TEST_P(PatientMoney, AgeTextComesFromTheSameFunctionOnBothBackEnds)
