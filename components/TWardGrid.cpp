@@ -280,10 +280,87 @@ FreeSpaceSpreader *spreaderOf(const TWardGrid &grid)
     return static_cast<FreeSpaceSpreader *>(
         grid.findChild<QObject *>(QStringLiteral("FreeSpaceSpreader"), Qt::FindDirectChildrenOnly));
 }
+
+// The column titles' header keeps its size hint while nothing it is made
+// of changes. Qt drops its own on every hide and show of the grid (each
+// change of a screen's mode) and works it out again from every title's
+// text, shaped in the font, on the grid's next layout.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    QSize sizeHint() const override
+    {
+        QString key = hintKey();
+        if (key.isNull()) // a title with an icon: worked out every time, as Qt does
+            return QHeaderView::sizeHint();
+        if (!m_hint.isValid() || key != m_key) {
+            m_hint = QHeaderView::sizeHint();
+            m_key = std::move(key);
+        }
+        return m_hint;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange || e->type() == QEvent::Polish)
+            m_hint = QSize();
+        return QHeaderView::event(e);
+    }
+
+private:
+    // What the titles' sizes are made of: the font and style, the sort
+    // marker, and each section's shown state and header data; null when a
+    // title has an icon, which no text can stand for.
+    QString hintKey() const
+    {
+        QString key = font().key();
+        key += QStringLiteral("|%1|%2|%3|%4|%5|%6|%7")
+                   .arg(quintptr(style()))
+                   .arg(int(defaultAlignment()))
+                   .arg(int(textElideMode()))
+                   .arg(isSortIndicatorShown() ? sortIndicatorSection() : -2)
+                   .arg(int(sortIndicatorOrder()))
+                   .arg(iconSize().width())
+                   .arg(count());
+        const QAbstractItemModel *m = model();
+        if (!m)
+            return key;
+        for (int i = 0; i < count(); ++i) {
+            key += isSectionHidden(i) ? QLatin1Char('\x1e') : QLatin1Char('\x1f');
+            if (isSectionHidden(i))
+                continue;
+            for (int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::FontRole),
+                             int(Qt::SizeHintRole), int(Qt::TextAlignmentRole)}) {
+                const QVariant v = m->headerData(i, Qt::Horizontal, role);
+                key += QLatin1Char('\x1d');
+                if (!v.isValid())
+                    continue;
+                if (role == Qt::DisplayRole)
+                    key += v.toString();
+                else if (role == Qt::FontRole)
+                    key += v.value<QFont>().key();
+                else if (role == Qt::SizeHintRole) {
+                    const QSize size = v.toSize();
+                    key += QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+                } else if (role == Qt::TextAlignmentRole)
+                    key += QString::number(v.toInt());
+                else
+                    return QString();
+            }
+        }
+        return key;
+    }
+
+    mutable QSize m_hint;
+    mutable QString m_key;
+};
 } // namespace
 
 TWardGrid::TWardGrid(QWidget *parent) : QTableView(parent), m_proxy(new TWardSortProxy(this))
 {
+    setHorizontalHeader(new TitleHeader(this));
     QTableView::setModel(m_proxy);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace ward;
 
 namespace {
@@ -148,6 +150,39 @@ TEST_F(WardGrid, ReadOnlyKeyboardGridWithTitlesAndAListingHook)
     EXPECT_TRUE(grid.printListing(QStringLiteral("病人一览")));
     EXPECT_EQ(printed, QStringLiteral("病人一览4"));
     TWardGrid::setDefaultPrintHandler({});
+}
+
+// The titles' header keeps its size hint between hides and shows of the
+// grid, yet follows every change of what the hint is made of: after each,
+// it asks for what Qt works out from the titles afresh.
+TEST_F(WardGrid, TheTitlesSizeHintFollowsTheTitlesFontAndShownColumns)
+{
+    QHeaderView *h = grid.horizontalHeader();
+    auto fresh = [h] { return h->QHeaderView::sizeHint(); };
+    const struct {
+        const char *change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a longer title", [&] { grid.setColumnTitle(1, QStringLiteral("病人姓名及其家属联系人的全名")); }},
+        {"a larger font", [&] { h->setFont(QFont(h->font().family(), h->font().pointSize() + 8)); }},
+        {"the widest title hidden", [&] { grid.setColumnHidden(1, true); }},
+        {"the sort marker shown", [&] {
+             h->setSortIndicatorShown(true);
+             h->setSortIndicator(0, Qt::AscendingOrder);
+         }},
+        {"the grid hidden and shown", [&] {
+             grid.hide();
+             grid.show();
+         }},
+        {"the widest title shown again", [&] { grid.setColumnHidden(1, false); }},
+        {"a shorter title", [&] { grid.setColumnTitle(1, QStringLiteral("名")); }},
+    };
+    const QSize first = h->sizeHint();
+    EXPECT_EQ(h->sizeHint(), first) << "asked again with nothing changed";
+    for (const auto &c : changes) {
+        c.apply();
+        EXPECT_EQ(h->sizeHint(), fresh()) << c.change;
+    }
 }
 
 // Free space beside the columns goes to the columns whose texts are cut;
