@@ -231,11 +231,14 @@ DailyBillRun LoadDailyBillRun(db::Connection &c, DailyBillLayout layout, const D
                                + (national ? QStringLiteral("GJBM00, MXID00") : QStringLiteral("BH0000, XMBH00, MXID00")));
         db::bindIdList(lines, QStringLiteral("Z"), part);
         lines.bind(QStringLiteral("D1"), firstDay).bind(QStringLiteral("D2"), lastDay).exec();
+        // A run of one day (the usual print) tells its bills apart by the
+        // stay alone, and leaves each line's day unread.
+        const bool oneDay = firstDay == lastDay;
         BillData *bill = nullptr;
-        QString day;
+        QString day = firstDay;
         qint64 stay = -1;
         while (lines.next()) {
-            const QString lineDay = lines.text(lQDH000).trimmed();
+            const QString lineDay = oneDay ? firstDay : lines.text(lQDH000).trimmed();
             const qint64 lineStay = lines.integer(lZYID00);
             if (lineStay != stay || lineDay != day) {
                 day = lineDay;
