@@ -56,10 +56,10 @@ DailyBillFilter wardFilter(const QDate &day)
     return BuildDailyBillFilter(c);
 }
 
-// The report's own statements bare: the bill list, each bill's lines, the
-// footers' accounts and the server's clock, sent as the two-item report
-// sends them (recorded once, untimed) with every value of every row read,
-// and nothing made of them.
+// The report's own statements bare: the bill list, the lines of all its
+// bills, the footers' accounts and the server's clock, sent as the two-item
+// report sends them (recorded once, untimed) with every value of every row
+// read, and nothing made of them.
 void BillsBare(benchmark::State &state, Hospital *h)
 {
     use(*h);
