@@ -52,10 +52,10 @@ std::optional<MoneyUnits> parseUnits(View text)
         negative = at(i++) == u'-';
     qint64 whole = 0;
     int digits = 0;
+    // An amount past what the units hold is no amount: refused, never wrapped.
     for (; i < n && at(i).isDigit(); ++i, ++digits) {
-        if (whole > (std::numeric_limits<qint64>::max() / kUnitsPerYuan) / 10)
+        if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, at(i).digitValue(), &whole))
             return std::nullopt;
-        whole = whole * 10 + at(i).digitValue();
     }
     qint64 fraction = 0;
     bool roundUp = false;
@@ -81,9 +81,14 @@ std::optional<MoneyUnits> parseUnits(View text)
     }
     if (i != n || digits == 0)
         return std::nullopt;
-    MoneyUnits units = whole * kUnitsPerYuan + fraction + (roundUp ? 1 : 0);
-    for (; exponent > 0; --exponent)
-        units *= 10;
+    MoneyUnits units = 0;
+    if (__builtin_mul_overflow(whole, kUnitsPerYuan, &units)
+        || __builtin_add_overflow(units, fraction + (roundUp ? 1 : 0), &units))
+        return std::nullopt;
+    for (; exponent > 0; --exponent) {
+        if (__builtin_mul_overflow(units, 10, &units))
+            return std::nullopt;
+    }
     for (; exponent < 0; ++exponent)
         units = (units + 5) / 10;
     return negative ? -units : units;

@@ -171,6 +171,32 @@ TEST(MoneyText, WholeNumbersReadAsTheirText)
     EXPECT_EQ(moneyUnits(QVariant(qint64(28))), 28'000'000);
 }
 
+// An amount past what the units hold is refused, never wrapped into another
+// amount: in its whole part, its places or its exponent.
+TEST(MoneyText, AmountsPastTheUnitsAreRefused)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const struct {
+        const char *text;
+        std::optional<qint64> units;
+    } cases[] = {
+        {"9223372036854", 9'223'372'036'854'000'000},
+        {"9223372036854.775807", most},
+        {"-9223372036854.775807", -most},
+        {"9223372036855", std::nullopt},
+        {"9223372036859", std::nullopt},
+        {"-9223372036855", std::nullopt},
+        {"9223372036854.775808", std::nullopt},
+        {"9e12", 9'000'000'000'000'000'000},
+        {"10e12", std::nullopt},
+        {"92233720368547758070", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseMoneyUnits(QString::fromLatin1(c.text)), c.units);
+    }
+}
+
 TEST_P(PatientMoney, AgeTextComesFromTheSameFunctionOnBothBackEnds)
 {
     const QDate today = QDate::currentDate();
