@@ -486,6 +486,10 @@ void CheckWard(benchmark::State &state, Hospital *h)
         takeBack(c, ids);
         ids = newOrdersOfTheWard(c, patients);
         orders += ids.size();
+        // The screen shows what it read before the groups were added; the
+        // nurse's first choice below must be a change of patient, as every
+        // later one is, or the first patient is checked on stale rows.
+        s->ListViewBRXX->setCurrentRow(s->ListViewBRXX->count() - 1);
         state.ResumeTiming();
         for (int i = 0; i < s->ListViewBRXX->count(); ++i) {
             s->ListViewBRXX->setCurrentRow(i);
