@@ -20,8 +20,7 @@ public:
     QPointer<QDialog> dialog;
 };
 
-} // namespace
-
+// A kept dialog made ready to be shown again as if new.
 void ReadyForAnotherUse(QDialog &dialog)
 {
     // A new dialog has no focused control of its own (the show picks the
@@ -31,6 +30,8 @@ void ReadyForAnotherUse(QDialog &dialog)
     dialog.setAttribute(Qt::WA_Resized, false);
     dialog.setAttribute(Qt::WA_Moved, false);
 }
+
+} // namespace
 
 QDialog *KeptDialog(QObject *owner, const QString &name, const std::function<QDialog *()> &make,
                     std::unique_ptr<QDialog> &once)

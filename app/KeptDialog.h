@@ -22,9 +22,6 @@ namespace ward {
 QDialog *KeptDialog(QObject *owner, const QString &name, const std::function<QDialog *()> &make,
                     std::unique_ptr<QDialog> &once);
 
-// A kept dialog made ready to be shown again as if new.
-void ReadyForAnotherUse(QDialog &dialog);
-
 // The dialog of type D that `owner` keeps under `name` (see KeptDialog);
 // null when `make` gave none of that type.
 template <class D>

@@ -206,10 +206,9 @@ void TOrderGridModel::setText(int row, int column, const QString &text)
     if (r.cells.at(column) == text)
         return;
     r.cells[column] = text;
-    // A row wrapped already gets the new text's lines; one not yet wrapped
-    // is wrapped from its cells when it is shown.
-    if (const int slot = lineSlot(column); slot >= 0 && !m_wrapped[size_t(row)].isEmpty())
-        m_wrapped[size_t(row)][slot] = SplitOrderLines(text, m_lineColumns[size_t(slot)].lineWidth).join(u'\n');
+    // The row's lines are made again from its cells when it is next shown.
+    if (lineSlot(column) >= 0)
+        m_wrapped[size_t(row)].clear();
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
 }
