@@ -1109,19 +1109,35 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
     auto *model = dynamic_cast<TfrmChildModel *>(screen);
     if (model && opener && opener != sw)
         screen->setProperty(kOpenerProperty, QVariant::fromValue<QObject *>(opener));
-    if (model && model->StartsMaximised()) {
-        sw->showMaximized();
-    } else {
-        sw->show();
-        if (model) {
-            // The size the screen asks for within the work area, centred in it.
-            const QRect area = MDIClient->viewport()->rect();
-            const QSize frame = sw->size() - screen->size();
-            sw->resize((asked + frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size()));
-            sw->move(qMax(0, (area.width() - sw->width()) / 2), qMax(0, (area.height() - sw->height()) / 2));
-        }
+    // The MDI convention: while the window in front is maximised, a new one
+    // opens maximised over it, and the one behind is restored, to be
+    // maximised again when it comes back to the front; otherwise a screen
+    // opens maximised only when it starts so. Either way the new window is
+    // first shown as a normal window at the size its screen asks for,
+    // centred: the size it is restored to. Meanwhile the work area must not
+    // maximise it on activation: a window sized as a normal one while
+    // maximised keeps no frame.
+    QMdiSubWindow *front = MDIClient->currentSubWindow();
+    const bool overMaximised = front && front != sw && front->isMaximized();
+    const bool keptOption = MDIClient->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    MDIClient->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    sw->show();
+    if (model) {
+        // The size the screen asks for within the work area, centred in it.
+        const QRect area = MDIClient->viewport()->rect();
+        const QSize frame = sw->size() - screen->size();
+        sw->resize((asked + frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size()));
+        sw->move(qMax(0, (area.width() - sw->width()) / 2), qMax(0, (area.height() - sw->height()) / 2));
     }
     MDIClient->setActiveSubWindow(sw);
+    MDIClient->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keptOption);
+    if (overMaximised || (model && model->StartsMaximised())) {
+        // One maximised window at a time: the menu bar carries its buttons.
+        for (QMdiSubWindow *other : MDIClient->subWindowList())
+            if (other != sw && other->isMaximized())
+                other->showNormal();
+        sw->showMaximized();
+    }
     return sw;
 }
 
