@@ -11,43 +11,38 @@ namespace db {
 
 namespace {
 
-// Every stored birth date starts with eight ASCII digits; those are read by
-// hand because Qt's format parser costs more than the rest of a patient row.
-// The result equals QDate::fromString(first eight, "yyyyMMdd") for such a
-// text (year 0000 and impossible days included). False leaves every other
-// text to that parser.
+// A birth date is the first eight characters of its text, ASCII digits
+// 'YYYYMMDD' that name a calendar day (year 0001 on, as QDate counts);
+// anything after them (a time, blanks) is not read. Any other text, a
+// leading blank included, is no date, on PostgreSQL alike. Read by hand
+// because Qt's format parser costs more than the rest of a patient row; the
+// result equals QDate::fromString(first eight, "yyyyMMdd").
 template <typename Char>
-bool readEightDigits(const Char *text, qsizetype size, QDate &date)
+QDate readEightDigits(const Char *text, qsizetype size)
 {
     if (size < 8)
-        return false;
+        return QDate();
     int digits[8];
     for (int i = 0; i < 8; ++i) {
         if (text[i] < Char('0') || text[i] > Char('9'))
-            return false;
+            return QDate();
         digits[i] = int(text[i] - Char('0'));
     }
     const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
     const int month = digits[4] * 10 + digits[5];
     const int day = digits[6] * 10 + digits[7];
-    date = QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
-    return true;
+    return QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
 }
 
 QDate birthDate(QStringView text)
 {
-    QDate date;
-    if (readEightDigits(text.utf16(), text.size(), date))
-        return date;
-    return QDate::fromString(text.trimmed().left(8).toString(), QStringLiteral("yyyyMMdd"));
+    return readEightDigits(text.utf16(), text.size());
 }
 
+// A NUL among the first eight bytes is no digit.
 QDate birthDate(const char *utf8, int bytes)
 {
-    QDate date;
-    if (readEightDigits(utf8, bytes, date))
-        return date;
-    return birthDate(QString::fromUtf8(utf8)); // up to a NUL, as SQL functions always read it
+    return readEightDigits(utf8, bytes);
 }
 
 int wholeYears(const QDate &birth, const QDate &today)

@@ -13,12 +13,14 @@ void registerSqliteFunctions(sqlite3 *handle);
 
 // The age text of a birth date 'YYYYMMDD' on a given day: whole years
 // ("45岁"), under a year whole months ("7月"), under a month days ("12天");
-// empty for a missing or unreadable date. The logic of SF_BQ_CSRQTONL.
+// empty for a missing date and for a text whose first eight characters are
+// not the digits of a calendar day (a leading blank included). The logic of
+// SF_BQ_CSRQTONL on both back ends.
 QString ageText(const QString &birthYmd, const QDate &today);
 
 // The whole years of a birth date 'YYYYMMDD' on a given day (a birthday
-// counts from its day on); -1 for a missing, unreadable or future date. The
-// logic of SF_BQ_CSRQTONL_YEAR.
+// counts from its day on); -1 for a future date and for a text that is no
+// date as ageText reads it. The logic of SF_BQ_CSRQTONL_YEAR.
 int ageYears(const QString &birthYmd, const QDate &today);
 
 // The order of two dates 'YYYYMMDD' (only their first eight characters

@@ -11,7 +11,8 @@ namespace {
 using db::Backend;
 
 // The age of a birth date text on a fixed day: every form of text the
-// functions read, and the days on which an age turns over.
+// functions read, and the days on which an age turns over. A text whose
+// first eight characters are not the digits of a calendar day has none.
 TEST(AgeFunctions, AgeOfEveryAcceptedTextOnAFixedDay)
 {
     const QDate today(2026, 3, 1);
@@ -30,9 +31,10 @@ TEST(AgeFunctions, AgeOfEveryAcceptedTextOnAFixedDay)
         {"20260302", "", -1},               // not born yet
         {"20000229", "26岁", 26},           // 29 February, its day gone in a short year
         {"19800301123456", "46岁", 46},     // a date and time: the first eight count
-        {"19800302 ", "45岁", 45},          // spaces around it are dropped
-        {" 19800302", "45岁", 45},
-        {"\t19800301\n", "46岁", 46},
+        {"19800302 ", "45岁", 45},          // blanks after it: the first eight count
+        {" 19800302", "", -1},              // a blank before it is no day, as on PostgreSQL
+        {"\t19800301\n", "", -1},
+        {" 1980023", "", -1},
         {"", "", -1},
         {"   ", "", -1},
         {"x", "", -1},
@@ -83,46 +85,75 @@ TEST(AgeFunctions, EightDigitTextsReadAsTheGeneralDateParserReadsThem)
     }
 }
 
-// The SQL functions of a SQLite connection count to today. Each row is an
-// SQL value: texts, a number, NULL.
+// The SQL functions count to today on both back ends alike, every text that
+// is not a calendar day NULL (an error there would fail the whole list the
+// age is read in). Each row is an SQL value: texts, a number, NULL.
 class AgeSql : public testsupport::DbTest {};
 
-TEST_P(AgeSql, SqlAgesOnSqliteCountToToday)
+TEST_P(AgeSql, SqlAgesCountToTodayAndNoDayIsNull)
 {
-    if (GetParam() != Backend::SQLite)
-        GTEST_SKIP() << "PostgreSQL has these functions as SQL in its schema";
+    const bool sqlite = GetParam() == Backend::SQLite;
     struct Row {
         QString value; // an SQL expression
         QString text;  // SF_BQ_CSRQTONL; empty for NULL
         QString years; // SF_BQ_CSRQTONL_YEAR; empty for NULL
     };
-    const auto quoted = [](const QDate &d, const char *tail = "") {
-        return QStringLiteral("'%1%2'").arg(d.toString(QStringLiteral("yyyyMMdd")), QLatin1String(tail));
+    const auto quoted = [](const QDate &d, const char *head = "", const char *tail = "") {
+        return QStringLiteral("'%1%2%3'").arg(QLatin1String(head), d.toString(QStringLiteral("yyyyMMdd")), QLatin1String(tail));
     };
+    const auto none = [](const char *value) { return Row{QString::fromUtf8(value), QString(), QString()}; };
     // The day may turn while the rows are read: read them again then.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QDate now = QDate::currentDate();
-        const QList<Row> rows = {
+        const auto asToday = [&now](const char *birth) {
+            const QString b = QString::fromLatin1(birth);
+            const int years = db::ageYears(b, now);
+            return Row{QStringLiteral("'%1'").arg(b), db::ageText(b, now), years < 0 ? QString() : QString::number(years)};
+        };
+        QList<Row> rows = {
             {quoted(now.addYears(-30)), QStringLiteral("30岁"), QStringLiteral("30")},               // birthday today
             {quoted(now.addYears(-30).addDays(1)), QStringLiteral("29岁"), QStringLiteral("29")},    // tomorrow
-            {quoted(now.addYears(-30), "083000"), QStringLiteral("30岁"), QStringLiteral("30")},     // date and time
-            {quoted(now.addYears(-30), "  "), QStringLiteral("30岁"), QStringLiteral("30")},
-            {QStringLiteral("' %1'").arg(now.addYears(-30).toString(QStringLiteral("yyyyMMdd"))), QStringLiteral("30岁"),
-             QStringLiteral("30")},
-            {now.addYears(-30).toString(QStringLiteral("yyyyMMdd")), QStringLiteral("30岁"), QStringLiteral("30")}, // a number
+            {quoted(now.addYears(-30), "", "083000"), QStringLiteral("30岁"), QStringLiteral("30")}, // date and time
+            {quoted(now.addYears(-30), "", "  "), QStringLiteral("30岁"), QStringLiteral("30")},     // blanks after it
             {quoted(now.addMonths(-3)), QStringLiteral("3月"), QStringLiteral("0")},
             {quoted(now.addDays(-5)), QStringLiteral("5天"), QStringLiteral("0")},
             {quoted(now), QStringLiteral("0天"), QStringLiteral("0")},
-            {quoted(now.addDays(1)), QString(), QString()},                                          // not born yet
-            {QStringLiteral("'20000229'"), db::ageText(QStringLiteral("20000229"), now),
-             QString::number(db::ageYears(QStringLiteral("20000229"), now))},
-            {QStringLiteral("''"), QString(), QString()},
-            {QStringLiteral("NULL"), QString(), QString()},
-            {QStringLiteral("'1980AB01'"), QString(), QString()},
-            {QStringLiteral("'19800230'"), QString(), QString()},
-            {QStringLiteral("'1980-01-01'"), QString(), QString()},
-            {QStringLiteral("x'3139383000303130'"), QString(), QString()}, // a NUL inside: read up to it
+            {quoted(now.addDays(1)), QString(), QString()}, // not born yet
+            asToday("19800101"),
+            asToday("20000229"), // 29 February of a leap year
+            asToday("20240229"),
+            asToday("00010101"), // the first year there is
+            asToday("19801231"),
+            none("'19000229'"), // no 29 February: 1900 and 2023 are no leap years
+            none("'20230229'"),
+            none("'19800230'"),
+            none("'19800431'"),
+            none("'19801301'"), // month 13
+            none("'19800001'"), // month 0
+            none("'19800100'"), // day 0
+            none("'19800132'"),
+            none("'00000101'"), // there is no year 0
+            none("'99991231'"), // not born yet
+            {quoted(now.addYears(-30), " "), QString(), QString()}, // a blank before a day
+            {quoted(now.addYears(-30), "\t"), QString(), QString()},
+            none("' 1980023'"),
+            none("'1980030'"), // seven digits
+            none("'198'"),
+            none("''"),
+            none("'        '"),
+            none("NULL"),
+            none("'1980AB01'"),
+            none("'abcdefgh'"),
+            none("'1980-01-01'"),
+            none("'+1980101'"),
+            none("'-1980101'"),
+            none("'１９８００１０１'"), // wide digits are not read
         };
+        if (sqlite) {
+            // A number and a text with a NUL inside: SQLite's values only.
+            rows.append({now.addYears(-30).toString(QStringLiteral("yyyyMMdd")), QStringLiteral("30岁"), QStringLiteral("30")});
+            rows.append(none("x'3139383000303130'"));
+        }
         QStringList shown;
         QStringList expected;
         // One statement reads every row, as a patient list does.
@@ -143,7 +174,7 @@ TEST_P(AgeSql, SqlAgesOnSqliteCountToToday)
         q.finish();
         if (QDate::currentDate() != now)
             continue;
-        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
         return;
     }
     FAIL() << "the day kept turning";

@@ -452,6 +452,77 @@ TEST_P(Schema, AnOlderDatabaseGainsTheWiderDiseaseName)
     EXPECT_FALSE(installer.ensure());
 }
 
+// A database of version 7 holds pricing lines entered by hand while such a
+// line took its charge item's unit price as its estimate, which execution
+// charges as the line's amount. The upgrade estimates the lines that nothing
+// has charged yet as the pricing screen does now (price × quantity × charge
+// count, to the cent, half away from zero, on the exact decimals); a line
+// whose item has no price (its estimate typed), a line priced by rule and
+// the lines of charged or executed items keep their amounts.
+TEST_P(Schema, TheUpgradeEstimatesHandLinesNotYetChargedAgain)
+{
+    const struct {
+        int id;
+        const char *price;
+    } items[] = {{1, "30"}, {2, "0.1"}, {3, "1.005"}, {4, "33.33"}, {5, "0.3333"}, {9, "0"}};
+    for (const auto &i : items)
+        execSql(conn(), QStringLiteral("INSERT INTO BM_YYSFXM (SFXMID, XMMC00, SFJE00) VALUES (:i, :n, :p)"),
+                {{"i", i.id}, {"n", QStringLiteral("项目%1").arg(i.id)}, {"p", QLatin1String(i.price)}});
+    // Requested, priced, charged, executed; 105 one of a group.
+    const struct {
+        int id;
+        const char *state;
+        int bill, group;
+    } docs[] = {{101, "1", 0, 0}, {102, "0", 0, 0}, {103, "2", 5001, 0}, {104, "3", 5002, 0}, {105, "1", 0, 7}};
+    for (const auto &d : docs)
+        execSql(conn(),
+                QStringLiteral("INSERT INTO YJ_YW0000 (YJDJH0, YJFZH0, XMZT00, SFDJH0, ZLXMID, SL0000, KDRQ00) "
+                               "VALUES (:d, :g, :s, :b, 1, 3, '20261201')"),
+                {{"d", d.id}, {"g", d.group}, {"s", QLatin1String(d.state)}, {"b", d.bill}});
+    const struct {
+        int id, doc, item;
+        const char *quantity, *times, *estimate;
+        int origin; // -1 entered by hand
+        const char *expected;
+    } lines[] = {
+        {1, 101, 1, "3", "2", "30", -1, "180.00"},
+        {2, 101, 2, "3", "1", "0.1", -1, "0.30"},
+        {3, 102, 3, "3", "1", "1.01", -1, "3.02"},   // 3.015 exactly
+        {4, 102, 4, "3", "1", "33.33", -1, "99.99"},
+        {5, 105, 5, "3", "1", "0.33", -1, "1.00"},   // 0.9999
+        {6, 101, 1, "2", nullptr, "30", -1, "60.00"}, // no count: once
+        {7, 101, 1, "2.5", "1", "30", -1, "75.00"},
+        {8, 101, 9, "3", "1", "12.35", -1, "12.35"}, // typed: no price
+        {9, 101, 1, "3", "1", "45", 4, "45.00"},     // priced by rule
+        {10, 103, 1, "3", "1", "30", -1, "30.00"},   // charged
+        {11, 104, 1, "3", "1", "30", -1, "30.00"},   // executed
+    };
+    for (const auto &l : lines)
+        execSql(conn(),
+                QStringLiteral("INSERT INTO YJ_YWJJ00 (ID0000, YJDJH0, YJFZH0, SFXMID, SL0000, SFCS00, JJJE00, MXID00) "
+                               "VALUES (:id, :d, (SELECT YJFZH0 FROM YJ_YW0000 WHERE YJDJH0 = :d2), :s, :sl, :cs, :je, :mx)"),
+                {{"id", l.id}, {"d", l.doc}, {"d2", l.doc}, {"s", l.item}, {"sl", QLatin1String(l.quantity)},
+                 {"cs", l.times ? QVariant(QLatin1String(l.times)) : QVariant()}, {"je", QLatin1String(l.estimate)},
+                 {"mx", l.origin}});
+    // As a build of version 7 left it.
+    const QStringList made = SchemaInstaller::recordedVersion(7).fingerprints;
+    ASSERT_FALSE(made.isEmpty());
+    execSql(conn(), QStringLiteral("UPDATE WARD_SCHEMA SET VERSION = 7, FINGERPRINT = :f"), {{"f", made.last()}});
+    conn().commit();
+
+    SchemaInstaller installer(conn());
+    EXPECT_TRUE(installer.ensure());
+    QStringList expected, estimated;
+    for (const auto &l : lines)
+        expected << QStringLiteral("%1 %2").arg(l.id).arg(QLatin1String(l.expected));
+    Query q(conn(), QStringLiteral("SELECT ID0000, JJJE00 FROM YJ_YWJJ00 ORDER BY ID0000"));
+    q.exec();
+    while (q.next())
+        estimated << QStringLiteral("%1 %2").arg(q.integer(QStringLiteral("ID0000"))).arg(
+                         double(qRound64(q.number(QStringLiteral("JJJE00")) * 100)) / 100.0, 0, 'f', 2);
+    EXPECT_EQ(estimated.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
 WARD_DB_TEST_SUITE(Schema);
 
 } // namespace

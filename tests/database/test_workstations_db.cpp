@@ -194,6 +194,43 @@ TEST_P(Workstations, TheReportRoleCanOnlyRead)
     conn().rollback();
 }
 
+// Every workstation's report connection logs in as the one report role, and
+// a session may signal the sessions of its own role: a report's SQL must not
+// cancel or end another workstation's report.
+TEST_P(Workstations, AReportCannotCancelOrEndAnotherReportSession)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the report role is PostgreSQL's";
+    ConnectionSettings s = database().settings();
+    s.user = QStringLiteral("ward_report");
+    s.readOnly = true;
+    s.statementTimeoutMs = 1500;
+    Connection report(QStringLiteral("report")), other(QStringLiteral("other report"));
+    report.open(s);
+    other.open(s);
+    const int otherSession = selectValue(other, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    other.rollback();
+    for (const char *function : {"pg_cancel_backend", "pg_terminate_backend"}) {
+        SCOPED_TRACE(function);
+        const QString sql = QStringLiteral("SELECT %1(CAST(:p AS INTEGER))").arg(QLatin1String(function));
+        const QString error = failure([&] { selectValue(report, sql, {{"p", otherSession}}); });
+        EXPECT_TRUE(error.contains(QLatin1String(function))) << error.toStdString();
+        report.rollback();
+        // The other report reads on, its session unchanged.
+        EXPECT_EQ(failure([&] {
+                      EXPECT_EQ(selectValue(other, QStringLiteral("SELECT pg_backend_pid()")).toInt(), otherSession);
+                  }),
+                  QString());
+        other.rollback();
+    }
+    // The statement itself is sound: the working role may cancel (here an
+    // idle session, which stays).
+    EXPECT_TRUE(selectValue(conn(), QStringLiteral("SELECT pg_cancel_backend(CAST(:p AS INTEGER))"), {{"p", otherSession}})
+                    .toBool());
+    conn().rollback();
+    EXPECT_EQ(selectValue(other, QStringLiteral("SELECT pg_backend_pid()")).toInt(), otherSession);
+}
+
 // Report SQL on PostgreSQL does not rest on the report role: where the
 // role may write (roles.sql was never run by a superuser; here the test
 // server's superuser), each report statement still changes nothing, keeps

@@ -13,6 +13,7 @@
 #include "components/TInputEditBDE.h"
 #include "components/WardPatientChooser.h"
 #include "components/WidgetHelpers.h"
+#include "database/SqlFunctions.h"
 #include "database/StatementCache.h"
 #include "patients/UnitBQ_Brll.h"
 #include "patients/UnitBQ_Brzq.h"
@@ -239,6 +240,36 @@ TEST_P(WardBrowser, ShowsEveryBedWithItsCaptionPictureAndTheDayFigures)
     EXPECT_EQ(b.DayFigures()[0],
               value(QStringLiteral("SELECT COUNT(*) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 IN ('20', '22', '23')"),
                     {{QStringLiteral("w"), kWard}}));
+}
+
+// Birth dates come from the admissions office unchecked: one that is no
+// calendar day (a 30 February, a month 13, the year 0000, a date after a
+// blank) leaves that patient's age empty, and every bed of the ward shows.
+TEST_P(WardBrowser, ABirthDateThatIsNoDayLeavesOnlyThatAgeEmpty)
+{
+    const QList<qint64> in = stays();
+    ASSERT_GE(in.size(), 5);
+    const QStringList births = {QStringLiteral("19800230"), QStringLiteral("19801301"), QStringLiteral("00000101"),
+                                QStringLiteral(" 1980023"), QStringLiteral("19800101")};
+    for (int i = 0; i < births.size(); ++i)
+        db::execSql(conn(),
+                    QStringLiteral("UPDATE BM_BRXXB0 SET CSRQ00 = :d WHERE BRID00 = "
+                                   "(SELECT BRID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z)"),
+                    {{QStringLiteral("d"), births.at(i)}, {QStringLiteral("z"), in.at(i)}});
+    conn().commit();
+    TfrmBQ_Brll &b = open();
+    EXPECT_EQ(saidAll(), QString());
+    EXPECT_EQ(b.ItemCount(), value(QStringLiteral("SELECT COUNT(*) FROM BM_CWK000 WHERE BQH000 = :w AND CWZT00 <> '4'"),
+                                   {{QStringLiteral("w"), kWard}}));
+    for (int i = 0; i < births.size(); ++i) {
+        SCOPED_TRACE(births.at(i).toStdString());
+        const int row = rowOfBed(bedOf(in.at(i)));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(b.Value(row, 2), stayRow(in.at(i), "XM0000"));
+        // The last one is a day: its age as the ward sees it today.
+        EXPECT_EQ(b.Value(row, 8), i < 4 ? QString() : db::ageText(births.at(i), QDate::currentDate()));
+    }
+    EXPECT_TRUE(b.Value(rowOfBed(bedOf(in.at(4))), 8).endsWith(QStringLiteral("岁")));
 }
 
 // The timer's refresh over the same beds takes each change into the items

@@ -3,10 +3,15 @@
 -- can read and nothing else. It holds SELECT rights only; its sessions are
 -- read-only and time-limited by default; and the functions that would let
 -- a SELECT change the session's settings, write large objects, hold
--- advisory locks or sleep are taken from PUBLIC and given back to the
--- working roles only (the database's owner and the installing role), so
--- that no report text can undo any of it. The client refuses every report
--- statement that is not a query, so SET is out of reach too.
+-- advisory locks, sleep, or cancel or end a session are taken from PUBLIC
+-- and given back to the working roles only (the database's owner and the
+-- installing role), so that no report text can undo any of it. The server
+-- lets a session cancel or end every session of its own role, and every
+-- workstation's report logs in as ward_report: with those rights one report
+-- could end another workstation's. ward_report is a member of no role and
+-- inherits nothing, so a right that PUBLIC lacks it lacks. The client
+-- refuses every report statement that is not a query, so SET is out of
+-- reach too.
 --
 -- Creating the role, its settings and the function rights need the rights
 -- of an administrator: an installer that lacks them says so in a notice,
@@ -49,7 +54,8 @@ BEGIN
         WHERE p.pronamespace = ''pg_catalog''::regnamespace
           AND (p.proname IN (''set_config'', ''pg_sleep'', ''pg_sleep_for'', ''pg_sleep_until'', ''lo_create'',
                              ''lo_creat'', ''lo_import'', ''lo_export'', ''lo_from_bytea'', ''lo_put'', ''lowrite'',
-                             ''lo_open'', ''lo_unlink'', ''lo_truncate'', ''lo_truncate64'', ''pg_notify'')
+                             ''lo_open'', ''lo_unlink'', ''lo_truncate'', ''lo_truncate64'', ''pg_notify'',
+                             ''pg_cancel_backend'', ''pg_terminate_backend'')
                OR p.proname LIKE ''pg\_advisory\_%'' OR p.proname LIKE ''pg\_try\_advisory\_%'')
     LOOP
         BEGIN
