@@ -1,5 +1,7 @@
 #include "app/HelpViewer.h"
+#include "app/MessageBoxes.h"
 #include "app/Workstation.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +162,10 @@ bool ShowHelpTopic(const QString &topic)
     const QString source = HelpTopicSource(topic);
     if (source.isEmpty())
         return false;
+    if (const QString refusal = platform::DatabaseFileRefusal(source); !refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return false;
+    }
     if (!g_window) {
         g_window = new QTextBrowser;
         g_window->setObjectName(QStringLiteral("frmHelp"));

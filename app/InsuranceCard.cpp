@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "database/Query.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,10 @@ bool writeRequest(const QString &dir, const QStringList &lines)
         ShowWarning(QStringLiteral("医保接口目录") + dir.trimmed() + QStringLiteral("不存在或其他用户可以写入，不能使用！"));
         return false;
     }
+    if (const QString refusal = platform::DatabaseFileRefusal(exchangeFile(dir, "Request.txt")); !refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return false;
+    }
     // Written aside and renamed into place: the front end watches for the
     // file and must never find it empty or half written.
     QSaveFile f(exchangeFile(dir, "Request.txt"));
@@ -67,7 +72,7 @@ bool writeRequest(const QString &dir, const QStringList &lines)
 bool readReply(const QString &dir, QStringList *lines)
 {
     QFile f(exchangeFile(dir, "reply.txt"));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!platform::DatabaseFileRefusal(f.fileName()).isEmpty() || !f.open(QIODevice::ReadOnly))
         return false;
     *lines = IniFile::decode(f.readAll()).split(QLatin1Char('\n'));
     for (QString &l : *lines)

@@ -5,6 +5,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
 #include "database/Query.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QApplication>
 #include <QFont>
@@ -122,6 +123,10 @@ void TfrmMessage::printDetails()
         QPrintDialog dialog(&printer, this);
         if (execDialog(dialog) != QDialog::Accepted)
             return;
+        if (const QString refusal = platform::DatabaseFileRefusal(printer.outputFileName()); !refusal.isEmpty()) {
+            ShowWarning(refusal);
+            return;
+        }
         QPainter p;
         if (!p.begin(&printer))
             throw std::runtime_error("打印机不可用");

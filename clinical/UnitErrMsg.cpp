@@ -11,6 +11,7 @@
 #include "components/WidgetHelpers.h"
 #include "database/DbError.h"
 #include "database/Query.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -252,6 +253,10 @@ void TFrmErrMsg::BtnSaveClick()
 
 bool TFrmErrMsg::SaveTo(const QString &path)
 {
+    if (const QString refusal = platform::DatabaseFileRefusal(path); !refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ShowInfo(QStringLiteral("不能建立文件"));

@@ -2,7 +2,9 @@
 #include "components/PageTextFit.h"
 
 #include "app/DialogHook.h"
+#include "app/MessageBoxes.h"
 #include "components/TFrm_Tpl_Preview.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -135,6 +137,11 @@ void paintPage(QPainter &painter, const Page &page, double devicePerUnit)
 
 bool printDocument(const PageDocument &doc, QPrinter &printer)
 {
+    // A print to a file (chosen in the print dialog) writes that file.
+    if (const QString refusal = platform::DatabaseFileRefusal(printer.outputFileName()); !refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return false;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

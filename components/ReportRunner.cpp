@@ -12,6 +12,7 @@
 #include "app/ServerTime.h"
 #include "app/TfrmDB.h"
 #include "database/Query.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -241,6 +242,11 @@ QString cacheTemplateFile(const QByteArray &bytes, const QString &name, int repo
         return QString();
     }
     const QString path = dir + QLatin1Char('/') + safeTemplateFileName(name, reportId);
+    if (const QString refusal = platform::DatabaseFileRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return QString();
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)

@@ -7,6 +7,7 @@
 
 #include "app/DialogHook.h"
 #include "app/MessageBoxes.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,7 +256,13 @@ void SheetWindow::askOpen()
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    OpenFile(dialog.selectedFiles().first()); // a file that does not read leaves the sheet as it was
+    // The dialog lists spreadsheets only, but takes any name typed.
+    const QString path = dialog.selectedFiles().first();
+    if (const QString refusal = platform::DatabaseFileRefusal(path); !refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return;
+    }
+    OpenFile(path); // a file that does not read leaves the sheet as it was
 }
 
 void SheetWindow::askSave()
@@ -274,6 +281,10 @@ bool SaveSheetAs(const SheetDocument &sheet, QWidget *parent)
         if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         path = dialog.selectedFiles().first();
+        if (const QString refusal = platform::DatabaseFileRefusal(path); !refusal.isEmpty()) {
+            ShowWarning(refusal);
+            continue;
+        }
         // A wildcard typed as the name ("*") would become a file no one can
         // name again; the dialog comes back for a real name.
         static const QRegularExpression notInName(QStringLiteral("[*?\"<>|:\\\\]"));

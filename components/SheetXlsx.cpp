@@ -1,4 +1,5 @@
 #include "components/SheetXlsx.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -687,6 +688,11 @@ bool parseCellName(const QString &name, int *row, int *col)
 
 bool writeXlsxFile(const SheetDocument &sheet, const QString &path, QString *error)
 {
+    if (const QString refusal = platform::DatabaseFileRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     return writeWorkbook(sheet, path, error);
 }
 
@@ -743,6 +749,11 @@ bool readXlsxBytes(const QByteArray &bytes, SheetDocument &sheet, QString *error
 
 bool readXlsxFile(const QString &path, SheetDocument &sheet, QString *error)
 {
+    if (const QString refusal = platform::DatabaseFileRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)

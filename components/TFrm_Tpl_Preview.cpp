@@ -6,6 +6,7 @@
 #include "components/PageRenderer.h"
 #include "components/SheetWindow.h"
 #include "components/TCCAdvControls.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
@@ -463,7 +464,18 @@ void TFrm_Tpl_Preview::actPrinterExecute()
         dialog.setMinMax(1, pageCount());
         dialog.setFromTo(1, pageCount());
     }
+    const QString fileBefore = m_printer->outputFileName();
+    const QPrinter::OutputFormat formatBefore = m_printer->outputFormat();
     const bool accepted = execDialog(dialog) == QDialog::Accepted;
+    // A file refused as the print's output is not kept for the next print.
+    if (const QString refusal = accepted ? platform::DatabaseFileRefusal(m_printer->outputFileName()) : QString();
+        !refusal.isEmpty()) {
+        m_printer->setOutputFileName(fileBefore);
+        m_printer->setOutputFormat(formatBefore);
+        updateActions();
+        ShowWarning(refusal);
+        return;
+    }
     updateActions();
     if (!accepted || pageCount() == 0)
         return;

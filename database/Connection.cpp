@@ -2,6 +2,7 @@
 #include "database/Query.h"
 #include "database/SqlFunctions.h"
 #include "database/StatementCache.h"
+#include "platform/DatabaseFileGuard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,6 +152,8 @@ void Connection::open(const ConnectionSettings &s)
         }
     }
     if (s.backend == Backend::SQLite) {
+        m_guardedFile = s.database;
+        platform::GuardDatabaseFile(m_guardedFile);
         const QVariant handle = database().driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data())) {
@@ -200,6 +203,8 @@ void Connection::close()
 {
     // The kept statements belong to the connection that goes.
     StatementCache::drop(*this);
+    platform::UnguardDatabaseFile(m_guardedFile);
+    m_guardedFile.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {

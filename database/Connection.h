@@ -172,6 +172,9 @@ private:
     Trace m_trace;
     qint64 m_clockShiftMs = 0;
     std::unique_ptr<LockWait> m_lockWait;
+    // The SQLite file this connection keeps out of every other open (see
+    // platform/DatabaseFileGuard.h) while it is open.
+    QString m_guardedFile;
 };
 
 // The rule for work that commits itself (a procedure after which its

@@ -44,6 +44,38 @@ QString pgDetail(const QSqlError &e)
     return t.split(QLatin1Char('\n')).value(0).trimmed();
 }
 
+// The session with the PostgreSQL server is gone (the server ended it, it
+// went down, the network dropped it). Nothing sent on it reaches the server
+// again and this program does not reconnect: every call after the first
+// fails too, and Qt refuses those with no error text at all.
+bool pgConnectionLost(const QSqlError &e)
+{
+    const QString native = e.nativeErrorCode();
+    if (native.startsWith(QLatin1String("08")) || native == QLatin1String("57P01") || native == QLatin1String("57P02")
+        || native == QLatin1String("57P03"))
+        return true;
+    // libpq's own words where no SQLSTATE came back.
+    static const QRegularExpression libpq(QStringLiteral("server closed the connection unexpectedly|no connection to the "
+                                                         "server|connection to server was lost|could not (?:send|receive) "
+                                                         "data (?:to|from) server|terminating connection"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (e.databaseText().contains(libpq))
+        return true;
+    return e.type() == QSqlError::NoError && e.databaseText().trimmed().isEmpty() && e.driverText().trimmed().isEmpty();
+}
+
+// As the hospital's server says it: ORA-03113 when the session ends under a
+// call (the server's words follow the "*", behind the error dialog's
+// details), ORA-03114 for every call after that.
+DbError connectionLostError(const QSqlError &e)
+{
+    static const QString lost = QStringLiteral("与数据库的连接已断开，本次操作没有完成，请重新启动本系统！");
+    const QString server = e.databaseText().trimmed();
+    if (server.isEmpty() || server.startsWith(QLatin1String("no connection to the server"), Qt::CaseInsensitive))
+        return DbError(QStringLiteral("ORA-03114: ") + lost);
+    return DbError(QStringLiteral("ORA-03113: ") + lost + QLatin1Char('*') + server);
+}
+
 } // namespace
 
 DbError DbError::fromSql(const QSqlError &e, Backend backend, const QString &statement)
@@ -69,6 +101,8 @@ DbError DbError::fromSql(const QSqlError &e, Backend backend, const QString &sta
         if (dbText.startsWith(QLatin1String("no such table")))
             return DbError(QStringLiteral("ORA-00942: 表或视图不存在 (%1)").arg(afterColon(dbText)));
     } else {
+        if (pgConnectionLost(e))
+            return connectionLostError(e);
         if (native == QLatin1String("23505"))
             return DbError(QStringLiteral("ORA-00001: 违反唯一约束条件 (%1)").arg(pgDetail(e)));
         if (native == QLatin1String("23502"))

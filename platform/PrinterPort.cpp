@@ -1,5 +1,6 @@
 #include "platform/PrinterPort.h"
 
+#include "platform/DatabaseFileGuard.h"
 #include "platform/Gbk.h"
 
 #include <QFile>
@@ -26,6 +27,8 @@ void writeToDevice(const QString &port, const QByteArray &bytes)
         throw PrinterPortError(portFailure(port, QStringLiteral("设备不存在")));
     if (info.isDir())
         throw PrinterPortError(portFailure(port, QStringLiteral("这是一个文件夹")));
+    if (const QString refusal = DatabaseFileRefusal(port); !refusal.isEmpty())
+        throw PrinterPortError(portFailure(port, refusal));
     QFile device(port);
     // ExistingOnly: a device that vanished is an error, never a new file.
     if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly | QIODevice::Unbuffered))

@@ -2,12 +2,11 @@
 // of a workstation keeps its SQLite locks while a dialog shows its folder.
 #include "ComponentTestSupport.h"
 #include "ProgramSources.h"
+#include "WorkstationDatabase.h"
 
 #include "components/FileDialogs.h"
 #include "components/SheetDocument.h"
 #include "components/SheetWindow.h"
-#include "database/Connection.h"
-#include "database/Query.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,46 +19,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-// Another process reads the database and closes it, as a second
-// workstation on the same machine would. SQLite removes the write-ahead
-// log when it believes it was the last connection.
-void readFromAnotherProcess(const QString &file)
-{
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, "SELECT COUNT(*) FROM T", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(rc == SQLITE_OK ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
 
 TEST(FileDialogs, ShowingTheDatabaseFolderKeepsTheWorkstationsLocks)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("demo.db"));
-    db::Connection c(QStringLiteral("workstation"));
-    db::ConnectionSettings s;
-    s.database = file;
-    s.createIfMissing = true;
-    c.open(s);
-    c.execRaw(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-    c.execRaw(QStringLiteral("CREATE TABLE T (A INTEGER)"));
-    db::execSql(c, QStringLiteral("INSERT INTO T VALUES (1)"));
-    c.commit();
-    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    componenttest::WorkstationDatabase workstation;
+    const QTemporaryDir &dir = workstation.dir;
+    ASSERT_TRUE(QFileInfo::exists(workstation.file + QStringLiteral("-wal")));
 
     int listed = 0;
     QStringList dialogs;
@@ -95,14 +61,9 @@ TEST(FileDialogs, ShowingTheDatabaseFolderKeepsTheWorkstationsLocks)
     ward::SaveSheetAs(ward::SheetDocument(), nullptr);
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("SaveFileDialog")});
     EXPECT_GE(listed, 3) << "the dialog never listed the folder";
+    EXPECT_EQ(componenttest::sqliteLocksOf(workstation.file), 2);
 
-    readFromAnotherProcess(file);
-    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "another connection removed the log in use";
-    db::execSql(c, QStringLiteral("INSERT INTO T VALUES (2)"));
-    c.commit();
-    readFromAnotherProcess(file);
-    EXPECT_EQ(db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
-    c.close();
+    componenttest::expectALaterCommitSurvives(workstation);
 }
 
 // The dialogs start outside the workstation folder and remember nothing.

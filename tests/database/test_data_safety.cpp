@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -353,6 +357,64 @@ TEST(PostgresConnect, AServerThatNeverAnswersEndsInAnErrorAfterTheTimeout)
     EXPECT_THROW(c.open(s), DbError);
     EXPECT_LT(clock.elapsed(), 15000);
     ::close(fd);
+}
+
+// The server ends the workstation's session (an administrator, a restart,
+// the network): the program does not reconnect, so the first call and every
+// later one say that the connection is lost and what to do, in the
+// program's words; the server's own words follow the "*" (the error
+// dialog's details) on the first.
+TEST(PostgresConnect, ALostSessionSaysSoOnTheFirstAndEveryLaterCall)
+{
+    if (!testsupport::postgresConfigured())
+        GTEST_SKIP() << "HIS_TEST_PG names no PostgreSQL server";
+    testsupport::TestDatabase database(Backend::PostgreSQL);
+    auto ward = database.connect(QStringLiteral("ward"));
+    auto admin = database.connect(QStringLiteral("admin"));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00");
+    selectValue(*ward, count); // kept prepared for the call after the loss
+    const qint64 pid = selectValue(*ward, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    ASSERT_TRUE(selectValue(*admin, QStringLiteral("SELECT pg_terminate_backend(:p)"), {{"p", pid}}).toBool());
+    QElapsedTimer clock;
+    clock.start();
+    while (rowsOf(*admin, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"), {{"p", pid}}) > 0
+           && clock.elapsed() < 20000)
+        QThread::msleep(10);
+
+    const auto failure = [](const std::function<void()> &call) -> std::optional<DbError> {
+        try {
+            call();
+        } catch (const DbError &e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const QString lost = QStringLiteral("与数据库的连接已断开，本次操作没有完成，请重新启动本系统！");
+    const auto first = failure([&] { insertAccount(*ward, QStringLiteral("NURSE")); });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("ORA-03113: ") + lost + QLatin1Char('*'))) << first->text().toStdString();
+    EXPECT_TRUE(first->text().contains(QStringLiteral("terminating connection"))) << first->text().toStdString();
+    EXPECT_FALSE(first->isConflict());
+
+    const struct Later {
+        const char *name;
+        std::function<void()> call;
+    } later[] = {
+        {"a new statement", [&] { insertAccount(*ward, QStringLiteral("NURSE")); }},
+        {"a kept statement", [&] { selectValue(*ward, count); }},
+        {"a sequence", [&] { ward->nextval(QStringLiteral("SQ_XT_ERROR0_E_ID00")); }},
+        {"a procedure", [&] { saveUserSettings(*ward, 1); }},
+        {"the same again", [&] { insertAccount(*ward, QStringLiteral("NURSE")); }},
+    };
+    for (const Later &l : later) {
+        SCOPED_TRACE(l.name);
+        const auto e = failure(l.call);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->text().toStdString(), (QStringLiteral("ORA-03114: ") + lost).toStdString());
+        EXPECT_FALSE(e->isConflict());
+    }
+    // Nothing reached the server.
+    EXPECT_EQ(rowsOf(*admin, QStringLiteral("SELECT COUNT(*) FROM XT_DBMS00 WHERE SJKYH0 = 'NURSE'")), 0);
 }
 
 WARD_DB_TEST_SUITE(DataSafety);
