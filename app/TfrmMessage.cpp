@@ -23,6 +23,12 @@
 
 namespace ward {
 
+void SetPrinterPaperSize(QPrinter &printer, int width, int length)
+{
+    printer.setPageSize(QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
+                                  QPageSize::ExactMatch));
+}
+
 TfrmMessage::TfrmMessage(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMessage"));
@@ -122,6 +128,9 @@ void TfrmMessage::printDetails()
         QPrintDialog dialog(&printer, this);
         if (execDialog(dialog) != QDialog::Accepted)
             return;
+        // The report goes on a slip of 15 by 15 mm; the dialog gives the
+        // chosen printer its own paper, so the slip is set after it.
+        SetPrinterPaperSize(printer, 150, 150);
         QPainter p;
         if (!p.begin(&printer))
             throw std::runtime_error("打印机不可用");

@@ -3,11 +3,16 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 class QWidget;
 
 namespace ward {
+
+// Sets a custom paper of `width` by `length` tenths of a millimetre on the
+// printer's settings.
+void SetPrinterPaperSize(QPrinter &printer, int width, int length);
 
 // The error dialog: a short message, the full text behind "详细情况>>>",
 // the user's own remarks, printing and saving a report into XT_ERROR0.

@@ -6,8 +6,14 @@
 #include "app/TfrmMessage.h"
 #include "database/Query.h"
 
+#include <QFile>
+#include <QPageSize>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace ward;
 
@@ -90,6 +96,38 @@ TEST(TfrmMessageDialog, DetailsToggleAndPrompt)
     EXPECT_EQ(dlg.height(), TfrmMessage::kCollapsedHeight);
     dlg.btnDetails->click();
     EXPECT_EQ(dlg.mnoUser->toPlainText(), QStringLiteral("我的意见"));
+}
+
+// The report is printed on a slip of 150 by 150 tenths of a millimetre,
+// whatever paper the chosen printer holds.
+TEST(TfrmMessageDialog, PrintsTheDetailsOnASlipOf15By15Millimetres)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("error.pdf"));
+    TfrmMessage dlg;
+    dlg.setMessage(QStringLiteral("短"), QStringLiteral("第一行"));
+    testsupport::DialogRecorder rec;
+    rec.driveDialog = [&pdf](QDialog &d) {
+        auto *dialog = qobject_cast<QPrintDialog *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->printer()->setPageSize(QPageSize(QPageSize::A4));
+        dialog->done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    };
+    dlg.btnPrint->click();
+    EXPECT_TRUE(rec.boxes.empty());
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+                                            .match(QString::fromLatin1(f.readAll()));
+    ASSERT_TRUE(box.hasMatch());
+    // 15 mm in points (the file keeps whole points).
+    EXPECT_NEAR(box.captured(1).toDouble(), 15 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(box.captured(2).toDouble(), 15 / 25.4 * 72, 1.0);
 }
 
 class ErrorReportingDb : public testsupport::DbTest {};
