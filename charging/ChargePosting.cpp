@@ -8,6 +8,7 @@
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/GridSort.h"
 #include "components/TExpandComboBox.h"
 #include "components/TFormKey.h"
@@ -108,10 +109,7 @@ void ChargePostingScreen::buildForm()
     RBtnBr->setChecked(true);
     c->addWidget(target);
     c->addWidget(new QLabel(QStringLiteral("截至日期"), choice));
-    DTPckJzrq = new QDateEdit(choice);
-    DTPckJzrq->setObjectName(QStringLiteral("DTPckJzrq"));
-    DTPckJzrq->setCalendarPopup(true);
-    DTPckJzrq->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    DTPckJzrq = namedDateEdit(choice, "DTPckJzrq");
     c->addWidget(DTPckJzrq);
     c->addWidget(new QLabel(QStringLiteral("床号"), choice));
     Edtch = new QLineEdit(choice);

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/TfrmDB.h"
+#include "components/DateEdits.h"
 #include "components/TExpandComboBox.h"
 #include "database/Query.h"
 
@@ -83,15 +84,8 @@ void RefundSearchFields::build(QWidget *parent, QGridLayout *grid, const QString
     edQDH = edit("edQDH");
     edCWH = edit("edCWH");
     EDBAH = edit("EDBAH");
-    const auto date = [parent](const char *name) {
-        auto *d = new QDateEdit(parent);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-        return d;
-    };
-    edFromCZRQ = date("edFromCZRQ");
-    edEndCZRQ = date("edEndCZRQ");
+    edFromCZRQ = namedDateEdit(parent, "edFromCZRQ");
+    edEndCZRQ = namedDateEdit(parent, "edEndCZRQ");
     ECmbKs = new TExpandComboBox(parent);
     ECmbKs->setObjectName(QStringLiteral("ECmbKs"));
     int col = 0;

@@ -3,6 +3,7 @@
 #include "app/HelpViewer.h"
 #include "app/CommandGuard.h"
 #include "app/ErrorReporting.h"
+#include "app/ExactFraction.h"
 #include "app/Globals.h"
 #include "app/MenuRights.h"
 #include "app/MessageBoxes.h"
@@ -634,6 +635,10 @@ void TfrmBQ_Jzxmwh::TBtnSaveClick()
             return RowCheck::drop();
         if (rows.value(row, QStringLiteral("SFJE00")).toDouble() <= 0)
             return RowCheck::fail(kind.amountText, QStringLiteral("SFJE00"));
+        // A count typed in letters is no number at all, not a count of 0.
+        const QString count = rows.text(row, QStringLiteral("CS0000"));
+        if (!count.isEmpty() && !ExactFraction::parseDecimal(count))
+            return RowCheck::fail(QStringLiteral("“%1”不是有效的数字！").arg(count), QStringLiteral("CS0000"));
         if (rows.value(row, QStringLiteral("CS0000")).toDouble() <= 0)
             return RowCheck::fail(QStringLiteral("收费次数不允许为小或等于0！"), QStringLiteral("CS0000"));
         // The start day must be a date: the database of this program keeps

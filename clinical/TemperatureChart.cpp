@@ -125,22 +125,6 @@ QColor seriesColor(int kind)
     }
 }
 
-QString seriesTitle(int kind)
-{
-    switch (kind) {
-    case Temperature:
-        return QStringLiteral("体温/摄氏度");
-    case Pulse:
-        return QStringLiteral("脉搏/次");
-    case Respiration:
-        return QStringLiteral("呼吸/次");
-    case Systolic:
-        return QStringLiteral("收缩压/mmHg");
-    default:
-        return QStringLiteral("舒张压/mmHg");
-    }
-}
-
 void layoutChart(Page &page, const QRect &area, const ChartData &data)
 {
     const ChartGeometry g = chartGeometry(area);

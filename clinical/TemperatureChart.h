@@ -61,8 +61,6 @@ ChartGeometry chartGeometry(const QRect &area);
 
 // The colour a kind's points and joining lines are drawn in.
 QColor seriesColor(int kind);
-// The name of a kind's series ("体温/摄氏度").
-QString seriesTitle(int kind);
 
 // Draws the chart of `data` into `area` of `page`: the white ground, the
 // grid, the scale labels left of the plot and every series (joining lines

@@ -126,6 +126,8 @@ void TfrmYJ_Xmjj::buildForm()
     DBGridJj->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
                               | QAbstractItemView::EditKeyPressed);
     QryJj = new EditRowSet(this);
+    // The charge item's key (SFXMID) rides in each line without a column:
+    // a hidden column would come back with every reload of the lines.
     QryJj->setColumns({{QStringLiteral("YJFZH0"), QStringLiteral("分组号")},
                        {QStringLiteral("XMMC00"), QStringLiteral("收费名称")},
                        {QStringLiteral("JJJE00"), QStringLiteral("估价金额")},
@@ -137,8 +139,7 @@ void TfrmYJ_Xmjj::buildForm()
                        {QStringLiteral("JZJE00"), QStringLiteral("记帐金额")},
                        {QStringLiteral("YBBZ00"), QStringLiteral("医保")},
                        {QStringLiteral("GDBZ00"), QStringLiteral("固定标志")},
-                       {QStringLiteral("FJFYBZ"), QStringLiteral("附加费用")},
-                       {QStringLiteral("SFXMID"), QStringLiteral("SFXMID")}});
+                       {QStringLiteral("FJFYBZ"), QStringLiteral("附加费用")}});
     for (const char *flag : {"YBBZ00", "GDBZ00", "FJFYBZ"})
         QryJj->setPickList(QString::fromLatin1(flag), {QStringLiteral("Y"), QStringLiteral("N")},
                            {QStringLiteral("是"), QStringLiteral("否")});

@@ -115,8 +115,6 @@ void TfrmYJ_Xmjj::LoadLines(bool price)
         });
         QryJj->appendRow();
     }
-    for (const char *hidden : {"SFXMID"})
-        DBGridJj->setColumnHidden(QryJj->columnOfField(QString::fromLatin1(hidden)), true);
     if (QryJj->rowCount() > 0)
         DBGridJj->setCurrentIndex(DBGridJj->model()->index(0, QryJj->columnOfField(QStringLiteral("XMMC00"))));
     applyEditRule();

@@ -74,7 +74,6 @@ protected:
         std::function<void(const QString &firstText)> openLookup{};
     };
     void setEditParts(EditParts parts);
-    const EditParts &editParts() const { return m_parts; }
 
     // The usual buttons' commands, each behind the right of `action`; 退出
     // runs `exit` (by default `form` closes as a dialog's cancel) and 帮助

@@ -628,7 +628,6 @@ void TWardGrid::setDefaultPrintHandler(PrintHandler handler)
 
 bool TWardGrid::printListing(const QString &title)
 {
-    emit printRequested(title);
     const PrintHandler &h = defaultPrintHandler();
     if (!h)
         return false;

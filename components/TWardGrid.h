@@ -79,7 +79,6 @@ public:
     bool printListing(const QString &title = QString());
 
 signals:
-    void printRequested(const QString &title);
     // The current row changed (a source row, -1 when none).
     void currentSourceRowChanged(int sourceRow);
 

@@ -11,9 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFontMetricsF>
-#include <QPageSize>
 #include <QStyle>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -68,12 +66,6 @@ bool FillExpandCombo(TExpandComboBox *combo, const QString &table, const QString
     if (itemIndex >= 0)
         combo->setCurrentIndex(itemIndex);
     return false;
-}
-
-void SetPrinterPaperSize(QPrinter &printer, int width, int length)
-{
-    printer.setPageSize(QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
-                                  QPageSize::ExactMatch));
 }
 
 void selectFirstShownCell(QTableView *grid)

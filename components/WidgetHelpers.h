@@ -14,7 +14,6 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class QFont;
-class QPrinter;
 class QTableView;
 class QTableWidget;
 
@@ -43,8 +42,6 @@ bool ClearStringGrid(QTableWidget *grid);
 // false in every case, as its callers expect nothing of it.
 bool FillExpandCombo(TExpandComboBox *combo, const QString &table, const QString &where, const QString &textField,
                      const QString &valueField, int itemIndex, bool blankFirst);
-// Sets a custom paper of the given size in tenths of a millimetre.
-void SetPrinterPaperSize(QPrinter &printer, int width, int length);
 // Puts the current cell of a list that has rows on its first row, in the
 // first column it shows (the last column when it hides them all), as the
 // look-up pop-ups do after each query.

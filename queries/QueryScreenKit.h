@@ -199,7 +199,6 @@ public:
     static QList<FeeHeaderBox> InWardBoxes();
 
     // The patient shown ("-1" while none is).
-    QString CurrentBRID00() const { return m_brid; }
     QString CurrentZYID00() const { return m_zyid; }
 
 protected:

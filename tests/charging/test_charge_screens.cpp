@@ -145,6 +145,59 @@ TEST_P(ChargeScreens, AddPickAndSaveWritesTheItemAndTheChecksStopAtTheirColumn)
     EXPECT_FALSE(module.DBHis().inTransaction());
 }
 
+// Letters typed into 数量 are refused as what they are, not as a count of
+// 0; a count of 0 or less keeps its own refusal; a number saves.
+TEST_P(ChargeScreens, LettersTypedIntoTheQuantityAreRefusedAsNoNumber)
+{
+    addItem(conn(), kPlain, kNursing, QStringLiteral("0"), ymd(today));
+    conn().commit();
+    TfrmBQ_Jzxmwh &s = openItems();
+    ASSERT_EQ(s.Items()->rowCount(), 1);
+    TWardGrid *grid = s.DBGridEhSfxm;
+    const int quantity = s.Items()->columnOfField(QStringLiteral("CS0000"));
+    const int amount = s.Items()->columnOfField(QStringLiteral("SFJE00"));
+    const auto stored = [this] {
+        return selectValue(conn(), QStringLiteral("SELECT CS0000 FROM BQ_JZXM00")).toDouble();
+    };
+
+    const struct Case {
+        const char *typed;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"abc", QStringLiteral("“abc”不是有效的数字！")},
+        {"nan", QStringLiteral("“nan”不是有效的数字！")},
+        {"2x", QStringLiteral("“2x”不是有效的数字！")},
+        {"0", QStringLiteral("收费次数不允许为小或等于0！")},
+        {"-2", QStringLiteral("收费次数不允许为小或等于0！")},
+        {"3", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Each try starts again from the item as stored.
+        s.TBtnCancel->click();
+        s.TBtnEdit->click();
+        ASSERT_EQ(s.EditState(), QStringLiteral("EDIT"));
+        recorder->boxes.clear();
+        // The text typed, as the cell's text editor hands it to the grid,
+        // while the amount's cell is current (the refusal moves to 数量).
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, amount));
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, quantity), QLatin1String(c.typed)));
+        s.TBtnSave->click();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+            EXPECT_EQ(s.EditState(), QStringLiteral("SAVE"));
+            EXPECT_EQ(stored(), 3.0);
+        } else {
+            EXPECT_EQ(texts(), QStringList{c.refusal});
+            EXPECT_EQ(grid->currentIndex().column(), quantity);
+            EXPECT_EQ(s.EditState(), QStringLiteral("EDIT"));
+            EXPECT_EQ(stored(), 1.0);
+        }
+    }
+    EXPECT_FALSE(module.DBHis().inTransaction());
+}
+
 // In the charge-item grid a code typed in capitals starts the item look-up
 // as one in small letters does.
 TEST_P(ChargeScreens, AnItemCodeTypedInCapitalsOpensTheLookUp)

@@ -129,6 +129,34 @@ TEST_P(PricingScreen, ListsTheWardsWorkAndPricesAnItemWithoutLines)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
+// The lines grid shows its titles and never the charge item's bare key:
+// not before an item is chosen, not with its lines, not after a save has
+// read them again.
+TEST_P(PricingScreen, TheLinesGridShowsItsTitlesAndNeverTheChargeItemsKey)
+{
+    auto &w = openScreen();
+    const auto shown = [&w] {
+        QStringList titles;
+        const QAbstractItemModel *m = w.DBGridJj->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!w.DBGridJj->isColumnHidden(c))
+                titles << m->headerData(c, Qt::Horizontal).toString();
+        return titles;
+    };
+    const QStringList titles{"分组号",   "收费名称", "估价金额", "收费次数", "收费下限", "收费上限",
+                             "其它支付", "现金支付", "记帐金额", "医保",     "固定标志", "附加费用"};
+    EXPECT_EQ(shown(), titles);
+    enterNumber(w, QStringLiteral("住院"), QStringLiteral("100001"));
+    selectDoc(w, QStringLiteral("1003"));
+    ASSERT_EQ(w.QryJj->rowCount(), 1);
+    EXPECT_EQ(shown(), titles);
+    w.TBtnSave->click();
+    ASSERT_TRUE(recorder->sawText(QStringLiteral("保存完毕!"))) << messages().join('\n').toStdString();
+    EXPECT_EQ(shown(), titles);
+    // The line still knows its charge item.
+    EXPECT_EQ(w.QryJj->text(0, QStringLiteral("SFXMID")), QStringLiteral("9003"));
+}
+
 TEST_P(PricingScreen, OutpatientCardHolderMustReadTheCard)
 {
     auto &w = openScreen();
