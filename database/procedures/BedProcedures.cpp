@@ -38,11 +38,12 @@
 //   | BRTC00      | the extra bed's posted to the day before and stopped                   |
 //   | BRQJ        | every bed's posted to the day before, then stopped with all else       |
 //   | BRXZ        | the bed resumed and every extra bed still held begin again             |
-//   | BRZKDJ      | none may run (the transfer stops them); the new ward's admission begins them |
+//   | BRZKDJ      | stopped on the day when posted up to the bed cut-off; one behind refuses it |
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/BedItems.h"
+#include "database/procedures/LeavingStayCharges.h"
 #include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/ProcedureHelpers.h"
@@ -478,23 +479,18 @@ void spBqBrqnzk(ProcCall &call)
     call.commitOwnWork();
 }
 
-qint64 countForStay(const ProcCall &call, const QString &sql, qint64 stay)
-{
-    return selectValue(call.conn, sql, {{QStringLiteral("z"), stay}}).toLongLong();
-}
-
 // SP_BQ_BRZKDJ: stay PZYID00 leaves ward PZCBQ00 for ward PZRBQ00 and its
 // department PKSH000, the doctor PZKYS00 becoming his attending doctor. The
 // stay waits there for a bed (BRZT00 '1', a transferred patient of the
 // admission list); every bed it held here is freed and its movement record
 // closed '转出'. Refused as a discharge is while orders are in force or
-// waiting (named) or charge items still run (the transfer run stops them
-// first); also an unknown operator
+// waiting (named); its charge items end as a discharge's do, on the day of
+// the transfer (LeavingStayCharges.h); also refused: an unknown operator
 // or doctor, a stay not in this ward, the same or an unknown ward, a
 // department the target ward does not serve.
 void spBqBrzkdj(ProcCall &call)
 {
-    requireActiveStaff(call, QStringLiteral("PCZY000"));
+    const QString operatorName = requireActiveStaff(call, QStringLiteral("PCZY000"));
     const qint64 stay = call.integer(QStringLiteral("PZYID00"));
     const qint64 from = call.integer(QStringLiteral("PZCBQ00"));
     const qint64 to = call.integer(QStringLiteral("PZRBQ00"));
@@ -520,8 +516,8 @@ void spBqBrzkdj(ProcCall &call)
     selectValue(call.conn, QStringLiteral("SELECT ZYID00 FROM ZY_BRXXB0 WHERE ZYID00 = :z FOR UPDATE"),
                 {{QStringLiteral("z"), stay}});
     RefuseWhileOrdersOpen(call, stay, u("转区"));
-    if (countForStay(call, QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"), stay) > 0)
-        call.refuse(u("病人还有未停止的收费项目，不能转区！"));
+    const Stamp s = stampOf(call.conn);
+    EndChargeItemsOnLeaving(call, stay, dayOf(s), s.time, operatorName, u("转区"));
 
     Query upd(call.conn, QStringLiteral("UPDATE ZY_BRXXB0 SET BRZT00 = '1', DQBQ00 = :to, DQKS00 = :k, RYCWH0 = NULL, "
                                         "ZZYS00 = :y, ZZYSXM = :yn WHERE ZYID00 = :z AND DQBQ00 = :from "
@@ -537,7 +533,7 @@ void spBqBrzkdj(ProcCall &call)
         call.refuse(u("病人（住院序号%1）不是在院病人，不能转区！").arg(stay));
     execSql(call.conn, QStringLiteral("UPDATE BM_CWK000 SET CWZT00 = '0', ZYID00 = NULL WHERE ZYID00 = :z"),
             {{QStringLiteral("z"), stay}});
-    closeMovement(call, stay, from, stampOf(call.conn), u("转出"));
+    closeMovement(call, stay, from, s, u("转出"));
     call.commitOwnWork();
 }
 

@@ -26,14 +26,18 @@
 //   | cancel (PQXZYBZ)| '1' waiting | freed           | closed '取消住院'     |
 // Both are refused while the stay has drug or non-drug orders in force or
 // waiting (new, checked, paused, or long-term ones being fetched; a
-// short-term order once fetched is done), naming them, or unstopped charge
-// items: those would go on charging a patient who left, or be checked and
-// run for him later.
+// short-term order once fetched is done), naming them: those would be
+// checked and run for a patient who left. Charge items would go on
+// charging him: the discharge stops, on the discharge day, every item with
+// nothing left to post up to its kind's cut-off and is refused over the
+// items that still owe days, naming them (LeavingStayCharges.h); the
+// cancelled admission is refused while any item runs.
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
 #include "database/procedures/ChargeRules.h"
 #include "database/procedures/ExtractionRules.h"
+#include "database/procedures/LeavingStayCharges.h"
 #include "database/procedures/LeavingStayOrders.h"
 #include "database/procedures/ProcedureChecks.h"
 #include "database/procedures/ProcedureHelpers.h"
@@ -314,13 +318,23 @@ void spBqBrcydj(ProcCall &call)
         call.refuse(u("%1日期不能早于入院日期！").arg(what));
 
     RefuseWhileOrdersOpen(call, stay, what);
-    if (countOf(c, QStringLiteral("SELECT COUNT(*) AS N FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"),
-                {{QStringLiteral("z"), stay}})
-        > 0)
-        call.refuse(u("病人还有未停止的收费项目，不能%1！").arg(what));
-
     const QString date = ymd(day);
     const QString hour = time.toString(QStringLiteral("HH:mm:ss"));
+    // A cancelled admission stops nothing in its own name: its screen
+    // refuses while the charge items page shows any, and so does this.
+    if (cancel) {
+        if (countOf(c, QStringLiteral("SELECT COUNT(*) AS N FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"),
+                    {{QStringLiteral("z"), stay}})
+            > 0)
+            call.refuse(u("病人还有未停止的收费项目，不能%1！").arg(what));
+    } else {
+        const QString opName = selectValue(c, QStringLiteral("SELECT ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = :id"),
+                                           {{QStringLiteral("id"), call.integer(QStringLiteral("PCZY000"))}})
+                                   .toString()
+                                   .trimmed();
+        EndChargeItemsOnLeaving(call, stay, day, hour, opName, what);
+    }
+
     Query upd(c, cancel ? QStringLiteral("UPDATE ZY_BRXXB0 SET BRZT00 = '1', CYRQ00 = NULL, CYDJRQ = NULL, CYDJSJ = NULL "
                                          "WHERE ZYID00 = :z AND DQBQ00 = :w AND BRZT00 IN ('2', '20', '23')")
                         : QStringLiteral("UPDATE ZY_BRXXB0 SET BRZT00 = '3', CYRQ00 = :d, CYDJRQ = :d2, CYDJSJ = :t "

@@ -317,7 +317,8 @@ TEST_P(BedProcedures, TransfersThatCannotBeAreRefused)
         {"department of another ward", [](db::Connection &c) { transfer(c, 1, kOtherWard, 101); }, "科室101不属于转入病区"},
         {"no doctor", [](db::Connection &c) { transfer(c, 1, kOtherWard, 103, 0); }, "医生不能为空"},
         {"waiting stay", [](db::Connection &c) { transfer(c, 6, kOtherWard, 103); }, "不是在院病人，不能转区"},
-        {"running charge item", [](db::Connection &c) { transfer(c, 5, kOtherWard, 103); }, "未停止的收费项目"},
+        {"charge item owing days", [](db::Connection &c) { transfer(c, 5, kOtherWard, 103); },
+         "病人还有收费项目未过账（常规项目“吸氧”自2026-01-01起），请先过账，不能转区！"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +326,44 @@ TEST_P(BedProcedures, TransfersThatCannotBeAreRefused)
     }
     leave(conn(), 1);
     expectRefused([&] { transfer(conn(), 1, kOtherWard, 103); }, "不是在院病人，不能转区");
+}
+
+// A transfer ends the charge items as a discharge does, on its own day: a
+// bed taken today (beds are posted up to the day before) and an agency
+// item posted to today stop; an item that owes days refuses it by name and
+// nothing is stopped until it is posted.
+TEST_P(BedProcedures, ATransferStopsTheItemsThatOweNothingAndIsRefusedOverThoseThatOweDays)
+{
+    db::execSql(conn(), QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0) VALUES ('BQ_CWGZTS', '1'), "
+                                       "('BQ_CGGZTS', '0')"));
+    const QDate d = conn().serverNow().date();
+    const QString yesterday = db::ymd(d.addDays(-1));
+    db::execSql(conn(),
+                QStringLiteral("INSERT INTO BQ_JZXM00 (ZYID00, XMLB00, CLBZ00, SFXMID, XMMC00, QSRQ00, GZRQ00) VALUES "
+                               "(1, '1', '0', 1, '床位费', :d, NULL), (1, '2', '0', 1, '陪护代办费', '20260101', :d2), "
+                               "(1, '0', '0', 1, '吸氧', '20260101', :y)"),
+                {{QStringLiteral("d"), today}, {QStringLiteral("d2"), today}, {QStringLiteral("y"), yesterday}});
+    conn().commit();
+    const auto items = [&] {
+        return rows(conn(), QStringLiteral("SELECT XMMC00, COALESCE(GZRQ00, '-'), COALESCE(TZRQ00, '-'), "
+                                           "COALESCE(TZRXM0, '-') FROM BQ_JZXM00 WHERE ZYID00 = 1 ORDER BY ID0000"));
+    };
+    const QStringList before = items();
+    const QByteArray refusal = QStringLiteral("病人还有收费项目未过账（常规项目“吸氧”自%1起），请先过账，不能转区！")
+                                   .arg(d.toString(QStringLiteral("yyyy-MM-dd")))
+                                   .toUtf8();
+    expectRefused([&] { transfer(conn(), 1, kOtherWard, 103); }, refusal.constData());
+    EXPECT_EQ(items(), before);
+
+    db::execSql(conn(), QStringLiteral("UPDATE BQ_JZXM00 SET GZRQ00 = :d WHERE XMMC00 = '吸氧'"),
+                {{QStringLiteral("d"), today}});
+    conn().commit();
+    transfer(conn(), 1, kOtherWard, 103);
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("床位费|-|%1|王护士").arg(today),
+                                    QStringLiteral("陪护代办费|%1|%1|王护士").arg(today),
+                                    QStringLiteral("吸氧|%1|%1|王护士").arg(today)}));
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT BRZT00, DQBQ00 FROM ZY_BRXXB0 WHERE ZYID00 = 1")),
+              QStringList{QStringLiteral("1|202")});
 }
 
 WARD_DB_TEST_SUITE(BedProcedures);

@@ -70,6 +70,40 @@ protected:
         p.execProc();
     }
     QString today() { return conn().serverNow().date().toString(QStringLiteral("yyyyMMdd")); }
+
+    // A charge item of the stay: kind, '0' long-term or '1' sporadic, name,
+    // start day and the day posted to (none when invalid).
+    void addItem(qint64 stay, const char *kind, const char *term, const QString &name, const QDate &start,
+                 const QDate &posted)
+    {
+        db::execSql(conn(),
+                    QStringLiteral("INSERT INTO BQ_JZXM00 (ZYID00, XMLB00, CLBZ00, SFXMID, XMMC00, QSRQ00, GZRQ00) "
+                                   "VALUES (:z, :k, :t, 2001, :n, :s, :g)"),
+                    {{QStringLiteral("z"), stay},
+                     {QStringLiteral("k"), QLatin1String(kind)},
+                     {QStringLiteral("t"), QLatin1String(term)},
+                     {QStringLiteral("n"), name},
+                     {QStringLiteral("s"), db::ymd(start)},
+                     {QStringLiteral("g"), posted.isValid() ? QVariant(db::ymd(posted)) : QVariant()}});
+        conn().commit();
+    }
+    // The stay's charge items other than those stopped by stopEverything:
+    // name, posted to, stop day, time and user.
+    QStringList items(qint64 stay)
+    {
+        return rows(conn(), QStringLiteral("SELECT XMMC00, COALESCE(GZRQ00, '-'), COALESCE(TZRQ00, '-'), "
+                                           "COALESCE(TZSJ00, '-'), COALESCE(TZRXM0, '-') FROM BQ_JZXM00 "
+                                           "WHERE ZYID00 = :z AND (TZRQ00 IS NULL OR TZRQ00 <> '20000101') "
+                                           "ORDER BY ID0000"),
+                    {{QStringLiteral("z"), stay}});
+    }
+    QString nurseName()
+    {
+        return db::selectValue(conn(), QStringLiteral("SELECT ZWXM00 FROM BM_YGBM00 WHERE YGBH00 = :y"),
+                               {{QStringLiteral("y"), kNurse}})
+            .toString()
+            .trimmed();
+    }
 };
 
 TEST_P(DischargeProcedures, ThePreCheckCountsWhatIsNotBroughtUpToItsCutoff)
@@ -226,6 +260,105 @@ TEST_P(DischargeProcedures, ARefusedRegistrationChangesNothing)
     // Once discharged, a second registration is refused.
     registerStay(stopped, d + QStringLiteral("10:00:00"));
     EXPECT_THROW(registerStay(stopped, d + QStringLiteral("10:00:00")), db::DbError);
+}
+
+// The demo posts beds up to the day before the discharge and every other
+// item up to the discharge day. A bed taken on the day, an agency item
+// posted to the day and a sporadic item once posted owe nothing: the
+// discharge stops them on its own day and hour, also when it is registered
+// for an earlier day.
+TEST_P(DischargeProcedures, TheDischargeStopsOnItsDayTheChargeItemsThatOweNothing)
+{
+    const QDate now = conn().serverNow().date();
+    QList<std::pair<qint64, QDate>> cases;
+    for (const qint64 stay : stays()) {
+        const QString admitted = db::selectValue(conn(), QStringLiteral("SELECT RYRQ00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                                 {{QStringLiteral("z"), stay}})
+                                     .toString();
+        if (cases.isEmpty())
+            cases << std::pair(stay, now);
+        else if (admitted < db::ymd(now.addDays(-1)))
+            cases << std::pair(stay, now.addDays(-1));
+        if (cases.size() == 2)
+            break;
+    }
+    ASSERT_EQ(cases.size(), 2);
+    const QString nurse = nurseName();
+    for (const auto &[stay, day] : std::as_const(cases)) {
+        SCOPED_TRACE(db::ymd(day).toStdString());
+        stopEverything(stay);
+        addItem(stay, "1", "0", QStringLiteral("床位费"), day, QDate());
+        addItem(stay, "2", "0", QStringLiteral("陪护代办费"), day.addDays(-5), day);
+        addItem(stay, "0", "1", QStringLiteral("换药"), day.addDays(-2), day.addDays(-2));
+        registerStay(stay, db::ymd(day) + QStringLiteral("10:00:00"));
+        EXPECT_FALSE(conn().inTransaction());
+        const QString d = db::ymd(day);
+        EXPECT_EQ(items(stay), (QStringList{QStringLiteral("床位费|-|%1|10:00:00|%2").arg(d, nurse),
+                                            QStringLiteral("陪护代办费|%1|%1|10:00:00|%2").arg(d, nurse),
+                                            QStringLiteral("换药|%1|%2|10:00:00|%3").arg(db::ymd(day.addDays(-2)), d, nurse)}));
+        EXPECT_EQ(stayState(stay).value(0), QStringLiteral("3|%1|10:00:00").arg(d));
+    }
+}
+
+// An item that still owes days by its cut-off refuses the discharge, named
+// with its kind and the first day it owes, and nothing is stopped; posted
+// up to the cut-offs, the same registration goes through.
+TEST_P(DischargeProcedures, ChargeItemsThatOweDaysRefuseTheDischargeByNameAndNothingIsStopped)
+{
+    const qint64 stay = stays()[1];
+    stopEverything(stay);
+    const QDate d = conn().serverNow().date();
+    const auto shown = [](const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); };
+    addItem(stay, "1", "0", QStringLiteral("床位费"), d, QDate());                     // owes nothing
+    addItem(stay, "0", "0", QStringLiteral("吸氧"), d.addDays(-3), d.addDays(-1));     // owes the day itself
+    addItem(stay, "0", "1", QStringLiteral("换药"), d, QDate());                       // once, on the day
+    addItem(stay, "1", "0", QStringLiteral("加床费"), d.addDays(-10), d.addDays(-3));  // beds: up to the day before
+    addItem(stay, "2", "0", QStringLiteral("陪护代办费"), d.addDays(-4), QDate());     // never posted
+    const QStringList before = stayState(stay) + items(stay);
+    try {
+        registerStay(stay, db::ymd(d) + QStringLiteral("10:00:00"));
+        ADD_FAILURE() << "registered";
+    } catch (const db::DbError &e) {
+        const QString text = e.text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ORA-20001"))) << text.toStdString();
+        for (const QString &named : {QStringLiteral("常规项目“吸氧”自%1起").arg(shown(d)),
+                                     QStringLiteral("常规项目“换药”自%1起").arg(shown(d)),
+                                     QStringLiteral("床位项目“加床费”自%1起").arg(shown(d.addDays(-2))),
+                                     QStringLiteral("代办项目“陪护代办费”自%1起").arg(shown(d.addDays(-4))),
+                                     QStringLiteral("不能出院")})
+            EXPECT_TRUE(text.contains(named)) << named.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("“床位费”"))) << text.toStdString();
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(stayState(stay) + items(stay), before);
+
+    for (const auto &[name, to] : {std::pair(QStringLiteral("吸氧"), d), std::pair(QStringLiteral("换药"), d),
+                                   std::pair(QStringLiteral("加床费"), d.addDays(-1)),
+                                   std::pair(QStringLiteral("陪护代办费"), d)})
+        db::execSql(conn(), QStringLiteral("UPDATE BQ_JZXM00 SET GZRQ00 = :g WHERE ZYID00 = :z AND XMMC00 = :n"),
+                    {{QStringLiteral("g"), db::ymd(to)}, {QStringLiteral("z"), stay}, {QStringLiteral("n"), name}});
+    conn().commit();
+    registerStay(stay, db::ymd(d) + QStringLiteral("10:00:00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 = :d"),
+                    {{QStringLiteral("z"), stay}, {QStringLiteral("d"), db::ymd(d)}}),
+              5);
+}
+
+// A cancelled admission stops nothing in its own name: any running item
+// refuses it, as its screen does.
+TEST_P(DischargeProcedures, ACancelledAdmissionIsRefusedWhileAnyChargeItemRuns)
+{
+    const qint64 stay = stays()[1];
+    stopEverything(stay);
+    addItem(stay, "1", "0", QStringLiteral("床位费"), conn().serverNow().date(), QDate());
+    const QStringList before = stayState(stay) + items(stay);
+    try {
+        registerStay(stay, today() + QStringLiteral("10:00:00"), QStringLiteral("Y"));
+        ADD_FAILURE() << "cancelled";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("病人还有未停止的收费项目，不能取消住院！"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(stayState(stay) + items(stay), before);
 }
 
 TEST_P(DischargeProcedures, VoidsTouchOnlyWhatIsStillOpenAndRefuseTwice)

@@ -159,6 +159,38 @@ TEST_P(DischargeScreen, ARunBringsEverythingUpToTheCutoffsStopsItAndDischarges)
         EXPECT_NE(s.Patients()->model()->value(r, QStringLiteral("ZYID00")).toLongLong(), stay);
 }
 
+// The demo's patient taken into a bed today is discharged the same day:
+// the run posts and stops his regular items, which are behind on the day,
+// but not his bed, which is posted up to the day before and so owes
+// nothing; the discharge stops it on the day.
+TEST_P(DischargeScreen, APatientTakenIntoABedTodayIsDischargedTheSameDay)
+{
+    stockAndMoney();
+    const QString today = conn().serverNow().date().toString(QStringLiteral("yyyyMMdd"));
+    const qint64 stay = value(QStringLiteral("SELECT MIN(ZYID00) FROM ZY_BRXXB0 WHERE DQBQ00 = :w AND BRZT00 = '20' "
+                                             "AND RYRQ00 = :d"),
+                              {{QStringLiteral("w"), kWard}, {QStringLiteral("d"), today}});
+    ASSERT_GT(stay, 0);
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    const qint64 beds = value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '1' "
+                                             "AND TZRQ00 IS NULL AND GZRQ00 IS NULL"), z);
+    ASSERT_GT(beds, 0);
+    TfrmBQ_Brcydj &s = open();
+    choose(stay);
+    drive = confirmEverything;
+    clearMessages();
+    s.TBtnCy->click();
+
+    const QStringList said = messages();
+    EXPECT_TRUE(said.contains(QStringLiteral("病人出院登记成功！"))) << said.join('\n').toStdString();
+    EXPECT_EQ(rows(conn(), QStringLiteral("SELECT BRZT00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"), z), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND TZRQ00 IS NULL"), z), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BQ_JZXM00 WHERE ZYID00 = :z AND XMLB00 = '1' AND TZRQ00 = :d "
+                                   "AND GZRQ00 IS NULL"),
+                    {{QStringLiteral("z"), stay}, {QStringLiteral("d"), today}}),
+              beds);
+}
+
 TEST_P(DischargeScreen, APreCheckRefusalEndsTheRunAndChangesNothing)
 {
     const QList<qint64> all = stays();
