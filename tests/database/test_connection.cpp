@@ -496,6 +496,7 @@ TEST_P(Schema, TheUpgradeEstimatesHandLinesNotYetChargedAgain)
         {9, 101, 1, "3", "1", "45", 4, "45.00"},     // priced by rule
         {10, 103, 1, "3", "1", "30", -1, "30.00"},   // charged
         {11, 104, 1, "3", "1", "30", -1, "30.00"},   // executed
+        {12, 101, 1, "3", "1", "75", -1, "75.00"},   // estimated whole, at an earlier price
     };
     for (const auto &l : lines)
         execSql(conn(),
