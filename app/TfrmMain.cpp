@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -1109,18 +1110,25 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
     auto *model = dynamic_cast<TfrmChildModel *>(screen);
     if (model && opener && opener != sw)
         screen->setProperty(kOpenerProperty, QVariant::fromValue<QObject *>(opener));
-    if (model && model->StartsMaximised()) {
-        sw->showMaximized();
-    } else {
-        sw->show();
-        if (model) {
-            // The size the screen asks for within the work area, centred in it.
-            const QRect area = MDIClient->viewport()->rect();
-            const QSize frame = sw->size() - screen->size();
-            sw->resize((asked + frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size()));
-            sw->move(qMax(0, (area.width() - sw->width()) / 2), qMax(0, (area.height() - sw->height()) / 2));
-        }
+    // The size the screen asks for within the work area, centred in it: the
+    // window's normal size, given before it is shown. Shown while the window
+    // in front is maximised, the work area maximises it (the MDI convention:
+    // the window behind is restored, and maximised again when it comes back
+    // to the front); sized afterwards as a normal window, it would keep the
+    // maximised state without a frame. Restored, it takes this size.
+    if (model) {
+        const QRect area = MDIClient->viewport()->rect();
+        QMargins frame = sw->contentsMargins(); // the border and the title bar
+        if (sw->layout())
+            frame += sw->layout()->contentsMargins();
+        const QSize size = asked.grownBy(frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size());
+        const QPoint at(qMax(0, (area.width() - size.width()) / 2), qMax(0, (area.height() - size.height()) / 2));
+        sw->setGeometry(QRect(at, size));
     }
+    if (model && model->StartsMaximised())
+        sw->showMaximized();
+    else
+        sw->show();
     MDIClient->setActiveSubWindow(sw);
     return sw;
 }
