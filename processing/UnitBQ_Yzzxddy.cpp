@@ -125,6 +125,10 @@ TfrmBQ_Yzzxddy::TfrmBQ_Yzzxddy(QWidget *parent) : TfrmQueryModel(parent)
     root->addLayout(tools);
     root->addLayout(filters);
     root->addWidget(DBGridZXD, 1);
+    // The screen starts maximised; restored, its window still shows the ten
+    // columns at widths that hold their texts.
+    DBGridZXD->setColumnWidths({70, 60, 40, 40, 200, 80, 60, 120, 56, 40});
+    resize(int(1000 * DesignScale(font())), int(560 * DesignScale(font())));
 
     const auto query = [this] {
         if (!m_filling)

@@ -52,6 +52,7 @@ class TfrmBQ_Yzzxddy : public TfrmQueryModel {
 public:
     explicit TfrmBQ_Yzzxddy(QWidget *parent = nullptr);
     ~TfrmBQ_Yzzxddy() override;
+    bool StartsMaximised() const override { return true; }
 
     QComboBox *CmbZXD = nullptr;    // "执行单："
     QLineEdit *EdtCH = nullptr;     // "床号："

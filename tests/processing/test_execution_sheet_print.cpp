@@ -5,10 +5,12 @@
 #include "patients/PatientFixture.h"
 
 #include "app/Globals.h"
+#include "app/TfrmMain.h"
 #include "components/ReportRunner.h"
 #include "components/ReportTemplateWriter.h"
 #include "components/SheetPrinter.h"
 #include "components/TQueryTableModel.h"
+#include "components/TWardGrid.h"
 #include "components/TfrmShowReport.h"
 #include "database/demo/DemoReports.h"
 #include "processing/UnitBQ_Yzzxddy.h"
@@ -16,7 +18,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -129,6 +134,40 @@ TEST_P(ExecutionSheetDb, ListsTheChosenSheetOfTheDaysAndRequeriesOnEachChange)
     screen.EdtCH->clear();
     screen.DtpQSRQ->setDate(QDate(2024, 5, 7));
     EXPECT_EQ(screen.Rows().rowCount(), 0);
+}
+
+// The screen opens maximised; restored, at the size it asks for, every
+// column of the sheet is in sight, each text whole.
+TEST_P(ExecutionSheetDb, OpensMaximisedAndRestoredShowsEveryColumnWhole)
+{
+    TfrmMain &m = showMain(QString::number(patienttest::kNurse));
+    m.resize(1500, 1100);
+    QApplication::processEvents();
+    auto *screen = new TfrmBQ_Yzzxddy;
+    QMdiSubWindow *window = m.AddChildWindow(screen);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    screen->CmbZXD->setCurrentIndex(2);
+    QApplication::processEvents();
+    const TWardGrid *grid = screen->DBGridZXD;
+    ASSERT_EQ(screen->Rows().rowCount(), 3);
+    const QHeaderView *h = grid->horizontalHeader();
+    const QFontMetrics fm(grid->font());
+    int shown = 0;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        ++shown;
+        SCOPED_TRACE(grid->columnTitle(c).toStdString());
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), grid->viewport()->width()) << "in sight";
+        int need = fm.horizontalAdvance(grid->columnTitle(c));
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            need = qMax(need, fm.horizontalAdvance(grid->model()->index(r, c).data().toString()));
+        EXPECT_GE(h->sectionSize(c), need) << "the column's texts whole";
+    }
+    EXPECT_EQ(shown, 10);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_P(ExecutionSheetDb, TheDateBoxesShowTheProgramsDateFormat)
