@@ -42,6 +42,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <iterator>
+
 namespace ward {
 
 namespace {
@@ -60,6 +62,30 @@ QGroupBox *choiceBox(QWidget *parent, const QString &title, std::initializer_lis
     for (QRadioButton *b : buttons)
         l->addWidget(b);
     return box;
+}
+
+// The chart's theme has five colours; a ward has seven invoice items or
+// more. Each item (line or slice) gets its own: ten well told apart, then
+// hues a golden angle apart.
+QColor itemColour(int index)
+{
+    static const QRgb kColours[] = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd,
+                                    0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
+    constexpr int kCount = int(std::size(kColours));
+    if (index < kCount)
+        return QColor(kColours[index]);
+    return QColor::fromHsv((index - kCount) * 137 % 360, 200, 190);
+}
+
+// The categories under the chart. Periods stand upright, so that each day
+// of a month shows its whole label under its own point.
+QBarCategoryAxis *categoryAxis(const QStringList &categories, bool periods)
+{
+    auto *x = new QBarCategoryAxis;
+    x->append(categories);
+    if (periods)
+        x->setLabelsAngle(-90);
+    return x;
 }
 
 qint64 centsOf(const QVariant &v) { return qRound64(v.toDouble() * 100); }
@@ -546,16 +572,19 @@ void TFrmBq_QuerySrcx::DrawChart()
         else
             periods << r;
     }
+    // A day under the chart without its year ("01月10日"), which the dates
+    // chosen above give: the labels stand upright, a month of days side by side.
     QStringList labels;
-    for (int r : periods)
-        labels << m_srcx->value(r, 0).toString();
+    for (int r : periods) {
+        const QString period = m_srcx->value(r, 0).toString();
+        labels << (m_byDay ? period.mid(period.indexOf(QStringLiteral("年")) + 1) : period);
+    }
     const int lastColumn = m_srcx->fieldCount() - 1;
     const int itemColumns = qMin(lastColumn - 1, kMaxSeries);
     const QString unit = m_byDay ? QStringLiteral("天") : QStringLiteral("月");
 
-    auto categoryAxes = [chart](const QStringList &categories, QAbstractSeries *series) {
-        auto *x = new QBarCategoryAxis;
-        x->append(categories);
+    auto categoryAxes = [chart](const QStringList &categories, bool periods, QAbstractSeries *series) {
+        QBarCategoryAxis *x = categoryAxis(categories, periods);
         auto *y = new QValueAxis;
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
@@ -563,16 +592,20 @@ void TFrmBq_QuerySrcx::DrawChart()
         series->attachAxis(y);
         y->applyNiceNumbers();
     };
-    auto oneSeries = [&](const QStringList &names, const QList<double> &values) {
+    // The points are named by the periods or by the items.
+    auto oneSeries = [&](const QStringList &names, const QList<double> &values, bool periods) {
         if (Rbtnpie->isChecked()) {
             auto *pie = new QPieSeries;
             for (int i = 0; i < names.size(); ++i)
                 pie->append(names.at(i), values.at(i));
-            for (QPieSlice *slice : pie->slices()) {
+            chart->addSeries(pie);
+            const QList<QPieSlice *> slices = pie->slices();
+            for (int i = 0; i < slices.size(); ++i) {
+                QPieSlice *slice = slices.at(i);
                 slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
                 slice->setLabelVisible(true);
+                slice->setColor(itemColour(i));
             }
-            chart->addSeries(pie);
         } else if (Rbtnbar->isChecked()) {
             auto *set = new QBarSet(kTotal);
             for (double v : values)
@@ -580,7 +613,7 @@ void TFrmBq_QuerySrcx::DrawChart()
             auto *bars = new QBarSeries;
             bars->append(set);
             chart->addSeries(bars);
-            categoryAxes(names, bars);
+            categoryAxes(names, periods, bars);
         } else {
             // A line needs two points.
             if (names.size() < 2)
@@ -589,7 +622,7 @@ void TFrmBq_QuerySrcx::DrawChart()
             for (int i = 0; i < values.size(); ++i)
                 line->append(i, values.at(i));
             chart->addSeries(line);
-            categoryAxes(names, line);
+            categoryAxes(names, periods, line);
         }
     };
 
@@ -607,15 +640,14 @@ void TFrmBq_QuerySrcx::DrawChart()
                 high = qMax(high, v);
                 line->append(i, v);
             }
-            // The chart's theme gives each series its own colour when it is
-            // added; only the width is ours, so the pen is taken afterwards.
+            // Added first: the chart's theme sets the pen of a series it takes in.
             chart->addSeries(line);
             QPen pen = line->pen();
+            pen.setColor(itemColour(col - 1));
             pen.setWidth(2);
             line->setPen(pen);
             if (!x) {
-                x = new QBarCategoryAxis;
-                x->append(labels);
+                x = categoryAxis(labels, true);
                 y = new QValueAxis;
                 chart->addAxis(x, Qt::AlignBottom);
                 chart->addAxis(y, Qt::AlignLeft);
@@ -633,7 +665,7 @@ void TFrmBq_QuerySrcx::DrawChart()
         QList<double> values;
         for (int r : periods)
             values << m_srcx->value(r, lastColumn).toDouble();
-        oneSeries(labels, values);
+        oneSeries(labels, values, true);
     } else {
         chart->setTitle(QStringLiteral("各类项目期间汇总"));
         QStringList names;
@@ -643,7 +675,7 @@ void TFrmBq_QuerySrcx::DrawChart()
             names << m_srcx->columnTitle(col);
             values << m_srcx->value(source, col).toDouble();
         }
-        oneSeries(names, values);
+        oneSeries(names, values, false);
     }
 }
 

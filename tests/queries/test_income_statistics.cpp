@@ -253,7 +253,7 @@ TEST_P(IncomeScreens, TheChartFollowsTheContentAndTheKind)
     EXPECT_FALSE(s.GroupBox6->isVisibleTo(&s));
 }
 
-TEST_P(IncomeScreens, TheItemLinesHaveTheThemesColoursAndTheAxisHoldsEveryLine)
+TEST_P(IncomeScreens, TheItemLinesHaveTheirOwnColoursAndTheAxisHoldsEveryLine)
 {
     auto &s = openIncome();
     QTest::mouseClick(s.TbtnQuery, Qt::LeftButton);
