@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -1109,35 +1110,26 @@ QMdiSubWindow *TfrmMain::AddChildWindow(QWidget *screen)
     auto *model = dynamic_cast<TfrmChildModel *>(screen);
     if (model && opener && opener != sw)
         screen->setProperty(kOpenerProperty, QVariant::fromValue<QObject *>(opener));
-    // The MDI convention: while the window in front is maximised, a new one
-    // opens maximised over it, and the one behind is restored, to be
-    // maximised again when it comes back to the front; otherwise a screen
-    // opens maximised only when it starts so. Either way the new window is
-    // first shown as a normal window at the size its screen asks for,
-    // centred: the size it is restored to. Meanwhile the work area must not
-    // maximise it on activation: a window sized as a normal one while
-    // maximised keeps no frame.
-    QMdiSubWindow *front = MDIClient->currentSubWindow();
-    const bool overMaximised = front && front != sw && front->isMaximized();
-    const bool keptOption = MDIClient->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    MDIClient->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    sw->show();
+    // The size the screen asks for within the work area, centred in it: the
+    // window's normal size, given before it is shown. Shown while the window
+    // in front is maximised, the work area maximises it (the MDI convention:
+    // the window behind is restored, and maximised again when it comes back
+    // to the front); sized afterwards as a normal window, it would keep the
+    // maximised state without a frame. Restored, it takes this size.
     if (model) {
-        // The size the screen asks for within the work area, centred in it.
         const QRect area = MDIClient->viewport()->rect();
-        const QSize frame = sw->size() - screen->size();
-        sw->resize((asked + frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size()));
-        sw->move(qMax(0, (area.width() - sw->width()) / 2), qMax(0, (area.height() - sw->height()) / 2));
+        QMargins frame = sw->contentsMargins(); // the border and the title bar
+        if (sw->layout())
+            frame += sw->layout()->contentsMargins();
+        const QSize size = asked.grownBy(frame).expandedTo(sw->minimumSizeHint()).boundedTo(area.size());
+        const QPoint at(qMax(0, (area.width() - size.width()) / 2), qMax(0, (area.height() - size.height()) / 2));
+        sw->setGeometry(QRect(at, size));
     }
-    MDIClient->setActiveSubWindow(sw);
-    MDIClient->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keptOption);
-    if (overMaximised || (model && model->StartsMaximised())) {
-        // One maximised window at a time: the menu bar carries its buttons.
-        for (QMdiSubWindow *other : MDIClient->subWindowList())
-            if (other != sw && other->isMaximized())
-                other->showNormal();
+    if (model && model->StartsMaximised())
         sw->showMaximized();
-    }
+    else
+        sw->show();
+    MDIClient->setActiveSubWindow(sw);
     return sw;
 }
 
