@@ -37,7 +37,8 @@
 //                            not what its state says
 //   drug return made twice   two drug returns of one order in one batch
 //                            both reported success
-// Operations and errors are reported by kind.
+// Operations and errors are reported by kind, and how many of the
+// whole-ward confirmations ran out of the lock wait.
 //
 // On PostgreSQL it works on the server HIS_TEST_PG names
 // ("host=127.0.0.1 port=54999 user=postgres"), in a database of its own
@@ -411,13 +412,18 @@ private:
         // A nurse looks at the batch before she confirms it; the
         // confirmations go out on a tick, with the other workstations' work.
         waitForTick();
+        if (wholeWard)
+            ++m_done[QStringLiteral("ward confirmation\tcalled")];
         try {
             call("SP_BQ_YPYZTQQR", {{QStringLiteral("PTQID00"), batch},
                                     {QStringLiteral("PCZY000"), m_ward.nurse},
                                     {QStringLiteral("PBQH000"), kWard},
                                     {QStringLiteral("PTQRQ00"), cutoff},
                                     {QStringLiteral("PHLFFBR"), QStringLiteral("Y")}});
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // A whole-ward confirmation that ran out of the lock wait.
+            if (wholeWard && e.oraCode() == QLatin1String("00054"))
+                ++m_done[QStringLiteral("ward confirmation\ttimed out")];
             closeBatch(batch);
             throw;
         }
@@ -1219,6 +1225,10 @@ int runLoad(const Options &o, const QString &program)
                 succeeded[k] += it.value();
     out() << "  succeeded: " << succeeded[0] << " examination executions, " << succeeded[1] << " reversals, " << succeeded[2]
           << " undoings, " << succeeded[3] << " drug returns\n";
+    const int wardConfirmations = reports.done.value(QStringLiteral("ward confirmation\tcalled"));
+    const int wardTimeouts = reports.done.value(QStringLiteral("ward confirmation\ttimed out"));
+    out() << "  whole-ward confirmations: " << wardConfirmations << ", " << wardTimeouts << " ran out of the lock wait ("
+          << QString::number(wardConfirmations ? 100.0 * wardTimeouts / wardConfirmations : 0.0, 'f', 1) << " %)\n";
     if (crashed)
         out() << "FAILED\tworkstations: " << crashed << " workstations did not finish cleanly\n";
     if (conflicts)
