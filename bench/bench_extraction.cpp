@@ -17,6 +17,7 @@
 #include "processing/UnitBQ_YztqcfLines.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 
 using namespace ward;
 using namespace benchward;
@@ -53,25 +54,41 @@ qint64 count(db::Connection &c, const QString &sql, double id)
     return db::selectValue(c, sql, {{QStringLiteral("id"), id}}).toLongLong();
 }
 
+// Also counted: the statements each procedure sends (every round trip the
+// connection makes), and the confirmation's own time, for which it holds
+// the locks of what it sends.
 void ExtractAndConfirm(benchmark::State &state, Hospital *h)
 {
     use(*h);
     db::Connection &c = frmDB()->DBHis();
-    qint64 lines = 0, sent = 0;
+    qint64 lines = 0, sent = 0, sentStatements = 0, extractStatements = 0, confirmStatements = 0;
+    double confirmMs = 0;
+    c.setTrace([&sentStatements](const QString &) { ++sentStatements; });
     for (auto _ : state) {
         c.begin();
+        sentStatements = 0;
         const double batch = extractWard(c);
+        extractStatements = sentStatements;
         state.PauseTiming();
         lines = count(c, QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :id"), batch);
         state.ResumeTiming();
+        sentStatements = 0;
+        QElapsedTimer confirmation;
+        confirmation.start();
         confirmBatch(c, batch);
+        confirmMs += double(confirmation.nsecsElapsed()) / 1e6;
+        confirmStatements = sentStatements;
         state.PauseTiming();
         sent = count(c, QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :id"), batch);
         c.rollback();
         state.ResumeTiming();
     }
+    c.setTrace({});
     state.counters["lines"] = double(lines);
     state.counters["sent"] = double(sent);
+    state.counters["extract_statements"] = double(extractStatements);
+    state.counters["confirm_statements"] = double(confirmStatements);
+    state.counters["confirm_ms"] = benchmark::Counter(confirmMs, benchmark::Counter::kAvgIterations);
 }
 
 void ExecuteWard(benchmark::State &state, Hospital *h)

@@ -13,8 +13,9 @@
 // on the stock), no charge item may run into arrears, and every drug the
 // ward uses starts with a few days' need and is restocked only when it is
 // nearly out. The workstations make their deciding calls on the same ticks
-// of the clock, for the same patient, many of them the same kind of work,
-// and every eighth tick all of them confirm an extraction.
+// of the clock, for the same patient, many of them the same kind of work;
+// every eighth tick all of them confirm an extraction, and four ticks later
+// all of them charge a prescription of the tick's drug.
 //
 // Afterwards the data is checked, and each broken rule prints one line
 // "FAILED\t<rule>: …":
@@ -37,7 +38,8 @@
 //                            not what its state says
 //   drug return made twice   two drug returns of one order in one batch
 //                            both reported success
-// Operations and errors are reported by kind.
+// Operations and errors are reported by kind, and how many of the
+// whole-ward confirmations ran out of the lock wait.
 //
 // On PostgreSQL it works on the server HIS_TEST_PG names
 // ("host=127.0.0.1 port=54999 user=postgres"), in a database of its own
@@ -220,6 +222,9 @@ public:
             // a check that does not hold its row lets two pass. On every
             // eighth tick all of them extract and confirm, each for a patient
             // of its own: batches of different patients meet on the stock.
+            // Four ticks later all of them charge a prescription, each for a
+            // patient of its own who can pay, all of the tick's drug: charges
+            // meet on one stock row, which no more than one may empty.
             const qint64 tick = waitForTick();
             m_tick.seed(quint32(tick));
             int pick = int(m_tick.bounded(total));
@@ -228,9 +233,11 @@ public:
             const auto *m = std::begin(mix);
             while (pick >= m->weight)
                 pick -= (m++)->weight;
-            if (tick % 8 == 0)
-                m = std::find_if(std::begin(mix), std::end(mix),
-                                 [](const auto &k) { return k.op == &Workstation::extractAndConfirm; });
+            m_allAtOnce = tick % 8 == 0 || tick % 8 == 4;
+            if (m_allAtOnce) {
+                const Op all = tick % 8 == 0 ? &Workstation::extractAndConfirm : &Workstation::prescription;
+                m = std::find_if(std::begin(mix), std::end(mix), [all](const auto &k) { return k.op == all; });
+            }
             const QLatin1String op(m->name);
             ++m_ops[op];
             try {
@@ -279,6 +286,9 @@ private:
         return m_ward.stays.at(m_tick.bounded(4) ? i - i % 2 : i);
     }
     qint64 stay() { return patient().id; }
+    // A patient of the workstation's own choice, one with money enough for
+    // anything (every other one, from the second).
+    qint64 ownPatient() { return m_ward.stays.at(1 + 2 * int(m_rng.bounded(m_ward.stays.size() / 2))).id; }
     const Ward::Drug &drug() { return m_ward.drugs.at(int(m_rng.bounded(m_ward.drugs.size()))); }
     QString today() { return m_c.serverNow().date().toString(QStringLiteral("yyyyMMdd")); }
 
@@ -400,7 +410,7 @@ private:
         // A patient of its own, one with money enough: two batches of one
         // patient's orders take their turns on the orders, two of different
         // patients meet on the stock.
-        const qint64 ownStay = m_ward.stays.at(1 + 2 * int(m_rng.bounded(m_ward.stays.size() / 2))).id;
+        const qint64 ownStay = ownPatient();
         const qint64 batch = qint64(call("SP_BQ_YPYZTQ", {{QStringLiteral("PCZY000"), m_ward.nurse},
                                                           {QStringLiteral("PZYID00"), wholeWard ? QVariant() : QVariant(ownStay)},
                                                           {QStringLiteral("PBQH000"), kWard},
@@ -411,13 +421,18 @@ private:
         // A nurse looks at the batch before she confirms it; the
         // confirmations go out on a tick, with the other workstations' work.
         waitForTick();
+        if (wholeWard)
+            ++m_done[QStringLiteral("ward confirmation\tcalled")];
         try {
             call("SP_BQ_YPYZTQQR", {{QStringLiteral("PTQID00"), batch},
                                     {QStringLiteral("PCZY000"), m_ward.nurse},
                                     {QStringLiteral("PBQH000"), kWard},
                                     {QStringLiteral("PTQRQ00"), cutoff},
                                     {QStringLiteral("PHLFFBR"), QStringLiteral("Y")}});
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // A whole-ward confirmation that ran out of the lock wait.
+            if (wholeWard && e.oraCode() == QLatin1String("00054"))
+                ++m_done[QStringLiteral("ward confirmation\ttimed out")];
             closeBatch(batch);
             throw;
         }
@@ -440,20 +455,23 @@ private:
                                  {QStringLiteral("PGZRQ00"), m_c.serverNow().date()}});
     }
 
-    // Two or three drugs in any order, saved, then charged.
+    // Two or three drugs, saved, then charged; the first is the tick's drug,
+    // so that the workstations charging on one tick draw on one stock row.
+    // When all of them charge at once, that drug alone: a stock that covers
+    // one of their prescriptions then lets no other drug refuse them.
     void prescription()
     {
         ward::ScripHeader h;
-        h.patient.ZYID00 = stay();
+        h.patient.ZYID00 = m_allAtOnce ? ownPatient() : stay();
         h.patient.YBZXLB = QStringLiteral("0");
         h.pharmacy = QString::number(m_ward.pharmacy);
         h.doctor = QString::number(m_ward.doctor);
         h.category = QStringLiteral("0");
         QList<ward::ScripLine> lines;
         QList<qint64> taken;
-        const int n = 2 + int(m_rng.bounded(2));
+        const int n = m_allAtOnce ? 1 : 2 + int(m_rng.bounded(2));
         while (lines.size() < n && taken.size() < m_ward.drugs.size()) {
-            const Ward::Drug &d = drug();
+            const Ward::Drug &d = lines.isEmpty() ? m_ward.drugs.at(int(m_tick.bounded(m_ward.drugs.size()))) : drug();
             if (taken.contains(d.id))
                 continue;
             taken << d.id;
@@ -686,6 +704,7 @@ private:
     }
 
     int m_index, m_items = 0;
+    bool m_allAtOnce = false; // this tick, every workstation does the same work
     QRandomGenerator m_rng, m_tick;
     db::Connection m_c;
     Ward m_ward;
@@ -1219,6 +1238,10 @@ int runLoad(const Options &o, const QString &program)
                 succeeded[k] += it.value();
     out() << "  succeeded: " << succeeded[0] << " examination executions, " << succeeded[1] << " reversals, " << succeeded[2]
           << " undoings, " << succeeded[3] << " drug returns\n";
+    const int wardConfirmations = reports.done.value(QStringLiteral("ward confirmation\tcalled"));
+    const int wardTimeouts = reports.done.value(QStringLiteral("ward confirmation\ttimed out"));
+    out() << "  whole-ward confirmations: " << wardConfirmations << ", " << wardTimeouts << " ran out of the lock wait ("
+          << QString::number(wardConfirmations ? 100.0 * wardTimeouts / wardConfirmations : 0.0, 'f', 1) << " %)\n";
     if (crashed)
         out() << "FAILED\tworkstations: " << crashed << " workstations did not finish cleanly\n";
     if (conflicts)

@@ -27,10 +27,13 @@
 // that two workstations never wait on each other in a circle: the order (or
 // prescription) rows first, then the pharmacies' stock rows sorted by
 // pharmacy and drug, then the deposit accounts by stay. The confirmation
-// takes all three before it decides anything, so that the free stock and
-// the money it checks are the ones it then spends: two confirmations
-// drawing on one stock row or one account take their turns.
-
+// takes all three for the groups it can send before it decides on them, so
+// that the free stock and the money it checks are the ones it then spends:
+// two confirmations drawing on one order, stock row or account take their
+// turns. It locks nothing of a group it keeps back, and it holds its locks
+// for a few statements only: it reads and writes a list of rows at a time
+// (ids drawn in blocks, the server's clock read once), never a statement
+// for each line.
 //
 // The screens issue no commit after these calls, so each commits its own
 // work when it opened the transaction itself; called inside an open
@@ -39,6 +42,7 @@
 
 #include "database/Query.h"
 #include "database/StoredProc.h"
+#include "database/procedures/ChargeRules.h"
 #include "database/procedures/ExtractionRules.h"
 #include "database/procedures/ProcedureHelpers.h"
 #include "database/procedures/Procedures.h"
@@ -47,6 +51,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +90,14 @@ qint64 ceilDiv(__int128 a, __int128 b)
     if (b <= 0)
         return 0;
     return qint64((a + b - 1) / b);
+}
+
+// The ids of a list, each once, in ascending order.
+QList<qint64> distinct(QList<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 // A pharmacy's dispensing factor and unit for a drug: the outpatient ones
@@ -127,22 +140,73 @@ public:
         if (it != m_units.constEnd())
             return *it;
         DrugUnits d;
-        Query q(m_c, QStringLiteral("SELECT K2J000, Z2J000, M2J000, ZYFYDW, MZFYDW, JLDW00, LSJ000, LBBH00 "
-                                    "FROM BM_YD0000 WHERE YPNM00 = :n"));
+        Query q(m_c, QStringLiteral("SELECT YPNM00, %1 FROM BM_YD0000 WHERE YPNM00 = :n").arg(QLatin1String(kUnitColumns)));
         q.bind(QStringLiteral("n"), drug).exec();
-        if (q.next()) {
-            const bool outpatient = kind == QLatin1String("2");
-            d.found = true;
-            d.stockFactor = scaled(q.number(QStringLiteral("K2J000")));
-            d.wardFactor = scaled(q.number(QStringLiteral("Z2J000")));
-            d.factor = outpatient ? scaled(q.number(QStringLiteral("M2J000"))) : d.wardFactor;
-            d.unit = q.text(outpatient ? QStringLiteral("MZFYDW") : QStringLiteral("ZYFYDW"));
-            d.doseUnit = q.text(QStringLiteral("JLDW00"));
-            d.retail = scaled(q.number(QStringLiteral("LSJ000")));
-            d.category = q.text(QStringLiteral("LBBH00")).trimmed();
-        }
+        if (q.next())
+            d = unitsOf(q, kind);
         m_units.insert(key, d);
         return d;
+    }
+
+    // What the lines of a run will ask, read at once: the kinds of their
+    // pharmacies, their drugs' units (each drug's row once, for every kind
+    // of pharmacy it goes to) and their classes' charge items.
+    void preload(const QList<std::pair<qint64, QVariant>> &drugs, const QStringList &categories)
+    {
+        QList<qint64> pharmacies, drugIds;
+        for (const auto &[drug, pharmacy] : drugs) {
+            drugIds.append(drug);
+            if (!pharmacy.isNull() && !m_kinds.contains(pharmacy.toLongLong()))
+                pharmacies.append(pharmacy.toLongLong());
+        }
+        if (!pharmacies.isEmpty()) {
+            BindList binds;
+            Query q(m_c, QStringLiteral("SELECT BMBH00, BMXZ00 FROM BM_BMBM00 WHERE BMBH00 IN (%1)")
+                             .arg(bindIdList(distinct(pharmacies), QStringLiteral("P"), &binds)));
+            bindAll(q, binds);
+            q.exec();
+            for (const qint64 p : std::as_const(pharmacies))
+                m_kinds.insert(p, QString());
+            while (q.next())
+                m_kinds.insert(q.integer(QStringLiteral("BMBH00")), q.text(QStringLiteral("BMXZ00")).trimmed());
+        }
+        if (!drugIds.isEmpty()) {
+            QHash<qint64, QSet<QString>> kindsOf;
+            for (const auto &[drug, pharmacy] : drugs) {
+                const QString kind = pharmacyKind(pharmacy);
+                kindsOf[drug].insert(kind);
+                m_units.insert(QString::number(drug) + QLatin1Char('/') + kind, DrugUnits());
+            }
+            BindList binds;
+            Query q(m_c, QStringLiteral("SELECT YPNM00, %1 FROM BM_YD0000 WHERE YPNM00 IN (%2)")
+                             .arg(QLatin1String(kUnitColumns), bindIdList(distinct(drugIds), QStringLiteral("D"), &binds)));
+            bindAll(q, binds);
+            q.exec();
+            while (q.next()) {
+                const qint64 drug = q.integer(QStringLiteral("YPNM00"));
+                for (const QString &kind : kindsOf.value(drug))
+                    m_units.insert(QString::number(drug) + QLatin1Char('/') + kind, unitsOf(q, kind));
+            }
+        }
+        QStringList unread;
+        for (const QString &category : categories)
+            if (!m_classItems.contains(category) && !unread.contains(category))
+                unread.append(category);
+        if (!unread.isEmpty()) {
+            QStringList names;
+            BindList binds;
+            for (int i = 0; i < unread.size(); ++i) {
+                names << QStringLiteral(":C%1").arg(i);
+                binds.append({QStringLiteral("C%1").arg(i), unread.at(i)});
+                m_classItems.insert(unread.at(i), QVariant());
+            }
+            Query q(m_c, QStringLiteral("SELECT LBBH00, SFDM00 FROM BM_YPLB00 WHERE LBBH00 IN (%1)")
+                             .arg(names.join(QStringLiteral(", "))));
+            bindAll(q, binds);
+            q.exec();
+            while (q.next())
+                m_classItems.insert(q.text(QStringLiteral("LBBH00")), q.value(QStringLiteral("SFDM00")));
+        }
     }
 
     // The retail price per dispensing unit of `factor` dose units.
@@ -215,6 +279,24 @@ public:
     }
 
 private:
+    static constexpr char kUnitColumns[] = "K2J000, Z2J000, M2J000, ZYFYDW, MZFYDW, JLDW00, LSJ000, LBBH00";
+
+    // A drug's row of BM_YD0000 for a pharmacy of `kind`.
+    static DrugUnits unitsOf(const Query &q, const QString &kind)
+    {
+        const bool outpatient = kind == QLatin1String("2");
+        DrugUnits d;
+        d.found = true;
+        d.stockFactor = scaled(q.number(QStringLiteral("K2J000")));
+        d.wardFactor = scaled(q.number(QStringLiteral("Z2J000")));
+        d.factor = outpatient ? scaled(q.number(QStringLiteral("M2J000"))) : d.wardFactor;
+        d.unit = q.text(outpatient ? QStringLiteral("MZFYDW") : QStringLiteral("ZYFYDW"));
+        d.doseUnit = q.text(QStringLiteral("JLDW00"));
+        d.retail = scaled(q.number(QStringLiteral("LSJ000")));
+        d.category = q.text(QStringLiteral("LBBH00")).trimmed();
+        return d;
+    }
+
     Connection &m_c;
     QHash<qint64, QString> m_kinds;
     QHash<QString, DrugUnits> m_units;
@@ -229,14 +311,32 @@ class StockView {
 public:
     explicit StockView(Connection &c) : m_c(c) {}
 
-    // Reads the stock rows of the pharmacies and drugs given, locked until
-    // the commit, in the order of pharmacy and drug (the lock order above):
-    // what this run then promises cannot be promised by another workstation
-    // in between, which waits here and then reads what this one left.
-    void lock(const QList<std::pair<qint64, qint64>> &sortedRows)
+    // Reads the stock rows of the pharmacies and drugs given (sorted) at
+    // once. With `lock` they stay locked until the commit, taken in the
+    // order of pharmacy and drug (the lock order above): what this run then
+    // promises cannot be promised by another workstation in between, which
+    // waits here and then reads what this one left.
+    void readRows(const QList<std::pair<qint64, qint64>> &sortedRows, bool lock)
     {
-        for (const auto &[pharmacy, drug] : sortedRows)
-            read(QVariant(pharmacy), drug, true);
+        constexpr qsizetype kBlock = 128;
+        for (qsizetype from = 0; from < sortedRows.size(); from += kBlock) {
+            QStringList pairs;
+            BindList binds;
+            for (qsizetype i = from; i < qMin(from + kBlock, sortedRows.size()); ++i) {
+                const QString n = QString::number(i - from);
+                pairs << QStringLiteral("(YFBMBH = :p%1 AND YPNM00 = :n%1)").arg(n);
+                binds.append({QStringLiteral("p") + n, sortedRows.at(i).first});
+                binds.append({QStringLiteral("n") + n, sortedRows.at(i).second});
+                m_left.insert(key(sortedRows.at(i).first, sortedRows.at(i).second), Entry());
+            }
+            Query q(m_c, QStringLiteral("SELECT YFBMBH, YPNM00, %1 FROM YF_YPKCXX WHERE %2 ORDER BY YFBMBH, YPNM00%3")
+                             .arg(QLatin1String(kFreeColumns), pairs.join(QStringLiteral(" OR ")),
+                                  lock ? QStringLiteral(" FOR UPDATE") : QString()));
+            bindAll(q, binds);
+            q.exec();
+            while (q.next())
+                m_left.insert(key(q.integer(QStringLiteral("YFBMBH")), q.integer(QStringLiteral("YPNM00"))), entryOf(q));
+        }
     }
 
     // '0' enough, '1' short, '2' the pharmacy does not carry the drug.
@@ -244,7 +344,7 @@ public:
     {
         if (pharmacy.isNull())
             return QStringLiteral("2");
-        auto it = read(pharmacy, drug, false);
+        auto it = read(pharmacy, drug);
         if (!it->carried)
             return QStringLiteral("2");
         if (needDose > it->left)
@@ -260,24 +360,34 @@ private:
         __int128 left = 0;
     };
 
-    QHash<QString, Entry>::iterator read(const QVariant &pharmacy, qint64 drug, bool lockRow)
+    // Stock is kept in dose units; YKKCSL of it is promised already.
+    static constexpr char kFreeColumns[] = "COALESCE(SJKCSL, 0) - COALESCE(YKKCSL, 0) AS KYSL00, PDXH00";
+
+    static QString key(qint64 pharmacy, qint64 drug)
     {
-        const QString key = pharmacy.toString() + QLatin1Char('/') + QString::number(drug);
-        auto it = m_left.find(key);
-        if (it != m_left.end())
-            return it;
-        // Stock is kept in dose units; YKKCSL of it is promised already.
-        Query q(m_c, QStringLiteral("SELECT COALESCE(SJKCSL, 0) - COALESCE(YKKCSL, 0) AS KYSL00, PDXH00 "
-                                    "FROM YF_YPKCXX WHERE YFBMBH = :p AND YPNM00 = :n")
-                         + (lockRow ? QStringLiteral(" FOR UPDATE") : QString()));
-        q.bindAll({{QStringLiteral("p"), pharmacy}, {QStringLiteral("n"), drug}}).exec();
+        return QString::number(pharmacy) + QLatin1Char('/') + QString::number(drug);
+    }
+
+    static Entry entryOf(const Query &q)
+    {
         Entry e;
-        if (q.next() && !q.value(QStringLiteral("PDXH00")).isNull()
-            && q.text(QStringLiteral("PDXH00")).trimmed() != QLatin1String("0")) {
+        if (!q.value(QStringLiteral("PDXH00")).isNull() && q.text(QStringLiteral("PDXH00")).trimmed() != QLatin1String("0")) {
             e.carried = true;
             e.left = __int128(scaled(q.number(QStringLiteral("KYSL00")))) * 10000;
         }
-        return m_left.insert(key, e);
+        return e;
+    }
+
+    QHash<QString, Entry>::iterator read(const QVariant &pharmacy, qint64 drug)
+    {
+        const QString k = key(pharmacy.toLongLong(), drug);
+        auto it = m_left.find(k);
+        if (it != m_left.end())
+            return it;
+        Query q(m_c, QStringLiteral("SELECT %1 FROM YF_YPKCXX WHERE YFBMBH = :p AND YPNM00 = :n")
+                         .arg(QLatin1String(kFreeColumns)));
+        q.bindAll({{QStringLiteral("p"), pharmacy}, {QStringLiteral("n"), drug}}).exec();
+        return m_left.insert(k, q.next() ? entryOf(q) : Entry());
     }
 
     Connection &m_c;
@@ -352,15 +462,10 @@ qint64 extract(ProcCall &call, const ExtractRequest &r)
     const qint64 batch = c.nextval(QStringLiteral("SQ_BQ_YZYPSQ_ID0000"));
     Dictionary dict(c);
     StockView stock(c);
-    Query line(c, QStringLiteral("INSERT INTO BQ_YZYPSQ (ID0000, YZMXID, YZID00, ZYID00, BQH000, CH0000, BRXM00, ZYH000, "
-                                 "YFBMBH, YPLBBH, YPNM00, YPMC00, YPGG00, YPZSL0, QLDW00, ZHL000, LSDJ00, ZYTS00, CSL000, "
-                                 "JLDW00, SFKSLY, YZCLLB, SFKCBZ, CZY000) VALUES (:id, :mx, :g, :z, :w, :ch, :xm, :zyh, "
-                                 ":yf, :lb, :yp, :mc, :gg, :sl, :dw, :zhl, :dj, :ts, :csl, :jl, :ly, :kind, :kc, :op)"));
-    Query group(c, QStringLiteral("INSERT INTO BQ_ZBTQYZ (ID0000, YZID00, ZYID00, QSRQ00, QSSJ00, TQRQ00, TQSJ00, CS0000) "
-                                  "VALUES (:id, :g, :z, :qr, :qs, :tr, :ts, :cs)"));
+    // The batch's groups and lines, written many to a statement at the end.
+    std::vector<std::vector<QVariant>> groups, lines;
     qint64 lastGroup = -1;
     qint64 times = 1, days = 1;
-    int lines = 0;
     while (v.next()) {
         const qint64 g = v.integer(QStringLiteral("YZID00"));
         const bool oral = v.text(QStringLiteral("KFBZ00")).trimmed() == QLatin1String("Y");
@@ -380,15 +485,10 @@ qint64 extract(ProcCall &call, const ExtractRequest &r)
             if (!longTerm)
                 days = qMax<qint64>(1, v.integer(QStringLiteral("ZQS000")));
             times = dict.administrations(v.integer(QStringLiteral("PCID00")), days);
-            group.bindAll({{QStringLiteral("id"), batch},
-                           {QStringLiteral("g"), g},
-                           {QStringLiteral("z"), v.integer(QStringLiteral("ZYID00"))},
-                           {QStringLiteral("qr"), extracted ? v.text(QStringLiteral("TQRQ00")) : v.text(QStringLiteral("QYRQ00"))},
-                           {QStringLiteral("qs"), extracted ? v.text(QStringLiteral("TQSJ00")) : v.text(QStringLiteral("QYSJ00"))},
-                           {QStringLiteral("tr"), ymd(r.cutoff)},
-                           {QStringLiteral("ts"), oral ? split.oral : split.other},
-                           {QStringLiteral("cs"), times}});
-            group.exec();
+            groups.push_back({batch, g, v.integer(QStringLiteral("ZYID00")),
+                              extracted ? v.text(QStringLiteral("TQRQ00")) : v.text(QStringLiteral("QYRQ00")),
+                              extracted ? v.text(QStringLiteral("TQSJ00")) : v.text(QStringLiteral("QYSJ00")), ymd(r.cutoff),
+                              oral ? split.oral : split.other, times});
         }
         const qint64 drug = v.integer(QStringLiteral("YPNM00"));
         const QString category = v.text(QStringLiteral("YPLBBH")).trimmed();
@@ -399,34 +499,44 @@ qint64 extract(ProcCall &call, const ExtractRequest &r)
         QString mark = QStringLiteral("0");
         if (needsPharmacy(kind, quantity))
             mark = stock.take(pharmacy, drug, __int128(quantity) * d.factor, true);
-        line.bindAll({{QStringLiteral("id"), batch},
-                      {QStringLiteral("mx"), v.integer(QStringLiteral("YZMXID"))},
-                      {QStringLiteral("g"), g},
-                      {QStringLiteral("z"), v.integer(QStringLiteral("ZYID00"))},
-                      {QStringLiteral("w"), r.ward},
-                      {QStringLiteral("ch"), v.text(QStringLiteral("RYCWH0"))},
-                      {QStringLiteral("xm"), v.text(QStringLiteral("XM0000"))},
-                      {QStringLiteral("zyh"), v.text(QStringLiteral("ZYH000"))},
-                      {QStringLiteral("yf"), pharmacy},
-                      {QStringLiteral("lb"), category},
-                      {QStringLiteral("yp"), drug},
-                      {QStringLiteral("mc"), v.text(QStringLiteral("YPMC00"))},
-                      {QStringLiteral("gg"), v.text(QStringLiteral("YPGG00"))},
-                      {QStringLiteral("sl"), unscaled(quantity)},
-                      {QStringLiteral("dw"), category == QLatin1String("2") ? d.doseUnit : d.unit},
-                      {QStringLiteral("zhl"), unscaled(d.factor)},
-                      {QStringLiteral("dj"), unscaled(Dictionary::price(d, d.factor))},
-                      {QStringLiteral("ts"), category == QLatin1String("2") ? v.value(QStringLiteral("ZQCYTS")) : QVariant()},
-                      {QStringLiteral("csl"), v.value(QStringLiteral("MCSL00"))},
-                      {QStringLiteral("jl"), v.text(QStringLiteral("JLDW00"))},
-                      {QStringLiteral("ly"), QStringLiteral("Y")},
-                      {QStringLiteral("kind"), kind},
-                      {QStringLiteral("kc"), mark},
-                      {QStringLiteral("op"), r.operatorId}});
-        line.exec();
-        ++lines;
+        lines.push_back({batch,
+                         v.integer(QStringLiteral("YZMXID")),
+                         g,
+                         v.integer(QStringLiteral("ZYID00")),
+                         r.ward,
+                         v.text(QStringLiteral("RYCWH0")),
+                         v.text(QStringLiteral("XM0000")),
+                         v.text(QStringLiteral("ZYH000")),
+                         pharmacy,
+                         category,
+                         drug,
+                         v.text(QStringLiteral("YPMC00")),
+                         v.text(QStringLiteral("YPGG00")),
+                         unscaled(quantity),
+                         category == QLatin1String("2") ? d.doseUnit : d.unit,
+                         unscaled(d.factor),
+                         unscaled(Dictionary::price(d, d.factor)),
+                         category == QLatin1String("2") ? v.value(QStringLiteral("ZQCYTS")) : QVariant(),
+                         v.value(QStringLiteral("MCSL00")),
+                         v.text(QStringLiteral("JLDW00")),
+                         QStringLiteral("Y"),
+                         kind,
+                         mark,
+                         r.operatorId});
     }
-    return lines > 0 ? batch : 0;
+    insertRows(c, QStringLiteral("BQ_ZBTQYZ"),
+               {QStringLiteral("ID0000"), QStringLiteral("YZID00"), QStringLiteral("ZYID00"), QStringLiteral("QSRQ00"),
+                QStringLiteral("QSSJ00"), QStringLiteral("TQRQ00"), QStringLiteral("TQSJ00"), QStringLiteral("CS0000")},
+               groups);
+    insertRows(c, QStringLiteral("BQ_YZYPSQ"),
+               {QStringLiteral("ID0000"), QStringLiteral("YZMXID"), QStringLiteral("YZID00"), QStringLiteral("ZYID00"),
+                QStringLiteral("BQH000"), QStringLiteral("CH0000"), QStringLiteral("BRXM00"), QStringLiteral("ZYH000"),
+                QStringLiteral("YFBMBH"), QStringLiteral("YPLBBH"), QStringLiteral("YPNM00"), QStringLiteral("YPMC00"),
+                QStringLiteral("YPGG00"), QStringLiteral("YPZSL0"), QStringLiteral("QLDW00"), QStringLiteral("ZHL000"),
+                QStringLiteral("LSDJ00"), QStringLiteral("ZYTS00"), QStringLiteral("CSL000"), QStringLiteral("JLDW00"),
+                QStringLiteral("SFKSLY"), QStringLiteral("YZCLLB"), QStringLiteral("SFKCBZ"), QStringLiteral("CZY000")},
+               lines);
+    return lines.empty() ? 0 : batch;
 }
 
 QVariant optionalValue(const ProcCall &call, const char *name)
@@ -520,12 +630,6 @@ QList<BatchLine> readBatch(Connection &c, qint64 batch)
     return lines;
 }
 
-void setMark(Connection &c, qint64 batch, qint64 line, const QString &mark)
-{
-    execSql(c, QStringLiteral("UPDATE BQ_YZYPSQ SET SFKCBZ = :m WHERE ID0000 = :id AND YZMXID = :mx"),
-            {{QStringLiteral("m"), mark}, {QStringLiteral("id"), batch}, {QStringLiteral("mx"), line}});
-}
-
 // Every line's stock mark and price anew, the lines taken in batch order
 // from what the pharmacies have not promised yet.
 void spBqYfqypd(ProcCall &call)
@@ -550,27 +654,214 @@ void spBqYfqypd(ProcCall &call)
     call.commitOwnWork();
 }
 
-void recordAnomaly(Connection &c, const QString &kind, const BatchLine &l, qint64 ward, const QString &cutoff,
-                   qint64 quantity, qint64 costCents, const QVariant &operatorId)
+// ---------------------------------------------------------------------------
+// The confirmation
+
+// The ids of a list in blocks for an IN ( ), at most 512 a block, each
+// padded to a power of two with its last id (a repeated id changes nothing
+// in an IN): a run's statements keep the few texts that the connection
+// keeps prepared, whatever the size of the ward.
+QList<QList<qint64>> idBlocks(const QList<qint64> &ids)
 {
-    const QDateTime now = c.serverNow();
-    execSql(c,
-            QStringLiteral("INSERT INTO BQ_TQYCJL (ID0000, SBLB00, ZYID00, BQH000, TQRQ00, YFBMBH, YPNM00, YPZSL0, QLDW00, "
-                           "FY0000, BGRQ00, BGSJ00, BGR000) VALUES (:id, :k, :z, :w, :t, :yf, :yp, :sl, :dw, :fy, :rq, "
-                           ":sj, :op)"),
-            {{QStringLiteral("id"), c.nextval(QStringLiteral("SQ_BQ_TQYCJL_ID0000"))},
-             {QStringLiteral("k"), kind},
-             {QStringLiteral("z"), l.stay},
-             {QStringLiteral("w"), ward},
-             {QStringLiteral("t"), cutoff},
-             {QStringLiteral("yf"), l.pharmacy},
-             {QStringLiteral("yp"), l.drug},
-             {QStringLiteral("sl"), unscaled(quantity)},
-             {QStringLiteral("dw"), l.unit},
-             {QStringLiteral("fy"), costCents ? QVariant(double(costCents) / 100.0) : QVariant()},
-             {QStringLiteral("rq"), now.toString(QStringLiteral("yyyyMMdd"))},
-             {QStringLiteral("sj"), now.toString(QStringLiteral("HH:mm:ss"))},
-             {QStringLiteral("op"), operatorId}});
+    constexpr qsizetype kBlock = 512;
+    QList<QList<qint64>> blocks;
+    for (qsizetype from = 0; from < ids.size(); from += kBlock) {
+        QList<qint64> block = ids.mid(from, kBlock);
+        qsizetype size = 1;
+        while (size < block.size())
+            size *= 2;
+        while (block.size() < size)
+            block.append(block.last());
+        blocks.append(block);
+    }
+    return blocks;
+}
+
+// Runs `sql` once per block of `ids` (its "%1" the block's list), with
+// `binds` besides; the rows it touched.
+int execForIds(Connection &c, const QString &sql, const QList<qint64> &ids, const BindList &binds)
+{
+    int rows = 0;
+    for (const QList<qint64> &block : idBlocks(ids)) {
+        BindList all = binds;
+        Query q(c, sql.arg(bindIdList(block, QStringLiteral("I"), &all)));
+        bindAll(q, all);
+        q.exec();
+        rows += q.rowsAffected();
+    }
+    return rows;
+}
+
+// An order of a batch as it stands: its state, where its next span begins
+// (its start, never extracted) and what its requisition lines copy.
+struct OrderNow {
+    QString state, fromDay, fromTime, frequency, usage;
+    QVariant doctor;
+};
+
+// Reads the orders `ids` into `orders`. With `lock` they stay locked until
+// the commit, taken in the order of their ids (the lock order), and the
+// values are those the lock found, fresh after any wait.
+void readOrders(Connection &c, const QList<qint64> &ids, bool lock, QHash<qint64, OrderNow> *orders)
+{
+    for (const qint64 id : ids)
+        orders->remove(id);
+    for (const QList<qint64> &block : idBlocks(ids)) {
+        BindList binds;
+        Query q(c, QStringLiteral("SELECT YZID00, YZZT00, KZYS00, PCMC00, YPYFMC, CASE WHEN TQRQ00 IS NULL THEN QYRQ00 "
+                                  "ELSE TQRQ00 END AS FROMDAY, CASE WHEN TQRQ00 IS NULL THEN QYSJ00 ELSE TQSJ00 END "
+                                  "AS FROMTIME FROM BQ_YPYZ00 WHERE YZID00 IN (%1) ORDER BY YZID00%2")
+                       .arg(bindIdList(block, QStringLiteral("O"), &binds), lock ? QStringLiteral(" FOR UPDATE") : QString()));
+        bindAll(q, binds);
+        q.exec();
+        while (q.next()) {
+            OrderNow o;
+            o.state = q.text(QStringLiteral("YZZT00")).trimmed();
+            o.doctor = q.value(QStringLiteral("KZYS00"));
+            o.frequency = q.text(QStringLiteral("PCMC00"));
+            o.usage = q.text(QStringLiteral("YPYFMC"));
+            o.fromDay = q.text(QStringLiteral("FROMDAY"));
+            o.fromTime = q.text(QStringLiteral("FROMTIME"));
+            orders->insert(q.integer(QStringLiteral("YZID00")), o);
+        }
+    }
+}
+
+// A group's span in a batch: as texts to compare with its order, as the
+// values its execution record copies.
+struct Span {
+    QString fromDay, fromTime, toDay;
+    QVariant fromDayValue, fromTimeValue, toDayValue, toTimeValue, times;
+};
+
+QHash<qint64, Span> readSpans(Connection &c, qint64 batch)
+{
+    Query q(c, QStringLiteral("SELECT YZID00, QSRQ00, QSSJ00, TQRQ00, TQSJ00, CS0000 FROM BQ_ZBTQYZ WHERE ID0000 = :id"));
+    q.bind(QStringLiteral("id"), batch).exec();
+    QHash<qint64, Span> spans;
+    while (q.next()) {
+        Span s;
+        s.fromDay = q.text(QStringLiteral("QSRQ00"));
+        s.fromTime = q.text(QStringLiteral("QSSJ00"));
+        s.toDay = q.text(QStringLiteral("TQRQ00"));
+        s.fromDayValue = q.value(QStringLiteral("QSRQ00"));
+        s.fromTimeValue = q.value(QStringLiteral("QSSJ00"));
+        s.toDayValue = q.value(QStringLiteral("TQRQ00"));
+        s.toTimeValue = q.value(QStringLiteral("TQSJ00"));
+        s.times = q.value(QStringLiteral("CS0000"));
+        spans.insert(q.integer(QStringLiteral("YZID00")), s);
+    }
+    return spans;
+}
+
+// What a confirmation writes, gathered while it decides and written at its
+// end many rows to a statement: ids drawn in blocks, rows inserted together,
+// lines marked and removed by lists.
+struct ConfirmationWrites {
+    QList<qint64> moved;                 // orders sent, in batch order
+    QList<qint64> gone;                  // groups whose lines and span leave the batch
+    QMap<QString, QList<qint64>> marks;  // lines kept back, by their mark
+    // Rows without their ids, in the order the ids are drawn.
+    std::vector<std::vector<QVariant>> anomalies, requisitions, executions;
+    QMap<std::pair<qint64, qint64>, qint64> promised; // dose units to 4 places, by pharmacy and drug
+    QMap<qint64, QList<FeeLine>> fees;                 // by stay, in stay order
+};
+
+void recordAnomaly(ConfirmationWrites &w, const QString &kind, const BatchLine &l, qint64 ward, const QString &cutoff,
+                   qint64 quantity, qint64 costCents, qint64 operatorId, const Stamp &now)
+{
+    w.anomalies.push_back({kind, l.stay, ward, cutoff, l.pharmacy, l.drug, unscaled(quantity), l.unit,
+                           costCents ? QVariant(double(costCents) / 100.0) : QVariant(), now.date, now.time, operatorId});
+}
+
+// Inserts `rows`, each with the next id of `sequence` first.
+void insertWithIds(Connection &c, const QString &sequence, const QString &table, const QStringList &columns,
+                   std::vector<std::vector<QVariant>> rows)
+{
+    if (rows.empty())
+        return;
+    const QList<qint64> ids = c.nextvals(sequence, int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].insert(rows[i].begin(), ids.at(qsizetype(i)));
+    insertRows(c, table, columns, rows);
+}
+
+// What a run decides on a group of its batch, and on which of its lines.
+struct Decision {
+    enum Kind { Gone, SentElsewhere, Short, Send };
+    Kind kind = Gone;
+    QList<BatchLine> lines;
+    QString cutoff;       // the end of its span
+    QList<QString> marks; // short: each line's mark
+    bool shortOfMoney = false;
+    qint64 cost = 0;      // cents of the lines the pharmacy supplies
+    qint64 moneyLeft = 0; // short of money: what the stay could spend
+};
+
+// A group leaves the batch when its order is no longer in force (stopped,
+// cancelled or paused since the extraction); it is kept back when another
+// batch sent its span since the staging, when a line cannot be supplied or
+// asks the pharmacy for nothing (sent, its order would move on with no
+// requisition line at all), or when the stay's money does not cover it.
+// A group sent takes its stock and its money from `stock` and `money`.
+Decision decide(const ProcCall &call, qint64 batch, const QList<BatchLine> &groupLines, const OrderNow *o,
+                const Span *s, Dictionary &dict, StockView &stock, QHash<qint64, qint64> &money)
+{
+    Decision d;
+    d.lines = groupLines;
+    const qint64 g = groupLines.first().group;
+    if (!o || (o->state != QLatin1String("1") && o->state != QLatin1String("2")))
+        return d;
+    if (!s)
+        call.refuse(u("提取批次%1缺少医嘱%2的提取记录！").arg(batch).arg(g));
+    d.cutoff = s->toDay;
+    if (o->fromDay != s->fromDay || o->fromTime != s->fromTime) {
+        d.kind = Decision::SentElsewhere;
+        return d;
+    }
+    bool shortOfStock = false;
+    for (const BatchLine &l : groupLines) {
+        QString mark = QStringLiteral("0");
+        if (isSuppliedKind(l.kind) && l.quantity <= 0) {
+            mark = QLatin1String(kMarkNoQuantity);
+        } else if (needsPharmacy(l.kind, l.quantity)) {
+            const DrugUnits units = dict.units(l.drug, l.pharmacy);
+            mark = units.found ? stock.take(l.pharmacy, l.drug, __int128(l.quantity) * l.factor, false) : QStringLiteral("2");
+            d.cost += amountCents(l.quantity, l.price);
+        }
+        shortOfStock = shortOfStock || mark != QLatin1String("0");
+        d.marks.append(mark);
+    }
+    const qint64 stay = groupLines.first().stay;
+    d.shortOfMoney = !shortOfStock && d.cost > 0 && d.cost > money.value(stay);
+    if (shortOfStock || d.shortOfMoney) {
+        d.kind = Decision::Short;
+        d.moneyLeft = money.value(stay);
+        return d;
+    }
+    d.kind = Decision::Send;
+    money[stay] -= d.cost;
+    for (const BatchLine &l : groupLines)
+        if (needsPharmacy(l.kind, l.quantity))
+            stock.take(l.pharmacy, l.drug, __int128(l.quantity) * l.factor, true);
+    return d;
+}
+
+// The groups of a batch's lines in batch order, each with its lines.
+struct BatchGroups {
+    QList<qint64> order;
+    QHash<qint64, QList<BatchLine>> lines;
+};
+
+BatchGroups groupsOf(const QList<BatchLine> &lines)
+{
+    BatchGroups b;
+    for (const BatchLine &l : lines) {
+        if (!b.lines.contains(l.group))
+            b.order.append(l.group);
+        b.lines[l.group].append(l);
+    }
+    return b;
 }
 
 void spBqYpyztqqr(ProcCall &call)
@@ -584,257 +875,293 @@ void spBqYpyztqqr(ProcCall &call)
                                          {{QStringLiteral("id"), batch}, {QStringLiteral("w"), ward}});
     if (foreign.toLongLong() > 0)
         call.refuse(u("提取批次%1不是本病区的！").arg(batch));
+
+    // Every check below and the write it guards are one step, and the run
+    // locks only what it will write. A first look, over plain reads, finds
+    // the groups it can send; their orders are locked (in the order of
+    // their ids), the batch is read again (on PostgreSQL a read that waited
+    // sees another workstation's commit only in a later statement), then
+    // the stock rows those groups draw on and the accounts that pay are
+    // locked (the lock order above), and those groups are decided again on
+    // what the locks found. A group the first look keeps back stays so,
+    // unlocked: the run writes nothing of its order, a span sent never
+    // moves back, and a group kept back for stock or money is only sent by
+    // a later confirmation. Two confirmations of one ward thus wait for
+    // each other only over the orders both can send.
     QList<BatchLine> lines = readBatch(c, batch);
-    if (lines.isEmpty()) {
-        call.commitOwnWork();
-        return;
-    }
-    // Every check below and the write it guards are one step: the batch's
-    // orders, then the stock rows it draws on, then the accounts that pay
-    // are locked before anything is decided (in the lock order above), and
-    // the batch is read again after the orders' locks: on PostgreSQL a read
-    // that waited sees another workstation's commit only in a later
-    // statement.
-    {
-        QList<qint64> orderIds;
-        for (const BatchLine &l : std::as_const(lines))
-            if (orderIds.isEmpty() || orderIds.last() != l.group)
-                orderIds.append(l.group);
-        std::sort(orderIds.begin(), orderIds.end());
-        orderIds.erase(std::unique(orderIds.begin(), orderIds.end()), orderIds.end());
-        constexpr qsizetype kChunk = 500;
-        for (qsizetype from = 0; from < orderIds.size(); from += kChunk) {
-            BindList binds;
-            const QString list = bindIdList(orderIds.mid(from, kChunk), QStringLiteral("O"), &binds);
-            Query lock(c, QStringLiteral("SELECT YZID00 FROM BQ_YPYZ00 WHERE YZID00 IN (%1) ORDER BY YZID00 FOR UPDATE")
-                              .arg(list));
-            bindAll(lock, binds);
-            lock.exec();
+    QHash<qint64, Span> spans = readSpans(c, batch);
+    QHash<qint64, OrderNow> orders;
+    QHash<qint64, Decision> firstLook;
+    QSet<qint64> locked;
+    Dictionary dict(c);
+    StockView seenStock(c);
+    QHash<qint64, qint64> seenMoney;
+    // Whether a group's order is in force and its span still unsent.
+    const auto open = [&](qint64 g) {
+        const auto o = orders.constFind(g);
+        const auto s = spans.constFind(g);
+        return o != orders.cend() && s != spans.cend() && (o->state == QLatin1String("1") || o->state == QLatin1String("2"))
+               && o->fromDay == s->fromDay && o->fromTime == s->fromTime;
+    };
+    // What the open groups among `groups` draw on: stock rows by pharmacy
+    // and drug, stays.
+    const auto drawnOn = [&](const BatchGroups &b, const QList<qint64> &groups, std::set<std::pair<qint64, qint64>> *rows,
+                             QList<qint64> *stays, QList<std::pair<qint64, QVariant>> *drugs, QStringList *categories) {
+        for (const qint64 g : groups) {
+            if (!open(g))
+                continue;
+            for (const BatchLine &l : b.lines.value(g)) {
+                stays->append(l.stay);
+                if (!needsPharmacy(l.kind, l.quantity))
+                    continue;
+                if (drugs) {
+                    drugs->append({l.drug, l.pharmacy});
+                    categories->append(l.category);
+                }
+                if (!l.pharmacy.isNull())
+                    rows->insert({l.pharmacy.toLongLong(), l.drug});
+            }
         }
-        lines = readBatch(c, batch);
+    };
+    for (;;) {
         if (lines.isEmpty()) {
             call.commitOwnWork();
             return;
         }
+        const BatchGroups b = groupsOf(lines);
+        QList<qint64> undecided;
+        for (const qint64 g : b.order)
+            if (!firstLook.contains(g))
+                undecided.append(g);
+        if (undecided.isEmpty())
+            break;
+        readOrders(c, distinct(undecided), false, &orders);
+        std::set<std::pair<qint64, qint64>> rows;
+        QList<qint64> stays;
+        QList<std::pair<qint64, QVariant>> drugs;
+        QStringList categories;
+        drawnOn(b, undecided, &rows, &stays, &drugs, &categories);
+        dict.preload(drugs, categories);
+        seenStock.readRows(QList<std::pair<qint64, qint64>>(rows.begin(), rows.end()), false);
+        seenMoney.insert(availableCents(c, stays, false));
+        QList<qint64> toLock;
+        for (const qint64 g : std::as_const(undecided)) {
+            const Decision d = decide(call, batch, b.lines.value(g), orders.contains(g) ? &orders[g] : nullptr,
+                                      spans.contains(g) ? &spans[g] : nullptr, dict, seenStock, seenMoney);
+            if (d.kind == Decision::Send)
+                toLock.append(g);
+            firstLook.insert(g, d);
+        }
+        if (toLock.isEmpty())
+            break;
+        toLock = distinct(toLock);
+        readOrders(c, toLock, true, &orders);
+        locked.unite(QSet<qint64>(toLock.cbegin(), toLock.cend()));
+        lines = readBatch(c, batch);
+        spans = readSpans(c, batch);
     }
 
-    // The groups in batch order, each with its lines.
-    QList<qint64> order;
-    QHash<qint64, QList<BatchLine>> groups;
-    for (const BatchLine &l : lines) {
-        if (!groups.contains(l.group))
-            order.append(l.group);
-        groups[l.group].append(l);
-    }
-
-    Dictionary dict(c);
+    const BatchGroups b = groupsOf(lines);
     StockView stock(c);
-    QHash<qint64, qint64> money;     // cents a stay may still spend
-    QMap<qint64, QList<FeeLine>> fees; // by stay, in stay order
-    {
-        std::set<std::pair<qint64, qint64>> stockRows;
-        std::set<qint64> stays;
-        for (const BatchLine &l : std::as_const(lines)) {
-            stays.insert(l.stay);
-            if (needsPharmacy(l.kind, l.quantity) && !l.pharmacy.isNull())
-                stockRows.insert({l.pharmacy.toLongLong(), l.drug});
-        }
-        stock.lock(QList<std::pair<qint64, qint64>>(stockRows.begin(), stockRows.end()));
-        for (const qint64 stay : stays)
-            money.insert(stay, availableCents(c, stay));
-    }
-    const QDateTime now = c.serverNow();
-    const QString today = now.toString(QStringLiteral("yyyyMMdd"));
-    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-
-    Query span(c, QStringLiteral("SELECT QSRQ00, QSSJ00, TQRQ00, TQSJ00, CS0000 FROM BQ_ZBTQYZ WHERE ID0000 = :id AND YZID00 = :g"));
-    Query order0(c, QStringLiteral("SELECT YZZT00, KZYS00, PCMC00, YPYFMC, CASE WHEN TQRQ00 IS NULL THEN QYRQ00 ELSE TQRQ00 END "
-                                   "AS FROMDAY, CASE WHEN TQRQ00 IS NULL THEN QYSJ00 ELSE TQSJ00 END AS FROMTIME "
-                                   "FROM BQ_YPYZ00 WHERE YZID00 = :g"));
-    Query requisition(c, QStringLiteral(
-                             "INSERT INTO YF_YZYPSQ (YPQLPC, TQDJH0, ZYID00, YZID00, YZMXID, ZYH000, CH0000, BRXM00, DQKS00, "
-                             "BQBMBH, YFBMBH, YPDLBH, YPNM00, YPMC00, YPGG00, YPZSL0, QLDW00, LSDJ00, ZYTS00, CSL000, JLDW00, "
-                             "ZHL000, PCMC00, YPYFMC, SFKSLY, YZCLLB, CXBZ00, QLZT00, THBZ00, FYBZ00, SRRQ00, SRSJ00, CZY000, "
-                             "YSGZH0) VALUES (:pc, :tq, :z, :g, :mx, :zyh, :ch, :xm, :ks, :w, :yf, :lb, :yp, :mc, :gg, "
-                             ":sl, :dw, :dj, :ts, :csl, :jl, :zhl, :pcmc, :yfmc, :ly, :kind, 'Z', '1', '0', '0', :rq, :sj, "
-                             ":op, :ys)"));
+    QHash<qint64, qint64> money;         // cents a stay may still spend
     QHash<qint64, QVariant> departments; // of each stay
-
-    // The stock promised by the whole run, by pharmacy and drug, written
-    // at the end in that order (see the lock order above).
-    QMap<std::pair<qint64, qint64>, qint64> promised;
-    const auto sentElsewhere = [&](const QList<BatchLine> &groupLines, const QString &cutoff) {
-        for (const BatchLine &l : groupLines) {
-            setMark(c, batch, l.line, QLatin1String(kMarkSentElsewhere));
-            recordAnomaly(c, QLatin1String(kAnomalySentElsewhere), l, ward, cutoff, l.quantity, 0, operatorId);
+    {
+        QList<qint64> lockedGroups;
+        for (const qint64 g : b.order)
+            if (locked.contains(g))
+                lockedGroups.append(g);
+        std::set<std::pair<qint64, qint64>> rows;
+        QList<qint64> stays;
+        drawnOn(b, lockedGroups, &rows, &stays, nullptr, nullptr);
+        stays = distinct(stays);
+        stock.readRows(QList<std::pair<qint64, qint64>>(rows.begin(), rows.end()), true);
+        money = availableCents(c, stays, true);
+        for (const QList<qint64> &block : idBlocks(stays)) {
+            BindList binds;
+            Query q(c, QStringLiteral("SELECT ZYID00, DQKS00 FROM ZY_BRXXB0 WHERE ZYID00 IN (%1)")
+                           .arg(bindIdList(block, QStringLiteral("Z"), &binds)));
+            bindAll(q, binds);
+            q.exec();
+            while (q.next())
+                departments.insert(q.integer(QStringLiteral("ZYID00")), q.value(QStringLiteral("DQKS00")));
         }
-    };
-    for (const qint64 g : order) {
-        const QList<BatchLine> &groupLines = groups[g];
-        const qint64 stay = groupLines.first().stay;
-        order0.bind(QStringLiteral("g"), g).exec();
-        const bool present = order0.next();
-        const QString state = present ? order0.text(QStringLiteral("YZZT00")).trimmed() : QString();
-        if (state != QLatin1String("1") && state != QLatin1String("2")) {
-            // Stopped, cancelled or paused since the extraction: nothing of
-            // it goes to the pharmacy; its lines leave the batch.
-            execSql(c, QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :id AND YZID00 = :g"),
-                    {{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}});
-            execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id AND YZID00 = :g"),
-                    {{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}});
-            continue;
-        }
-        const QVariant doctor = order0.value(QStringLiteral("KZYS00"));
-        const QString frequencyName = order0.text(QStringLiteral("PCMC00"));
-        const QString usageName = order0.text(QStringLiteral("YPYFMC"));
-        span.bindAll({{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}}).exec();
-        if (!span.next())
-            call.refuse(u("提取批次%1缺少医嘱%2的提取记录！").arg(batch).arg(g));
-        // Sent by another batch since this one was staged: said as such
-        // rather than as a shortage (the UPDATE below is what guards).
-        if (order0.text(QStringLiteral("FROMDAY")) != span.text(QStringLiteral("QSRQ00"))
-            || order0.text(QStringLiteral("FROMTIME")) != span.text(QStringLiteral("QSSJ00"))) {
-            sentElsewhere(groupLines, span.text(QStringLiteral("TQRQ00")));
-            continue;
-        }
-
-        // Stock first: a line that cannot be supplied keeps its group back.
-        // So does a line the pharmacy should supply that asks for nothing:
-        // sent, its order would move on with no requisition line at all.
-        QList<QString> marks;
-        bool shortOfStock = false;
-        qint64 cost = 0;
-        for (const BatchLine &l : groupLines) {
-            QString mark = QStringLiteral("0");
-            if (isSuppliedKind(l.kind) && l.quantity <= 0) {
-                mark = QLatin1String(kMarkNoQuantity);
-            } else if (needsPharmacy(l.kind, l.quantity)) {
-                const DrugUnits d = dict.units(l.drug, l.pharmacy);
-                mark = d.found ? stock.take(l.pharmacy, l.drug, __int128(l.quantity) * l.factor, false)
-                               : QStringLiteral("2");
-                cost += amountCents(l.quantity, l.price);
-            }
-            shortOfStock = shortOfStock || mark != QLatin1String("0");
-            marks.append(mark);
-        }
-        if (!money.contains(stay))
-            money.insert(stay, availableCents(c, stay));
-        const bool shortOfMoney = !shortOfStock && cost > 0 && cost > money.value(stay);
-        if (shortOfStock || shortOfMoney) {
-            for (int i = 0; i < groupLines.size(); ++i) {
-                const BatchLine &l = groupLines.at(i);
-                const QString mark = shortOfMoney ? QStringLiteral("3") : marks.at(i);
-                setMark(c, batch, l.line, mark);
-                if (mark == QLatin1String("1") || mark == QLatin1String("2"))
-                    recordAnomaly(c, QStringLiteral("0"), l, ward, span.text(QStringLiteral("TQRQ00")), l.quantity, 0,
-                                  operatorId);
-                else if (mark == QLatin1String(kMarkNoQuantity))
-                    recordAnomaly(c, QLatin1String(kAnomalyNoQuantity), l, ward, span.text(QStringLiteral("TQRQ00")),
-                                  l.quantity, 0, operatorId);
-            }
-            if (shortOfMoney)
-                recordAnomaly(c, QStringLiteral("1"), groupLines.first(), ward, span.text(QStringLiteral("TQRQ00")),
-                              scaled(double(money.value(stay)) / 100.0), cost, operatorId);
-            continue;
-        }
-
-        // The order moves first, and only while nothing else has sent this
-        // span: its extracted-to point (its start, never extracted) must
-        // still be where the span begins. A state it left since the
-        // extraction was dealt with above.
-        const int moved = execSql(c,
-                                  QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '2', TQRQ00 = :d, TQSJ00 = :t "
-                                                 "WHERE YZID00 = :g AND YZZT00 IN ('1', '2') "
-                                                 "AND COALESCE(CASE WHEN TQRQ00 IS NULL THEN QYRQ00 ELSE TQRQ00 END, '-') = COALESCE(:qr, '-') "
-                                                 "AND COALESCE(CASE WHEN TQRQ00 IS NULL THEN QYSJ00 ELSE TQSJ00 END, '-') = COALESCE(:qs, '-')"),
-                                  {{QStringLiteral("d"), span.text(QStringLiteral("TQRQ00"))},
-                                   {QStringLiteral("t"), span.text(QStringLiteral("TQSJ00"))},
-                                   {QStringLiteral("g"), g},
-                                   {QStringLiteral("qr"), span.text(QStringLiteral("QSRQ00"))},
-                                   {QStringLiteral("qs"), span.text(QStringLiteral("QSSJ00"))}});
-        if (moved != 1) {
-            sentElsewhere(groupLines, span.text(QStringLiteral("TQRQ00")));
-            continue;
-        }
-
-        // Send the group.
-        money[stay] -= cost;
-        for (const BatchLine &l : groupLines) {
-            if (!needsPharmacy(l.kind, l.quantity))
-                continue;
-            const DrugUnits d = dict.units(l.drug, l.pharmacy);
-            stock.take(l.pharmacy, l.drug, __int128(l.quantity) * l.factor, true);
-            const qint64 pc = c.nextval(QStringLiteral("SQ_YF_YZYPSQ_YPQLPC"));
-            if (!departments.contains(l.stay))
-                departments.insert(l.stay, selectValue(c, QStringLiteral("SELECT DQKS00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
-                                                       {{QStringLiteral("z"), l.stay}}));
-            requisition.bindAll({{QStringLiteral("pc"), pc},
-                                 {QStringLiteral("ks"), departments.value(l.stay)},
-                                 {QStringLiteral("tq"), batch},
-                                 {QStringLiteral("z"), l.stay},
-                                 {QStringLiteral("g"), l.group},
-                                 {QStringLiteral("mx"), l.line},
-                                 {QStringLiteral("zyh"), l.number},
-                                 {QStringLiteral("ch"), l.bed},
-                                 {QStringLiteral("xm"), l.patient},
-                                 {QStringLiteral("w"), ward},
-                                 {QStringLiteral("yf"), l.pharmacy},
-                                 {QStringLiteral("lb"), l.category},
-                                 {QStringLiteral("yp"), l.drug},
-                                 {QStringLiteral("mc"), l.name},
-                                 {QStringLiteral("gg"), l.spec},
-                                 {QStringLiteral("sl"), unscaled(l.quantity)},
-                                 {QStringLiteral("dw"), l.unit},
-                                 {QStringLiteral("dj"), unscaled(l.price)},
-                                 {QStringLiteral("ts"), l.doses},
-                                 {QStringLiteral("csl"), l.doseQuantity},
-                                 {QStringLiteral("jl"), l.doseUnit},
-                                 {QStringLiteral("zhl"), unscaled(l.factor)},
-                                 {QStringLiteral("pcmc"), frequencyName},
-                                 {QStringLiteral("yfmc"), usageName},
-                                 {QStringLiteral("ly"), l.selfCollect},
-                                 {QStringLiteral("kind"), l.kind},
-                                 {QStringLiteral("rq"), today},
-                                 {QStringLiteral("sj"), time},
-                                 {QStringLiteral("op"), operatorId},
-                                 {QStringLiteral("ys"), doctor}});
-            requisition.exec();
-            // The stock promised, in dose units to 4 places.
-            const __int128 doseUnits = (__int128(l.quantity) * l.factor + 5000) / 10000;
-            promised[{l.pharmacy.toLongLong(), l.drug}] += qint64(doseUnits);
-            FeeLine f;
-            f.item = dict.classItem(l.category);
-            f.name = l.name;
-            f.spec = l.spec;
-            f.unit = l.unit;
-            f.quantity = l.quantity;
-            f.price = l.price;
-            f.cents = amountCents(l.quantity, l.price);
-            fees[stay].append(f);
-        }
-        execSql(c,
-                QStringLiteral("INSERT INTO BQ_YZZXJL (ID0000, ZYID00, YZID00, TQDJH0, QSRQ00, QSSJ00, JSRQ00, JSSJ00, CS0000, "
-                               "ZT0000) VALUES (:id, :z, :g, :tq, :qr, :qs, :jr, :js, :cs, '0')"),
-                {{QStringLiteral("id"), c.nextval(QStringLiteral("SQ_BQ_YZZXJL_ID0000"))},
-                 {QStringLiteral("z"), stay},
-                 {QStringLiteral("g"), g},
-                 {QStringLiteral("tq"), batch},
-                 {QStringLiteral("qr"), span.value(QStringLiteral("QSRQ00"))},
-                 {QStringLiteral("qs"), span.value(QStringLiteral("QSSJ00"))},
-                 {QStringLiteral("jr"), span.value(QStringLiteral("TQRQ00"))},
-                 {QStringLiteral("js"), span.value(QStringLiteral("TQSJ00"))},
-                 {QStringLiteral("cs"), span.value(QStringLiteral("CS0000"))}});
-        execSql(c, QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :id AND YZID00 = :g"),
-                {{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}});
-        execSql(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id AND YZID00 = :g"),
-                {{QStringLiteral("id"), batch}, {QStringLiteral("g"), g}});
     }
-    for (auto it = promised.cbegin(); it != promised.cend(); ++it)
-        execSql(c, QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + :q WHERE YFBMBH = :p AND YPNM00 = :n"),
-                {{QStringLiteral("q"), unscaled(it.value())}, {QStringLiteral("p"), it.key().first},
-                 {QStringLiteral("n"), it.key().second}});
-    for (auto it = fees.cbegin(); it != fees.cend(); ++it)
-        postFeeBill(c, it.key(), ward, operatorId, it.value());
+    const QDateTime at = c.serverNow();
+    const Stamp now{at.toString(QStringLiteral("yyyyMMdd")), at.toString(QStringLiteral("HH:mm:ss"))};
+
+    ConfirmationWrites w;
+    for (const qint64 g : b.order) {
+        const Decision d = locked.contains(g)
+                               ? decide(call, batch, b.lines.value(g), orders.contains(g) ? &orders[g] : nullptr,
+                                        spans.contains(g) ? &spans[g] : nullptr, dict, stock, money)
+                               : firstLook.value(g);
+        switch (d.kind) {
+        case Decision::Gone:
+            // Its lines leave the batch: nothing of it goes to the pharmacy.
+            w.gone.append(g);
+            break;
+        case Decision::SentElsewhere:
+            // Said as such rather than as a shortage.
+            for (const BatchLine &l : d.lines) {
+                w.marks[QLatin1String(kMarkSentElsewhere)].append(l.line);
+                recordAnomaly(w, QLatin1String(kAnomalySentElsewhere), l, ward, d.cutoff, l.quantity, 0, operatorId, now);
+            }
+            break;
+        case Decision::Short:
+            for (qsizetype i = 0; i < d.lines.size(); ++i) {
+                const BatchLine &l = d.lines.at(i);
+                const QString mark = d.shortOfMoney ? QStringLiteral("3") : d.marks.at(i);
+                w.marks[mark].append(l.line);
+                if (mark == QLatin1String("1") || mark == QLatin1String("2"))
+                    recordAnomaly(w, QStringLiteral("0"), l, ward, d.cutoff, l.quantity, 0, operatorId, now);
+                else if (mark == QLatin1String(kMarkNoQuantity))
+                    recordAnomaly(w, QLatin1String(kAnomalyNoQuantity), l, ward, d.cutoff, l.quantity, 0, operatorId, now);
+            }
+            if (d.shortOfMoney)
+                recordAnomaly(w, QStringLiteral("1"), d.lines.first(), ward, d.cutoff, scaled(double(d.moneyLeft) / 100.0),
+                              d.cost, operatorId, now);
+            break;
+        case Decision::Send: {
+            // Its order moves, its requisition lines and execution record
+            // are written, its lines and span leave the batch.
+            const OrderNow &o = orders[g];
+            const Span &s = spans[g];
+            const qint64 stay = d.lines.first().stay;
+            w.moved.append(g);
+            w.gone.append(g);
+            for (const BatchLine &l : d.lines) {
+                if (!needsPharmacy(l.kind, l.quantity))
+                    continue;
+                if (!departments.contains(l.stay))
+                    departments.insert(l.stay, selectValue(c, QStringLiteral("SELECT DQKS00 FROM ZY_BRXXB0 WHERE ZYID00 = :z"),
+                                                           {{QStringLiteral("z"), l.stay}}));
+                w.requisitions.push_back({batch,
+                                          l.stay,
+                                          l.group,
+                                          l.line,
+                                          l.number,
+                                          l.bed,
+                                          l.patient,
+                                          departments.value(l.stay),
+                                          ward,
+                                          l.pharmacy,
+                                          l.category,
+                                          l.drug,
+                                          l.name,
+                                          l.spec,
+                                          unscaled(l.quantity),
+                                          l.unit,
+                                          unscaled(l.price),
+                                          l.doses,
+                                          l.doseQuantity,
+                                          l.doseUnit,
+                                          unscaled(l.factor),
+                                          o.frequency,
+                                          o.usage,
+                                          l.selfCollect,
+                                          l.kind,
+                                          QStringLiteral("Z"),
+                                          QStringLiteral("1"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("0"),
+                                          now.date,
+                                          now.time,
+                                          operatorId,
+                                          o.doctor});
+                // The stock promised, in dose units to 4 places.
+                const __int128 doseUnits = (__int128(l.quantity) * l.factor + 5000) / 10000;
+                w.promised[{l.pharmacy.toLongLong(), l.drug}] += qint64(doseUnits);
+                FeeLine f;
+                f.item = dict.classItem(l.category);
+                f.name = l.name;
+                f.spec = l.spec;
+                f.unit = l.unit;
+                f.quantity = l.quantity;
+                f.price = l.price;
+                f.cents = amountCents(l.quantity, l.price);
+                w.fees[stay].append(f);
+            }
+            w.executions.push_back({stay, g, batch, s.fromDayValue, s.fromTimeValue, s.toDayValue, s.toTimeValue, s.times,
+                                    QStringLiteral("0")});
+            break;
+        }
+        }
+    }
+
+    // The orders move only while nothing else has sent their spans: each
+    // extracted-to point (its start, never extracted) must still be where
+    // its span in this batch begins. The locks held make that so; the
+    // condition stays in the write that it guards, and a row it does not
+    // touch undoes the whole run.
+    if (!w.moved.isEmpty()) {
+        const int moved = execForIds(
+            c,
+            QStringLiteral("UPDATE BQ_YPYZ00 SET YZZT00 = '2', "
+                           "TQRQ00 = (SELECT s.TQRQ00 FROM BQ_ZBTQYZ s WHERE s.ID0000 = :b1 AND s.YZID00 = BQ_YPYZ00.YZID00), "
+                           "TQSJ00 = (SELECT s.TQSJ00 FROM BQ_ZBTQYZ s WHERE s.ID0000 = :b2 AND s.YZID00 = BQ_YPYZ00.YZID00) "
+                           "WHERE YZID00 IN (%1) AND YZZT00 IN ('1', '2') AND EXISTS (SELECT 1 FROM BQ_ZBTQYZ s "
+                           "WHERE s.ID0000 = :b3 AND s.YZID00 = BQ_YPYZ00.YZID00 "
+                           "AND COALESCE(s.QSRQ00, '-') = COALESCE(CASE WHEN BQ_YPYZ00.TQRQ00 IS NULL THEN BQ_YPYZ00.QYRQ00 "
+                           "ELSE BQ_YPYZ00.TQRQ00 END, '-') "
+                           "AND COALESCE(s.QSSJ00, '-') = COALESCE(CASE WHEN BQ_YPYZ00.TQRQ00 IS NULL THEN BQ_YPYZ00.QYSJ00 "
+                           "ELSE BQ_YPYZ00.TQSJ00 END, '-'))"),
+            w.moved, {{QStringLiteral("b1"), batch}, {QStringLiteral("b2"), batch}, {QStringLiteral("b3"), batch}});
+        if (moved != w.moved.size())
+            call.refuse(u("提取批次%1的医嘱已被其他工作站修改，请刷新后重试！").arg(batch));
+    }
+    insertWithIds(c, QStringLiteral("SQ_YF_YZYPSQ_YPQLPC"), QStringLiteral("YF_YZYPSQ"),
+                  {QStringLiteral("YPQLPC"), QStringLiteral("TQDJH0"), QStringLiteral("ZYID00"), QStringLiteral("YZID00"),
+                   QStringLiteral("YZMXID"), QStringLiteral("ZYH000"), QStringLiteral("CH0000"), QStringLiteral("BRXM00"),
+                   QStringLiteral("DQKS00"), QStringLiteral("BQBMBH"), QStringLiteral("YFBMBH"), QStringLiteral("YPDLBH"),
+                   QStringLiteral("YPNM00"), QStringLiteral("YPMC00"), QStringLiteral("YPGG00"), QStringLiteral("YPZSL0"),
+                   QStringLiteral("QLDW00"), QStringLiteral("LSDJ00"), QStringLiteral("ZYTS00"), QStringLiteral("CSL000"),
+                   QStringLiteral("JLDW00"), QStringLiteral("ZHL000"), QStringLiteral("PCMC00"), QStringLiteral("YPYFMC"),
+                   QStringLiteral("SFKSLY"), QStringLiteral("YZCLLB"), QStringLiteral("CXBZ00"), QStringLiteral("QLZT00"),
+                   QStringLiteral("THBZ00"), QStringLiteral("FYBZ00"), QStringLiteral("SRRQ00"), QStringLiteral("SRSJ00"),
+                   QStringLiteral("CZY000"), QStringLiteral("YSGZH0")},
+                  std::move(w.requisitions));
+    insertWithIds(c, QStringLiteral("SQ_BQ_YZZXJL_ID0000"), QStringLiteral("BQ_YZZXJL"),
+                  {QStringLiteral("ID0000"), QStringLiteral("ZYID00"), QStringLiteral("YZID00"), QStringLiteral("TQDJH0"),
+                   QStringLiteral("QSRQ00"), QStringLiteral("QSSJ00"), QStringLiteral("JSRQ00"), QStringLiteral("JSSJ00"),
+                   QStringLiteral("CS0000"), QStringLiteral("ZT0000")},
+                  std::move(w.executions));
+    insertWithIds(c, QStringLiteral("SQ_BQ_TQYCJL_ID0000"), QStringLiteral("BQ_TQYCJL"),
+                  {QStringLiteral("ID0000"), QStringLiteral("SBLB00"), QStringLiteral("ZYID00"), QStringLiteral("BQH000"),
+                   QStringLiteral("TQRQ00"), QStringLiteral("YFBMBH"), QStringLiteral("YPNM00"), QStringLiteral("YPZSL0"),
+                   QStringLiteral("QLDW00"), QStringLiteral("FY0000"), QStringLiteral("BGRQ00"), QStringLiteral("BGSJ00"),
+                   QStringLiteral("BGR000")},
+                  std::move(w.anomalies));
+    for (auto it = w.marks.cbegin(); it != w.marks.cend(); ++it)
+        execForIds(c, QStringLiteral("UPDATE BQ_YZYPSQ SET SFKCBZ = :m WHERE ID0000 = :id AND YZMXID IN (%1)"), it.value(),
+                   {{QStringLiteral("m"), it.key()}, {QStringLiteral("id"), batch}});
+    if (!w.gone.isEmpty()) {
+        const BindList of{{QStringLiteral("id"), batch}};
+        execForIds(c, QStringLiteral("DELETE FROM BQ_YZYPSQ WHERE ID0000 = :id AND YZID00 IN (%1)"), w.gone, of);
+        execForIds(c, QStringLiteral("DELETE FROM BQ_ZBTQYZ WHERE ID0000 = :id AND YZID00 IN (%1)"), w.gone, of);
+    }
+    // The stock promised by the whole run, the rows it drew on a block at a
+    // time (0.0 makes the amounts decimals on every back end).
+    const QList<std::pair<qint64, qint64>> promisedRows = w.promised.keys();
+    constexpr qsizetype kRows = 200;
+    for (qsizetype from = 0; from < promisedRows.size(); from += kRows) {
+        QString amounts;
+        QStringList rows;
+        BindList binds;
+        for (qsizetype i = from; i < qMin(from + kRows, promisedRows.size()); ++i) {
+            const QString n = QString::number(i - from);
+            const QString row = QStringLiteral("(YFBMBH = :p%1 AND YPNM00 = :n%1)").arg(n);
+            amounts += QStringLiteral(" WHEN %1 THEN :q%2").arg(row, n);
+            rows << row;
+            binds.append({QStringLiteral("p") + n, promisedRows.at(i).first});
+            binds.append({QStringLiteral("n") + n, promisedRows.at(i).second});
+            binds.append({QStringLiteral("q") + n, unscaled(w.promised.value(promisedRows.at(i)))});
+        }
+        Query q(c, QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = COALESCE(YKKCSL, 0) + CASE%1 ELSE 0.0 END WHERE %2")
+                       .arg(amounts, rows.join(QStringLiteral(" OR "))));
+        bindAll(q, binds);
+        q.exec();
+    }
+    postFeeBills(c, ward, operatorId, w.fees, at);
     call.commitOwnWork();
 }
 

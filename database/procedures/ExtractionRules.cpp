@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
+#include <functional>
+
 namespace db {
 
 using platform::u;
@@ -211,55 +214,153 @@ qint64 availableCents(Connection &c, qint64 stay, bool *frozen)
     return qRound64(q.number(QStringLiteral("YKZYE0")) * 100) + qRound64(q.number(QStringLiteral("YXQFJE")) * 100);
 }
 
+namespace {
+
+// The statement of `sql` once per block of `ids` (its "%1" the block's
+// bound list), with `binds` besides; `row` told of each row read.
+void forIdBlocks(Connection &c, const QString &sql, const QList<qint64> &ids, const BindList &binds,
+                 const std::function<void(const Query &)> &row = {})
+{
+    constexpr qsizetype kBlock = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kBlock) {
+        BindList all = binds;
+        Query q(c, sql.arg(bindIdList(ids.mid(from, kBlock), QStringLiteral("I"), &all)));
+        bindAll(q, all);
+        q.exec();
+        while (row && q.next())
+            row(q);
+    }
+}
+
+} // namespace
+
+QHash<qint64, qint64> availableCents(Connection &c, const QList<qint64> &stays, bool lock)
+{
+    QList<qint64> sorted = stays;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QHash<qint64, qint64> cents;
+    for (const qint64 stay : std::as_const(sorted))
+        cents.insert(stay, 0);
+    forIdBlocks(c, QStringLiteral("SELECT b.ZYID00, a.YKZYE0, a.YXQFJE FROM ZY_BRXXB0 b "
+                                  "JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE b.ZYID00 IN (%1) "
+                                  "ORDER BY b.ZYID00%2")
+                    .arg(QStringLiteral("%1"), lock ? QStringLiteral(" FOR UPDATE OF a") : QString()),
+                sorted, {},
+                [&](const Query &q) {
+                    cents.insert(q.integer(QStringLiteral("ZYID00")), qRound64(q.number(QStringLiteral("YKZYE0")) * 100)
+                                                                          + qRound64(q.number(QStringLiteral("YXQFJE")) * 100));
+                });
+    return cents;
+}
+
 qint64 postFeeBill(Connection &c, qint64 stay, qint64 ward, const QVariant &operatorId, const QList<FeeLine> &lines)
 {
-    if (lines.isEmpty())
-        return 0;
-    qint64 total = 0;
-    for (const FeeLine &l : lines)
-        total += l.cents;
-    Query p(c, QStringLiteral("SELECT BRID00, ZYH000, XM0000 FROM ZY_BRXXB0 WHERE ZYID00 = :z"));
-    p.bind(QStringLiteral("z"), stay).exec();
-    p.next();
-    const qint64 patient = p.integer(QStringLiteral("BRID00"));
-    // The balance after the bill comes from the locked account row, so that
-    // two bills posted at once each name the balance they really left.
-    const qint64 balance =
-        qRound64(selectValue(c, QStringLiteral("SELECT ZYE000 FROM ZY_BRZHXX WHERE BRID00 = :b AND JFLBID = 2 FOR UPDATE"),
-                             {{QStringLiteral("b"), patient}})
-                     .toDouble()
-                 * 100)
-        - total;
-    const QDateTime now = c.serverNow();
+    return postFeeBills(c, ward, operatorId, {{stay, lines}}).value(stay);
+}
+
+QHash<qint64, qint64> postFeeBills(Connection &c, qint64 ward, const QVariant &operatorId,
+                                   const QMap<qint64, QList<FeeLine>> &lines, const QDateTime &at)
+{
+    QHash<qint64, qint64> bills;
+    QList<qint64> stays;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        if (!it.value().isEmpty())
+            stays.append(it.key());
+    if (stays.isEmpty())
+        return bills;
+    struct Patient {
+        qint64 id = 0;
+        QVariant number, name;
+    };
+    QHash<qint64, Patient> patients; // by stay
+    forIdBlocks(c, QStringLiteral("SELECT ZYID00, BRID00, ZYH000, XM0000 FROM ZY_BRXXB0 WHERE ZYID00 IN (%1)"), stays, {},
+                [&](const Query &q) {
+                    patients.insert(q.integer(QStringLiteral("ZYID00")),
+                                    {q.integer(QStringLiteral("BRID00")), q.text(QStringLiteral("ZYH000")),
+                                     q.text(QStringLiteral("XM0000"))});
+                });
+    QList<qint64> patientIds;
+    for (const qint64 stay : std::as_const(stays))
+        patientIds.append(patients.value(stay).id);
+    std::sort(patientIds.begin(), patientIds.end());
+    patientIds.erase(std::unique(patientIds.begin(), patientIds.end()), patientIds.end());
+    // The balance after each bill comes from the locked account rows, so
+    // that two bills posted at once each name the balance they really left.
+    QHash<qint64, qint64> balance; // cents, by patient
+    forIdBlocks(c, QStringLiteral("SELECT BRID00, ZYE000 FROM ZY_BRZHXX WHERE JFLBID = 2 AND BRID00 IN (%1) "
+                                  "ORDER BY BRID00 FOR UPDATE"),
+                patientIds, {},
+                [&](const Query &q) {
+                    balance.insert(q.integer(QStringLiteral("BRID00")), qRound64(q.number(QStringLiteral("ZYE000")) * 100));
+                });
+    const QDateTime now = at.isValid() ? at : c.serverNow();
     const QString day = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-    const qint64 bill = c.nextval(QStringLiteral("SQ_ZY_BRFY00_DJH000"));
+    const QList<qint64> ids = c.nextvals(QStringLiteral("SQ_ZY_BRFY00_DJH000"), int(stays.size()));
     const auto money = [](qint64 cents) { return double(cents) / 100.0; };
-    // The whole bill is the patient's own (self-paid, on the deposit).
+    std::vector<std::vector<QVariant>> billRows, lineRows;
+    // What each patient's account gives, a round for each of a patient's
+    // stays in the run (one, but for a patient who came back), in stay order.
+    QList<QList<std::pair<qint64, qint64>>> takes;
+    QHash<qint64, int> taken;
+    for (qsizetype i = 0; i < stays.size(); ++i) {
+        const qint64 stay = stays.at(i), bill = ids.at(i);
+        const Patient p = patients.value(stay);
+        qint64 total = 0;
+        for (const FeeLine &l : lines.value(stay))
+            total += l.cents;
+        balance[p.id] -= total;
+        // The whole bill is the patient's own (self-paid, on the deposit).
+        billRows.push_back({bill, stay, p.id, p.number, p.name, money(total), money(total), 0.0, money(total),
+                            money(balance.value(p.id)), day, time, operatorId});
+        for (const FeeLine &l : lines.value(stay))
+            lineRows.push_back({bill, stay, l.item, l.name, l.spec, l.unit, unscaled(l.price), unscaled(l.quantity),
+                                money(l.cents), money(l.cents), 0.0, money(l.cents), QStringLiteral("Z"), ward, day, time,
+                                operatorId});
+        const int round = taken[p.id]++;
+        if (takes.size() <= round)
+            takes.append(QList<std::pair<qint64, qint64>>());
+        takes[round].append({p.id, total});
+        bills.insert(stay, bill);
+    }
     insertRows(c, QStringLiteral("ZY_BRFY00"),
                {QStringLiteral("DJH000"), QStringLiteral("ZYID00"), QStringLiteral("BRID00"), QStringLiteral("ZYH000"),
                 QStringLiteral("XM0000"), QStringLiteral("HJJE00"), QStringLiteral("ZFJE00"), QStringLiteral("GFJE00"),
                 QStringLiteral("JZJE00"), QStringLiteral("BRYE00"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"),
                 QStringLiteral("CZY000")},
-               {{bill, stay, patient, p.text(QStringLiteral("ZYH000")), p.text(QStringLiteral("XM0000")), money(total),
-                 money(total), 0.0, money(total), money(balance), day, time, operatorId}});
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(size_t(lines.size()));
-    for (const FeeLine &l : lines)
-        rows.push_back({bill, stay, l.item, l.name, l.spec, l.unit, unscaled(l.price), unscaled(l.quantity),
-                        money(l.cents), money(l.cents), 0.0, money(l.cents), QStringLiteral("Z"), ward, day, time,
-                        operatorId});
+               billRows);
     insertRows(c, QStringLiteral("ZY_FYMX00"),
                {QStringLiteral("DJH000"), QStringLiteral("ZYID00"), QStringLiteral("XMBH00"), QStringLiteral("XMMC00"),
                 QStringLiteral("XMGG00"), QStringLiteral("XMDW00"), QStringLiteral("XMDJ00"), QStringLiteral("XMSL00"),
                 QStringLiteral("HJJE00"), QStringLiteral("ZFJE00"), QStringLiteral("GFJE00"), QStringLiteral("JZJE00"),
                 QStringLiteral("CXBZ00"), QStringLiteral("KDBQ00"), QStringLiteral("CZRQ00"), QStringLiteral("CZSJ00"),
                 QStringLiteral("CZY000")},
-               rows);
-    execSql(c, QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = ZYE000 - :t, YKZYE0 = YKZYE0 - :t "
-                              "WHERE BRID00 = :b AND JFLBID = 2"),
-            {{QStringLiteral("t"), money(total)}, {QStringLiteral("b"), patient}});
-    return bill;
+               lineRows);
+    // Each account gives its patient's total: one statement for the
+    // accounts of many patients (0.0 makes the amounts decimals on every
+    // back end; no account outside the list is touched).
+    constexpr qsizetype kBlock = 200;
+    for (const auto &round : std::as_const(takes)) {
+        for (qsizetype from = 0; from < round.size(); from += kBlock) {
+            QString cases;
+            BindList binds;
+            QList<qint64> patientsOfBlock;
+            for (qsizetype i = from; i < qMin(from + kBlock, round.size()); ++i) {
+                const QString n = QString::number(i - from);
+                cases += QStringLiteral(" WHEN :b%1 THEN :t%1").arg(n);
+                binds.append({QStringLiteral("b") + n, round.at(i).first});
+                binds.append({QStringLiteral("t") + n, money(round.at(i).second)});
+                patientsOfBlock.append(round.at(i).first);
+            }
+            Query q(c, QStringLiteral("UPDATE ZY_BRZHXX SET ZYE000 = ZYE000 - CASE BRID00%1 ELSE 0.0 END, "
+                                      "YKZYE0 = YKZYE0 - CASE BRID00%1 ELSE 0.0 END WHERE JFLBID = 2 AND BRID00 IN (%2)")
+                           .arg(cases, bindIdList(patientsOfBlock, QStringLiteral("P"), &binds)));
+            bindAll(q, binds);
+            q.exec();
+        }
+    }
+    return bills;
 }
 
 } // namespace db

@@ -7,7 +7,10 @@
 #include "database/procedures/ProcedureChecks.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -104,10 +107,20 @@ struct FeeLine {
 // stay's deposit account (balance and available amount). Returns the bill
 // number, 0 when there were no lines.
 qint64 postFeeBill(Connection &c, qint64 stay, qint64 ward, const QVariant &operatorId, const QList<FeeLine> &lines);
+// The same for many stays at once, a bill for each stay with lines, in
+// stay order, dated `now` (the server's clock read after the accounts'
+// locks when not given), in a few statements whatever their number. The
+// bill numbers by stay.
+QHash<qint64, qint64> postFeeBills(Connection &c, qint64 ward, const QVariant &operatorId,
+                                   const QMap<qint64, QList<FeeLine>> &lines, const QDateTime &now = QDateTime());
 // What a stay may still spend: its available amount plus the arrears it is
 // allowed; frozen (`frozen` set) when its account is blocked. The account
 // row stays locked until the transaction ends (a check and the charge it
 // allows are one step), and postFeeBill locks it too.
 qint64 availableCents(Connection &c, qint64 stay, bool *frozen = nullptr);
+// The same for many stays in one statement (a stay without an account may
+// spend nothing); with `lock`, their accounts locked in the order of the
+// stays.
+QHash<qint64, qint64> availableCents(Connection &c, const QList<qint64> &stays, bool lock);
 
 } // namespace db

@@ -864,6 +864,33 @@ TEST_P(ExtractionDb, TwoBatchesOfTheSameDaysSendEachSpanOnce)
                                      {{QStringLiteral("z"), stay}, {QStringLiteral("l"), lastLine}})));
 }
 
+// Confirming the whole ward sends a few statements whatever the ward's
+// size, for the orders it locks are held while it runs: orders, stock rows
+// and accounts read a list at a time, ids drawn in blocks, the server's
+// clock read once, lines marked and rows written many to a statement.
+TEST_P(ExtractionDb, ConfirmingTheWardSendsAFewStatementsWhateverItsSize)
+{
+    const QDate cutoff = today.addDays(1);
+    const qint64 batch = extract(QVariant(), cutoff);
+    ASSERT_GT(batch, 0);
+    const qint64 lines = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b"), {{QStringLiteral("b"), batch}});
+    ASSERT_GE(lines, 40);
+    QStringList sent; // each round trip, a first PREPARE of a text apart
+    conn().setTrace([&sent](const QString &text) {
+        if (!text.startsWith(QLatin1String("PREPARE ")))
+            sent << text;
+    });
+    confirm(batch, cutoff);
+    conn().setTrace({});
+    // It sent groups and kept others back with their anomaly records.
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b"), {{QStringLiteral("b"), batch}}), 10);
+    const qint64 kept = value(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b"), {{QStringLiteral("b"), batch}});
+    EXPECT_GT(kept, 10);
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM BQ_TQYCJL WHERE TQRQ00 = :t"), {{QStringLiteral("t"), ymd(cutoff)}}), 10);
+    EXPECT_EQ(sent.filter(conn().dialect().serverNowSql()).size(), 1) << "the server's clock read once";
+    EXPECT_LE(sent.size(), 60) << lines << " lines:\n" << sent.join(QLatin1Char('\n')).left(20000).toStdString();
+}
+
 // An older batch confirmed after a newer one of the same orders moves no
 // extracted-to date backwards and sends nothing.
 TEST_P(ExtractionDb, AnOlderBatchConfirmedLastMovesNoDateBack)

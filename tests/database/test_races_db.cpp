@@ -300,6 +300,92 @@ TEST_P(StockRaces, TwoConfirmationsAtOnceNeverPromiseMoreThanTheStock)
               QStringLiteral("1"));
 }
 
+// A confirmation holds locked until its commit the orders it sends, and
+// none of those it keeps back: a doctor re-sorting an order that the
+// whole ward's confirmation keeps back (sent by another batch meanwhile,
+// or short of stock) goes on at once; re-sorting one that it sends waits
+// for its commit.
+TEST_P(StockRaces, AConfirmationLocksOnlyTheOrdersItSends)
+{
+    if (database().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "row locks are PostgreSQL's: on SQLite a write transaction holds the whole file";
+    // No free stock of the tablets (1009), saline (1005) enough for all.
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET YKKCSL = SJKCSL WHERE YPNM00 = 1009"));
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = SJKCSL + 100000 WHERE YPNM00 = 1005"));
+    conn().commit();
+    const QDate cutoff = conn().serverNow().date().addDays(1);
+    QVariant staged;
+    run(conn(), "SP_BQ_YPYZTQ", {{"PCZY000", operatorId}, {"PBQH000", kWard}, {"PTQRQ00", cutoff}}, "PBCTQID", &staged);
+    const qint64 wardBatch = qint64(staged.toDouble());
+    ASSERT_GT(wardBatch, 0);
+    // An order of the ward's batch of a drug, of a patient who can pay,
+    // of the stay given (`same`) or another one.
+    const auto orderOf = [&](int drug, qint64 stay, bool same) {
+        return qint64(number(QStringLiteral("SELECT MIN(q.YZID00) FROM BQ_YZYPSQ q JOIN ZY_BRXXB0 b ON b.ZYID00 = q.ZYID00 "
+                                            "JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 AND a.JFLBID = 2 WHERE q.ID0000 = :b "
+                                            "AND q.YPNM00 = :d AND a.YKZYE0 > 100 AND ")
+                                 + (same ? QStringLiteral("q.ZYID00 = :z") : QStringLiteral("q.ZYID00 <> :z")),
+                             {{QStringLiteral("b"), wardBatch}, {QStringLiteral("d"), drug}, {QStringLiteral("z"), stay}}));
+    };
+    // One patient's tablets and drip, and another patient's drip.
+    const qint64 tablets = orderOf(1009, 0, false);
+    ASSERT_GT(tablets, 0);
+    const qint64 stay = qint64(number(QStringLiteral("SELECT ZYID00 FROM BQ_YPYZ00 WHERE YZID00 = :g"), {{QStringLiteral("g"), tablets}}));
+    const qint64 drip = orderOf(1005, stay, true);
+    ASSERT_GT(drip, 0);
+    const qint64 otherDrip = orderOf(1005, stay, false);
+    ASSERT_GT(otherDrip, 0);
+    // The patient's days staged again and sent: the ward's batch is late.
+    confirm(conn(), extract(stay, cutoff), cutoff, operatorId);
+
+    conn().begin();
+    confirm(conn(), wardBatch, cutoff, operatorId);
+    const struct {
+        qint64 order;
+        bool waits;
+        const char *what;
+    } cases[] = {
+        {drip, false, "the drip another batch sent"},
+        {tablets, false, "the tablets short of stock"},
+        {otherDrip, true, "the drip the confirmation sends"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        SecondWorkstation doctor(database(), [&](db::Connection &c) {
+            run(c, "SP_BQ_YPYZQT", {{"P_MODE00", 4}, {"P_YZID00", k.order}, {"P_PXSJ00", QStringLiteral("09:30:00")}});
+            c.commit();
+        });
+        const bool waited = doctor.waitUntilWaitingOrDone();
+        EXPECT_EQ(waited, k.waits);
+        if (waited)
+            conn().commit();
+        EXPECT_EQ(doctor.result(), QString());
+    }
+    // What the confirmation did with each.
+    const auto state = [&](qint64 order) {
+        return db::selectValue(conn(), QStringLiteral("SELECT YZZT00 || '/' || COALESCE(TQRQ00, '-') || '/' || PXSJ00 FROM BQ_YPYZ00 "
+                                                      "WHERE YZID00 = :g"),
+                               {{QStringLiteral("g"), order}})
+            .toString();
+    };
+    const QString sent = QStringLiteral("2/") + cutoff.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("/09:30:00");
+    EXPECT_EQ(state(otherDrip), sent);
+    EXPECT_EQ(state(drip), sent);
+    EXPECT_FALSE(state(tablets).contains(cutoff.toString(QStringLiteral("yyyyMMdd"))));
+    // The marks its lines kept in the batch.
+    const auto marks = [&](qint64 order) {
+        QSet<QString> m;
+        db::Query q(conn(), QStringLiteral("SELECT SFKCBZ FROM BQ_YZYPSQ WHERE ID0000 = :b AND YZID00 = :g"));
+        q.bind(QStringLiteral("b"), wardBatch).bind(QStringLiteral("g"), order).exec();
+        while (q.next())
+            m << q.text(QStringLiteral("SFKCBZ")).trimmed();
+        return m;
+    };
+    EXPECT_EQ(marks(drip), QSet<QString>{QStringLiteral("4")}) << "kept back: sent by another batch";
+    EXPECT_TRUE(marks(tablets).contains(QStringLiteral("1"))) << "kept back: short of stock";
+    EXPECT_TRUE(marks(otherDrip).isEmpty()) << "sent: gone from the batch";
+}
+
 class PrescriptionRaces : public DbTest {
 protected:
     void SetUp() override
