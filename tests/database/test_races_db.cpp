@@ -300,6 +300,50 @@ TEST_P(StockRaces, TwoConfirmationsAtOnceNeverPromiseMoreThanTheStock)
               QStringLiteral("1"));
 }
 
+// One patient's days staged twice and both batches confirmed at once: the
+// second confirmation waits for the orders the first one sends, then finds
+// their spans sent and keeps its lines back, marked; each span goes to the
+// pharmacy once.
+TEST_P(StockRaces, TwoConfirmationsOfTheSameDaysAtOnceSendEachSpanOnce)
+{
+    db::execSql(conn(), QStringLiteral("UPDATE YF_YPKCXX SET SJKCSL = SJKCSL + 100000"));
+    const qint64 stay = qint64(number(QStringLiteral("SELECT MIN(b.ZYID00) FROM ZY_BRXXB0 b JOIN ZY_BRZHXX a ON a.BRID00 = b.BRID00 "
+                                                     "AND a.JFLBID = 2 WHERE b.DQBQ00 = :w AND b.BRZT00 LIKE '2%' AND a.YKZYE0 > 100 "
+                                                     "AND EXISTS (SELECT 1 FROM BQ_YPYZ00 z WHERE z.ZYID00 = b.ZYID00 "
+                                                     "AND z.YZZT00 IN ('1', '2'))"),
+                                      {{QStringLiteral("w"), kWard}}));
+    ASSERT_GT(stay, 0);
+    conn().commit();
+    const QDate cutoff = conn().serverNow().date().addDays(1);
+    const qint64 first = extract(stay, cutoff), second = extract(stay, cutoff);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+
+    conn().begin();
+    confirm(conn(), first, cutoff, operatorId);
+    {
+        SecondWorkstation other(database(), [&](db::Connection &c) { confirm(c, second, cutoff, operatorId); });
+        EXPECT_TRUE(other.waitUntilWaitingOrDone());
+        conn().commit();
+        EXPECT_EQ(other.result(), QString());
+    }
+    const std::initializer_list<std::pair<QString, QVariant>> z{{QStringLiteral("z"), stay}};
+    EXPECT_GT(number(QStringLiteral("SELECT COUNT(*) FROM BQ_YZZXJL WHERE TQDJH0 = :b"), {{QStringLiteral("b"), first}}), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT YZID00 FROM BQ_YZZXJL WHERE ZYID00 = :z "
+                                    "GROUP BY YZID00, QSRQ00, QSSJ00 HAVING COUNT(*) > 1) t"),
+                     z),
+              0)
+        << "a span went to the pharmacy twice";
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM YF_YZYPSQ WHERE TQDJH0 = :b"), {{QStringLiteral("b"), second}}), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ <> '4'"),
+                     {{QStringLiteral("b"), second}}),
+              number(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b"), {{QStringLiteral("b"), first}}))
+        << "the second batch keeps back what the first one kept back, and the rest as sent by the first";
+    EXPECT_GT(number(QStringLiteral("SELECT COUNT(*) FROM BQ_YZYPSQ WHERE ID0000 = :b AND SFKCBZ = '4'"),
+                     {{QStringLiteral("b"), second}}),
+              0);
+}
+
 // A confirmation holds locked until its commit the orders it sends, and
 // none of those it keeps back: a doctor re-sorting an order that the
 // whole ward's confirmation keeps back (sent by another batch meanwhile,
